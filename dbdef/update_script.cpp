@@ -239,6 +239,42 @@ struct TypeLength {
   return now->length;
 }
 
+// The one statement that reads LongestValue on the server: MAX of a length function for the
+// column's present type (SQL Server's DATALENGTH of texts and bytes, LEN of a number; Oracle's
+// LENGTHB or LENGTH, UTL_RAW.LENGTH of a RAW, DBMS_LOB.GETLENGTH of a LOB, whose bytes are those of
+// the characters SQL reads of it at once).
+[[nodiscard]] std::string LongestValueSql(TDBSystem System, const std::string& Table, const std::string& Column,
+                                          const std::string& NowType, bool Bytes) {
+  const std::string now = os::AsciiUpper(NowType);
+  const std::string word(os::Trim(now.substr(0, now.find('('))));
+  auto is = [&](std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+  };
+  auto max = [&](const std::string& expr) { return "MAX(" + expr + ")"; };
+  std::string select;
+  if (DialectOf(System).type_family == TTypeFamily::kOracle) {
+    const std::string length = Bytes ? "LENGTHB" : "LENGTH";
+    if (is({"DATE"}) || word.rfind("TIMESTAMP", 0) == 0) select = max(length + "(TO_CHAR(" + Column + ", 'YYYY-MM-DD HH24:MI:SS'))");
+    else if (is({"RAW"})) select = max("UTL_RAW.LENGTH(" + Column + ")");
+    else if (is({"BLOB"})) select = max("DBMS_LOB.GETLENGTH(" + Column + ")");
+    else if (is({"CLOB", "NCLOB"}))
+      select = max("DBMS_LOB.GETLENGTH(" + Column + ")") +
+               (Bytes ? ", " + max("LENGTHB(TO_CHAR(DBMS_LOB.SUBSTR(" + Column + ", 1000, 1)))") : std::string());
+    else if (is({"NUMBER", "FLOAT", "INTEGER"})) select = max(length + "(TO_CHAR(" + Column + ", 'TM9'))");
+    else if (Bytes && is({"NVARCHAR2", "NCHAR"})) select = max("LENGTHB(TO_CHAR(" + Column + "))");
+    else select = max(length + "(" + Column + ")");
+  } else {
+    // Style 121's milliseconds of a whole second are ".000": cut, they lose nothing.
+    if (is({"DATETIME", "DATETIME2", "DATETIMEOFFSET"}))
+      select = max("LEN(REPLACE(CONVERT(VARCHAR(40), " + Column + ", 121), '.000', ''))");
+    else if (is({"SMALLDATETIME", "DATE"})) select = max("LEN(CONVERT(VARCHAR(40), " + Column + ", 120))");
+    else if (is({"VARCHAR", "CHAR", "TEXT", "NVARCHAR", "NCHAR", "NTEXT", "VARBINARY", "BINARY", "IMAGE"}))
+      select = max("DATALENGTH(" + Column + ")");
+    else select = max("LEN(" + Column + ")");
+  }
+  return "SELECT " + select + " FROM " + Table;
+}
+
 // The longest value of a column as a type's length counts it, once converted by the script: a
 // date as the script writes it (Oracle's and SQL Server's style 120 in 19 characters, style 121
 // in 23 unless its milliseconds are 0), bytes by their number (a text of them has no more characters), a text in characters
@@ -247,28 +283,16 @@ struct TypeLength {
                                      const std::string& Column, const std::string& NowType, bool Bytes) {
   try {
     dac::Query q(&Dest);
-    q.SetSQL("SELECT " + Column + " FROM " + Table + " WHERE " + Column + " IS NOT NULL");
+    q.SetSQL(LongestValueSql(System, Table, Column, NowType, Bytes));
     q.Open();
-    const std::string now = os::AsciiUpper(NowType);
-    const long long dateWidth = DialectOf(System).type_family == TTypeFamily::kTransactSql && now == "DATETIME" ? 23 : 19;
     long long longest = 0;
-    for (; !q.Eof(); q.Next()) {
-      const dac::Value v = q.Fields(0).value();
-      long long length = 0;
-      if (v.type() == dac::ValueType::kBlob) {
-        length = static_cast<long long>(v.AsBytes().size());
-      } else if (v.type() == dac::ValueType::kDateTime) {
-        // Style 121's milliseconds of a whole second are ".000": cut, they lose nothing.
-        const double days = v.AsDateTime().days;
-        const long long ms = std::llround(std::fabs(days - std::trunc(days)) * 86400000.0);
-        length = ms % 1000 == 0 ? 19 : dateWidth;
-      } else {
-        const std::string text = v.AsString();
-        length = Bytes ? static_cast<long long>(text.size())
-                       : std::count_if(text.begin(), text.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
-      }
-      longest = std::max(longest, length);
-    }
+    for (int i = 0; !q.Eof() && i < q.FieldCount(); ++i)
+      if (!q.Fields(i).IsNull()) longest = std::max(longest, static_cast<long long>(q.Fields(i).AsInt64()));
+    // SQL Server's DATALENGTH counts a national text's two bytes a character.
+    const std::string now = os::AsciiUpper(NowType);
+    if (DialectOf(System).type_family == TTypeFamily::kTransactSql && (now.rfind("NVARCHAR", 0) == 0 ||
+                                                                          now.rfind("NCHAR", 0) == 0 || now == "NTEXT"))
+      longest /= 2;
     return longest;
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);

@@ -59,6 +59,33 @@ static const char kViews[] =
     "CREATE TEMP VIEW syscolumns AS SELECT o.id AS id, c.name AS name, c.cid + 1 AS colid, 0 AS cdefault"
     " FROM temp.sysobjects o, pragma_table_info(o.name, 'main') c;";
 
+/* SQL Server's DATALENGTH: a blob's bytes, a text's as a national text keeps them (two a UTF-16
+   unit: the road's texts are NVARCHAR), a number's 8. */
+static void DataLength(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  (void)argc;
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    case SQLITE_BLOB: sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0])); return;
+    case SQLITE_TEXT: sqlite3_result_int64(ctx, sqlite3_value_bytes16(argv[0])); return;
+    default: sqlite3_result_int64(ctx, 8); return;
+  }
+}
+
+/* SQL Server's LEN: characters without trailing blanks. */
+static void Len(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  (void)argc;
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const unsigned char* text = sqlite3_value_text(argv[0]);
+  int end = sqlite3_value_bytes(argv[0]);
+  while (end > 0 && text[end - 1] == ' ') --end;
+  sqlite3_int64 n = 0;
+  for (int i = 0; i < end; ++i) n += (text[i] & 0xC0) != 0x80;
+  sqlite3_result_int64(ctx, n);
+}
+
 #ifdef _WIN32
 __declspec(dllexport)
 #endif
@@ -67,5 +94,7 @@ int sqlite3_extension_init(sqlite3* db, char** error, const sqlite3_api_routines
   (void)error;
   /* A file that cannot be read fails later, at the reader's own check: the connection opens. */
   sqlite3_exec(db, kViews, 0, 0, 0);
+  sqlite3_create_function(db, "DATALENGTH", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, DataLength, 0, 0);
+  sqlite3_create_function(db, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, Len, 0, 0);
   return SQLITE_OK;
 }

@@ -2,6 +2,8 @@
 // SELECTs on its system views.
 #include <regex>
 
+#include "platform/os/number_text.h"
+
 #include "platform/dac/testing/test_server_state.h"
 
 namespace lorvik::dac {
@@ -20,7 +22,112 @@ static ResultSet HelpText(const std::string& text) {
   return r;
 }
 
-std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
+bool TestServerState::SystemObjectName(const std::string& dotted) const {
+  const std::string upper = os::AsciiUpper(dotted);
+  const size_t dot = upper.rfind('.');
+  const std::string name = upper.substr(dot == std::string::npos ? 0 : dot + 1);
+  for (const char* qualifier : {"SYS.", "INFORMATION_SCHEMA.", "MASTER.", "MSDB."})
+    if (upper.rfind(qualifier, 0) == 0 || upper.find(std::string(".") + qualifier) != std::string::npos) return true;
+  // The servers' own names only: a table of the database may start like one (USER_DEFINED_...).
+  if (!oracle) {
+    static constexpr std::string_view kSqlServer[] = {
+        "SYSOBJECTS", "SYSCOLUMNS", "SYSCOMMENTS", "SYSINDEXES", "SYSINDEXKEYS", "SYSUSERS", "SYSTYPES",
+        "SYSREFERENCES", "SYSCONSTRAINTS", "SYSFOREIGNKEYS", "SYSFILES", "SYSFILEGROUPS", "SYSDEPENDS",
+        "SYSPROTECTS", "SYSPERMISSIONS", "SYSDATABASES", "SYSLOGINS", "SYSSERVERS", "SYSPROCESSES"};
+    return std::find(std::begin(kSqlServer), std::end(kSqlServer), name) != std::end(kSqlServer);
+  }
+  if (name == "DUAL" || name.rfind("V$", 0) == 0 || name.rfind("GV$", 0) == 0 || name.rfind("NLS_", 0) == 0) return true;
+  static constexpr std::string_view kViews[] = {
+      "TABLES", "TAB_COLUMNS", "TAB_COLS", "VIEWS", "SYNONYMS", "SEQUENCES", "TRIGGERS", "CONSTRAINTS", "CONS_COLUMNS",
+      "INDEXES", "IND_COLUMNS", "IND_EXPRESSIONS", "OBJECTS", "SOURCE", "TAB_COMMENTS", "COL_COMMENTS", "USERS",
+      "TABLESPACES", "LOBS", "TAB_PRIVS", "ROLE_PRIVS", "SYS_PRIVS", "PROCEDURES", "DEPENDENCIES", "ERRORS",
+      "PART_TABLES", "TAB_PARTITIONS", "TYPES", "SEGMENTS", "DB_LINKS", "MVIEWS", "ARGUMENTS", "RECYCLEBIN",
+      "SCHEDULER_JOBS", "JOBS"};
+  for (const char* prefix : {"USER_", "ALL_", "DBA_"})
+    if (name.rfind(prefix, 0) == 0 &&
+        std::find(std::begin(kViews), std::end(kViews), std::string_view(name).substr(std::string_view(prefix).size())) !=
+            std::end(kViews))
+      return true;
+  return false;
+}
+
+void TestServerState::RefuseMissingSources(const std::vector<Token>& tokens) {
+  auto word = [&](size_t k, std::initializer_list<std::string_view> words) {
+    return k < tokens.size() && tokens[k].kind == Token::kWord &&
+           std::any_of(words.begin(), words.end(), [&](std::string_view w) { return os::EqualsNoCase(tokens[k].text, w); });
+  };
+  // Whether each open parenthesis is a subquery's: a FROM there names tables, elsewhere
+  // (EXTRACT(YEAR FROM D), TRIM(' ' FROM C)) a value.
+  std::vector<bool> subquery{true};
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind == Token::kPunct && tokens[i].text == "(") {
+      subquery.push_back(word(i + 1, {"SELECT"}));
+      continue;
+    }
+    if (tokens[i].kind == Token::kPunct && tokens[i].text == ")") {
+      if (subquery.size() > 1) subquery.pop_back();
+      continue;
+    }
+    if (!subquery.back() || !word(i, {"FROM", "JOIN"})) continue;
+    size_t k = i + 1;
+    for (;;) {
+      std::string dotted, name;
+      while (k < tokens.size() && (tokens[k].kind == Token::kWord || tokens[k].kind == Token::kQuoted)) {
+        name = tokens[k].kind == Token::kWord && oracle ? os::AsciiUpper(tokens[k].text) : tokens[k].text;
+        dotted += (dotted.empty() ? "" : ".") + tokens[k].text;
+        if (++k < tokens.size() && tokens[k].text == ".") ++k;
+        else break;
+      }
+      if (name.empty()) break;
+      if (!SystemObjectName(dotted) && FindTable(name) == nullptr)
+        throw oracle ? Missing("table", name) : InvalidObject(dotted);
+      // An alias, then the next table of a FROM list.
+      if (word(k, {"AS"})) ++k;
+      if (k < tokens.size() && (tokens[k].kind == Token::kQuoted || tokens[k].kind == Token::kWord) &&
+          !word(k, {"WHERE", "ORDER", "GROUP", "HAVING", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "OUTER",
+                    "ON", "WITH", "UNION", "MINUS", "EXCEPT", "INTERSECT", "FOR", "CONNECT", "START"}))
+        ++k;
+      if (k < tokens.size() && tokens[k].text == ",") {
+        ++k;
+        continue;
+      }
+      break;
+    }
+  }
+}
+
+std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
+                                                  const std::string& sql) {
+  if (c.Peek() != nullptr && c.Peek()->kind == Token::kWord && os::EqualsNoCase(c.Peek()->text, "N") &&
+      c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kString)
+    c.Skip();
+  const Token* v = c.Peek();
+  if (v == nullptr) return std::nullopt;
+  if (v->kind == Token::kPunct && (v->text == ":" || v->text == "?")) {
+    if (v->text == ":") c.Skip();
+    c.Skip();
+    if (next_param >= params.size()) throw NotModelled("a marker without its value: " + sql);
+    return params[next_param++].value;
+  }
+  const bool minus = v->text == "-" && c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kNumber;
+  if (minus) {
+    c.Skip();
+    v = c.Peek();
+  }
+  if (v->kind == Token::kString) {
+    c.Skip();
+    return Value(v->text);
+  }
+  if (v->kind == Token::kNumber) {
+    c.Skip();
+    const std::string text = (minus ? "-" : "") + v->text;
+    if (auto i = os::ReadInt64(text)) return Value(*i);
+    return Value(Decimal{text});
+  }
+  return std::nullopt;
+}
+
+std::optional<ResultSet> TestServerState::Query(const std::string& sql, const std::vector<Param>& params) {
   static const std::regex kServerProperty(R"(^\s*select\s+serverproperty\s*\(\s*'productversion')",
                                           std::regex::icase);
   static const std::regex kHelpText(R"(^\s*exec(ute)?\s+sp_helptext\s+N?'([^']*)')",
@@ -67,15 +174,65 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, false);
   if (!c.Take("SELECT")) return std::nullopt;
+  RefuseMissingSources(tokens);
+  {
+    // Values of no table: Oracle's SELECT ... FROM DUAL, SQL Server's SELECT without FROM.
+    size_t end = tokens.size();
+    int depth = 0;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      if (tokens[k].text == "(") ++depth;
+      if (tokens[k].text == ")") --depth;
+      if (depth == 0 && tokens[k].kind == Token::kWord && os::EqualsNoCase(tokens[k].text, "FROM")) end = k;
+    }
+    const bool dual = oracle && end + 2 == tokens.size() && os::EqualsNoCase(tokens[end + 1].text, "DUAL");
+    if (dual || (!oracle && end == tokens.size())) {
+      const Table none;
+      Cursor vc(tokens, oracle);
+      vc.set_pos(1);
+      ResultSet r;
+      r.rows.emplace_back();
+      for (;;) {
+        std::string type;
+        const size_t from = vc.pos();
+        const auto value_of = RowExpression(vc, none, &type);
+        std::string name = sql.substr(tokens[from].begin, vc.BeginOf(vc.pos(), sql.size()) - tokens[from].begin);
+        if (vc.Take("AS") && vc.Peek() != nullptr) {
+          name = vc.Peek()->text;
+          vc.Skip();
+        }
+        r.columns.push_back(std::string(os::Trim(name)));
+        r.rows[0].push_back(value_of({}));
+        if (!vc.Take(",")) break;
+      }
+      if (vc.pos() != end) throw NotModelled("a SELECT of values: " + sql);
+      return r;
+    }
+  }
   c.Take("DISTINCT");
   // The select list: "*", COUNT(*), or [qualifier.]column [[AS] alias]; anything else is beyond
   // this little engine.
   std::vector<std::string> select;
   bool count = false, computed = false;
-  std::string aggregate;  // MAX or MIN of the one selected column
+  std::string aggregate;  // MAX or MIN of the one selected column of a view
+  struct Measure {
+    std::string function;  // MAX or MIN
+    size_t at;             // its argument's first token
+    std::string argument;  // the argument's tokens joined
+  };
+  std::vector<Measure> measures;
+  // The select list's items in order (a measure's index, or a column's in select) and their aliases.
+  struct Item {
+    bool measure;
+    size_t index;
+    std::string alias;
+  };
+  std::vector<Item> items;
   std::vector<std::string> quoted;  // names given in quotes (Oracle: in their case)
+  // Functions of a row's columns in the select list (UPPER(N) AS U): their first token and item.
+  std::vector<std::pair<size_t, size_t>> expressions;
   for (;;) {
     if (c.AtEnd()) return std::nullopt;
+    const size_t item_start = c.pos();
     if (c.TakeAll({"COUNT", "(", "*", ")"})) {
       count = true;
     } else if (c.Take("*")) {
@@ -97,16 +254,20 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         // A quoted argument is read as written, as a quoted column of the select list.
         for (size_t k = 1; c.Peek(k) != nullptr && c.Peek(k)->text != ")"; ++k)
           if (c.Peek(k)->kind == Token::kQuoted) quoted.push_back(c.Peek(k)->text);
+        const size_t at = c.pos() + 1;
         const std::vector<std::string> args = c.Parenthesised();
         const bool extreme = os::EqualsNoCase(name, "MAX") || os::EqualsNoCase(name, "MIN");
-        if (extreme && aggregate.empty() && args.size() == 1 && !args[0].empty()) {
-          aggregate = os::AsciiUpper(name);
-          select.push_back(args[0].substr(args[0].rfind('.') + 1));
+        if (extreme && args.size() == 1 && !args[0].empty()) {
+          measures.push_back({os::AsciiUpper(name), at, args[0]});
+          items.push_back({true, measures.size() - 1, {}});
         } else {
-          computed = true;
+          select.push_back({});  // filled once the table is known
+          items.push_back({false, select.size() - 1, {}});
+          expressions.emplace_back(item_start, items.size() - 1);
         }
       } else {
         select.push_back(name);
+        items.push_back({false, select.size() - 1, {}});
       }
     } else {
       computed = true;
@@ -116,10 +277,12 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       if (t->text == "," || (t->kind == Token::kWord && os::EqualsNoCase(t->text, "FROM"))) break;
       if (t->kind == Token::kWord && os::EqualsNoCase(t->text, "AS")) {
         c.Skip();
+        if (c.Peek() != nullptr && !items.empty()) items.back().alias = c.Peek()->text;
         if (c.Peek() != nullptr) c.Skip();
         continue;
       }
       if (t->kind == Token::kWord || t->kind == Token::kQuoted) {
+        if (!items.empty()) items.back().alias = t->text;
         c.Skip();  // an alias without AS
         continue;
       }
@@ -140,11 +303,19 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   // An alias; a join or a second table is beyond this engine.
   if (const Token* t = c.Peek(); t != nullptr && (t->kind == Token::kWord || t->kind == Token::kQuoted) &&
                                  !os::EqualsNoCase(t->text, "WHERE") && !os::EqualsNoCase(t->text, "ORDER") &&
-                                 !os::EqualsNoCase(t->text, "GROUP") && !os::EqualsNoCase(t->text, "WITH")) {
+                                 !os::EqualsNoCase(t->text, "GROUP") && !os::EqualsNoCase(t->text, "WITH") &&
+                                 !os::EqualsNoCase(t->text, "JOIN") &&
+                                 !os::EqualsNoCase(t->text, "INNER") && !os::EqualsNoCase(t->text, "LEFT") &&
+                                 !os::EqualsNoCase(t->text, "RIGHT") && !os::EqualsNoCase(t->text, "FULL") &&
+                                 !os::EqualsNoCase(t->text, "CROSS")) {
     c.Take("AS");
     c.Skip();
   }
-  if (c.Take(",") || c.Take("JOIN") || c.Take("INNER") || c.Take("LEFT") || c.Take("CROSS")) return std::nullopt;
+  if (const Token* t = c.Peek(); t != nullptr && (t->text == "," || os::EqualsNoCase(t->text, "JOIN") ||
+                                                 os::EqualsNoCase(t->text, "INNER") || os::EqualsNoCase(t->text, "LEFT")))
+    return JoinQuery(tokens, sql, params);
+  if (c.Take("RIGHT") || c.Take("FULL") || c.Take("CROSS")) throw NotModelled("a join: " + sql);
+  if (c.Take("WITH")) c.Parenthesised();  // SQL Server's table hints: (NOLOCK) ...
   // A WHERE joins its conditions by AND only: with TABLE_NAME = 'x' among them only x's rows can
   // match, and the dictionary view need not be built for every table on each query.
   std::string only_table;
@@ -154,12 +325,16 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         (os::EqualsNoCase(tokens[i - 1].text, "WHERE") || os::EqualsNoCase(tokens[i - 1].text, "AND")))
       only_table = tokens[i + 2].text;
   std::optional<ResultSet> source = SystemView(view, only_table);
+  const Table* measured = nullptr;  // the table whose rows MAX and MIN read
   const bool table_source = !source.has_value();
   if (table_source) {
     // A table of the catalog, with the rows it holds.
     std::string name = view.substr(view.rfind('.') + 1);
     const Table* table = FindTable(name);
-    if (table == nullptr || table->kind == tkSynonym) return std::nullopt;
+    if (table == nullptr && SystemObjectName(view)) throw NotModelled("the system view " + view);
+    if (table == nullptr) throw oracle ? Missing("table", name) : InvalidObject(view);
+    if (table->kind == tkSynonym) throw NotModelled("a SELECT through a synonym");
+    measured = table;
     source.emplace();
     for (const Column& col : table->columns) {
       source->columns.push_back(col.name);
@@ -177,92 +352,200 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     if (col == source->columns.end()) throw InvalidColumn(oracle ? os::AsciiUpper(name) : name);
     return static_cast<size_t>(col - source->columns.begin());
   };
-  if (!aggregate.empty() && (select.size() != 1 || count)) computed = true;
-  if (computed) return std::nullopt;
+  const bool grouped = std::adjacent_find(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
+                         return os::EqualsNoCase(a.text, "GROUP") && os::EqualsNoCase(b.text, "BY");
+                       }) != tokens.end();
+  // MAX and MIN of a table read any expression of its row; of a view one column.
+  if (!measures.empty() && (count || (!select.empty() && !grouped) ||
+                            std::find(select.begin(), select.end(), "*") != select.end()))
+    computed = true;
+  if (!measures.empty() && !table_source) {
+    const std::string& argument = measures[0].argument;
+    if (measures.size() != 1 ||
+        argument.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_$#.") != std::string::npos)
+      computed = true;
+    aggregate = measures[0].function;
+    select.push_back(argument.substr(argument.rfind('.') + 1));
+    measures.clear();
+  }
+  if (!expressions.empty() && (!table_source || count || !measures.empty() || grouped)) computed = true;
+  if (computed) throw NotModelled("a select list beyond columns, COUNT(*), MAX and MIN: " + sql);
+  // Each function of the select list becomes a column of the source, named by its alias or text.
+  std::vector<size_t> computed_at(select.size(), source->columns.size());
+  for (const auto& [start, item] : expressions) {
+    Cursor ec(tokens, oracle);
+    ec.set_pos(start);
+    std::string type;
+    const auto value_of = RowExpression(ec, *measured, &type);
+    const Token* after = ec.Peek();
+    if (after != nullptr && after->text != "," && !os::EqualsNoCase(after->text, "FROM") &&
+        !os::EqualsNoCase(after->text, "AS") && after->kind != Token::kWord && after->kind != Token::kQuoted)
+      throw NotModelled("an expression of the select list: " + sql);
+    const size_t end = after != nullptr ? after->begin : sql.size();
+    const std::string text(os::Trim(sql.substr(tokens[start].begin, end - tokens[start].begin)));
+    computed_at[items[item].index] = source->columns.size();
+    source->columns.push_back(items[item].alias.empty() ? text : items[item].alias);
+    source->types.push_back(type == "INT" || type == "NUMBER" ? dtInt64 : dtWideString);
+    for (auto& row : source->rows) row.push_back(value_of(row));
+  }
   std::vector<size_t> projection;
-  for (const std::string& s : select) {
+  for (size_t n = 0; n < select.size(); ++n) {
+    const std::string& s = select[n];
+    if (s.empty()) {
+      projection.push_back(computed_at[n]);
+      continue;
+    }
     if (s == "*") {
       for (size_t i = 0; i < source->columns.size(); ++i) projection.push_back(i);
       continue;
     }
     projection.push_back(column_of(s));
   }
-  // Beyond this engine: a view answers no rows, a table its columns without rows.
-  const bool grouped = std::adjacent_find(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
-                         return os::EqualsNoCase(a.text, "GROUP") && os::EqualsNoCase(b.text, "BY");
-                       }) != tokens.end();
   auto columns_only = [&]() -> std::optional<ResultSet> {
-    if (!table_source) return std::nullopt;
-    ResultSet r;
-    for (size_t i : projection) {
-      r.columns.push_back(source->columns[i]);
-      r.types.push_back(source->types[i]);
-    }
-    // A count over no rows is one row of 0; grouped, there is no group and so no row.
-    if (count && !grouped) return ResultSet{{"COUNT(*)"}, {{int64_t{0}}}, {dtInt32}};
-    if (count) {
-      r.columns.push_back("COUNT(*)");
-      r.types.push_back(dtInt32);
-    }
-    return r;
+    throw NotModelled("a WHERE, GROUP BY or HAVING beyond this server: " + sql);
   };
 
-  struct Condition {
-    size_t column;
-    std::string op;
-    Value value;
+  // WHERE: conditions of a column ("=", "<>", "<", ">", "<=", ">=", LIKE, IN (a list or a
+  // subquery), IS [NOT] NULL) against a literal, a bound value or OBJECT_ID('table'), and of two
+  // numbers ("1 = 0"), joined by AND, OR and NOT, in parentheses.
+  using RowTest = std::function<bool(const std::vector<Value>&)>;
+  size_t next_param = 0;
+  // Dictionary names compare as stored: exactly on Oracle, without case on SQL Server.
+  auto same_text = [this](const Value& a, const Value& b) {
+    return oracle ? a.AsString() == b.AsString() : os::EqualsNoCase(a.AsString(), b.AsString());
   };
-  std::vector<Condition> conditions;
-  if (c.Take("WHERE")) {
-    for (;;) {
+  auto literal = [&]() -> Value {
+    if (std::optional<Value> v = TakeLiteral(c, params, next_param, sql)) return *v;
+    if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
+      c.Take("N");
       const Token* name = c.Peek();
-      if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
-      std::string column = name->text;
-      bool column_quoted = name->kind == Token::kQuoted;
+      if (name == nullptr || name->kind != Token::kString) throw NotModelled("a WHERE: " + sql);
+      const std::string object = name->text.substr(name->text.rfind('.') + 1);
+      const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
       c.Skip();
-      while (c.Take(".")) {
-        if (c.AtEnd()) return columns_only();
-        column = c.Peek()->text;
-        column_quoted = c.Peek()->kind == Token::kQuoted;
-        c.Skip();
-      }
-      if (column_quoted) quoted.push_back(column);
-      if (c.Peek() != nullptr && c.Peek()->text == "(") return columns_only();  // a function
-      const size_t col = column_of(column);
-      std::string op;
-      if (c.Take("=")) op = "=";
-      else if (c.TakeAll({"<", ">"}) || c.TakeAll({"!", "="})) op = "<>";
-      else if (c.Take("LIKE")) op = "LIKE";
-      else if (c.TakeAll({"IS", "NOT", "NULL"})) op = "IS NOT NULL";
-      else if (c.TakeAll({"IS", "NULL"})) op = "IS NULL";
-      else return columns_only();
-      Value value;
-      if (op == "=" || op == "<>" || op == "LIKE") {
-        if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
-          c.Take("N");
-          const Token* name = c.Peek();
-          if (name == nullptr || name->kind != Token::kString) return columns_only();
-          const std::string object = name->text.substr(name->text.rfind('.') + 1);
-          const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
-          c.Skip();
-          if (!c.Take(")")) return columns_only();
-          conditions.push_back({col, op, t != nullptr ? Value(t->id) : Value::Null()});
-          if (!c.Take("AND")) break;
-          continue;
-        }
-        c.Take("N");
-        const Token* v = c.Peek();
-        if (v == nullptr) return columns_only();
-        if (v->kind == Token::kString) value = v->text;
-        else if (v->kind == Token::kNumber) value = static_cast<int64_t>(std::stoll(v->text));
-        else return columns_only();
-        c.Skip();
-      }
-      conditions.push_back({col, op, value});
-      if (!c.Take("AND")) break;
+      if (!c.Take(")")) throw NotModelled("a WHERE: " + sql);
+      return t != nullptr ? Value(t->id) : Value::Null();
     }
-    if (!c.AtEnd() && !c.Take("ORDER") && !(c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "GROUP")))
-      return columns_only();  // OR, a subquery ...
+    throw NotModelled("a value of a WHERE: " + sql);
+  };
+  std::function<RowTest()> any_of;
+  auto condition = [&]() -> RowTest {
+    if (c.Peek() != nullptr && c.Peek()->kind == Token::kNumber && c.Peek(1) != nullptr && c.Peek(1)->text == "=" &&
+        c.Peek(2) != nullptr && c.Peek(2)->kind == Token::kNumber) {
+      const bool same = c.Peek()->text == c.Peek(2)->text;
+      c.set_pos(c.pos() + 3);
+      return [same](const std::vector<Value>&) { return same; };
+    }
+    const bool paren = c.Peek() != nullptr && c.Peek()->text == "(";  // "(T.C) = ...": the column in parentheses
+    if (paren) c.Skip();
+    const Token* name = c.Peek();
+    if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) throw NotModelled("a WHERE: " + sql);
+    std::string column = name->text;
+    bool column_quoted = name->kind == Token::kQuoted;
+    c.Skip();
+    while (c.Take(".")) {
+      if (c.AtEnd()) throw NotModelled("a WHERE: " + sql);
+      column = c.Peek()->text;
+      column_quoted = c.Peek()->kind == Token::kQuoted;
+      c.Skip();
+    }
+    if (column_quoted) quoted.push_back(column);
+    if (c.Peek() != nullptr && c.Peek()->text == "(") throw NotModelled("a function in a WHERE: " + sql);
+    const size_t col = column_of(column);
+    if (paren && !c.Take(")")) throw NotModelled("a WHERE: " + sql);
+    if (c.TakeAll({"IS", "NOT", "NULL"})) return [col](const std::vector<Value>& r) { return !r[col].IsNull(); };
+    if (c.TakeAll({"IS", "NULL"})) return [col](const std::vector<Value>& r) { return r[col].IsNull(); };
+    const bool negated = c.Take("NOT");
+    if (c.Take("IN")) {
+      // IN (literals) or IN (SELECT one column ...), the subquery answered as a query of its own.
+      std::vector<Value> values;
+      if (!c.Take("(")) throw NotModelled("a WHERE: " + sql);
+      if (c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "SELECT")) {
+        size_t depth = 1, k = c.pos();
+        for (; k < tokens.size(); ++k) {
+          if (tokens[k].kind != Token::kPunct) continue;
+          if (tokens[k].text == "(") ++depth;
+          if (tokens[k].text == ")" && --depth == 0) break;
+        }
+        if (k >= tokens.size()) throw NotModelled("a WHERE: " + sql);
+        const std::string inner = sql.substr(tokens[c.pos()].begin, tokens[k].begin - tokens[c.pos()].begin);
+        const std::optional<ResultSet> answer = Query(inner);
+        if (!answer || answer->columns.size() != 1) throw NotModelled("a subquery: " + inner);
+        for (const auto& r : answer->rows) values.push_back(r[0]);
+        c.set_pos(k + 1);
+      } else {
+        while (!c.Take(")")) {
+          c.Take(",");
+          values.push_back(literal());
+        }
+      }
+      return [col, values, negated, same_text](const std::vector<Value>& r) {
+        if (r[col].IsNull()) return false;
+        const bool in = std::any_of(values.begin(), values.end(),
+                                    [&](const Value& x) { return !x.IsNull() && same_text(r[col], x); });
+        return in != negated;
+      };
+    }
+    std::string op;
+    for (const char* o : {"<=", ">=", "<>", "!=", "="}) {
+      if (op.empty() && std::string_view(o).size() == 2 && c.TakeAll({std::string_view(o, 1), std::string_view(o + 1, 1)})) op = o;
+    }
+    if (op.empty() && c.Take("=")) op = "=";
+    if (op.empty() && c.Take("<")) op = "<";
+    if (op.empty() && c.Take(">")) op = ">";
+    if (op.empty() && c.Take("LIKE")) op = "LIKE";
+    if (op.empty() || (negated && op != "LIKE")) throw NotModelled("a condition of a WHERE: " + sql);
+    const Value value = literal();
+    return [col, op, value, negated, same_text](const std::vector<Value>& r) {
+      const Value& v = r[col];
+      if (v.IsNull() || value.IsNull()) return false;
+      if (op == "LIKE") return LikeNoCase(v.AsString(), value.AsString()) != negated;
+      if (op == "=") return same_text(v, value);
+      if (op == "<>" || op == "!=") return !same_text(v, value);
+      const int order = CompareValues(v, value);
+      return op == "<" ? order < 0 : op == ">" ? order > 0 : op == "<=" ? order <= 0 : order >= 0;
+    };
+  };
+  std::function<RowTest()> factor = [&]() -> RowTest {
+    if (c.Take("NOT")) {
+      RowTest inner = factor();
+      return [inner](const std::vector<Value>& r) { return !inner(r); };
+    }
+    // A parenthesis around conditions, unless it holds only a column name.
+    if (c.Peek() != nullptr && c.Peek()->text == "(" &&
+        !(c.Peek(1) != nullptr && (c.Peek(1)->kind == Token::kWord || c.Peek(1)->kind == Token::kQuoted) &&
+          c.Peek(2) != nullptr && (c.Peek(2)->text == ")" || c.Peek(2)->text == "."))) {
+      c.Skip();
+      RowTest inner = any_of();
+      if (!c.Take(")")) throw NotModelled("a WHERE: " + sql);
+      return inner;
+    }
+    return condition();
+  };
+  auto all_of = [&]() -> RowTest {
+    std::vector<RowTest> parts{factor()};
+    while (c.Take("AND")) parts.push_back(factor());
+    return [parts](const std::vector<Value>& r) {
+      return std::all_of(parts.begin(), parts.end(), [&](const RowTest& t) { return t(r); });
+    };
+  };
+  any_of = [&]() -> RowTest {
+    std::vector<RowTest> parts{all_of()};
+    while (c.Take("OR")) parts.push_back(all_of());
+    return [parts](const std::vector<Value>& r) {
+      return std::any_of(parts.begin(), parts.end(), [&](const RowTest& t) { return t(r); });
+    };
+  };
+  RowTest where = [](const std::vector<Value>&) { return true; };
+  if (c.Take("WHERE")) {
+    where = any_of();
+    if (!c.AtEnd() && !(c.Peek()->kind == Token::kWord && (os::EqualsNoCase(c.Peek()->text, "ORDER") ||
+                                                           os::EqualsNoCase(c.Peek()->text, "GROUP"))))
+      return columns_only();  // a subquery ...
+  } else if (!c.AtEnd() && !(c.Peek()->kind == Token::kWord && (os::EqualsNoCase(c.Peek()->text, "ORDER") ||
+                                                                os::EqualsNoCase(c.Peek()->text, "GROUP") ||
+                                                                os::EqualsNoCase(c.Peek()->text, "WITH")))) {
+    return columns_only();  // a join's ON, a second table ...
   }
   // GROUP BY <the selected columns> [HAVING [(]COUNT(*) > n[)]]: the duplicate-key question.
   std::vector<size_t> group;
@@ -271,8 +554,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     for (;;) {
       const Token* name = c.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      std::string column = name->text;
       c.Skip();
-      group.push_back(column_of(name->text));
+      while (c.Take(".") && c.Peek() != nullptr) {  // a qualified name: its last part
+        column = c.Peek()->text;
+        c.Skip();
+      }
+      group.push_back(column_of(column));
       if (!c.Take(",")) break;
     }
     if (c.Take("HAVING")) {
@@ -287,32 +575,38 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     std::vector<size_t> sorted_group = group, sorted_projection = projection;
     std::sort(sorted_group.begin(), sorted_group.end());
     std::sort(sorted_projection.begin(), sorted_projection.end());
-    if (sorted_group != sorted_projection || !aggregate.empty() || !c.AtEnd()) return columns_only();
+    if (sorted_group != sorted_projection || !aggregate.empty()) return columns_only();
   }
+  // ORDER BY names of the result (an alias or a column) [ASC | DESC].
+  std::vector<std::pair<std::string, bool>> order_by;
+  if (c.TakeAll({"ORDER", "BY"})) {
+    for (;;) {
+      const Token* name = c.Peek();
+      if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      std::string key = name->text;
+      c.Skip();
+      while (c.Take(".") && c.Peek() != nullptr) {
+        key = c.Peek()->text;
+        c.Skip();
+      }
+      const bool desc = c.Take("DESC");
+      if (!desc) c.Take("ASC");
+      order_by.emplace_back(key, desc);
+      if (!c.Take(",")) break;
+    }
+  }
+  if (!c.AtEnd()) return columns_only();
   ResultSet result;
   for (size_t i : projection) {
     result.columns.push_back(source->columns[i]);
     if (table_source) result.types.push_back(source->types[i]);
   }
   int64_t matched = 0;
+  std::vector<const std::vector<Value>*> matched_rows;
   for (const auto& row : source->rows) {
-    bool ok = true;
-    for (const Condition& cond : conditions) {
-      const Value& v = row[cond.column];
-      if (cond.op == "IS NULL") ok = v.IsNull();
-      else if (cond.op == "IS NOT NULL") ok = !v.IsNull();
-      else if (v.IsNull()) ok = false;
-      else if (cond.op == "LIKE") ok = LikeNoCase(v.AsString(), cond.value.AsString());
-      else {
-        // Dictionary names compare as stored: exactly on Oracle, without case on SQL Server.
-        bool equal = oracle ? v.AsString() == cond.value.AsString()
-                            : os::EqualsNoCase(v.AsString(), cond.value.AsString());
-        ok = cond.op == "=" ? equal : !equal;
-      }
-      if (!ok) break;
-    }
-    if (!ok) continue;
+    if (!where(row)) continue;
     ++matched;
+    matched_rows.push_back(&row);
     if (count && !grouped) continue;
     std::vector<Value> out;
     for (size_t i : projection) out.push_back(row[i]);
@@ -348,6 +642,72 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     result.columns.insert(result.columns.begin(), "COUNT(*)");
     result.rows = {{matched}};
   }
+  if (!measures.empty()) {
+    // A row a group (of the selected columns' values; one group without GROUP BY): its columns and
+    // each MAX or MIN over its rows, NULLs taking no part (no values give NULL).
+    std::vector<std::vector<const std::vector<Value>*>> groups;
+    std::vector<std::vector<Value>> keys;
+    for (const auto* row : matched_rows) {
+      std::vector<Value> key;
+      for (size_t i : projection) key.push_back((*row)[i]);
+      auto same = [&](const std::vector<Value>& k) {
+        for (size_t i = 0; i < k.size(); ++i)
+          if (k[i].IsNull() != key[i].IsNull() || (!k[i].IsNull() && CompareValues(k[i], key[i]) != 0)) return false;
+        return true;
+      };
+      auto at = std::find_if(keys.begin(), keys.end(), same);
+      if (at == keys.end()) {
+        keys.push_back(key);
+        groups.emplace_back();
+        at = keys.end() - 1;
+      }
+      groups[static_cast<size_t>(at - keys.begin())].push_back(row);
+    }
+    if (!grouped && groups.empty()) {
+      groups.emplace_back();
+      keys.emplace_back();
+    }
+    std::vector<std::vector<Value>> bests(groups.size());
+    std::vector<std::string> names(measures.size());
+    std::vector<TFDDataType> kinds(measures.size());
+    for (size_t n = 0; n < measures.size(); ++n) {
+      const Measure& m = measures[n];
+      Cursor mc(tokens, oracle);
+      mc.set_pos(m.at);
+      std::string type;
+      const auto value_of = RowExpression(mc, *measured, &type);
+      if (!mc.Take(")")) throw NotModelled("MAX or MIN of " + m.argument);
+      for (size_t g = 0; g < groups.size(); ++g) {
+        Value best = Value::Null();
+        for (const auto* row : groups[g]) {
+          const Value v = value_of(*row);
+          if (v.IsNull()) continue;
+          const int order = best.IsNull() ? 0 : CompareValues(v, best);
+          if (best.IsNull() || (m.function == "MAX" ? order > 0 : order < 0)) best = v;
+        }
+        bests[g].push_back(best);
+      }
+      const std::string plain = m.argument.substr(m.argument.rfind('.') + 1);
+      const int column = ColumnIndex(*measured, oracle && std::find(quoted.begin(), quoted.end(), plain) == quoted.end()
+                                                    ? os::AsciiUpper(plain)
+                                                    : plain);
+      names[n] = m.function + "(" + m.argument + ")";
+      kinds[n] = column >= 0 ? Facts(measured->columns[static_cast<size_t>(column)]).data_type
+                 : type == "INT" || type == "NUMBER" ? dtInt64
+                                                     : dtWideString;
+    }
+    result = {};
+    for (const Item& item : items) {
+      const std::string name = item.measure ? names[item.index] : source->columns[projection[item.index]];
+      result.columns.push_back(item.alias.empty() ? name : item.alias);
+      result.types.push_back(item.measure ? kinds[item.index] : source->types[projection[item.index]]);
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+      std::vector<Value> row;
+      for (const Item& item : items) row.push_back(item.measure ? bests[g][item.index] : keys[g][item.index]);
+      result.rows.push_back(std::move(row));
+    }
+  }
   if (!aggregate.empty()) {
     // NULLs take no part; no values give NULL.
     Value best = Value::Null();
@@ -358,6 +718,32 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     }
     result.columns = {aggregate + "(" + result.columns[0] + ")"};
     result.rows = {{best}};
+  }
+  if (!order_by.empty()) {
+    // NULLs come first in an ascending order on SQL Server, last on Oracle.
+    std::vector<std::pair<size_t, bool>> keys;
+    for (const auto& [name, desc] : order_by) {
+      auto at = std::find_if(result.columns.begin(), result.columns.end(),
+                             [&](const std::string& col) { return os::EqualsNoCase(col, name); });
+      size_t index = static_cast<size_t>(at - result.columns.begin());
+      // An alias of a column of the select list (without "*", the result's columns are its own).
+      if (at == result.columns.end() && measures.empty() && std::find(select.begin(), select.end(), "*") == select.end()) {
+        auto item = std::find_if(items.begin(), items.end(),
+                                 [&](const Item& i) { return !i.measure && os::EqualsNoCase(i.alias, name); });
+        if (item != items.end()) index = item->index + (count && !grouped ? 1 : 0);
+      }
+      if (index >= result.columns.size()) throw NotModelled("ORDER BY a name the result lacks: " + sql);
+      keys.emplace_back(index, desc);
+    }
+    std::stable_sort(result.rows.begin(), result.rows.end(), [&](const auto& a, const auto& b) {
+      for (const auto& [k, desc] : keys) {
+        if (a[k].IsNull() && b[k].IsNull()) continue;
+        int order = a[k].IsNull() ? (oracle ? 1 : -1) : b[k].IsNull() ? (oracle ? -1 : 1) : CompareValues(a[k], b[k]);
+        if (desc) order = -order;
+        if (order != 0) return order < 0;
+      }
+      return false;
+    });
   }
   return result;
 }

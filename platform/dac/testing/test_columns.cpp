@@ -11,6 +11,7 @@
 #include "platform/dac/testing/test_server_state.h"
 #include "platform/os/calendar.h"
 #include "platform/os/number_text.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac {
 namespace {
@@ -30,6 +31,7 @@ bool IsInteger(const Column& c) {
          (Is(c.type, {"NUMBER", "DECIMAL", "NUMERIC"}) && c.has_size && c.size > 0 && c.has_scale == false) ||
          (Is(c.type, {"NUMBER", "DECIMAL", "NUMERIC"}) && c.has_scale && c.scale == 0);
 }
+bool IsNational(const std::string& t) { return Is(t, {"NVARCHAR", "NCHAR", "NTEXT", "NVARCHAR2", "NCLOB", "NCHAR VARYING"}); }
 bool IsNumeric(const std::string& t) {
   return Is(t, {"NUMBER", "DECIMAL", "NUMERIC", "FLOAT", "REAL", "MONEY", "SMALLMONEY", "DOUBLE PRECISION",
                 "BINARY_FLOAT", "BINARY_DOUBLE"});
@@ -1258,7 +1260,7 @@ class RowReader {
   }
   // A type name as CAST and CONVERT give it: the word, and its length into *length when asked
   // (0 for MAX, -1 when none is given).
-  std::string TypeName(int* length = nullptr) {
+  std::string TypeName(int* length = nullptr, bool* in_chars = nullptr) {
     std::string type;
     if (const Token* t = c_.Peek(); t != nullptr && t->kind == Token::kWord) {
       type = os::AsciiUpper(t->text);
@@ -1269,6 +1271,15 @@ class RowReader {
       *length = args.empty() || args[0].empty() ? -1
                 : os::EqualsNoCase(args[0], "MAX") ? 0
                                                    : static_cast<int>(os::ReadInt64(args[0]).value_or(-1));
+    // Oracle's "10 CHAR" (joined "10CHAR"): a length in characters.
+    if (length != nullptr && !args.empty() && args[0].size() > 4 && os::EqualsNoCase(args[0].substr(args[0].size() - 4), "CHAR")) {
+      *length = static_cast<int>(os::ReadInt64(args[0].substr(0, args[0].size() - 4)).value_or(-1));
+      if (in_chars != nullptr) *in_chars = true;
+    } else if (length != nullptr && !args.empty() && args[0].size() > 4 &&
+               os::EqualsNoCase(args[0].substr(args[0].size() - 4), "BYTE")) {
+      *length = static_cast<int>(os::ReadInt64(args[0].substr(0, args[0].size() - 4)).value_or(-1));
+    }
+    if (in_chars != nullptr && Is(type, {"NVARCHAR2", "NCHAR"})) *in_chars = true;
     return type;
   }
   // The rest of a call up to its closing parenthesis.
@@ -1323,8 +1334,11 @@ class RowReader {
         if (SqlServerFamily(from) == Family::kDate && (style == 130 || style == 131)) return {};
         if (!from.empty()) SqlServerStyledText(from, Value::Null(), style, s_.version);
         const size_t most = length == 0 ? std::string::npos : length < 0 ? 30 : static_cast<size_t>(length);
+        // A number too long for the text: an integer becomes "*" in CHAR and VARCHAR; into a
+        // national text, and any other number, it is error 8115.
         const bool cut = SqlServerFamily(from) != Family::kNumber;
-        return Call(std::move(arg), type, [from, style, most, cut, version = s_.version](const Value& v) {
+        const bool star = Is(from, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT"}) && type.rfind('N', 0) != 0;
+        return Call(std::move(arg), type, [from, style, most, cut, star, type, version = s_.version](const Value& v) {
           std::string text;
           if (v.type() == ValueType::kBlob) {
             const Bytes bytes = v.AsBytes();  // byte for byte
@@ -1334,15 +1348,56 @@ class RowReader {
           }
           if (auto styled = from.empty() ? std::nullopt : SqlServerStyledText(from, v, style, version)) text = *styled;
           if (cut) text.resize(EndOfCharacters(text, most));
+          else if (EndOfCharacters(text, most) < text.size() && star) text = "*";
+          else if (EndOfCharacters(text, most) < text.size())
+            throw DacError(ErrorKind::kOther,
+                           "Arithmetic overflow error converting " + os::AsciiLower(from) + " to data type " +
+                               os::AsciiLower(type) + ".",
+                           8115, "22003");
           return Value(text);
+        });
+      }
+      if (SqlServerFamily(type) == Family::kBinary) {
+        // Bytes beyond the length are cut, 30 without one; a text gives its bytes.
+        const size_t most = length == 0 ? std::string::npos : length < 0 ? 30 : static_cast<size_t>(length);
+        return Call(std::move(arg), type, [most](const Value& v) {
+          Bytes b;
+          if (v.type() == ValueType::kBlob) {
+            b = v.AsBytes();
+          } else {
+            const std::string t = v.AsString();
+            b.assign(t.begin(), t.end());
+          }
+          if (b.size() > most) b.resize(most);
+          return Value(b);
         });
       }
       return Call(std::move(arg), type, [](const Value& v) { return v; });
     }
+    if (name == "SUBSTR" || name == "SUBSTRING") {
+      // Oracle's SUBSTR(text, position[, length]) and SQL Server's SUBSTRING(text, start, length):
+      // characters from a position (Oracle's 0 counts as 1), the rest without a length.
+      Expr arg = Read(table);
+      std::vector<Expr> numbers;
+      while (c_.Take(",")) numbers.push_back(Read(table));
+      if (!c_.Take(")") || numbers.empty() || numbers.size() > 2 || (!ora && numbers.size() != 2) ||
+          std::any_of(numbers.begin(), numbers.end(), [](const Expr& n) { return n.kind != Expr::kConst || n.value.IsNull(); }))
+        return {};
+      const int64_t position = std::max<int64_t>(1, numbers[0].value.AsInt64());
+      const int64_t count = numbers.size() > 1 ? numbers[1].value.AsInt64() : -1;
+      const std::string type = ora ? (IsNational(arg.type) ? "NVARCHAR2" : "VARCHAR2") : (IsNational(arg.type) ? "NVARCHAR" : "VARCHAR");
+      return Call(std::move(arg), type, [position, count](const Value& v) {
+        const std::string t = v.AsString();
+        const size_t begin = EndOfCharacters(t, static_cast<size_t>(position - 1));
+        const size_t end = count < 0 ? t.size() : EndOfCharacters(t, static_cast<size_t>(position - 1 + count));
+        return Value(t.substr(begin, end - begin));
+      });
+    }
     static constexpr std::string_view kKnown[] = {
         "GETDATE", "GETUTCDATE", "SYSDATETIME", "TO_DATE", "TO_TIMESTAMP", "TO_CHAR", "TO_NCHAR", "TO_CLOB", "TO_NCLOB",
         "TO_NUMBER", "TO_BLOB", "HEXTORAW", "RAWTOHEX", "TO_LOB", "UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_NVARCHAR2",
-        "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR", "NLS_CHARSET_ID"};
+        "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR", "NLS_CHARSET_ID", "DATALENGTH", "LEN", "REPLACE", "LENGTH", "LENGTHB",
+        "DBMS_LOB.GETLENGTH", "UTL_RAW.LENGTH", "UPPER", "LOWER"};
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view f) { return name == f; })) {
       SkipToClose();
       return {};
@@ -1367,6 +1422,34 @@ class RowReader {
         throw DacError(ErrorKind::kOther, std::string("ORA-00932: inconsistent datatypes: expected ") + expected + " got BLOB",
                        932, "42000");
     };
+    if (name == "REPLACE") {
+      // REPLACE(text, search, replacement) with literal search and replacement texts.
+      const std::optional<std::string> search = text_arg(1);
+      const std::string replacement = text_arg(2).value_or("");
+      if (!search || args.size() > 3 || (args.size() == 3 && args[2].kind != Expr::kConst)) return {};
+      if (!ora && SqlServerFamily(from) == Family::kLongText) throw LengthArgumentError(from, "replace");
+      return Call(std::move(args[0]), ora ? "VARCHAR2" : IsNational(from) ? "NVARCHAR" : "VARCHAR",
+                  [search = *search, replacement](const Value& v) {
+                    std::string text = v.AsString();
+                    if (search.empty()) return Value(text);
+                    for (size_t at = text.find(search); at != std::string::npos;
+                         at = text.find(search, at + replacement.size()))
+                      text.replace(at, search.size(), replacement);
+                    return Value(text);
+                  });
+    }
+    if (name == "UPPER" || name == "LOWER") {
+      if (args.size() != 1 || OracleKind(from) == "BLOB" || SqlServerFamily(from) == Family::kLongText) return {};
+      const bool upper = name == "UPPER";
+      return Call(std::move(args[0]), from, [upper](const Value& v) {
+        return Value(upper ? os::UpperCase(v.AsString()) : os::LowerCase(v.AsString()));
+      });
+    }
+    if (name == "DATALENGTH" || name == "LEN" || name == "LENGTH" || name == "LENGTHB" ||
+        name == "DBMS_LOB.GETLENGTH" || name == "UTL_RAW.LENGTH") {
+      if (args.size() != 1) return {};
+      return Measure(name, std::move(args[0]));
+    }
     if (!ora) return {};
     if (name == "NLS_CHARSET_ID") {
       // The ids of the character sets a script names; NULL for one the server does not know.
@@ -1463,6 +1546,98 @@ class RowReader {
     return {};
   }
 
+  // SQL Server's answer to a function given a type it takes no argument of (8116).
+  static DacError LengthArgumentError(const std::string& type, const char* function) {
+    return DacError(ErrorKind::kOther,
+                    "Argument data type " + os::AsciiLower(type) + " is invalid for argument 1 of " + function +
+                        " function.",
+                    8116, "42000");
+  }
+  // The length functions: SQL Server's DATALENGTH (bytes as stored: a national text two a UTF-16
+  // unit, a code page's text one a character, a number or date its fixed size) and LEN (characters
+  // without trailing blanks, a number or date as its style-0 text; none of TEXT, NTEXT, IMAGE);
+  // Oracle's LENGTH (characters; a RAW as its hexadecimal text), LENGTHB (bytes in the database's
+  // AL32UTF8, a national text's in AL16UTF16; refused on a CLOB or NCLOB of a multibyte character
+  // set), DBMS_LOB.GETLENGTH (a BLOB's bytes, a CLOB's characters) and UTL_RAW.LENGTH (bytes).
+  Expr Measure(const std::string& name, Expr arg) {
+    const std::string type = arg.type;
+    const bool ora = s_.oracle;
+    if (type.empty()) throw TestServerState::NotModelled(name + " of a value of no known type");
+    auto characters = [](const std::string& t) {
+      return static_cast<int64_t>(std::count_if(t.begin(), t.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+    };
+    // UTF-16 units: a character beyond the basic plane takes two.
+    auto utf16_units = [](const std::string& t) {
+      int64_t n = 0;
+      for (unsigned char ch : t) n += (ch & 0xC0) != 0x80 ? ((ch & 0xF8) == 0xF0 ? 2 : 1) : 0;
+      return n;
+    };
+    std::function<Value(const Value&)> fn;
+    const std::string number_type = ora ? "NUMBER" : "INT";
+    if (!ora && name == "DATALENGTH") {
+      static constexpr std::pair<std::string_view, int64_t> kFixed[] = {
+          {"INT", 4},      {"INTEGER", 4},  {"SMALLINT", 2},      {"TINYINT", 1}, {"BIGINT", 8}, {"BIT", 1},
+          {"FLOAT", 8},    {"REAL", 4},     {"MONEY", 8},         {"SMALLMONEY", 4}, {"DATETIME", 8},
+          {"SMALLDATETIME", 4}, {"DATE", 3}, {"UNIQUEIDENTIFIER", 16}, {"TIMESTAMP", 8}};
+      for (const auto& [t, size] : kFixed)
+        if (type == t) fn = [size = size](const Value&) { return Value(size); };
+      if (!fn && (IsBinary(type) || type == "TIMESTAMP"))
+        fn = [](const Value& v) { return Value(static_cast<int64_t>(v.type() == ValueType::kBlob ? v.AsBytes().size() : v.AsString().size())); };
+      if (!fn && IsNational(type))
+        fn = [utf16_units](const Value& v) { return Value(2 * utf16_units(v.AsString())); };
+      if (!fn && IsText(type)) fn = [characters](const Value& v) { return Value(characters(v.AsString())); };
+      if (!fn) throw TestServerState::NotModelled("DATALENGTH of " + type);
+    } else if (!ora && name == "LEN") {
+      if (Is(type, {"TEXT", "NTEXT", "IMAGE"})) throw LengthArgumentError(type, "len");
+      fn = [characters, type, version = s_.version](const Value& v) {
+        std::string text;
+        if (v.type() == ValueType::kBlob) {
+          const Bytes b = v.AsBytes();
+          text.assign(b.begin(), b.end());
+        } else if (auto styled = SqlServerStyledText(type, v, 0, version)) {
+          text = *styled;
+        } else {
+          text = v.AsString();
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        return Value(characters(text));
+      };
+    } else if (ora && Is(type, {"LONG", "LONG RAW"})) {
+      throw DacError(ErrorKind::kOther, "ORA-00997: illegal use of LONG datatype", 997, "42000");
+    } else if (ora && (name == "LENGTH" || name == "LENGTHB")) {
+      const std::string kind = OracleKind(type);
+      if (kind == "BLOB")
+        throw DacError(ErrorKind::kOther, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB", 932, "42000");
+      const bool bytes = name == "LENGTHB";
+      if (bytes && Is(type, {"CLOB", "NCLOB"}))
+        throw DacError(ErrorKind::kOther, "ORA-22998: CLOB or NCLOB in multibyte character set not supported", 22998,
+                       "42000");
+      const bool national = IsNational(type);
+      fn = [characters, utf16_units, kind, bytes, national](const Value& v) {
+        std::string text;
+        if (v.type() == ValueType::kBlob) text = HexOf(v.AsBytes());  // a RAW's implicit RAWTOHEX
+        else if (v.type() == ValueType::kDateTime) text = FormatOracleDate(v.AsDateTime(), kNlsDateFormat);
+        else text = v.AsString();
+        if (!bytes) return Value(characters(text));
+        return Value(national ? 2 * utf16_units(text) : static_cast<int64_t>(text.size()));
+      };
+    } else if (ora && (name == "DBMS_LOB.GETLENGTH" || name == "UTL_RAW.LENGTH")) {
+      const std::string kind = OracleKind(type);
+      const bool raw_only = name == "UTL_RAW.LENGTH";
+      if ((raw_only && kind != "RAW" && kind != "BLOB") || (!raw_only && kind != "CHAR" && kind != "BLOB" && kind != "RAW"))
+        throw DacError(ErrorKind::kOther,
+                       std::string("ORA-06553: PLS-306: wrong number or types of arguments in call to '") +
+                           (raw_only ? "LENGTH" : "GETLENGTH") + "'",
+                       6553, "42000");
+      fn = [characters](const Value& v) {
+        return Value(v.type() == ValueType::kBlob ? static_cast<int64_t>(v.AsBytes().size()) : characters(v.AsString()));
+      };
+    } else {
+      throw TestServerState::NotModelled(name + (ora ? " on Oracle" : " on SQL Server"));
+    }
+    return Call(std::move(arg), number_type, std::move(fn));
+  }
+
   Expr Primary(const Table* table) {
     Expr e;
     const Token* t = c_.Peek();
@@ -1527,11 +1702,25 @@ class RowReader {
       c_.Take("(");
       if (!ora && (name == "CAST" || name == "CONVERT")) e = Function(name, table);
       else if (ora && name == "CAST") {
+        // A text or bytes longer than the length cast to is refused (ORA-25137), a LOB's as the
+        // text or RAW it is read into; SUBSTR cuts.
         Expr arg = Read(table);
         std::string type;
-        if (c_.Take("AS")) type = TypeName();
+        int length = -1;
+        bool in_chars = false;
+        if (c_.Take("AS")) type = TypeName(&length, &in_chars);
         SkipToClose();
-        e = Call(std::move(arg), type, [](const Value& v) { return v; });
+        Column target;
+        target.type = type;
+        target.has_size = length > 0;
+        target.size = length;
+        target.char_length = in_chars;
+        const bool limited = length > 0 && (IsText(type) || type == "RAW");
+        e = Call(std::move(arg), type, [&state = s_, target, limited](const Value& v) {
+          if (limited && state.StoredLength(target, v) > static_cast<size_t>(target.size))
+            throw DacError(ErrorKind::kOther, "ORA-25137: Data value out of range", 25137, "22003");
+          return v;
+        });
       } else {
         e = Function(name, table);
       }
@@ -1554,11 +1743,25 @@ class RowReader {
 
 }  // namespace
 
+std::function<Value(const std::vector<Value>&)> TestServerState::RowExpression(Cursor& c, const Table& table,
+                                                                             std::string* type) {
+  static const std::vector<Param> kNoParams;
+  RowReader reader(*this, c, kNoParams);
+  Expr e = reader.Read(&table);
+  if (e.Unknown()) throw NotModelled("an expression of the select list");
+  if (type != nullptr) *type = e.type;
+  return [e = std::move(e)](const std::vector<Value>& row) { return e.Eval(row); };
+}
+
 bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>& params) {
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, oracle);
   RowReader reader(*this, c, params);
   rows_affected = 0;
+  if (!tokens.empty() && tokens[0].kind == Token::kWord &&
+      (os::EqualsNoCase(tokens[0].text, "INSERT") || os::EqualsNoCase(tokens[0].text, "UPDATE") ||
+       os::EqualsNoCase(tokens[0].text, "DELETE")))
+    RefuseMissingSources(tokens);
   // SQL Server: IF EXISTS (...) <statement>: the statement runs on rows that exist anyway.
   if (!oracle && c.TakeAll({"IF", "EXISTS"})) c.Parenthesised();
   const size_t start = c.pos();
@@ -1610,6 +1813,12 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     }
     return true;
   }
+  // SQL Server's session options (SET NOCOUNT ON, SET QUOTED_IDENTIFIER OFF ...) change no rows
+  // and no catalog.
+  if (!oracle && tokens.size() == 3 && c.Take("SET") && tokens[1].kind == Token::kWord &&
+      !os::EqualsNoCase(tokens[1].text, "IDENTITY_INSERT") && (os::EqualsNoCase(tokens[2].text, "ON") || os::EqualsNoCase(tokens[2].text, "OFF")))
+    return true;
+  c.set_pos(start);
   if (!oracle && c.TakeAll({"SET", "IDENTITY_INSERT"})) {
     const std::string name = c.Name();
     const Table& table = RequireTable(name);
@@ -1709,7 +1918,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       }
       c.set_pos(end);
       if (c.Take("WITH")) c.Parenthesised();  // table hints
-      if (!c.AtEnd()) return false;  // a WHERE or join: beyond this server
+      if (!c.AtEnd()) throw NotModelled("a WHERE or join of an INSERT ... SELECT: " + sql);
     } else {
       return false;
     }
@@ -1726,7 +1935,8 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
                                       "of columns specified in the INSERT statement.",
                               fewer ? 109 : 110, "21S01");
     }
-    if (std::any_of(exprs.begin(), exprs.end(), [](const Expr& e) { return e.Unknown(); })) return true;
+    if (std::any_of(exprs.begin(), exprs.end(), [](const Expr& e) { return e.Unknown(); }))
+      throw NotModelled("a value of an INSERT: " + sql);
     // The servers check the types of a statement before its rows.
     for (size_t k = 0; k < targets.size(); ++k)
       if (!exprs[k].type.empty()) CheckImplicitConversion(*this, exprs[k].type, table->columns[targets[k]]);
@@ -1761,7 +1971,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     return true;
   }
   if (c.Take("UPDATE")) {
-    if (c.Take("STATISTICS")) return false;  // SQL Server's UPDATE STATISTICS keeps no rows
+    if (c.Take("STATISTICS")) return true;  // SQL Server's UPDATE STATISTICS changes no rows
     Table* table = &require(c.Name());
     if (!c.Take("SET")) return false;
     std::vector<std::pair<size_t, Expr>> sets;
@@ -1775,9 +1985,10 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       if (!c.Take(",")) break;
     }
     std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
-    if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) return true;
-    if (!c.AtEnd()) return true;
-    if (std::any_of(sets.begin(), sets.end(), [](const auto& s) { return s.second.Unknown(); })) return true;
+    if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) throw NotModelled("a WHERE of an UPDATE: " + sql);
+    if (!c.AtEnd()) throw NotModelled("the end of an UPDATE: " + sql);
+    if (std::any_of(sets.begin(), sets.end(), [](const auto& s) { return s.second.Unknown(); }))
+      throw NotModelled("a value of an UPDATE: " + sql);
     for (const auto& [i, e] : sets)
       if (!e.type.empty()) CheckImplicitConversion(*this, e.type, table->columns[i]);
     std::vector<std::vector<Value>> rows = table->rows;
@@ -1808,7 +2019,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     c.Take("FROM");
     Table* table = &require(c.Name());
     std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
-    if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) return true;
+    if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) throw NotModelled("a WHERE of a DELETE: " + sql);
     std::vector<std::vector<Value>> rows = table->rows;
     rows_affected = static_cast<int64_t>(std::erase_if(rows, [&](const auto& row) {
       return std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); });

@@ -1050,8 +1050,14 @@ TEST(TestServerRows, TakesEveryListedDateStyle) {
   const char* ss15 = "15.0.4153.1";
   RunRefusals({
       {"MSSQL", ss8, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 121)", "accepted", "ALTER TABLE P ADD D DATETIME"},
-      {"MSSQL", ss8, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 130)", "accepted", "ALTER TABLE P ADD D DATETIME"},
-      {"MSSQL", ss15, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 131)", "accepted", "ALTER TABLE P ADD D DATETIME"},
+      // The Hijri styles are no error of the server's (no 281) on any version; their calendar is
+      // beyond this one.
+      {"MSSQL", ss8, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 130)",
+       "-1 stand-in: not modelled: a value of an UPDATE: UPDATE P SET N = CONVERT(NVARCHAR(40), D, 130)",
+       "ALTER TABLE P ADD D DATETIME"},
+      {"MSSQL", ss15, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 131)",
+       "-1 stand-in: not modelled: a value of an UPDATE: UPDATE P SET N = CONVERT(NVARCHAR(40), D, 131)",
+       "ALTER TABLE P ADD D DATETIME"},
       {"MSSQL", ss15, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 132)",
        "281 132 is not a valid style number when converting from datetime to a character string.",
        "ALTER TABLE P ADD D DATETIME"},
@@ -1479,6 +1485,300 @@ TEST(TestServerRows, ConvertsBinaryNumbersAndRefusesPrecisionsAndDefaultsAsDocum
   Exec(*conn, "INSERT INTO W (ID, B) VALUES (1, 0x0A1B)");
   ASSERT_EQ(Outcome(*conn, "ALTER TABLE W ALTER COLUMN B INT"), "accepted");
   EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM W")), (std::vector<std::string>{"2587"}));
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// Every road a SELECT takes reads a table the database has (208 / ORA-00942) and columns it has
+// (207 / ORA-00904): the plain SELECT, a subquery, INSERT ... SELECT, COUNT(*) and MAX, a join.
+// Each refusal has its control on the same road over tables that exist.
+TEST(TestServerRows, RefusesSelectsFromTablesAndColumnsTheDatabaseLacks) {
+  const char* const ss = "15.0.4153.1";
+  const char* const ss8 = "8.00.2039";
+  const char* const ora = "19.0.0.0.0";
+  const char* const no_table = "208 Invalid object name 'NOPE'.";
+  const char* const ora_no_table = "942 ORA-00942: table or view does not exist";
+  RunRefusals({
+      {"MSSQL", ss, "SELECT ID FROM NOPE", no_table},
+      {"MSSQL", ss, "SELECT ID FROM P", "accepted"},
+      {"MSSQL", ss8, "SELECT ID FROM dbo.NOPE WHERE ID = 1", "208 Invalid object name 'dbo.NOPE'."},
+      {"MSSQL", ss8, "SELECT ID FROM dbo.P WHERE ID = 1", "accepted"},
+      {"MSSQL", ss, "SELECT ID FROM P WHERE ID IN (SELECT PID FROM NOPE)", no_table},
+      {"MSSQL", ss, "SELECT ID FROM P WHERE ID IN (SELECT PID FROM C)", "accepted"},
+      {"MSSQL", ss, "INSERT INTO C (ID) SELECT ID FROM NOPE", no_table},
+      {"MSSQL", ss, "INSERT INTO C (ID) SELECT ID FROM P", "accepted"},
+      {"MSSQL", ss, "SELECT COUNT(*) FROM NOPE", no_table},
+      {"MSSQL", ss, "SELECT COUNT(*) FROM P", "accepted"},
+      {"MSSQL", ss, "SELECT MAX(ID) FROM NOPE", no_table},
+      {"MSSQL", ss, "SELECT MAX(DATALENGTH(N)) FROM NOPE", no_table},
+      {"MSSQL", ss, "SELECT MAX(DATALENGTH(N)) FROM P", "accepted"},
+      {"MSSQL", ss, "SELECT P.ID FROM P JOIN NOPE ON NOPE.PID = P.ID", no_table},
+      {"MSSQL", ss, "SELECT P.ID FROM P, NOPE WHERE NOPE.PID = P.ID", no_table},
+      {"MSSQL", ss, "SELECT P.ID FROM P JOIN C ON C.PID = P.ID", "accepted"},
+      {"MSSQL", ss, "SELECT NOPE FROM P", "207 Invalid column name 'NOPE'."},
+      {"MSSQL", ss, "SELECT ID FROM P WHERE NOPE = 1", "207 Invalid column name 'NOPE'."},
+      {"MSSQL", ss, "SELECT ID FROM P WHERE ID IN (SELECT NOPE FROM C)", "207 Invalid column name 'NOPE'."},
+      {"MSSQL", ss, "SELECT MAX(LEN(NOPE)) FROM P", "207 Invalid column name 'NOPE'."},
+      {"MSSQL", ss, "SELECT MAX(LEN(N)) FROM P", "accepted"},
+      {"MSSQL", ss, "SELECT UPPER(NOPE) AS U FROM P", "207 Invalid column name 'NOPE'."},
+      {"MSSQL", ss, "SELECT UPPER(N) AS U FROM P", "accepted"},
+      {"Ora", ora, "SELECT ID FROM NOPE", ora_no_table},
+      {"Ora", ora, "SELECT ID FROM P", "accepted"},
+      {"Ora", ora, "SELECT ID FROM P WHERE ID IN (SELECT PID FROM NOPE)", ora_no_table},
+      {"Ora", ora, "SELECT ID FROM P WHERE ID IN (SELECT PID FROM C)", "accepted"},
+      {"Ora", ora, "INSERT INTO C (ID) SELECT ID FROM NOPE", ora_no_table},
+      {"Ora", ora, "INSERT INTO C (ID) SELECT ID FROM P", "accepted"},
+      {"Ora", ora, "SELECT COUNT(*) FROM NOPE", ora_no_table},
+      {"Ora", ora, "SELECT MAX(LENGTHB(V)) FROM NOPE", ora_no_table},
+      {"Ora", ora, "SELECT MAX(LENGTHB(V)) FROM P", "accepted"},
+      {"Ora", ora, "SELECT P.ID FROM P JOIN NOPE ON NOPE.PID = P.ID", ora_no_table},
+      {"Ora", ora, "SELECT ID FROM DUAL", "904 ORA-00904: \"ID\": invalid identifier"},
+      {"Ora", ora, "SELECT SYSDATE FROM DUAL", "accepted"},
+      {"Ora", ora, "SELECT NOPE FROM P", "904 ORA-00904: \"NOPE\": invalid identifier"},
+      {"Ora", ora, "SELECT ID FROM P WHERE NOPE = 1", "904 ORA-00904: \"NOPE\": invalid identifier"},
+      {"Ora", ora, "SELECT MAX(LENGTH(NOPE)) FROM P", "904 ORA-00904: \"NOPE\": invalid identifier"},
+  });
+}
+
+// Joins name their columns as the servers resolve them: qualified by table or alias, or unqualified
+// when only one table has the name. RIGHT and FULL joins, and (+) among ANSI joins, are beyond
+// this server and refused as such, never answered as no rows.
+TEST(TestServerRows, RefusesJoinColumnsTheServersCannotResolve) {
+  const char* const ss = "15.0.4153.1";
+  const char* const ora = "19.0.0.0.0";
+  RunRefusals({
+      {"MSSQL", ss, "SELECT ID FROM P JOIN C ON C.PID = P.ID", "209 Ambiguous column name 'ID'."},
+      {"MSSQL", ss, "SELECT N FROM P JOIN C ON C.PID = P.ID", "accepted"},
+      {"MSSQL", ss, "SELECT P.N FROM P, C WHERE C.PID = P.ID ORDER BY ID", "209 Ambiguous column name 'ID'."},
+      {"MSSQL", ss, "SELECT P.N FROM P, C WHERE C.PID = P.ID ORDER BY PID", "accepted"},
+      {"MSSQL", ss, "SELECT P.ID FROM P, C WHERE C.PID = X.ID",
+       "4104 The multi-part identifier \"X.ID\" could not be bound."},
+      {"MSSQL", ss, "SELECT P.ID FROM P, C WHERE C.PID = P.ID", "accepted"},
+      // An alias hides its table's name.
+      {"MSSQL", ss, "SELECT P.ID FROM P A INNER JOIN C ON C.PID = A.ID",
+       "4104 The multi-part identifier \"P.ID\" could not be bound."},
+      {"MSSQL", ss, "SELECT A.ID FROM P AS A INNER JOIN C ON C.PID = A.ID", "accepted"},
+      {"MSSQL", ss, "SELECT P.NOPE FROM P LEFT JOIN C ON C.PID = P.ID", "207 Invalid column name 'NOPE'."},
+      {"MSSQL", ss, "SELECT P.N FROM P LEFT OUTER JOIN C ON C.PID = P.ID", "accepted"},
+      {"MSSQL", ss, "SELECT X.* FROM P, C",
+       "107 The column prefix 'X' does not match with a table name or alias name used in the query."},
+      {"MSSQL", ss, "SELECT C.* FROM P, C", "accepted"},
+      {"MSSQL", ss, "SELECT P.N FROM P RIGHT JOIN C ON C.PID = P.ID",
+       "-1 stand-in: not modelled: a join: SELECT P.N FROM P RIGHT JOIN C ON C.PID = P.ID"},
+      {"MSSQL", ss, "SELECT P.N FROM P FULL OUTER JOIN C ON C.PID = P.ID",
+       "-1 stand-in: not modelled: a join: SELECT P.N FROM P FULL OUTER JOIN C ON C.PID = P.ID"},
+      {"MSSQL", ss, "SELECT P.N FROM P, C WHERE C.PID = P.ID OR C.ID = 1",
+       "-1 stand-in: not modelled: OR in a join's conditions: SELECT P.N FROM P, C WHERE C.PID = P.ID OR C.ID = 1"},
+      {"Ora", ora, "SELECT ID FROM P, C WHERE C.PID = P.ID", "918 ORA-00918: column ambiguously defined"},
+      {"Ora", ora, "SELECT N FROM P, C WHERE C.PID = P.ID", "accepted"},
+      {"Ora", ora, "SELECT P.NOPE FROM P, C WHERE P.ID = C.PID(+)", "904 ORA-00904: \"P\".\"NOPE\": invalid identifier"},
+      {"Ora", ora, "SELECT P.N FROM P, C WHERE P.ID = C.PID(+)", "accepted"},
+      {"Ora", ora, "SELECT X.ID FROM P, C", "904 ORA-00904: \"X\".\"ID\": invalid identifier"},
+      {"Ora", ora, "SELECT P.ID FROM P, C", "accepted"},
+      // Oracle takes no AS before a table's alias.
+      {"Ora", ora, "SELECT A.N FROM P AS A, C WHERE C.PID = A.ID", "933 ORA-00933: SQL command not properly ended"},
+      {"Ora", ora, "SELECT A.N FROM P A, C WHERE C.PID = A.ID", "accepted"},
+      {"Ora", ora, "SELECT P.N FROM P LEFT JOIN C ON C.PID(+) = P.ID",
+       "-1 stand-in: not modelled: (+) outside Oracle's FROM list: SELECT P.N FROM P LEFT JOIN C ON C.PID(+) = P.ID"},
+      {"Ora", ora, "SELECT P.N FROM P LEFT JOIN C ON C.PID = P.ID", "accepted"},
+  });
+}
+
+// The rows of a join: an outer join keeps the rows without a match, its ON (or Oracle's (+)
+// conditions) choosing the matches and the WHERE filtering after; ORDER BY runs over the joined
+// rows, NULLs first on SQL Server and last on Oracle.
+TEST(TestServerRows, AnswersJoinsOfTwoTables) {
+  for (const char* driver : {"MSSQL", "Ora"}) {
+    SCOPED_TRACE(driver);
+    const bool ora = std::string(driver) == "Ora";
+    TestServer server(driver, ora ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
+    if (ora) {
+      for (const char* sql : kOracleTables) Exec(*conn, sql);
+    } else {
+      for (const char* sql : kSqlServerTables) Exec(*conn, sql);
+    }
+    Exec(*conn, "INSERT INTO P (ID, N) VALUES (2, 'm')");
+    for (const char* row : {"(8, 2)", "(7, 2)", "(9, NULL)"}) Exec(*conn, std::string("INSERT INTO C (ID, PID) VALUES ") + row);
+    using L = std::vector<std::string>;
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT A.N, B.ID FROM P A, C B WHERE B.PID = A.ID AND B.ID > 7")), L{"m|8"});
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT N, C.ID FROM P, C WHERE C.PID = P.ID AND N = N'm' ORDER BY C.ID")), (L{"m|7", "m|8"}));
+    if (!ora) {
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID, C.ID AS CID FROM P LEFT JOIN C ON C.PID = P.ID ORDER BY CID DESC")),
+                (L{"2|8", "2|7", "1|~"}));
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID, C.ID FROM P LEFT JOIN C ON C.PID = P.ID AND C.ID = 8 ORDER BY C.ID")),
+                (L{"1|~", "2|8"}));
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID FROM P LEFT JOIN C ON C.PID = P.ID WHERE C.ID IS NULL")), L{"1"});
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT C.*, P.N FROM P INNER JOIN C ON P.ID = C.PID ORDER BY C.ID DESC")),
+                (L{"8|2|m", "7|2|m"}));
+      continue;
+    }
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID, C.ID FROM P, C WHERE P.ID = C.PID(+) ORDER BY C.ID")),
+              (L{"2|7", "2|8", "1|~"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID, C.ID FROM P, C WHERE P.ID = C.PID(+) AND C.ID(+) = 8 ORDER BY P.ID")),
+              (L{"1|~", "2|8"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID FROM P, C WHERE P.ID = C.PID(+) AND C.ID IS NULL")), L{"1"});
+  }
+}
+
+// What a query answers on the roads above: the subquery's rows, IN's list, "WHERE 1 = 0".
+TEST(TestServerRows, AnswersSubqueriesAndListsOfIn) {
+  TestServer server("MSSQL", "version 15.0.4153.1\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  for (const char* sql : kSqlServerTables) Exec(*conn, sql);
+  Exec(*conn, "INSERT INTO P (ID, N) VALUES (2, 'm')");
+  Exec(*conn, "INSERT INTO C (ID, PID) VALUES (7, 2)");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT N FROM P WHERE ID IN (SELECT PID FROM C)")), std::vector<std::string>{"m"});
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT N FROM P WHERE ID IN (1, 3)")), std::vector<std::string>{"n"});
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT N FROM P WHERE 1 = 0")), std::vector<std::string>{});
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT N FROM P WHERE 1 = 1 AND ID = 2")), std::vector<std::string>{"m"});
+  // A group's MAX, a bound value and a column in parentheses, in the order asked.
+  Exec(*conn, "INSERT INTO P (ID, N, U) VALUES (3, 'm', 9)");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT P.N, Max(P.U) AS TOP FROM P WHERE (P.ID)<>:K GROUP BY P.N ORDER BY TOP DESC",
+                       {Param{"K", Value(int64_t{7})}})),
+            (std::vector<std::string>{"m|9", "n|0"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT N, ID FROM P ORDER BY N, ID DESC")), (std::vector<std::string>{"m|3", "m|2", "n|1"}));
+  // A function of the row in the select list, ordered by its alias.
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT ID, UPPER(N) AS U, LOWER(W) FROM P WHERE ID < 3 ORDER BY U")),
+            (std::vector<std::string>{"2|M|~", "1|N|w"}));
+}
+
+// An explicit conversion cuts a text or bytes to the length it names (SQL Server; an integer too
+// long for CHAR or VARCHAR becomes "*", any other number too long is 8115); only the assignment
+// into a shorter column is refused (8152 / ORA-12899). Oracle's CAST of a longer value is refused
+// (ORA-25137) where SUBSTR cuts.
+TEST(TestServerRows, ExplicitConversionsCutWhereTheServersCut) {
+  struct Case {
+    const char* driver;
+    const char* expr;  // the value written into X
+    const char* answer;  // X afterwards, or the error
+  };
+  const Case cases[] = {
+      {"MSSQL", "CONVERT(VARCHAR(10), L)", "abcdefghij"},
+      {"MSSQL", "CAST(L AS VARCHAR(10))", "abcdefghij"},
+      {"MSSQL", "CAST(L AS NVARCHAR(4))", "abcd"},
+      {"MSSQL", "CONVERT(VARCHAR(10), T)", "tttttttttt"},
+      {"MSSQL", "CONVERT(VARCHAR(10), CONVERT(VARBINARY(3), L))", "abc"},
+      {"MSSQL", "L", "8152 String or binary data would be truncated."},
+      {"MSSQL", "CONVERT(VARCHAR(20), L)", "8152 String or binary data would be truncated."},
+      {"MSSQL", "SUBSTRING(L, 3, 4)", "cdef"},
+      {"MSSQL", "CONVERT(VARCHAR(2), I)", "*"},
+      {"MSSQL", "CONVERT(VARCHAR(5), I)", "12345"},
+      {"MSSQL", "CONVERT(NVARCHAR(2), I)", "8115 Arithmetic overflow error converting int to data type nvarchar."},
+      {"MSSQL", "CONVERT(VARCHAR(2), M)", "8115 Arithmetic overflow error converting money to data type varchar."},
+      {"Ora", "CAST(L AS VARCHAR2(10))", "25137 ORA-25137: Data value out of range"},
+      {"Ora", "CAST(L AS VARCHAR2(20))", "8152"},
+      {"Ora", "CAST(U AS VARCHAR2(10))", "25137 ORA-25137: Data value out of range"},
+      {"Ora", "CAST(U AS VARCHAR2(10 CHAR))", "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"},
+      {"Ora", "SUBSTR(L, 1, 10)", "abcdefghij"},
+      {"Ora", "SUBSTR(L, 11)", "klmnop"},
+      {"Ora", "L", "12899 ORA-12899: value too large for column \"QS\".\"T\".\"X\" (actual: 16, maximum: 12)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + ": " + c.expr);
+    const bool ora = std::string(c.driver) == "Ora";
+    TestServer server(c.driver, ora ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    if (ora) {
+      Exec(*conn, "CREATE TABLE T (L VARCHAR2(40), U VARCHAR2(40), X VARCHAR2(12))");
+      Exec(*conn, "INSERT INTO T (L, U) VALUES ('abcdefghijklmnop', '\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4')");
+    } else {
+      Exec(*conn, "CREATE TABLE T (L VARCHAR(40), T TEXT, I INT, M MONEY, X NVARCHAR(10))");
+      Exec(*conn, "INSERT INTO T (L, T, I, M) VALUES ('abcdefghijklmnop', '" + std::string(20, 't') + "', 12345, 12.5)");
+    }
+    const std::string outcome = Outcome(*conn, std::string("UPDATE T SET X = ") + c.expr);
+    if (std::string(c.answer) == "8152") {
+      // Oracle: the CAST fits, the column is shorter.
+      EXPECT_EQ(outcome.substr(0, 26), "12899 ORA-12899: value too");
+      continue;
+    }
+    if (outcome != "accepted") {
+      EXPECT_EQ(outcome, c.answer);
+      continue;
+    }
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT X FROM T")), std::vector<std::string>{c.answer});
+  }
+}
+
+// MAX over a length function of a column, as each server counts: SQL Server's DATALENGTH in bytes
+// (two a national character), LEN in characters without trailing blanks (none of NTEXT: 8116);
+// Oracle's LENGTHB in bytes (AL32UTF8, a national text AL16UTF16; none of a CLOB in a multibyte
+// character set: ORA-22998), LENGTH in characters, DBMS_LOB.GETLENGTH of a LOB, UTL_RAW.LENGTH of
+// a RAW. NULL over no rows or only NULLs.
+TEST(TestServerRows, AnswersTheLongestValueOfAColumn) {
+  struct Case {
+    const char* driver;
+    const char* select;
+    const char* answer;  // the one value, "~" for NULL, or the error
+  };
+  const Case cases[] = {
+      {"MSSQL", "SELECT MAX(DATALENGTH(N)) FROM T", "12"},
+      {"MSSQL", "SELECT MAX(LEN(N)) FROM T", "6"},
+      {"MSSQL", "SELECT MAX(DATALENGTH(V)) FROM T", "5"},
+      {"MSSQL", "SELECT MAX(LEN(V)) FROM T", "3"},
+      {"MSSQL", "SELECT MAX(DATALENGTH(B)) FROM T", "4"},
+      {"MSSQL", "SELECT MAX(DATALENGTH(NT)) FROM T", "6"},
+      {"MSSQL", "SELECT MAX(LEN(NT)) FROM T", "8116 Argument data type ntext is invalid for argument 1 of len function."},
+      {"MSSQL", "SELECT MAX(DATALENGTH(I)) FROM T", "4"},
+      {"MSSQL", "SELECT MAX(LEN(I)) FROM T", "5"},
+      {"MSSQL", "SELECT MAX(DATALENGTH(E)) FROM T", "~"},
+      {"MSSQL", "SELECT MAX(LEN(REPLACE(CONVERT(VARCHAR(23), D, 121), '.000', ''))) FROM T", "23"},
+      {"MSSQL", "SELECT MAX(LEN(REPLACE(CONVERT(VARCHAR(23), W, 121), '.000', ''))) FROM T", "19"},
+      {"MSSQL", "SELECT MAX(DATALENGTH(N)) FROM T WHERE ID = 2", "2"},
+      {"MSSQL", "SELECT MAX(DATALENGTH(N)) FROM T WHERE ID = 9", "~"},
+      {"MSSQL", "SELECT MAX(DATALENGTH(N)), MAX(LEN(V)) FROM T", "12|3"},
+      {"MSSQL", "SELECT MAX(DATALENGTH(N) + 1) FROM T",
+       "-1 stand-in: not modelled: an expression of the select list"},
+      {"Ora", "SELECT MAX(LENGTHB(V)) FROM T", "12"},
+      {"Ora", "SELECT MAX(LENGTH(V)) FROM T", "6"},
+      {"Ora", "SELECT MAX(LENGTHB(N)) FROM T", "12"},
+      {"Ora", "SELECT MAX(LENGTHB(TO_CHAR(N))) FROM T", "6"},
+      {"Ora", "SELECT MAX(LENGTHB(TO_CHAR(D, 'YYYY-MM-DD HH24:MI:SS'))) FROM T", "19"},
+      {"Ora", "SELECT MAX(LENGTHB(M)) FROM T", "6"},
+      {"Ora", "SELECT MAX(LENGTHB(C)) FROM T", "22998 ORA-22998: CLOB or NCLOB in multibyte character set not supported"},
+      {"Ora", "SELECT MAX(DBMS_LOB.GETLENGTH(C)) FROM T", "7"},
+      {"Ora", "SELECT MAX(LENGTH(B)) FROM T", "932 ORA-00932: inconsistent datatypes: expected NUMBER got BLOB"},
+      {"Ora", "SELECT MAX(DBMS_LOB.GETLENGTH(B)) FROM T", "3"},
+      {"Ora", "SELECT MAX(UTL_RAW.LENGTH(R)) FROM T", "2"},
+      {"Ora", "SELECT MAX(LENGTH(R)) FROM T", "4"},
+      {"Ora", "SELECT MAX(LENGTHB(E)) FROM T", "~"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.select);
+    const bool ora = std::string(c.driver) == "Ora";
+    TestServer server(c.driver, ora ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    const std::string umlauts = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C";  // 6 characters, 12 bytes
+    if (ora) {
+      Exec(*conn, "CREATE TABLE T (ID NUMBER(10), V VARCHAR2(40), N NVARCHAR2(40), D DATE, M NUMBER, C CLOB, "
+                  "B BLOB, R RAW(10), E VARCHAR2(5))");
+      Exec(*conn, "INSERT INTO T (ID, V, N, D, M, C, B, R) VALUES (1, '" + umlauts + "', 'abcdef', "
+                  "TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS'), 123456, '" + umlauts + "x', "
+                  "HEXTORAW('414243'), HEXTORAW('4142'))");
+      Exec(*conn, "INSERT INTO T (ID, V) VALUES (2, 'ab')");
+    } else {
+      Exec(*conn, "CREATE TABLE T (ID INT, N NVARCHAR(40), V VARCHAR(40), B VARBINARY(10), NT NTEXT, I INT, "
+                  "D DATETIME, W DATETIME, E NVARCHAR(5))");
+      Exec(*conn, "INSERT INTO T (ID, N, V, B, NT, I, D, W) VALUES (1, N'" + umlauts + "', 'ab ', 0x01020304, N'abc', "
+                  "12345, '2024-01-02 03:04:05.120', '2024-01-02 03:04:05')");
+      Exec(*conn, "INSERT INTO T (ID, N, V) VALUES (2, N'x', 'abc  ')");
+    }
+    std::string outcome;
+    try {
+      const auto lines = Lines(Exec(*conn, c.select));
+      ASSERT_EQ(lines.size(), 1u);
+      outcome = lines[0];
+    } catch (const DacError& e) {
+      outcome = std::to_string(e.native_code()) + " " + e.what();
+    }
+    EXPECT_EQ(outcome, c.answer);
+  }
 }
 
 }  // namespace

@@ -56,12 +56,8 @@ class TestStatement : public DriverStatement {
       rows_affected_ = state_->rows_affected;
       return false;
     }
-    if (auto result = state_->Query(text)) return Open(std::move(*result));
-    if (os::StartsWithNoCase(text, "SELECT") || os::StartsWithNoCase(text, "WITH")) {
-      return Open({});  // a query this server knows nothing about: no rows
-    }
-    rows_affected_ = 0;
-    return false;
+    if (auto result = state_->Query(text, params)) return Open(std::move(*result));
+    throw TestServerState::NotModelled(text);
   }
 
   const std::vector<ColumnDesc>& Columns() const override { return columns_; }

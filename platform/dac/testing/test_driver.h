@@ -50,20 +50,24 @@ struct TestServerState;
 // USER_IND_COLUMNS, USER_OBJECTS, ALL_SOURCE/USER_SOURCE; INFORMATION_SCHEMA TABLES, COLUMNS,
 // TABLE_CONSTRAINTS, CONSTRAINT_COLUMN_USAGE, KEY_COLUMN_USAGE, REFERENTIAL_CONSTRAINTS, ROUTINES,
 // also under a database prefix; sys.objects, sys.sequences) are laid out as the servers document
-// them and answered with "=", "<>", LIKE and IS [NOT] NULL conditions joined by AND, and
-// COUNT(*); a column the view does not have fails (ORA-00904, SQL Server 207), USER_ views have
+// them and answered with "=", "<>", LIKE, IN (a list or a subquery) and IS [NOT] NULL conditions
+// joined by AND and OR, bound values, COUNT(*), GROUP BY and ORDER BY; a column the view does not have fails (ORA-00904, SQL Server 207), USER_ views have
 // no OWNER, and SQL Server before 9 has sysobjects and syscolumns but no sys. views (208;
 // sys.sequences from 11); a default's name is found there (also in sys.default_constraints) by
 // OBJECT_ID('table').
 // Tables hold rows: INSERT (VALUES or SELECT from a table), UPDATE ... SET col = value / other
 // column / a converting call (CAST, CONVERT, TO_CHAR, TO_CLOB ...), DELETE, with simple WHERE
 // conditions; values are stored as the column's type takes them (conversion and length errors as
-// the servers give them), column changes carry them, and a SELECT on a table answers them. A row
-// statement on a table the catalog lacks is refused (208 / ORA-00942), one whose values or
-// conditions are beyond this engine is accepted without effect. Dates are kept in their type's
+// the servers give them), column changes carry them, and a SELECT on a table answers them, with
+// MAX and MIN of a column or of a length function (DATALENGTH, LEN; LENGTH, LENGTHB,
+// DBMS_LOB.GETLENGTH, UTL_RAW.LENGTH), per group too. A SELECT or row statement on a table the
+// catalog lacks, in any FROM, JOIN or subquery, is refused (208 / ORA-00942); a statement, value,
+// condition or query beyond this engine is refused with an error no server gives ("stand-in: not
+// modelled: ...", native code -1), never run without effect. Dates are kept in their type's
 // precision (DATETIME 1/300 s, SMALLDATETIME minutes, Oracle's DATE seconds); CONVERT lays out a
-// date, FLOAT or MONEY by its style (281 for a style the type lacks; the Hijri ones are accepted
-// without effect) and an implicit conversion by style 0; a CHECK comparing a text with a number
+// date, FLOAT or MONEY by its style (281 for a style the type lacks; the Hijri ones are not
+// modelled) and an explicit conversion cuts a text or bytes to its length (an integer too long
+// for the text "*", another number 8115; Oracle's CAST ORA-25137, SUBSTR cuts), and an implicit conversion by style 0; a CHECK comparing a text with a number
 // converts the text (245/8114, ORA-01722 for one that is no number); an updated key carries to
 // its children under ON UPDATE CASCADE or SET NULL (Oracle has no ON UPDATE: ORA-00905). Column changes follow the servers' documentation: named
 // defaults (SQL Server names an unnamed one itself) are dropped by name, sp_rename and Oracle's
@@ -93,8 +97,8 @@ struct TestServerState;
 // into a DATE by NLS_DATE_FORMAT only (ORA-01861), across number, date and BLOB (ORA-00932), a
 // RAW from hexadecimal digits (ORA-01465). Values written through TO_DATE, TO_CHAR with a format,
 // DATE '...', SYSDATE, HEXTORAW, RAWTOHEX, UTL_RAW, DBMS_LOB.SUBSTR, CONVERT, CAST and 0x... are
-// kept; Oracle's quoted names keep their case. Other statements succeed without rows unless
-// Answer or FailOn says else.
+// kept; Oracle's quoted names keep their case. SQL Server's SET options are accepted; any other
+// statement is not modelled unless Answer or FailOn says else.
 class TestServer {
  public:
   // driver_id "MSSQL" or "Ora". Throws DacError (kOther) on a fixture line it cannot read; the

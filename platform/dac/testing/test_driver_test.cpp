@@ -365,11 +365,18 @@ TEST(TestServer, FailsWhereTheTestSays) {
     EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
     EXPECT_EQ(e.sqlstate(), "23000");
   }
-  // Unknown queries give no rows; statements the server keeps no state for succeed; rows of a
-  // table it lacks are refused, as the servers refuse them.
-  EXPECT_TRUE(Exec(*conn, "SELECT X FROM SOMEWHERE").empty());
+  // A query or row statement on a table it lacks is refused, as the servers refuse it; session
+  // options change nothing; a statement beyond this server fails as not modelled, never as one
+  // that ran.
+  EXPECT_THROW(Exec(*conn, "SELECT X FROM SOMEWHERE"), DacError);
   EXPECT_NO_THROW(Exec(*conn, "SET NOCOUNT ON"));
   EXPECT_THROW(Exec(*conn, "DELETE FROM SOMEWHERE"), DacError);
+  try {
+    Exec(*conn, "GRANT SELECT ON TEIL TO PUBLIC");
+    FAIL() << "a statement beyond this server ran";
+  } catch (const DacError& e) {
+    EXPECT_EQ(std::string(e.what()), "stand-in: not modelled: GRANT SELECT ON TEIL TO PUBLIC");
+  }
   // A catalog request fails by its event text; the other kinds and tables still answer.
   Exec(*conn, "CREATE TABLE TEIL (TETEIL INTEGER)");
   server.FailOn("META " + std::to_string(static_cast<int>(mkIndexes)) + " TEIL", ErrorKind::kOther, "catalog gone");

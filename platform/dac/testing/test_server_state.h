@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -340,6 +341,19 @@ struct TestServerState {
     return oracle ? DacError(ErrorKind::kOther, "ORA-00904: \"" + name + "\": invalid identifier", 904, "42000")
                   : DacError(ErrorKind::kOther, "Invalid column name '" + name + "'.", 207, "42S22");
   }
+  // A construct this server does not model (a function, an operator, a condition, a statement):
+  // refused with a code no server uses, so that a test reaching it fails instead of passing with
+  // a statement that ran without effect.
+  static DacError NotModelled(const std::string& construct) {
+    return DacError(ErrorKind::kOther, "stand-in: not modelled: " + construct, kNotModelledCode, "HY000");
+  }
+  static constexpr int kNotModelledCode = -1;
+  // Every table a SELECT reads (after FROM or JOIN, in a FROM list, in a subquery) is one the
+  // database has: SQL Server's 208, Oracle's ORA-00942. Dictionary and system views pass.
+  void RefuseMissingSources(const std::vector<Token>& tokens);
+  // A name of the servers' dictionary or system views (sys., INFORMATION_SCHEMA., sysobjects;
+  // Oracle's USER_/ALL_/DBA_ views, V$ views and DUAL), which no missing table stands for.
+  bool SystemObjectName(const std::string& dotted) const;
   // SQL Server's answer to an object it does not have (error 208).
   DacError InvalidObject(const std::string& name) const {
     return DacError(ErrorKind::kObjectMissing, "Invalid object name '" + name + "'.", 208, "42S02");
@@ -502,7 +516,19 @@ struct TestServerState {
   std::string_view ddl_text;  // the DDL statement being applied
   bool with_nocheck = false;  // SQL Server's ALTER TABLE ... WITH NOCHECK: rows there are not checked
 
-  std::optional<ResultSet> Query(const std::string& sql);
+  // An expression over a row of table read at c's position (up to ",", ")", FROM, WHERE or AND):
+  // its value for a row; type receives its type. A construct beyond this server is refused as
+  // not modelled.
+  std::function<Value(const std::vector<Value>&)> RowExpression(Cursor& c, const Table& table, std::string* type);
+
+  // A literal at c (a string, N'text', a number, a bound marker's value), taken; nullopt for none.
+  static std::optional<Value> TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
+                                          const std::string& sql);
+  // A SELECT over two or more tables (a FROM list with WHERE conditions, Oracle's (+), INNER or
+  // LEFT JOIN ... ON), tokens read from the select list on.
+  ResultSet JoinQuery(const std::vector<Token>& tokens, const std::string& sql, const std::vector<Param>& params);
+  // params: the values bound to the statement's markers (":NAME", "?"), in marker order.
+  std::optional<ResultSet> Query(const std::string& sql, const std::vector<Param>& params = {});
   // only_table, when given, leaves out the rows of other tables in the views keyed by TABLE_NAME.
   std::optional<ResultSet> SystemView(const std::string& view, const std::string& only_table = {});
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);

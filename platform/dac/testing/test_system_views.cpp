@@ -260,6 +260,27 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       for (const auto& s : sequences) row({s, "SEQUENCE", "VALID", schema});
       for (const Routine& routine : routines) row({routine.name, routine.type, "VALID", schema});
       for (const Trigger& t : triggers) row({t.name, "TRIGGER", "VALID", schema});
+    } else if (view == "USER_VIEWS" || view == "ALL_VIEWS") {
+      r.columns = {"VIEW_NAME", "TEXT", "OWNER"};
+      for (const Table& t : tables)
+        if (t.kind == tkView && !skip(t)) row({t.name, t.text, schema});
+    } else if (view == "USER_SYNONYMS" || view == "ALL_SYNONYMS") {
+      // A synonym's target from its statement: CREATE [PUBLIC] SYNONYM S FOR [owner.]T.
+      r.columns = {"SYNONYM_NAME", "TABLE_OWNER", "TABLE_NAME", "OWNER"};
+      for (const Table& t : tables) {
+        if (t.kind != tkSynonym) continue;
+        const std::vector<Token> words = Tokenize(t.text);
+        std::string owner = schema, target;
+        for (size_t k = 0; k + 1 < words.size(); ++k) {
+          if (!os::EqualsNoCase(words[k].text, "FOR") || words[k].kind != Token::kWord) continue;
+          target = words[k + 1].kind == Token::kWord ? os::AsciiUpper(words[k + 1].text) : words[k + 1].text;
+          if (k + 3 < words.size() && words[k + 2].text == ".") {
+            owner = target;
+            target = words[k + 3].kind == Token::kWord ? os::AsciiUpper(words[k + 3].text) : words[k + 3].text;
+          }
+        }
+        row({t.name, owner, target, schema});
+      }
     } else {
       return std::nullopt;
     }
