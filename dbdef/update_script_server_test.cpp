@@ -2964,3 +2964,148 @@ TEST(UpdateScriptServer, SqlServerLongTextsIntoNumbersRunToTheEnd) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Drifts beside the ones above, each run into its server to the end: a counter rebuild of a
+// table whose foreign key references itself, a CHECK over two columns one of which changes, a
+// column narrower than the wanted type that holds a NULL, a computed column over a column that
+// becomes a large type.
+TEST(UpdateScriptServer, NeighboursOfTheLastDriftsRunToTheEnd) {
+  const std::string selfRef = "CREATE TABLE T (K INT NOT NULL, P INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                              "CONSTRAINT FK_T_P FOREIGN KEY (P) REFERENCES T (K))\n";
+  const std::vector<std::string> selfRows = {"INSERT INTO T (K, P) VALUES (4, NULL)", "INSERT INTO T (K, P) VALUES (5, 4)"};
+  const std::string counter = "CREATE TABLE T (K COUNTER, P INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ab = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ssAB = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), B INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                           "CONSTRAINT CK_T_AB CHECK (A <> B))\n";
+  const std::string oraAB = "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B NUMBER(10), CONSTRAINT PK_T "
+                            "PRIMARY KEY (K), CONSTRAINT CK_T_AB CHECK (A <> B))\n";
+  const std::string ssNoCk = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), B INT, CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::vector<std::string> abRows = {"INSERT INTO T (K, A, B) VALUES (1, '2', 3)"};
+  auto narrow = [](const char* version, const char* k, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K " + k + " NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::vector<std::string> nullRows = {"INSERT INTO T (K) VALUES (1)", "INSERT INTO T (K, A) VALUES (2, 7)"};
+  const std::string intA = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string dblA = "CREATE TABLE T (K INTEGER NOT NULL, A DOUBLE, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string memo = "CREATE TABLE T (K INTEGER NOT NULL, A MEMO, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ssComputed = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                 "ALTER TABLE T ADD D AS (A + 'x')\n";
+  RunDrifts({
+      {"SQL Server 15, counter rebuild under a self reference (control)", "MSSQL", {counter}, kSS15 + selfRef, selfRows, "T", "K", "4"},
+      {"SQL Server 8, counter rebuild under a self reference", "MSSQL", {counter}, kSS8 + selfRef, selfRows, "T", "K", "4"},
+      {"SQL Server 15, A changed, no CHECK (control)", "MSSQL", {ab}, kSS15 + ssNoCk, abRows, "T", "A", "2"},
+      {"SQL Server 15, A changed under a CHECK over A and B", "MSSQL", {ab}, kSS15 + ssAB, abRows, "T", "A", "2"},
+      {"SQL Server 8, A moved under a CHECK over A and B", "MSSQL", {ab}, kSS8 + ssAB, abRows, "T", "A", "2"},
+      {"Oracle 11, A moved under a CHECK over A and B", "Ora", {ab}, kOra11 + oraAB, abRows, "T", "A", "2"},
+      {"Oracle 19, A moved under a CHECK over A and B", "Ora", {ab}, kOra19 + oraAB, abRows, "T", "A", "2"},
+      {"Oracle 19, NUMBER(5) under INTEGER over a NULL", "Ora", {intA}, narrow(kOra19, "NUMBER(10)", "A NUMBER(5)"), nullRows, "T", "A", "~"},
+      {"Oracle 11, NUMBER(10) under DOUBLE over a NULL", "Ora", {dblA}, narrow(kOra11, "NUMBER(10)", "A NUMBER(10)"), nullRows, "T", "A", "~"},
+      {"SQL Server 15, DECIMAL(4, 0) under INTEGER over a NULL", "MSSQL", {intA}, narrow(kSS15, "INT", "A DECIMAL(4, 0)"), nullRows, "T", "A", "~"},
+      {"SQL Server 8, REAL under DOUBLE over a NULL", "MSSQL", {dblA}, narrow(kSS8, "INT", "A REAL"), nullRows, "T", "A", "~"},
+      {"SQL Server 15, computed column over a column that becomes NVARCHAR(MAX) (control)", "MSSQL", {memo},
+       kSS15 + ssComputed, {"INSERT INTO T (K, A) VALUES (1, N'a')"}, "T", "A", "a"},
+      {"SQL Server 8, computed column over a column that becomes NTEXT", "MSSQL", {memo},
+       kSS8 + ssComputed, {"INSERT INTO T (K, A) VALUES (1, N'a')"}, "T", "A", "a"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server alters no column, not even its nullability, that an INT index, a UNIQUE constraint
+// or a foreign key names (5074): a NOT NULL given back drops each first and makes it again
+// after. The control: the index the comparison's own test already holds.
+TEST(UpdateScriptServer, ALostNotNullUnderAConstraintDropsItFirst) {
+  const std::string source = "CREATE TABLE T (K INTEGER NOT NULL, Z INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string p = "CREATE TABLE P (K INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n";
+  struct Row {
+    const char* name;
+    const char* version;
+    std::string dest;
+    const char* object;  // what stands on Z
+  };
+  const Row rows[] = {
+      {"SQL Server 15, index (control)", kSS15, "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                                "CREATE INDEX IX_T_Z ON T (Z)\n", "IX_T_Z"},
+      {"SQL Server 15, unique constraint", kSS15, "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                                  "CONSTRAINT UQ_T_Z UNIQUE (Z))\n", "UQ_T_Z"},
+      {"SQL Server 8, unique constraint", kSS8, "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                                "CONSTRAINT UQ_T_Z UNIQUE (Z))\n", "UQ_T_Z"},
+      {"SQL Server 15, foreign key", kSS15, p + "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                                "CONSTRAINT FK_T_Z FOREIGN KEY (Z) REFERENCES P (K))\n", "FK_T_Z"},
+      {"SQL Server 8, foreign key", kSS8, p + "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                              "CONSTRAINT FK_T_Z FOREIGN KEY (Z) REFERENCES P (K))\n", "FK_T_Z"},
+      {"SQL Server 15, CHECK", kSS15, "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                      "CONSTRAINT CK_T_Z CHECK (Z > 0))\n", "CK_T_Z"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> there = {"INSERT INTO T (K, Z) VALUES (1, 2)"};
+    if (row.dest.starts_with("CREATE TABLE P")) there.insert(there.begin(), "INSERT INTO P (K) VALUES (2)");
+    const OneDrift d = RunOneDrift("MSSQL", source, std::string(row.version) + row.dest, there);
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    const size_t alter = d.r.script.find("ALTER COLUMN \t[Z]");
+    ASSERT_NE(alter, std::string::npos) << d.r.script;
+    // The line that drops the object, before the ALTER COLUMN.
+    size_t drop = std::string::npos;
+    for (size_t at = d.r.script.find(row.object); at < alter; at = d.r.script.find(row.object, at + 1)) {
+      const size_t line = d.r.script.rfind('\n', at) + 1;
+      if (d.r.script.compare(line, 4, "DROP") == 0 || d.r.script.find(" DROP ", line) < at) drop = at;
+    }
+    EXPECT_NE(drop, std::string::npos) << d.r.script;
+    EXPECT_NE(d.r.script.find(row.object, alter), std::string::npos) << "not made again\n" << d.r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A computed or virtual column over a column that becomes a large type: SQL Server 2000 adds no
+// NTEXT to a text (402), Oracle makes no virtual column whose expression gives a LOB
+// (ORA-54004). Such a column is not made again; the script says so in a comment. The controls:
+// NVARCHAR(MAX) on SQL Server 15, and a number over the CLOB on Oracle.
+TEST(UpdateScriptServer, ComputedColumnsOverAColumnThatBecomesALargeType) {
+  const std::string memo = "CREATE TABLE T (K INTEGER NOT NULL, A MEMO, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ss = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                         "ALTER TABLE T ADD D AS (A + 'x')\n";
+  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string dest;
+    const char* remade;  // the statement that makes D again, or null where D is not made again
+  } rows[] = {
+      {"SQL Server 15 (control)", "MSSQL", kSS15 + ss, "ALTER TABLE [T] ADD [D] AS ([A]+'x')"},
+      {"SQL Server 8", "MSSQL", kSS8 + ss, nullptr},
+      {"Oracle 19, a number over the CLOB (control)", "Ora", kOra19 + ora + "ALTER TABLE T ADD D AS (LENGTH(A))\n",
+       "ALTER TABLE T ADD D AS (LENGTH(\"A\"))"},
+      {"Oracle 19, a text over the CLOB", "Ora", kOra19 + ora + "ALTER TABLE T ADD D AS (A || 'x')\n", nullptr},
+      {"Oracle 11, a text over the CLOB", "Ora", kOra11 + ora + "ALTER TABLE T ADD D AS (A || 'x')\n", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [r, errors] = WriteAndRun(row.driver, memo, row.dest, {"INSERT INTO T (K, A) VALUES (1, 'a')"});
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(errors, "") << r.script;
+    const size_t add = r.script.find(std::string(row.driver) == "Ora" ? "ADD D AS" : "ADD [D] AS");
+    if (row.remade) {
+      EXPECT_NE(r.script.find(row.remade), std::string::npos) << r.script;
+    } else {
+      EXPECT_EQ(add, std::string::npos) << r.script;
+      EXPECT_NE(r.script.find("\n-- T.D "), std::string::npos) << r.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
