@@ -3109,3 +3109,49 @@ TEST(UpdateScriptServer, ComputedColumnsOverAColumnThatBecomesALargeType) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A CHECK that compares a column which becomes a large type: SQL Server 2000 compares no NTEXT
+// but with IS NULL or LIKE (306), Oracle no CLOB with <> (ORA-00932). Such a CHECK is not made
+// again; the script says so. The controls: NVARCHAR(MAX) on SQL Server 15, and LIKE on SQL
+// Server 8.
+TEST(UpdateScriptServer, ChecksOverAColumnThatBecomesALargeType) {
+  const std::string memo = "CREATE TABLE T (K INTEGER NOT NULL, A MEMO, CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto ss = [](const char* version, const char* check) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K), "
+                                  "CONSTRAINT CK_T_A CHECK " + check + ")\n";
+  };
+  auto ora = [](const char* version, const char* check) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY "
+                                  "(K), CONSTRAINT CK_T_A CHECK " + check + ")\n";
+  };
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string dest;
+    bool remade;  // CK_T_A is made again after A changed
+  } rows[] = {
+      {"SQL Server 15, <> (control)", "MSSQL", ss(kSS15, "(A <> 'x')"), true},
+      {"SQL Server 8, LIKE (control)", "MSSQL", ss(kSS8, "(A LIKE 'a%')"), true},
+      {"SQL Server 8, <>", "MSSQL", ss(kSS8, "(A <> 'x')"), false},
+      {"Oracle 19, <>", "Ora", ora(kOra19, "(A <> 'x')"), false},
+      {"Oracle 11, <>", "Ora", ora(kOra11, "(A <> 'x')"), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [r, errors] = WriteAndRun(row.driver, memo, row.dest, {"INSERT INTO T (K, A) VALUES (1, 'a')"});
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(errors, "") << r.script;
+    const bool remade = r.script.find("ADD CONSTRAINT CK_T_A") != std::string::npos ||
+                        r.script.find("ADD CONSTRAINT [CK_T_A]") != std::string::npos;
+    EXPECT_EQ(remade, row.remade) << r.script;
+    if (!row.remade) {
+      EXPECT_NE(r.script.find("\n-- Check CK_T_A on T.A "), std::string::npos) << r.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -1527,6 +1527,14 @@ TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
            "402 The data types ntext and varchar are incompatible in the add operator."},
           {"Ora", ora19, "ALTER TABLE P ADD Z AS (LENGTH(C))", "accepted"},
           {"Ora", ora19, "ALTER TABLE P ADD Z AS (C || 'x')", "54004 ORA-54004: resultant data type of virtual column is not supported"},
+          // A CHECK compares no NTEXT but with IS NULL or LIKE (306), no CLOB with <> (ORA-00932).
+          {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (T LIKE 'x%')", "accepted"},
+          {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (T <> 'x')",
+           "306 The text, ntext, and image data types cannot be compared or sorted, except when using IS NULL or LIKE "
+           "operator."},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_P_C CHECK (LENGTH(C) < 10)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_P_C CHECK (C <> 'x')",
+           "932 ORA-00932: inconsistent datatypes: expected - got CLOB"},
           {"Ora", ora19, "ALTER TABLE C ADD (Z NUMBER(5, 128))",
            "1728 ORA-01728: numeric scale specifier is out of range (-84 to 127)"},
       },
