@@ -3155,3 +3155,53 @@ TEST(UpdateScriptServer, ChecksOverAColumnThatBecomesALargeType) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The foreign keys the script drops come back as the server had them, their delete rule
+// included: a key made again without ON DELETE CASCADE refuses the deletes the database took
+// (547, ORA-02292). Around a counter rebuild (SQL Server 8, 15) and a key column's new type (SQL
+// Server 15, Oracle 19). The control: a foreign key without a rule.
+TEST(UpdateScriptServer, ForeignKeysMadeAgainKeepTheirDeleteRule) {
+  const std::vector<std::string> counter = {
+      "CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE TABLE C (K INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))"};
+  const std::vector<std::string> number = {
+      "CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE TABLE C (K INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))"};
+  struct Drift {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const std::vector<std::string>& source;
+    const char* type;  // P.K and C.PK there
+  };
+  const Drift drifts[] = {
+      {"SQL Server 8, counter rebuild", "MSSQL", kSS8, counter, "INT"},
+      {"SQL Server 15, counter rebuild", "MSSQL", kSS15, counter, "INT"},
+      {"SQL Server 15, key column SMALLINT", "MSSQL", kSS15, number, "SMALLINT"},
+      {"Oracle 19, key column NUMBER(5)", "Ora", kOra19, number, "NUMBER(5)"},
+  };
+  for (const Drift& d : drifts) {
+    for (const char* rule : {"", " ON DELETE CASCADE"}) {
+      SCOPED_TRACE(std::string(d.name) + rule);
+      const std::string t = d.type;
+      const std::string script = RunDrifts(
+          {{"drift", d.driver, d.source,
+            std::string(d.version) + "CREATE TABLE P (K " + t + " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n"
+                                     "CREATE TABLE C (K " + t + " NOT NULL, PK " + t + ", CONSTRAINT PK_C PRIMARY KEY (K), "
+                                     "CONSTRAINT FK_C FOREIGN KEY (PK) REFERENCES P (K)" + rule + ")\n",
+            {"INSERT INTO P (K) VALUES (4)", "INSERT INTO C (K, PK) VALUES (1, 4)"}, "P", "K", "4"}});
+      size_t at = script.find("ADD CONSTRAINT [FK_C] FOREIGN KEY");
+      if (at == std::string::npos) at = script.find("ADD ( CONSTRAINT FK_C FOREIGN KEY");
+      EXPECT_NE(at, std::string::npos) << script;
+      if (at == std::string::npos) continue;
+      const std::string line = script.substr(at, script.find('\n', at) - at);
+      EXPECT_EQ(line.find("ON DELETE CASCADE") != std::string::npos, *rule != '\0') << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
