@@ -3184,7 +3184,14 @@ TEST(UpdateScriptServer, ForeignKeysMadeAgainKeepTheirDeleteRule) {
       {"Oracle 19, key column NUMBER(5)", "Ora", kOra19, number, "NUMBER(5)"},
   };
   for (const Drift& d : drifts) {
-    for (const char* rule : {"", " ON DELETE CASCADE"}) {
+    const bool oracle = std::string(d.driver) == "Ora";
+    for (const char* rule : {"", " ON DELETE CASCADE", " ON DELETE SET NULL", " ON UPDATE CASCADE",
+                             " ON DELETE CASCADE ON UPDATE CASCADE"}) {
+      // SQL Server 2000 has no SET NULL rule, Oracle no update rule.
+      const std::string r = rule;
+      if ((std::string(d.version) == kSS8 && r.find("SET NULL") != std::string::npos) ||
+          (oracle && r.find("UPDATE") != std::string::npos))
+        continue;
       SCOPED_TRACE(std::string(d.name) + rule);
       const std::string t = d.type;
       const std::string script = RunDrifts(
@@ -3198,7 +3205,11 @@ TEST(UpdateScriptServer, ForeignKeysMadeAgainKeepTheirDeleteRule) {
       EXPECT_NE(at, std::string::npos) << script;
       if (at == std::string::npos) continue;
       const std::string line = script.substr(at, script.find('\n', at) - at);
-      EXPECT_EQ(line.find("ON DELETE CASCADE") != std::string::npos, *rule != '\0') << script;
+      const std::string want = std::string("REFERENCES P (K)") + rule;
+      const size_t w = line.find(want);
+      ASSERT_NE(w, std::string::npos) << script;
+      const std::string after = line.substr(w + want.size());
+      EXPECT_TRUE(after.empty() || after == " ENABLE VALIDATE);") << script;
     }
   }
 }
