@@ -3138,6 +3138,10 @@ TEST(UpdateScriptServer, ChecksOverAColumnThatBecomesALargeType) {
       {"SQL Server 8, <>", "MSSQL", ss(kSS8, "(A <> 'x')"), false},
       {"Oracle 19, <>", "Ora", ora(kOra19, "(A <> 'x')"), false},
       {"Oracle 11, <>", "Ora", ora(kOra11, "(A <> 'x')"), false},
+      {"SQL Server 8, IS NOT NULL (control)", "MSSQL", ss(kSS8, "(A IS NOT NULL)"), true},
+      {"SQL Server 8, IN", "MSSQL", ss(kSS8, "(A IN ('a', 'b'))"), false},
+      {"Oracle 19, LIKE (control)", "Ora", ora(kOra19, "(A LIKE 'a%')"), true},
+      {"Oracle 19, NOT BETWEEN", "Ora", ora(kOra19, "(A NOT BETWEEN 'a' AND 'b')"), false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
