@@ -130,16 +130,17 @@ class TDB_Copy {
                                 std::vector<std::string>* DropScript, std::vector<std::string>& CreateScript, bool FK,
                                 const std::string& FKTab, const std::string& FKFld, bool NewTab,
                                 std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript,
-                                bool CreateUnique, bool insert0);
+                                bool CreateUnique, bool insert0, const std::string& FKRules = {});
   // The statement texts; a statement already in Script is not written again.
   [[nodiscard]] int CreateOraIndex(const std::string& TableName, const std::string& IndexName,
                                    const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
                                    std::vector<std::string>& Script, bool FK, const std::string& FKTab,
-                                   const std::string& FKFld, bool insert0);
+                                   const std::string& FKFld, bool insert0, const std::string& FKRules = {});
   [[nodiscard]] int CreateMSSQLIndex(const std::string& TableName, const std::string& IndexName,
                                      const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
                                      std::vector<std::string>& Script, bool FK, const std::string& FKTab,
-                                     const std::string& FKFld, bool ACC, bool insert0);
+                                     const std::string& FKFld, bool ACC, bool insert0,
+                                     const std::string& FKRules = {});
   // Drops (into DropScript, or CreateScript when null) and re-creates (into CreateScript) the
   // destination indexes of the table that hold column SField. 0, or -1 on an error.
   [[nodiscard]] int CheckCreateIndexes(const std::string& TableName, std::vector<std::string>* DropScript,
@@ -400,8 +401,9 @@ class TDB_Copy {
                              const std::string& Wanted, std::vector<std::string>& Before,
                              std::vector<std::string>& After);
   // The computed (SQL Server) or virtual (Oracle) columns over T.C: Before drops them, After makes
-  // them again from the text the server keeps. Throws on a catalog error.
-  void GeneratedOnChangedColumn(const std::string& TableName, const std::string& Column,
+  // them again from the text the server keeps, or says in a comment why one cannot be, where C
+  // becomes Wanted (ComputesOverLargeType). Throws on a catalog error.
+  void GeneratedOnChangedColumn(const std::string& TableName, const std::string& Column, const std::string& Wanted,
                                 std::vector<std::string>& Before, std::vector<std::string>& After);
   // The comment for a column T.C the server computes (which takes no change of type), or empty.
   std::string GeneratedColumnNote(const std::string& TableName, const std::string& Column);

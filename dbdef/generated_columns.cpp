@@ -51,4 +51,35 @@ bool ExpressionNamesColumn(const std::string& Expression, const std::string& Col
   return os::AsciiUpper(Expression).find("[" + os::AsciiUpper(Column) + "]") != std::string::npos;
 }
 
+bool ComputesOverLargeType(const std::string& Expression, const std::string& Column, bool Oracle) {
+  const std::string expr = Oracle ? Expression : os::AsciiUpper(Expression);
+  const std::string name = Oracle ? "\"" + Column + "\"" : "[" + os::AsciiUpper(Column) + "]";
+  static const char* const kSqlServer[] = {"DATALENGTH"};
+  static const char* const kOracle[] = {"LENGTH",  "LENGTHB",  "DBMS_LOB.GETLENGTH", "DBMS_LOB.SUBSTR",
+                                        "DBMS_LOB.INSTR", "INSTR", "TO_CHAR", "TO_NCHAR"};
+  for (size_t at = expr.find(name); at != std::string::npos; at = expr.find(name, at + 1)) {
+    size_t before = at;
+    while (before > 0 && expr[before - 1] == ' ') --before;
+    bool wrapped = false;
+    if (before > 0 && expr[before - 1] == '(') {
+      size_t word = before - 1;
+      while (word > 0 && expr[word - 1] == ' ') --word;
+      const std::string head = os::AsciiUpper(expr.substr(0, word));
+      auto ends = [&](const char* f) {
+        const std::string fn = f;
+        return head.size() >= fn.size() && head.compare(head.size() - fn.size(), fn.size(), fn) == 0 &&
+               (head.size() == fn.size() || !(os::IsAsciiAlnum(head[head.size() - fn.size() - 1]) ||
+                                              head[head.size() - fn.size() - 1] == '_' ||
+                                              head[head.size() - fn.size() - 1] == '.'));
+      };
+      if (Oracle)
+        wrapped = std::any_of(std::begin(kOracle), std::end(kOracle), ends);
+      else
+        wrapped = std::any_of(std::begin(kSqlServer), std::end(kSqlServer), ends);
+    }
+    if (!wrapped) return true;
+  }
+  return false;
+}
+
 }  // namespace lorvik

@@ -28,4 +28,10 @@ struct GeneratedColumn {
 // case, Oracle's quoted name as it is held.
 [[nodiscard]] bool ExpressionNamesColumn(const std::string& Expression, const std::string& Column, bool Oracle);
 
+// Whether Expression cannot be computed once Column (named as ExpressionNamesColumn names it)
+// holds a large type: SQL Server's TEXT, NTEXT and IMAGE enter no operator and no function but
+// DATALENGTH (402, 8116); an Oracle virtual column gives no LOB (ORA-54004), so the column must
+// stand inside a function that gives a number or a text (LENGTH, DBMS_LOB.SUBSTR, TO_CHAR...).
+[[nodiscard]] bool ComputesOverLargeType(const std::string& Expression, const std::string& Column, bool Oracle);
+
 }  // namespace lorvik

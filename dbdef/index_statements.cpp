@@ -55,6 +55,7 @@ struct IndexRow {
   std::string name;
   int type = 0;         // 0 plain, 1 unique, 2 primary key
   std::string pkTable;  // foreign keys: the referenced table
+  std::string rules;    // foreign keys: their ON DELETE and ON UPDATE clauses
 };
 
 }  // namespace
@@ -74,6 +75,9 @@ namespace {
     r.name = TextOf(*q.ds, fk ? "FKEY_NAME" : "INDEX_NAME");
     r.type = fk ? 0 : static_cast<int>(NumberOf(*q.ds, "INDEX_TYPE"));
     r.pkTable = fk ? TextOf(*q.ds, "PKEY_TABLE_NAME") : std::string();
+    if (fk)
+      r.rules = ForeignKeyRuleClauses(static_cast<int>(NumberOf(*q.ds, "DELETE_RULE")),
+                                      static_cast<int>(NumberOf(*q.ds, "UPDATE_RULE")));
     if (std::none_of(rows.begin(), rows.end(), [&](const IndexRow& x) { return x.name == r.name; })) rows.push_back(r);
   }
   return rows;
@@ -157,7 +161,8 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
                           bool Uniqueness, bool Primary, std::vector<std::string>* DropScript,
                           std::vector<std::string>& CreateScript, bool FK, const std::string& FKTab,
                           const std::string& FKFld, bool NewTab, std::vector<std::string>& DCheckScript,
-                          std::vector<std::string>& CCheckScript, bool CreateUnique, bool insert0) {
+                          std::vector<std::string>& CCheckScript, bool CreateUnique, bool insert0,
+                          const std::string& FKRules) {
   if (index_depth_ > 8) return 0;  // a key that refers back to itself ends here
   ++index_depth_;
   struct Leave {
@@ -211,9 +216,10 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     if (!writes) return 0;
     switch (d.index_ddl) {
       case TIndexDdl::kOracle:
-        return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0);
+        return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0, FKRules);
       case TIndexDdl::kTransactSql:
-        return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, false, insert0);
+        return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, false, insert0,
+                                FKRules);
       case TIndexDdl::kJet:
         return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, true, insert0);
       case TIndexDdl::kNone: break;
@@ -270,7 +276,8 @@ namespace {
 
 int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const std::vector<std::string>& IndexCols,
                              bool Primary, bool Uniqueness, std::vector<std::string>& Script, bool FK,
-                             const std::string& FKTab, const std::string& FKFld, bool insert0) {
+                             const std::string& FKTab, const std::string& FKFld, bool insert0,
+                             const std::string& FKRules) {
   if (std::string reason = EmptyColumnListReason(T, I, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
     LastErrorText = std::move(reason);
     return -1;
@@ -289,7 +296,7 @@ int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const s
   std::string stmt;
   if (FK)
     stmt = "ALTER TABLE " + T + " ADD ( CONSTRAINT " + I + " FOREIGN KEY (" + cols + ") REFERENCES " + FKTab + " (" +
-           FKFld + ") ENABLE VALIDATE);";
+           FKFld + ")" + FKRules + " ENABLE VALIDATE);";
   else if (Primary)
     stmt = "ALTER TABLE " + T + " ADD ( CONSTRAINT " + I + " PRIMARY KEY (" + cols + "));";
   else if (Uniqueness)
@@ -302,7 +309,8 @@ int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const s
 
 int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const std::vector<std::string>& IndexCols,
                                bool Primary, bool Uniqueness, std::vector<std::string>& Script, bool FK,
-                               const std::string& FKTab, const std::string& FKFld, bool ACC, bool insert0) {
+                               const std::string& FKTab, const std::string& FKFld, bool ACC, bool insert0,
+                               const std::string& FKRules) {
   if (ACC && FK) return 0;
   if (std::string reason = EmptyColumnListReason(T, I, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
     LastErrorText = std::move(reason);
@@ -330,7 +338,7 @@ int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const
       stmt = "CREATE INDEX " + name + " ON " + T + "(" + cols + ");";
   } else if (FK) {
     stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " FOREIGN KEY (" + cols + ") REFERENCES " +
-           FKTab + " (" + FKFld + ")";
+           FKTab + " (" + FKFld + ")" + FKRules;
   } else if (Primary) {
     stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " PRIMARY KEY (" + cols + ")";
   } else if (Uniqueness && IsTableConstraint(I, T)) {
@@ -576,7 +584,7 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       dropList.insert(dropList.begin(), {stmt, ScriptTerminator()});
       const bool prim = I.type == dac::ikPrimaryKey || (!FK && IsPrimaryKeyIndex(I.name, T, false));
       if (CreateIndex(T, I.name, cols, I.type >= dac::ikUnique || prim, prim, &dropList, CreateScript, FK, I.pkTable,
-                      Join(referenced, ","), false, DCheckScript, CCheckScript, false, false) < 0 ||
+                      Join(referenced, ","), false, DCheckScript, CCheckScript, false, false, I.rules) < 0 ||
           CheckCreateFK(T, I.name, &dropList, CreateScript, cols) < 0)
         return -1;
     }
@@ -613,8 +621,9 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       const int written =
           mssql
               ? CreateMSSQLIndex(r.table, r.name, r.columns, false, false, CreateScript, true, T, referencedCols, false,
-                                 false)
-              : CreateOraIndex(r.table, r.name, r.columns, false, false, CreateScript, true, T, referencedCols, false);
+                                 false, r.rules)
+              : CreateOraIndex(r.table, r.name, r.columns, false, false, CreateScript, true, T, referencedCols, false,
+                               r.rules);
       if (written < 0) return -1;
       result = 1;
     }

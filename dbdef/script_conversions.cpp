@@ -552,10 +552,47 @@ bool TextValueConverts(TDBSystem System, const std::string& Value, const std::st
   }
 }
 
+namespace {
+
+// Whether Condition puts Column itself (bare, in brackets or double quotes) beside a comparison
+// operator (=, <>, !=, <, >, IN, BETWEEN), not inside a function's parentheses.
+[[nodiscard]] bool ComparesColumn(const std::string& Condition, const std::string& Column) {
+  if (Column.empty()) return false;
+  const std::string cond = os::AsciiUpper(Condition), col = os::AsciiUpper(Column);
+  auto wordChar = [](char c) { return os::IsAsciiAlnum(c) || c == '_' || c == '$' || c == '#'; };
+  auto operatorChar = [](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; };
+  for (size_t at = cond.find(col); at != std::string::npos; at = cond.find(col, at + 1)) {
+    size_t begin = at, end = at + col.size();
+    if ((begin > 0 && (cond[begin - 1] == '[' || cond[begin - 1] == '"')) && end < cond.size() &&
+        (cond[end] == ']' || cond[end] == '"'))
+      --begin, ++end;
+    else if ((begin > 0 && wordChar(cond[begin - 1])) || (end < cond.size() && wordChar(cond[end])))
+      continue;
+    size_t after = end;
+    while (after < cond.size() && cond[after] == ' ') ++after;
+    size_t before = begin;
+    while (before > 0 && cond[before - 1] == ' ') --before;
+    const std::string rest = cond.substr(after);
+    if ((after < cond.size() && operatorChar(cond[after])) || (before > 0 && operatorChar(cond[before - 1])) ||
+        rest.rfind("IN ", 0) == 0 || rest.rfind("IN(", 0) == 0 || rest.rfind("NOT IN", 0) == 0 ||
+        rest.rfind("BETWEEN ", 0) == 0 || rest.rfind("NOT BETWEEN ", 0) == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, const std::string& Now,
-                                const std::string& Wanted) {
+                                const std::string& Wanted, const std::string& Column) {
   const TTypeFamily family = DialectOf(System).type_family;
   const TypeText now = Parse(family, Now), wanted = Parse(family, Wanted);
+  const bool likeOnly = family == TTypeFamily::kTransactSql
+                            ? wanted.word == "TEXT" || wanted.word == "NTEXT" || wanted.word == "IMAGE"
+                            : IsLarge(wanted.kind);
+  if (likeOnly && ComparesColumn(Condition, Column))
+    return {CheckAgain::How::kNot, "it compares the column, which " + os::AsciiUpper(std::string(os::Trim(Wanted))) +
+                                       " compares with LIKE and IS NULL only"};
   // What a comparison of the column compares: texts, numbers, dates, GUIDs or bytes.
   auto group = [](Kind k) {
     if (IsCharKind(k) || IsClobKind(k) || k == Kind::kLong) return 0;

@@ -50,15 +50,16 @@ namespace lorvik {
 // How a CHECK constraint over a column comes back once the column changed from type Now into
 // Wanted: as it was; without checking the rows there, where its texts are compared with another
 // kind of value (texts, numbers, dates, GUIDs, bytes) than before, so that the rows that met it may
-// not; or not at all, where a text of its condition does not convert into Wanted. Why says
-// which, for a comment.
+// not; or not at all, where a text of its condition does not convert into Wanted, or where it
+// compares Column (a name of the condition) and Wanted compares only with LIKE and IS NULL (SQL
+// Server's TEXT, NTEXT and IMAGE, 306; Oracle's LOBs, ORA-00932). Why says which, for a comment.
 struct CheckAgain {
   enum class How { kAsItWas, kUnchecked, kNot };
   How how = How::kAsItWas;
   std::string why;
 };
 [[nodiscard]] CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, const std::string& Now,
-                                              const std::string& Wanted);
+                                              const std::string& Wanted, const std::string& Column = {});
 
 // Whether SQL Server's ALTER COLUMN changes a column of type Now into Wanted with its values
 // whole: the server converts the pair implicitly (ALTER COLUMN takes no other), ALTER COLUMN

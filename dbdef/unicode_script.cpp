@@ -75,12 +75,8 @@ struct ColumnRow {
   for (auto q = Meta(c, dac::mkForeignKeys, schema, T); !q->Eof(); q->Next()) {
     if (TextOf(*q, "FKEY_NAME") != Name) continue;
     referenced = TextOf(*q, "PKEY_TABLE_NAME");
-    for (const auto& [field, on] : {std::pair{"DELETE_RULE", " ON DELETE "}, std::pair{"UPDATE_RULE", " ON UPDATE "}}) {
-      const int rule = static_cast<int>(NumberOf(*q, field));
-      if (rule == dac::frCascade) rules += std::string(on) + "CASCADE";
-      else if (rule == dac::frSetNull) rules += std::string(on) + "SET NULL";
-      else if (rule == dac::frSetDefault) rules += std::string(on) + "SET DEFAULT";
-    }
+    rules = ForeignKeyRuleClauses(static_cast<int>(NumberOf(*q, "DELETE_RULE")),
+                                  static_cast<int>(NumberOf(*q, "UPDATE_RULE")));
   }
   std::vector<std::string> cols, refCols;
   for (auto f = Meta(c, dac::mkForeignKeyFields, schema, T, Name); !f->Eof(); f->Next()) {

@@ -351,6 +351,29 @@ bool IsMSSQLLegacyLargeType(const std::string& Type) {
   return os::EqualsNoCase(Type, "TEXT") || os::EqualsNoCase(Type, "NTEXT") || os::EqualsNoCase(Type, "IMAGE");
 }
 
+std::string ForeignKeyRuleClauses(int DeleteRule, int UpdateRule) {
+  std::string rules;
+  for (const auto& [rule, on] : {std::pair{DeleteRule, " ON DELETE "}, std::pair{UpdateRule, " ON UPDATE "}}) {
+    if (rule == dac::frCascade) rules += std::string(on) + "CASCADE";
+    else if (rule == dac::frSetNull) rules += std::string(on) + "SET NULL";
+    else if (rule == dac::frSetDefault) rules += std::string(on) + "SET DEFAULT";
+  }
+  return rules;
+}
+
+namespace {
+
+// A rule as the catalog views spell it ("CASCADE", "SET NULL", "NO ACTION", ...).
+[[nodiscard]] int RuleOfText(const std::string& Text) {
+  const std::string t(os::Trim(Text));
+  if (os::EqualsNoCase(t, "CASCADE")) return dac::frCascade;
+  if (os::EqualsNoCase(t, "SET NULL")) return dac::frSetNull;
+  if (os::EqualsNoCase(t, "SET DEFAULT")) return dac::frSetDefault;
+  return dac::frNone;
+}
+
+}  // namespace
+
 std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,
                                                          const std::string& Key) {
   std::vector<ReferencingForeignKey> refs;
@@ -367,7 +390,10 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
     db += ".";
     rows("SELECT * FROM " + db + "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
              dac::SqlStringLiteral(Key),
-         [&](dac::Query& q) { refs.push_back({TextOf(q, "CONSTRAINT_NAME"), {}, {}}); });
+         [&](dac::Query& q) {
+           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), {}, {},
+                           ForeignKeyRuleClauses(RuleOfText(TextOf(q, "DELETE_RULE")), RuleOfText(TextOf(q, "UPDATE_RULE")))});
+         });
     for (ReferencingForeignKey& r : refs)
       rows("SELECT * FROM " + db + "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
                dac::SqlStringLiteral(r.name),
@@ -376,8 +402,12 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
              r.columns.push_back(TextOf(q, "COLUMN_NAME"));
            });
   } else if (dictionary == TIndexDdl::kOracle) {
-    rows("SELECT CONSTRAINT_NAME, TABLE_NAME FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" + dac::SqlStringLiteral(Key),
-         [&](dac::Query& q) { refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {}}); });
+    rows("SELECT CONSTRAINT_NAME, TABLE_NAME, DELETE_RULE FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" +
+             dac::SqlStringLiteral(Key),
+         [&](dac::Query& q) {
+           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {},
+                           ForeignKeyRuleClauses(RuleOfText(TextOf(q, "DELETE_RULE")), dac::frNone)});
+         });
     for (ReferencingForeignKey& r : refs)
       rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME=" + dac::SqlStringLiteral(r.name),
            [&](dac::Query& q) { r.columns.push_back(TextOf(q, "COLUMN_NAME")); });
@@ -659,7 +689,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   if (missing || !DialectOf(Dest_DB_Type).type_change_refused_under_default) {
     // A mend: Oracle modifies no column a virtual column names (ORA-54031).
     std::vector<std::string> before, after;
-    if (!missing) GeneratedOnChangedColumn(T, C, before, after);
+    if (!missing) GeneratedOnChangedColumn(T, C, type, before, after);
     Script.insert(Script.end(), before.begin(), before.end());
     Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
     Script.insert(Script.end(), after.begin(), after.end());
@@ -715,7 +745,7 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
   // The constraint over the new type: as it was, unchecked over the rows there, or left with a comment.
   auto again = [&](const std::string& name, const std::string& condition, const std::string& unchecked,
                    const std::string& checked) {
-    const CheckAgain how = CheckOverChangedType(Dest_DB_Type, condition, Now, Wanted);
+    const CheckAgain how = CheckOverChangedType(Dest_DB_Type, condition, Now, Wanted, C);
     const std::string about = "-- Check " + name + " on " + T + "." + C;
     if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);
     const bool rows = how.how == CheckAgain::How::kAsItWas;
@@ -748,7 +778,7 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
       const std::string add = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")";
       again(name, condition, add + " ENABLE NOVALIDATE", add);
     }
-    GeneratedOnChangedColumn(T, C, Before, After);
+    GeneratedOnChangedColumn(T, C, Wanted, Before, After);
     return;
   }
   if (dictionary != TIndexDdl::kTransactSql) return;
@@ -768,25 +798,33 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
       again(name, c[0].AsString(), "ALTER TABLE " + ScriptName(T) + " WITH NOCHECK" + add, "ALTER TABLE " + ScriptName(T) + add);
     }
   }
-  GeneratedOnChangedColumn(T, C, Before, After);
+  GeneratedOnChangedColumn(T, C, Wanted, Before, After);
 }
 
-void TDB_Copy::GeneratedOnChangedColumn(const std::string& T, const std::string& C, std::vector<std::string>& Before,
-                                        std::vector<std::string>& After) {
+void TDB_Copy::GeneratedOnChangedColumn(const std::string& T, const std::string& C, const std::string& Wanted,
+                                        std::vector<std::string>& Before, std::vector<std::string>& After) {
   const TIndexDdl dictionary = DialectOf(Dest_DB_Type).index_ddl;
   if (dictionary != TIndexDdl::kOracle && dictionary != TIndexDdl::kTransactSql) return;
   const bool ora = dictionary == TIndexDdl::kOracle;
   const std::string end = ScriptTerminator();
+  const std::string held = ora ? DestHeldName(T, C) : C;
+  const bool large = ora ? TypeTakesNoIndex(Dest_DB_Type, Wanted) && !os::EqualsNoCase(os::Trim(Wanted), "LONG")
+                         : IsMSSQLLegacyLargeType(std::string(os::Trim(Wanted)));
   // Made again, the column computes the same values.
   for (const GeneratedColumn& g : GeneratedColumns(*DestConnection, ora, ora ? DestHeldName(T) : T, DestServerVersion())) {
-    if (!ExpressionNamesColumn(g.expression, ora ? DestHeldName(T, C) : C, ora)) continue;
-    if (!ora) {
-      Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP COLUMN " + ScriptName(g.name), end});
-      After.insert(After.end(), {"ALTER TABLE " + ScriptName(T) + " ADD " + ScriptName(g.name) + " AS " + g.expression, end});
+    if (!ExpressionNamesColumn(g.expression, held, ora)) continue;
+    const std::string v = ora ? (os::AsciiUpper(g.name) == g.name ? g.name : "\"" + g.name + "\"") : ScriptName(g.name);
+    Before.insert(Before.end(), {"ALTER TABLE " + (ora ? T : ScriptName(T)) + " DROP COLUMN " + v, end});
+    if (ora) Before.push_back("");
+    if (large && ComputesOverLargeType(g.expression, held, ora)) {
+      After.push_back("-- " + T + "." + g.name + " is not made again: its expression " + g.expression + " over " + C +
+                      " cannot be computed once " + C + " is " + std::string(os::Trim(Wanted)));
       continue;
     }
-    const std::string v = os::AsciiUpper(g.name) == g.name ? g.name : "\"" + g.name + "\"";
-    Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP COLUMN " + v, end, ""});
+    if (!ora) {
+      After.insert(After.end(), {"ALTER TABLE " + ScriptName(T) + " ADD " + v + " AS " + g.expression, end});
+      continue;
+    }
     After.insert(After.end(), {"ALTER TABLE " + T + " ADD " + v + " AS (" + g.expression + ")", end, ""});
   }
 }
@@ -1193,13 +1231,15 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   if (!access) {
     if (hasPK) RequireWritten(CheckCreateFK(T, pkName, &fkDrops, recreate, pkCols));
     struct Fk {
-      std::string name, table;
+      std::string name, table, rules;
     };
     std::vector<Fk> fks;
     {
       TMetaResult q = GetMetaInfoQuery(DestConnection, dac::mkForeignKeys, T, DestSchema, {}, {}, false, false);
       for (dac::DataSet& d = *q.ds; !d.Eof(); d.Next())
-        fks.push_back({TextOf(d, "FKEY_NAME"), TextOf(d, "PKEY_TABLE_NAME")});
+        fks.push_back({TextOf(d, "FKEY_NAME"), TextOf(d, "PKEY_TABLE_NAME"),
+                       ForeignKeyRuleClauses(static_cast<int>(NumberOf(d, "DELETE_RULE")),
+                                             static_cast<int>(NumberOf(d, "UPDATE_RULE")))});
     }
     for (const auto& fk : fks) {
       std::vector<std::string> fc, rc;
@@ -1209,7 +1249,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
         rc.push_back(TextOf(d, "PKEY_COLUMN_NAME"));
       }
       RequireWritten(
-          CreateMSSQLIndex(T, fk.name, fc, false, false, recreate, true, fk.table, Join(rc, ","), false, false));
+          CreateMSSQLIndex(T, fk.name, fc, false, false, recreate, true, fk.table, Join(rc, ","), false, false, fk.rules));
     }
   }
 

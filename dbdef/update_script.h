@@ -65,7 +65,12 @@ struct system_rec_t;
 struct ReferencingForeignKey {
   std::string name, table;
   std::vector<std::string> columns;
+  std::string rules;  // " ON DELETE CASCADE" and the like, as ForeignKeyRuleClauses writes them
 };
+
+// The clauses that give a foreign key its rules again (dac::ForeignKeyRule values); none for no
+// action or restrict. Oracle has no update rule: pass dac::frNone there.
+[[nodiscard]] std::string ForeignKeyRuleClauses(int DeleteRule, int UpdateRule);
 
 // The foreign keys of the database of Connection (System SQL Server or Oracle) that reference the
 // key or unique index Key; none on the other systems. The catalog's failures pass as dac::DacError.

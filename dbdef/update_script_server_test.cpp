@@ -2964,3 +2964,259 @@ TEST(UpdateScriptServer, SqlServerLongTextsIntoNumbersRunToTheEnd) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Drifts beside the ones above, each run into its server to the end: a counter rebuild of a
+// table whose foreign key references itself, a CHECK over two columns one of which changes, a
+// column narrower than the wanted type that holds a NULL, a computed column over a column that
+// becomes a large type.
+TEST(UpdateScriptServer, NeighboursOfTheLastDriftsRunToTheEnd) {
+  const std::string selfRef = "CREATE TABLE T (K INT NOT NULL, P INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                              "CONSTRAINT FK_T_P FOREIGN KEY (P) REFERENCES T (K))\n";
+  const std::vector<std::string> selfRows = {"INSERT INTO T (K, P) VALUES (4, NULL)", "INSERT INTO T (K, P) VALUES (5, 4)"};
+  const std::string counter = "CREATE TABLE T (K COUNTER, P INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ab = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ssAB = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), B INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                           "CONSTRAINT CK_T_AB CHECK (A <> B))\n";
+  const std::string oraAB = "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B NUMBER(10), CONSTRAINT PK_T "
+                            "PRIMARY KEY (K), CONSTRAINT CK_T_AB CHECK (A <> B))\n";
+  const std::string ssNoCk = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), B INT, CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::vector<std::string> abRows = {"INSERT INTO T (K, A, B) VALUES (1, '2', 3)"};
+  auto narrow = [](const char* version, const char* k, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K " + k + " NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::vector<std::string> nullRows = {"INSERT INTO T (K) VALUES (1)", "INSERT INTO T (K, A) VALUES (2, 7)"};
+  const std::string intA = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string dblA = "CREATE TABLE T (K INTEGER NOT NULL, A DOUBLE, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string memo = "CREATE TABLE T (K INTEGER NOT NULL, A MEMO, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ssComputed = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                 "ALTER TABLE T ADD D AS (A + 'x')\n";
+  RunDrifts({
+      {"SQL Server 15, counter rebuild under a self reference (control)", "MSSQL", {counter}, kSS15 + selfRef, selfRows, "T", "K", "4"},
+      {"SQL Server 8, counter rebuild under a self reference", "MSSQL", {counter}, kSS8 + selfRef, selfRows, "T", "K", "4"},
+      {"SQL Server 15, A changed, no CHECK (control)", "MSSQL", {ab}, kSS15 + ssNoCk, abRows, "T", "A", "2"},
+      {"SQL Server 15, A changed under a CHECK over A and B", "MSSQL", {ab}, kSS15 + ssAB, abRows, "T", "A", "2"},
+      {"SQL Server 8, A moved under a CHECK over A and B", "MSSQL", {ab}, kSS8 + ssAB, abRows, "T", "A", "2"},
+      {"Oracle 11, A moved under a CHECK over A and B", "Ora", {ab}, kOra11 + oraAB, abRows, "T", "A", "2"},
+      {"Oracle 19, A moved under a CHECK over A and B", "Ora", {ab}, kOra19 + oraAB, abRows, "T", "A", "2"},
+      {"Oracle 19, NUMBER(5) under INTEGER over a NULL", "Ora", {intA}, narrow(kOra19, "NUMBER(10)", "A NUMBER(5)"), nullRows, "T", "A", "~"},
+      {"Oracle 11, NUMBER(10) under DOUBLE over a NULL", "Ora", {dblA}, narrow(kOra11, "NUMBER(10)", "A NUMBER(10)"), nullRows, "T", "A", "~"},
+      {"SQL Server 15, DECIMAL(4, 0) under INTEGER over a NULL", "MSSQL", {intA}, narrow(kSS15, "INT", "A DECIMAL(4, 0)"), nullRows, "T", "A", "~"},
+      {"SQL Server 8, REAL under DOUBLE over a NULL", "MSSQL", {dblA}, narrow(kSS8, "INT", "A REAL"), nullRows, "T", "A", "~"},
+      {"SQL Server 15, computed column over a column that becomes NVARCHAR(MAX) (control)", "MSSQL", {memo},
+       kSS15 + ssComputed, {"INSERT INTO T (K, A) VALUES (1, N'a')"}, "T", "A", "a"},
+      {"SQL Server 8, computed column over a column that becomes NTEXT", "MSSQL", {memo},
+       kSS8 + ssComputed, {"INSERT INTO T (K, A) VALUES (1, N'a')"}, "T", "A", "a"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server alters no column, not even its nullability, that an INT index, a UNIQUE constraint
+// or a foreign key names (5074): a NOT NULL given back drops each first and makes it again
+// after. The control: the index the comparison's own test already holds.
+TEST(UpdateScriptServer, ALostNotNullUnderAConstraintDropsItFirst) {
+  const std::string source = "CREATE TABLE T (K INTEGER NOT NULL, Z INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string p = "CREATE TABLE P (K INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n";
+  struct Row {
+    const char* name;
+    const char* version;
+    std::string dest;
+    const char* object;  // what stands on Z
+  };
+  const Row rows[] = {
+      {"SQL Server 15, index (control)", kSS15, "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                                "CREATE INDEX IX_T_Z ON T (Z)\n", "IX_T_Z"},
+      {"SQL Server 15, unique constraint", kSS15, "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                                  "CONSTRAINT UQ_T_Z UNIQUE (Z))\n", "UQ_T_Z"},
+      {"SQL Server 8, unique constraint", kSS8, "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                                "CONSTRAINT UQ_T_Z UNIQUE (Z))\n", "UQ_T_Z"},
+      {"SQL Server 15, foreign key", kSS15, p + "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                                "CONSTRAINT FK_T_Z FOREIGN KEY (Z) REFERENCES P (K))\n", "FK_T_Z"},
+      {"SQL Server 8, foreign key", kSS8, p + "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                              "CONSTRAINT FK_T_Z FOREIGN KEY (Z) REFERENCES P (K))\n", "FK_T_Z"},
+      {"SQL Server 15, CHECK", kSS15, "CREATE TABLE T (K INT NOT NULL, Z INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                      "CONSTRAINT CK_T_Z CHECK (Z > 0))\n", "CK_T_Z"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> there = {"INSERT INTO T (K, Z) VALUES (1, 2)"};
+    if (row.dest.starts_with("CREATE TABLE P")) there.insert(there.begin(), "INSERT INTO P (K) VALUES (2)");
+    const OneDrift d = RunOneDrift("MSSQL", source, std::string(row.version) + row.dest, there);
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    const size_t alter = d.r.script.find("ALTER COLUMN \t[Z]");
+    ASSERT_NE(alter, std::string::npos) << d.r.script;
+    // The line that drops the object, before the ALTER COLUMN.
+    size_t drop = std::string::npos;
+    for (size_t at = d.r.script.find(row.object); at < alter; at = d.r.script.find(row.object, at + 1)) {
+      const size_t line = d.r.script.rfind('\n', at) + 1;
+      if (d.r.script.compare(line, 4, "DROP") == 0 || d.r.script.find(" DROP ", line) < at) drop = at;
+    }
+    EXPECT_NE(drop, std::string::npos) << d.r.script;
+    EXPECT_NE(d.r.script.find(row.object, alter), std::string::npos) << "not made again\n" << d.r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A computed or virtual column over a column that becomes a large type: SQL Server 2000 adds no
+// NTEXT to a text (402), Oracle makes no virtual column whose expression gives a LOB
+// (ORA-54004). Such a column is not made again; the script says so in a comment. The controls:
+// NVARCHAR(MAX) on SQL Server 15, and a number over the CLOB on Oracle.
+TEST(UpdateScriptServer, ComputedColumnsOverAColumnThatBecomesALargeType) {
+  const std::string memo = "CREATE TABLE T (K INTEGER NOT NULL, A MEMO, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ss = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                         "ALTER TABLE T ADD D AS (A + 'x')\n";
+  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string dest;
+    const char* remade;  // the statement that makes D again, or null where D is not made again
+  } rows[] = {
+      {"SQL Server 15 (control)", "MSSQL", kSS15 + ss, "ALTER TABLE [T] ADD [D] AS ([A]+'x')"},
+      {"SQL Server 8", "MSSQL", kSS8 + ss, nullptr},
+      {"Oracle 19, a number over the CLOB (control)", "Ora", kOra19 + ora + "ALTER TABLE T ADD D AS (LENGTH(A))\n",
+       "ALTER TABLE T ADD D AS (LENGTH(\"A\"))"},
+      {"Oracle 19, a text over the CLOB", "Ora", kOra19 + ora + "ALTER TABLE T ADD D AS (A || 'x')\n", nullptr},
+      {"Oracle 11, a text over the CLOB", "Ora", kOra11 + ora + "ALTER TABLE T ADD D AS (A || 'x')\n", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [r, errors] = WriteAndRun(row.driver, memo, row.dest, {"INSERT INTO T (K, A) VALUES (1, 'a')"});
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(errors, "") << r.script;
+    const size_t add = r.script.find(std::string(row.driver) == "Ora" ? "ADD D AS" : "ADD [D] AS");
+    if (row.remade) {
+      EXPECT_NE(r.script.find(row.remade), std::string::npos) << r.script;
+    } else {
+      EXPECT_EQ(add, std::string::npos) << r.script;
+      EXPECT_NE(r.script.find("\n-- T.D "), std::string::npos) << r.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A CHECK that compares a column which becomes a large type: SQL Server 2000 compares no NTEXT
+// but with IS NULL or LIKE (306), Oracle no CLOB with <> (ORA-00932). Such a CHECK is not made
+// again; the script says so. The controls: NVARCHAR(MAX) on SQL Server 15, and LIKE on SQL
+// Server 8.
+TEST(UpdateScriptServer, ChecksOverAColumnThatBecomesALargeType) {
+  const std::string memo = "CREATE TABLE T (K INTEGER NOT NULL, A MEMO, CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto ss = [](const char* version, const char* check) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K), "
+                                  "CONSTRAINT CK_T_A CHECK " + check + ")\n";
+  };
+  auto ora = [](const char* version, const char* check) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY "
+                                  "(K), CONSTRAINT CK_T_A CHECK " + check + ")\n";
+  };
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string dest;
+    bool remade;  // CK_T_A is made again after A changed
+  } rows[] = {
+      {"SQL Server 15, <> (control)", "MSSQL", ss(kSS15, "(A <> 'x')"), true},
+      {"SQL Server 8, LIKE (control)", "MSSQL", ss(kSS8, "(A LIKE 'a%')"), true},
+      {"SQL Server 8, <>", "MSSQL", ss(kSS8, "(A <> 'x')"), false},
+      {"Oracle 19, <>", "Ora", ora(kOra19, "(A <> 'x')"), false},
+      {"Oracle 11, <>", "Ora", ora(kOra11, "(A <> 'x')"), false},
+      {"SQL Server 8, IS NOT NULL (control)", "MSSQL", ss(kSS8, "(A IS NOT NULL)"), true},
+      {"SQL Server 8, IN", "MSSQL", ss(kSS8, "(A IN ('a', 'b'))"), false},
+      {"Oracle 19, LIKE (control)", "Ora", ora(kOra19, "(A LIKE 'a%')"), true},
+      {"Oracle 19, NOT BETWEEN", "Ora", ora(kOra19, "(A NOT BETWEEN 'a' AND 'b')"), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [r, errors] = WriteAndRun(row.driver, memo, row.dest, {"INSERT INTO T (K, A) VALUES (1, 'a')"});
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(errors, "") << r.script;
+    const bool remade = r.script.find("ADD CONSTRAINT CK_T_A") != std::string::npos ||
+                        r.script.find("ADD CONSTRAINT [CK_T_A]") != std::string::npos;
+    EXPECT_EQ(remade, row.remade) << r.script;
+    if (!row.remade) {
+      EXPECT_NE(r.script.find("\n-- Check CK_T_A on T.A "), std::string::npos) << r.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The foreign keys the script drops come back as the server had them, their delete rule
+// included: a key made again without ON DELETE CASCADE refuses the deletes the database took
+// (547, ORA-02292). Around a counter rebuild (SQL Server 8, 15) and a key column's new type (SQL
+// Server 15, Oracle 19). The control: a foreign key without a rule.
+TEST(UpdateScriptServer, ForeignKeysMadeAgainKeepTheirDeleteRule) {
+  const std::vector<std::string> counter = {
+      "CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE TABLE C (K INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))"};
+  const std::vector<std::string> number = {
+      "CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE TABLE C (K INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))"};
+  struct Drift {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const std::vector<std::string>& source;
+    const char* type;  // P.K and C.PK there
+  };
+  const Drift drifts[] = {
+      {"SQL Server 8, counter rebuild", "MSSQL", kSS8, counter, "INT"},
+      {"SQL Server 15, counter rebuild", "MSSQL", kSS15, counter, "INT"},
+      {"SQL Server 15, key column SMALLINT", "MSSQL", kSS15, number, "SMALLINT"},
+      {"Oracle 19, key column NUMBER(5)", "Ora", kOra19, number, "NUMBER(5)"},
+  };
+  for (const Drift& d : drifts) {
+    const bool oracle = std::string(d.driver) == "Ora";
+    for (const char* rule : {"", " ON DELETE CASCADE", " ON DELETE SET NULL", " ON UPDATE CASCADE",
+                             " ON DELETE CASCADE ON UPDATE CASCADE"}) {
+      // SQL Server 2000 has no SET NULL rule, Oracle no update rule.
+      const std::string r = rule;
+      if ((std::string(d.version) == kSS8 && r.find("SET NULL") != std::string::npos) ||
+          (oracle && r.find("UPDATE") != std::string::npos))
+        continue;
+      SCOPED_TRACE(std::string(d.name) + rule);
+      const std::string t = d.type;
+      const std::string script = RunDrifts(
+          {{"drift", d.driver, d.source,
+            std::string(d.version) + "CREATE TABLE P (K " + t + " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n"
+                                     "CREATE TABLE C (K " + t + " NOT NULL, PK " + t + ", CONSTRAINT PK_C PRIMARY KEY (K), "
+                                     "CONSTRAINT FK_C FOREIGN KEY (PK) REFERENCES P (K)" + rule + ")\n",
+            {"INSERT INTO P (K) VALUES (4)", "INSERT INTO C (K, PK) VALUES (1, 4)"}, "P", "K", "4"}});
+      size_t at = script.find("ADD CONSTRAINT [FK_C] FOREIGN KEY");
+      if (at == std::string::npos) at = script.find("ADD ( CONSTRAINT FK_C FOREIGN KEY");
+      EXPECT_NE(at, std::string::npos) << script;
+      if (at == std::string::npos) continue;
+      const std::string line = script.substr(at, script.find('\n', at) - at);
+      const std::string want = std::string("REFERENCES P (K)") + rule;
+      const size_t w = line.find(want);
+      ASSERT_NE(w, std::string::npos) << script;
+      const std::string after = line.substr(w + want.size());
+      EXPECT_TRUE(after.empty() || after == " ENABLE VALIDATE);") << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

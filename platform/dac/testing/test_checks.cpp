@@ -161,10 +161,102 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
 
 }  // namespace
 
+namespace {
+
+bool IsLargeType(const TestServerState& s, const std::string& type) {
+  return s.oracle ? type == "CLOB" || type == "NCLOB" || type == "BLOB"
+                  : type == "TEXT" || type == "NTEXT" || type == "IMAGE";
+}
+
+// The column a name token stands for (not a function's name), or null.
+const Column* ColumnOf(const TestServerState& s, const Table& table, const std::vector<Token>& tokens, size_t i) {
+  const Token& t = tokens[i];
+  if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || IsConditionWord(t)) return nullptr;
+  if (t.kind == Token::kWord && i + 1 < tokens.size() && tokens[i + 1].text == "(") return nullptr;
+  const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? os::AsciiUpper(t.text) : t.text);
+  return at < 0 ? nullptr : &table.columns[static_cast<size_t>(at)];
+}
+
+bool IsComparison(const Token& t) {
+  return t.kind == Token::kPunct && std::string_view("<>=!").find(t.text) != std::string_view::npos;
+}
+
+bool IsWord(const Token& t, std::string_view w) { return t.kind == Token::kWord && os::EqualsNoCase(t.text, w); }
+
+}  // namespace
+
+void TestServerState::RefuseLargeTypeExpression(const Table& table, const std::string& expression) const {
+  const std::vector<Token> tokens = Tokenize(expression);
+  if (!oracle) {
+    // An operand's type as SQL Server names it in 402.
+    auto type_of = [&](size_t i) -> std::string {
+      const Token& t = tokens[i];
+      if (const Column* col = ColumnOf(*this, table, tokens, i)) return os::AsciiLower(col->type);
+      if (t.kind == Token::kString) {
+        const bool national = t.begin < expression.size() && (expression[t.begin] == 'N' || expression[t.begin] == 'n');
+        return national ? "nvarchar" : "varchar";
+      }
+      if (t.kind == Token::kNumber) return t.text.find('.') != std::string::npos ? "numeric" : "int";
+      return {};
+    };
+    static const std::pair<const char*, const char*> kOperators[] = {
+        {"+", "add"}, {"-", "subtract"}, {"*", "multiply"}, {"/", "divide"}, {"%", "modulo"}};
+    for (size_t i = 1; i + 1 < tokens.size(); ++i) {
+      if (tokens[i].kind != Token::kPunct) continue;
+      for (const auto& [op, word] : kOperators) {
+        if (tokens[i].text != op) continue;
+        const std::string left = type_of(i - 1), right = type_of(i + 1);
+        const bool large = (!left.empty() && IsLargeType(*this, os::AsciiUpper(left))) ||
+                           (!right.empty() && IsLargeType(*this, os::AsciiUpper(right)));
+        if (large && !left.empty() && !right.empty())
+          throw DacError(ErrorKind::kOther,
+                         "The data types " + left + " and " + right + " are incompatible in the " + word + " operator.",
+                         402, "42000");
+      }
+    }
+    return;
+  }
+  // Functions that give a number or a VARCHAR2 of a LOB; any other use of one gives a LOB.
+  static const std::string_view kToScalar[] = {"LENGTH", "LENGTHB", "INSTR", "GETLENGTH", "TO_CHAR", "TO_NCHAR"};
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Column* col = ColumnOf(*this, table, tokens, i);
+    if (col == nullptr || !IsLargeType(*this, col->type)) continue;
+    const bool scalar = i >= 2 && tokens[i - 1].text == "(" &&
+                        (std::any_of(std::begin(kToScalar), std::end(kToScalar),
+                                     [&](std::string_view f) { return IsWord(tokens[i - 2], f); }) ||
+                         // DBMS_LOB.SUBSTR gives a VARCHAR2, SUBSTR a LOB.
+                         (IsWord(tokens[i - 2], "SUBSTR") && i >= 4 && tokens[i - 3].text == "." &&
+                          IsWord(tokens[i - 4], "DBMS_LOB")));
+    if (!scalar)
+      throw DacError(ErrorKind::kOther, "ORA-54004: resultant data type of virtual column is not supported", 54004,
+                     "42000");
+  }
+}
+
 void TestServerState::AddCheck(Table& table, const std::string& name, const std::string& text, bool in_create) {
   CheckConstraint check;
   check.text = std::string(os::Trim(text));
   check.columns = NamedColumns(table, check.text);
+  {
+    // A large type is compared only by LIKE and IS NULL (306, ORA-00932).
+    const std::vector<Token> tokens = Tokenize(check.text);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const Column* col = ColumnOf(*this, table, tokens, i);
+      if (col == nullptr || !IsLargeType(*this, col->type)) continue;
+      size_t next = i + 1;
+      if (next < tokens.size() && IsWord(tokens[next], "NOT")) ++next;
+      const bool compared = (i > 0 && IsComparison(tokens[i - 1])) ||
+                            (i + 1 < tokens.size() && IsComparison(tokens[i + 1])) ||
+                            (next < tokens.size() && (IsWord(tokens[next], "IN") || IsWord(tokens[next], "BETWEEN")));
+      if (!compared) continue;
+      throw oracle ? DacError(ErrorKind::kOther, "ORA-00932: inconsistent datatypes: expected - got " + col->type, 932,
+                              "42000")
+                   : DacError(ErrorKind::kOther,
+                              "The text, ntext, and image data types cannot be compared or sorted, except when using "
+                              "IS NULL or LIKE operator.",
+                              306, "42000");
+    }
+  }
   check.id = next_object_id++;
   // Both servers name a constraint given none: SQL Server CK__<table>__<column>__<id>, Oracle SYS_C<n>.
   check.name = !name.empty() ? name

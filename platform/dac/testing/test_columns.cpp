@@ -1115,7 +1115,11 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   // A key's column takes no ALTER COLUMN at all, not even to the type it has.
   if (uses(table.pk_columns)) object("object", table.pk_name);
   objects += CheckDependents(table, column);
-  if (!same_size) {
+  // A foreign key, UNIQUE constraint or index takes no change of its column's nullability either;
+  // only a VARCHAR, NVARCHAR or VARBINARY that keeps or grows its length under an index or UNIQUE
+  // constraint does.
+  const bool nullability = col.not_null != existing.not_null;
+  if (!same_size || nullability) {
     for (const ForeignKey& fk : table.fks)
       if (uses(fk.columns)) object("object", fk.name);
     for (const Index& i : table.indexes)

@@ -1487,6 +1487,92 @@ TEST(TestServerRows, ConvertsBinaryNumbersAndRefusesPrecisionsAndDefaultsAsDocum
   EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM W")), (std::vector<std::string>{"2587"}));
 }
 
+// SQL Server alters no column (not even its nullability) a foreign key starts from, nor an INT
+// column under an index or a UNIQUE constraint (5074); an NVARCHAR column keeping its length
+// under an index it alters. Index names are the table's own on SQL Server (1913 for a second
+// on the same table), the schema's on Oracle (ORA-00955). Oracle reads a text default under
+// NLS_DATE_FORMAT DD-MON-RR and a NUMBER by its precision (ORA-01438); a scale goes from -84 to
+// 127 (ORA-01728).
+TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  const char* const fk = "5074 The object 'FK_C_P' is dependent on column 'PID'.\n"
+                         "ALTER TABLE ALTER COLUMN PID failed because one or more objects access this column.";
+  RunRefusals(
+      {
+          {"MSSQL", ss15, "ALTER TABLE C ALTER COLUMN ID INT NULL", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE C ALTER COLUMN PID INT NOT NULL", fk},
+          {"MSSQL", ss8, "ALTER TABLE C ALTER COLUMN PID INT NOT NULL", fk},
+          {"MSSQL", ss15, "ALTER TABLE C ALTER COLUMN TXT NVARCHAR(10) NOT NULL", "accepted",
+           "CREATE INDEX IX_C_TXT ON C (TXT)"},
+          {"MSSQL", ss15, "ALTER TABLE C ALTER COLUMN ID INT NULL",
+           "5074 The index 'IX_C_ID' is dependent on column 'ID'.\n"
+           "ALTER TABLE ALTER COLUMN ID failed because one or more objects access this column.",
+           "CREATE INDEX IX_C_ID ON C (ID)"},
+          {"MSSQL", ss8, "ALTER TABLE C ALTER COLUMN ID INT NULL",
+           "5074 The object 'UQ_C_ID' is dependent on column 'ID'.\n"
+           "ALTER TABLE ALTER COLUMN ID failed because one or more objects access this column.",
+           "ALTER TABLE C ADD CONSTRAINT UQ_C_ID UNIQUE (ID)"},
+          {"MSSQL", ss15, "CREATE INDEX IX_V ON C (TXT)", "accepted"},
+          {"MSSQL", ss15, "CREATE INDEX IX_V ON B (ID)",
+           "1913 The operation failed because an index or statistics with name 'IX_V' already exists on table 'B'."},
+          {"Ora", ora19, "CREATE INDEX IX_C_PN ON C (PN)", "accepted"},
+          {"Ora", ora11, "CREATE INDEX IX_P_N ON C (PN)", "955 ORA-00955: name is already used by an existing object"},
+          {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT '02-JAN-24')", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT DATE '2024-01-02')", "accepted"},
+          {"Ora", ora11, "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT '7')", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P ADD (Z NUMBER(1) DEFAULT 12)",
+           "1438 ORA-01438: value larger than specified precision allowed for this column"},
+          {"Ora", ora19, "ALTER TABLE C ADD (Z NUMBER(5, -2))", "accepted"},
+          // A computed column adds no NTEXT to a text on SQL Server 2000 (402); a virtual column
+          // gives no LOB (ORA-54004).
+          {"MSSQL", ss8, "ALTER TABLE P ADD Z AS (N + 'x')", "accepted"},
+          {"MSSQL", ss8, "ALTER TABLE P ADD Z AS (T + 'x')",
+           "402 The data types ntext and varchar are incompatible in the add operator."},
+          {"Ora", ora19, "ALTER TABLE P ADD Z AS (LENGTH(C))", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P ADD Z AS (C || 'x')", "54004 ORA-54004: resultant data type of virtual column is not supported"},
+          // A CHECK compares no NTEXT but with IS NULL or LIKE (306), no CLOB with <> (ORA-00932).
+          {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (T LIKE 'x%')", "accepted"},
+          {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (T <> 'x')",
+           "306 The text, ntext, and image data types cannot be compared or sorted, except when using IS NULL or LIKE "
+           "operator."},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_P_C CHECK (LENGTH(C) < 10)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_P_C CHECK (C <> 'x')",
+           "932 ORA-00932: inconsistent datatypes: expected - got CLOB"},
+          // The same over other operators, versions and large types.
+          {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (T IS NOT NULL)", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (T IN ('a', 'b'))",
+           "306 The text, ntext, and image data types cannot be compared or sorted, except when using IS NULL or LIKE "
+           "operator."},
+          {"MSSQL", ss15, "ALTER TABLE P ADD Z AS (DATALENGTH(T))", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE P ADD Z AS (N + T)",
+           "402 The data types nvarchar and ntext are incompatible in the add operator."},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_P_C CHECK (C LIKE 'x%')", "accepted"},
+          {"Ora", ora11, "ALTER TABLE P ADD CONSTRAINT CK_P_B CHECK (B IS NOT NULL AND LENGTH(B) > 0)", "accepted"},
+          {"Ora", ora11, "ALTER TABLE P ADD CONSTRAINT CK_P_B CHECK (I = 1 AND B NOT BETWEEN 'a' AND 'b')",
+           "932 ORA-00932: inconsistent datatypes: expected - got BLOB"},
+          {"Ora", ora11, "ALTER TABLE P ADD Z AS (LENGTH(B))", "accepted"},
+          {"Ora", ora11, "ALTER TABLE P ADD Z AS (B)",
+           "54004 ORA-54004: resultant data type of virtual column is not supported"},
+          {"Ora", ora19, "ALTER TABLE C ADD (Z NUMBER(5, 128))",
+           "1728 ORA-01728: numeric scale specifier is out of range (-84 to 127)"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+  // Binary into INT keeps the rightmost four bytes, as a two's complement.
+  for (const auto& [bytes, number] : {std::pair{"0x0A1B", "2587"}, std::pair{"0x0102030405", "33752069"},
+                                      std::pair{"0xFFFFFFFF", "-1"}}) {
+    SCOPED_TRACE(bytes);
+    TestServer server("MSSQL", std::string("version ") + ss15 + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, "CREATE TABLE W (ID INT NOT NULL, B VARBINARY(16))");
+    Exec(*conn, std::string("INSERT INTO W (ID, B) VALUES (1, ") + bytes + ")");
+    ASSERT_EQ(Outcome(*conn, "ALTER TABLE W ALTER COLUMN B INT"), "accepted");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM W")), (std::vector<std::string>{number}));
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac

@@ -407,6 +407,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     const size_t begin = c.BeginOf(open, ddl_text.size()) + 1;
     col.computed = std::string(os::Trim(ddl_text.substr(begin, c.BeginOf(c.pos() - 1, ddl_text.size()) - begin)));
     col.computed_from = NamedColumns(table, col.computed);
+    RefuseLargeTypeExpression(table, col.computed);
     const int from = col.computed_from.empty() ? -1 : ColumnIndex(table, col.computed_from.front());
     col.type = from < 0 ? (oracle ? "NUMBER" : "INT") : table.columns[static_cast<size_t>(from)].type;
     for (auto& row : table.rows) row.push_back(Value::Null());

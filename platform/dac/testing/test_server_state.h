@@ -398,6 +398,9 @@ struct TestServerState {
   // CHECK constraints and computed columns (test_checks.cpp). The columns of table a condition
   // or expression names (a name that is none of them: 207 / ORA-00904).
   std::vector<std::string> NamedColumns(const Table& table, const std::string& text) const;
+  // A computed column's expression over the table's large types: SQL Server's TEXT, NTEXT and
+  // IMAGE enter no operator (402); an Oracle virtual column gives no LOB (ORA-54004).
+  void RefuseLargeTypeExpression(const Table& table, const std::string& expression) const;
   // Adds a CHECK constraint; the rows there must meet it unless SQL Server was told WITH NOCHECK.
   void AddCheck(Table& table, const std::string& name, const std::string& text, bool in_create);
   // Every row from first on meets the table's CHECK constraints (statement: "INSERT", "UPDATE").
