@@ -1574,7 +1574,7 @@ TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
       const std::string before = ReadFileBytes(db);
       const std::string script = o.make(db);
       const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + b.kind,
-                                   "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + (o.linked ? alias : db).string(),
+                                   StandInServer("", (o.linked ? alias : db)),
                                    "-SCRIPTFILENAME=" + script, "-EXEC=0"});
       const auto lines = Lines(r.log);
       EXPECT_EQ(ReadFileBytes(db), before);
@@ -1617,7 +1617,7 @@ TEST_F(VandrelE2E, DatabaseThatIsTheLogIsLeftAsItWas) {
     fs::copy_file(dir / "made" / (std::string(row.kind) + ".mdb"), db);
     const std::string before = ReadFileBytes(db);
     const RunResult r = Vandrel({std::string("-BUTTON=") + row.button, std::string("-TYPE=") + row.kind,
-                                 "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                 StandInServer("", db),
                                  "-SCRIPTFILENAME=" + (dir / "out.sql").string()});
     EXPECT_EQ(r.status, row.status) << Output();
     EXPECT_TRUE(ReadFileBytes(db) == before) << "the database's bytes changed";
@@ -1665,7 +1665,7 @@ TEST_F(VandrelE2E, ScriptNameLinkedInAStickyFolderLeavesTheTargetAlone) {
   const fs::path target = own / "keep.txt", absent = own / "absent.sql", db = dir / "server.sqlite";
   std::ofstream(target, std::ios::binary) << "keep me\n";
   ASSERT_EQ(ServerHoldingATable(db, "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)"), "");
-  const std::string conn = "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string();
+  const std::string conn = StandInServer("", db);
   const auto target_kept = [&] {
     EXPECT_EQ(ReadFileBytes(target), "keep me\n");
     EXPECT_FALSE(fs::exists(absent));
@@ -1737,7 +1737,7 @@ TEST_F(VandrelE2E, ExecValueIsNamedWhenTheScriptIsNotExecuted) {
     const std::string table = "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)";
     ASSERT_EQ(ServerHoldingATable(db, table), "");
     std::vector<std::string> args = {"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=CACHE",
-                                     "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                     StandInServer("", db),
                                      "-SCRIPTFILENAME=" + script.string()};
     if (!c.exec.empty()) args.push_back("-EXEC=" + c.exec);
     const RunResult r = Vandrel(args);
@@ -1760,7 +1760,7 @@ TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
   fs::create_directories(out);
   ASSERT_EQ(ServerHoldingATable(db, "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)"), "");
   const std::vector<std::string> args = {"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=DATA",
-                                         "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                         StandInServer("", db),
                                          "-SCRIPTFILENAME=" + script.string()};
   const fs::path opened = fs::canonical(db);  // as the process's descriptor links name it
   const auto has_open = [&](pid_t pid) {
@@ -1850,7 +1850,7 @@ TEST_F(VandrelE2E, DamagedDatabaseFailsTheUpdateScript) {
   ASSERT_NE(RawScalar(db.string(), "PRAGMA integrity_check"), "ok");
   fs::remove(dir / "VANDREL.TXT");
   const RunResult r = Vandrel({"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=DATA",
-                               "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                               StandInServer("", db),
                                "-SCRIPTFILENAME=" + script.string()});
   EXPECT_EQ(r.status, 248) << r.log;
   const auto lines = Lines(r.log);
@@ -2154,6 +2154,7 @@ TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
         dac::ConnectionDefinition conn;
         conn.Set("DriverID", "MSSQL");
         conn.Set("ODBCDriver", "SQLite3");
+        conn.Set("ODBCAdvanced", "LoadExt=" SERVER_DICTIONARY_EXTENSION);
         conn.Set("Database", db.string());
         fs::remove(dir / "VANDREL.TXT");
         fs::remove(script);
@@ -2203,8 +2204,7 @@ TEST_F(VandrelE2E, OdbcRoadBusyTimeoutIsChecked) {
         fs::remove(dir / "VANDREL.TXT");
         fs::remove(script);
         const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + b.kind,
-                                     std::string("-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;BusyTimeout=") + value +
-                                         ";Database=" + db.string(),
+                                     StandInServer(std::string("BusyTimeout=") + value + ";", db),
                                      "-SCRIPTFILENAME=" + script.string()});
         const auto lines = Lines(r.log);
         ASSERT_GE(lines.size(), 2u) << r.log;
@@ -2406,7 +2406,7 @@ TEST_F(VandrelE2E, StopAtEveryStepOfEveryButtonInEveryProgram) {
   fs::create_directories(logs);
   ASSERT_EQ(ServerHoldingATable(server, "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)"), "");
   const fs::path db = out / "made.mdb", script = out / "u.sql";
-  const std::string server_conn = "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + server.string();
+  const std::string server_conn = StandInServer("", server);
   struct Button {
     std::vector<std::string> args;
     int failure;

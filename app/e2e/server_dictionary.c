@@ -56,8 +56,10 @@ static const char kViews[] =
     "CREATE TEMP VIEW sysobjects AS SELECT t.name AS name, t.rootpage AS id,"
     " CASE t.type WHEN 'view' THEN 'V' ELSE 'U' END AS xtype, CASE t.type WHEN 'view' THEN 'V' ELSE 'U' END AS type,"
     " 0 AS parent_obj FROM main.sqlite_master t WHERE t.type IN ('table', 'view') AND t.name NOT LIKE 'sqlite%';"
-    "CREATE TEMP VIEW syscolumns AS SELECT o.id AS id, c.name AS name, c.cid + 1 AS colid, 0 AS cdefault"
-    " FROM temp.sysobjects o, pragma_table_info(o.name, 'main') c;";
+    "CREATE TEMP VIEW syscolumns AS SELECT o.id AS id, c.name AS name, c.cid + 1 AS colid, 0 AS cdefault,"
+    " 0 AS iscomputed FROM temp.sysobjects o, pragma_table_info(o.name, 'main') c;"
+    /* The engine computes no column: SQL Server 2000's texts of computed columns are none. */
+    "CREATE TEMP VIEW syscomments AS SELECT 0 AS id, 0 AS number, '' AS text WHERE 0;";
 
 /* SQL Server's DATALENGTH: a blob's bytes, a text's as a national text keeps them (two a UTF-16
    unit: the road's texts are NVARCHAR), a number's 8. */
