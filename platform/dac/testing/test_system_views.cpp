@@ -439,9 +439,11 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     auto add = [&](const Table& t, const std::string& name, const std::vector<std::string>& cols) {
       int64_t pos = 0;
       for (const auto& col : cols) {
-        std::vector<Value> values{catalog, schema, t.name, col, catalog, schema, name};
-        if (key_usage) values.push_back(++pos);
-        row(std::move(values));
+        // Each row made whole at once: a value appended to it trips GCC 12's -Wmaybe-uninitialized
+        // over the variant's move at -O3.
+        ++pos;
+        row(key_usage ? std::vector<Value>{catalog, schema, t.name, col, catalog, schema, name, Value(pos)}
+                      : std::vector<Value>{catalog, schema, t.name, col, catalog, schema, name});
       }
     };
     for (const Table& t : tables) {
