@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/dac/conn_def.h"
 #include "platform/os/ascii.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t i = 0; i < args.size(); ++i)
         if (args[i].find(value) != std::string::npos && (i != last_conn || !holds_password_key(args[i])))
           elsewhere = true;
-      // The same text in a name or another value of the connection is no password there.
-      for (const auto& [other_key, other_value] : cl.CONN.pairs())
-        if (other_key != key && (other_key + "=" + other_value).find(value) != std::string::npos)
+      // The same text in a name or another value of the connection is no password there; a
+      // repeated key's later items count too (pairs() holds the first of each key only).
+      for (const auto& item : lorvik::dac::ReadConnectionItems(cl.CONN.ToString(), lorvik::dac::ConnReading::kTolerant))
+        if (!(item.key == key && item.value == value) && (item.key + "=" + item.value).find(value) != std::string::npos)
           elsewhere = true;
       if (!elsewhere && log.find(key + "=" + value) != std::string::npos) {
         std::fprintf(stderr, "password in the log line: %s\n", log.c_str());
