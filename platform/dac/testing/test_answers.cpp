@@ -735,17 +735,24 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       if (index >= result.columns.size()) throw NotModelled("ORDER BY a name the result lacks: " + sql);
       keys.emplace_back(index, desc);
     }
-    std::stable_sort(result.rows.begin(), result.rows.end(), [&](const auto& a, const auto& b) {
-      for (const auto& [k, desc] : keys) {
-        if (a[k].IsNull() && b[k].IsNull()) continue;
-        int order = a[k].IsNull() ? (oracle ? 1 : -1) : b[k].IsNull() ? (oracle ? -1 : 1) : CompareValues(a[k], b[k]);
-        if (desc) order = -order;
-        if (order != 0) return order < 0;
-      }
-      return false;
-    });
+    SortRows(result.rows, keys);
   }
   return result;
+}
+
+// ORDER BY over rows by (index, descending) keys: NULLs come first in an ascending order on SQL
+// Server, last on Oracle.
+void TestServerState::SortRows(std::vector<std::vector<Value>>& rows,
+                               const std::vector<std::pair<size_t, bool>>& keys) const {
+  std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+    for (const auto& [k, desc] : keys) {
+      if (a[k].IsNull() && b[k].IsNull()) continue;
+      int order = a[k].IsNull() ? (oracle ? 1 : -1) : b[k].IsNull() ? (oracle ? -1 : 1) : CompareValues(a[k], b[k]);
+      if (desc) order = -order;
+      if (order != 0) return order < 0;
+    }
+    return false;
+  });
 }
 
 }  // namespace lorvik::dac

@@ -352,16 +352,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
   std::erase_if(rows, [&](const std::vector<Value>& row) {
     return !std::all_of(conditions.begin(), conditions.end(), [&](const JoinCondition& k) { return k.on || holds(k, row); });
   });
-  // NULLs come first in an ascending order on SQL Server, last on Oracle.
-  std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-    for (const auto& [k, desc] : keys) {
-      if (a[k].IsNull() && b[k].IsNull()) continue;
-      int order = a[k].IsNull() ? (oracle ? 1 : -1) : b[k].IsNull() ? (oracle ? -1 : 1) : CompareValues(a[k], b[k]);
-      if (desc) order = -order;
-      if (order != 0) return order < 0;
-    }
-    return false;
-  });
+  SortRows(rows, keys);
   for (const auto& row : rows) {
     std::vector<Value> out;
     for (size_t i : projection) out.push_back(row[i]);

@@ -435,6 +435,7 @@ struct TestServerState {
   void RefuseNewerType(const Column& col, size_t position) const;
   void RefusePrecision(const Column& col, size_t position) const;
   Value StoredDefault(const Table& table, const Column& col) const;
+  void SortRows(std::vector<std::vector<Value>>& rows, const std::vector<std::pair<size_t, bool>>& keys) const;
   bool IsDecimalType(const std::string& type) const;
   // Oracle: a key, unique or foreign key constraint of any table has this name.
   bool ConstraintNameInUse(const Table& table, const std::string& name) const;
