@@ -144,5 +144,22 @@ TEST(DBConnString, ParsesWhatTheDialogShows) {
   EXPECT_FALSE(ParseDBConnString("DriverID=MSAcc;Password={open", g));
 }
 
+// The options are keys of the text (OSAuthent) or of its ODBCAdvanced value: a password that
+// holds their words sets none of them, else saving the dialog again drops the login.
+TEST(DBConnString, OptionsComeFromTheirKeysNotFromAPassword) {
+  const std::string password = "OSAuthent=Yes;Encrypt=Yes;MultiSubnetFailover=Yes;ColumnEncryption=Enabled";
+  DBConnDialogFields f;
+  ASSERT_TRUE(ParseDBConnString("DriverID=MSSQL;Server=srv;Database=QDB;User_Name=sa;Password={" + password +
+                                    "};OSAuthent=No;ODBCAdvanced=\"Encrypt=No\"",
+                                f));
+  EXPECT_EQ(f.password, password);
+  EXPECT_FALSE(f.os_auth);
+  EXPECT_FALSE(f.encrypt);
+  EXPECT_FALSE(f.multi_subnet_failover);
+  EXPECT_FALSE(f.column_encryption);
+  const std::string again = ComposeDBConnString(f);
+  EXPECT_NE(again.find("User_Name=sa"), std::string::npos) << again;
+}
+
 }  // namespace
 }  // namespace lorvik
