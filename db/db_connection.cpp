@@ -577,6 +577,8 @@ bool DADIREZOZAdavizerov::CheckSchreibberechtigung(DBRole DB_Type) {
     Rollback();
     return true;
   } catch (...) {
+    // reason: false is the write test's answer: OpenDB then closes the connection and returns
+    // kOpenDBNoWritePermission to its caller
     if (InTransaction()) {
       try {
         Rollback();

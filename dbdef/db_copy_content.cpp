@@ -185,7 +185,8 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
       try {
         DestConnection->Rollback();
       } catch (const std::exception&) {
-        // The first failure is the one reported.
+        // The copy's failure is already in LastErrorText, the LogMemo line and the -1 returned;
+        // a failed rollback of it adds nothing the caller could act on.
       }
     }
     pending_sequences_.clear();
@@ -573,6 +574,8 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
       try {
         ins.Execute();
       } catch (const dac::DacError& e) {
+        // reason: LogMemo keeps the error and result -1 tells the caller; on a copy the user
+        // reads it in the dialog, where Cancel rethrows and Ignore goes on with the next row.
         // The failed row is given up whole: the next one never inherits its values.
         if (OperationType != TOperationType::otCopy) {
           if (LogMemo) LogMemo->push_back("Error copying table " + DestTableName + " : " + e.what());

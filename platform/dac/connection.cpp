@@ -156,6 +156,8 @@ void Connection::RunWithRecovery(const std::function<void()>& fn) {
     fn();
     return;
   } catch (const DacError& e) {
+    // reason: a lost session is opened again (OnLost, OnRecover and OnRestored tell the owner)
+    // and the statement run again below; any other error, or a failed reopen, throws
     if (e.kind() != ErrorKind::kConnectionLost) throw;
     // A transaction does not survive its session; the statement cannot be repeated in it.
     bool had_transaction = in_transaction_;

@@ -108,7 +108,8 @@ class CatalogCall {
     try {
       statement.RunCatalog(call, what);
     } catch (const DacError& e) {
-      // A driver without the function has nothing to report.
+      // reason: below the exception log; a driver without this optional catalog function
+      // (HYC00, IM001) answers no rows, which the caller asked for by passing optional
       if (optional && (e.sqlstate() == "HYC00" || e.sqlstate() == "IM001")) return rows;
       throw;
     }
