@@ -274,15 +274,11 @@ struct TypeLength {
   return "SELECT " + select + " FROM " + Table;
 }
 
-// The longest value of a column as a type's length counts it, once converted by the script: a
-// date as the script writes it (Oracle's and SQL Server's style 120 in 19 characters, style 121
-// in 23 unless its milliseconds are 0), bytes by their number (a text of them has no more characters), a text in characters
-// or in its UTF-8 bytes, a number by its text. 0 when the column holds no value or is not there.
-// Oracle's CLOB or NCLOB in the bytes of a VARCHAR2 of Limit bytes (at most 4000): a value of more
-// characters than Limit has more bytes too; one of fewer SQL reads 1000 characters at a time (4000
-// bytes, the most a VARCHAR2 takes in SQL), each part's bytes in the database's character set.
-// Where the largest parts of different rows may add up beyond Limit, the rows' parts are added
-// up one row at a time.
+// Oracle's CLOB or NCLOB in the bytes of a type of Limit bytes (a VARCHAR2 or RAW, at most 4000):
+// a value of more characters than Limit has more bytes too; one of fewer SQL reads 1000
+// characters at a time (4000 bytes, the most a VARCHAR2 takes in SQL), each part's bytes in the
+// database's character set. Where the largest parts of different rows may add up beyond Limit,
+// the rows' parts are added up one row at a time.
 [[nodiscard]] long long OraLobBytes(dac::Connection& Dest, const std::string& Table, const std::string& Column,
                                     long long Limit) {
   const long long count = std::max(1LL, (std::min(Limit, 4000LL) + 999) / 1000);
@@ -314,6 +310,10 @@ struct TypeLength {
   return longest;
 }
 
+// The longest value of a column as a type's length counts it, once converted by the script: a
+// date as the script writes it (Oracle's and SQL Server's style 120 in 19 characters, style 121
+// in 23 unless its milliseconds are 0), bytes by their number (a text of them has no more characters), a text in characters
+// or in its UTF-8 bytes, a number by its text. 0 when the column holds no value or is not there.
 [[nodiscard]] long long LongestValue(dac::Connection& Dest, TDBSystem System, const std::string& Table,
                                      const std::string& Column, const std::string& NowType, bool Bytes, long long Limit) {
   try {
