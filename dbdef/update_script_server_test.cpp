@@ -2228,6 +2228,24 @@ TEST(UpdateScriptServer, ComputedAndVirtualColumnsDoNotStopTheScript) {
 // over a text column A: D goes before A changes and comes again after it, and is itself no column
 // to change. The script runs to its end; D is computed again (a row into it refused, the row
 // without it taken), A national.
+// Writes a row into U of the installed server, then the Unicode script of a DATA database; gives
+// the script (empty where it was not written, which fails the test).
+std::string UnicodeScriptOverARow(bool Ora) {
+  const char* conn = Ora ? kOraConn : kMSSQLConn;
+  {
+    dac::Connection c(conn);
+    c.Open();
+    c.ExecSQL("INSERT INTO U (K, A) VALUES (1, 'a')");
+  }
+  dac::testing::TempDb dir;
+  std::string file = dir.dir() + "/u.sql";
+  std::string error;
+  const int written = WriteUnicodeScript(3, nullptr, conn, Ora ? TDBSystem::kOracle : TDBSystem::kMSSQL,
+                                         Ora ? "QS" : "dbo", file, &error);
+  EXPECT_EQ(written, 0) << error;
+  return written == 0 ? ReadFile(file) : std::string();
+}
+
 TEST(UnicodeScriptServer, ComputedAndVirtualColumnsDoNotStopIt) {
   struct Row {
     const char* name;
@@ -2252,19 +2270,8 @@ TEST(UnicodeScriptServer, ComputedAndVirtualColumnsDoNotStopIt) {
     const char* conn = ora ? kOraConn : kMSSQLConn;
     dac::TestServer server(r.driver, r.definition);
     server.Install();
-    {
-      dac::Connection c(conn);
-      c.Open();
-      c.ExecSQL("INSERT INTO U (K, A) VALUES (1, 'a')");
-    }
-    dac::testing::TempDb dir;
-    std::string file = dir.dir() + "/u.sql";
-    std::string error;
-    ASSERT_EQ(WriteUnicodeScript(3, nullptr, conn, ora ? TDBSystem::kOracle : TDBSystem::kMSSQL, ora ? "QS" : "dbo", file,
-                                 &error),
-              0)
-        << error;
-    const std::string script = ReadFile(file);
+    const std::string script = UnicodeScriptOverARow(ora);
+    ASSERT_FALSE(script.empty());
     ASSERT_EQ(RunScript(conn, script), "") << script;
     dac::Connection c(conn);
     c.Open();
@@ -3467,6 +3474,55 @@ TEST(UpdateScriptServer, OracleLengthsInBytesAreMeasuredWhole) {
     ASSERT_EQ(d.r.write, 0) << d.r.error;
     EXPECT_EQ(d.errors, "") << d.r.script;
     EXPECT_NE(d.r.script.find("\n-- T.A is left as it is: " + row.left + "\n"), std::string::npos) << d.r.diff << d.r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The Unicode scripts move a text longer than the national type holds into NTEXT (SQL Server 2000)
+// or NCLOB (Oracle): a computed column over it that puts it into an operator or LEN (402, 8116), or
+// a virtual column that would give a LOB (ORA-54004), is not made again, and a comment says so.
+// The controls: DATALENGTH and LENGTH, made again.
+TEST(UnicodeScriptServer, ComputedColumnsOverATextMovedIntoALargeType) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string definition;
+    bool remade;
+  };
+  auto ss = [](const char* expression) {
+    return std::string(kSS8) + "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                               "CREATE TABLE U (K INT NOT NULL, A VARCHAR(5000))\nALTER TABLE U ADD D AS (" +
+           expression + ")\n";
+  };
+  auto ora = [](const char* expression) {
+    return std::string(kOra19) + "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                                 "CREATE TABLE U (K NUMBER(10) NOT NULL, A VARCHAR2(3000))\nALTER TABLE U ADD D AS (" +
+           expression + ")\n";
+  };
+  const Row rows[] = {
+      {"SQL Server 8, DATALENGTH (control)", "MSSQL", ss("DATALENGTH(A)"), true},
+      {"SQL Server 8, an operator", "MSSQL", ss("A + 'x'"), false},
+      {"SQL Server 8, LEN", "MSSQL", ss("LEN(A)"), false},
+      {"Oracle 19, LENGTH (control)", "Ora", ora("LENGTH(A)"), true},
+      {"Oracle 19, a text of the NCLOB", "Ora", ora("A || 'x'"), false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool o = std::string(r.driver) == "Ora";
+    const char* conn = o ? kOraConn : kMSSQLConn;
+    dac::TestServer server(r.driver, r.definition);
+    server.Install();
+    const std::string script = UnicodeScriptOverARow(o);
+    ASSERT_FALSE(script.empty());
+    EXPECT_EQ(RunScript(conn, script), "") << script;
+    EXPECT_EQ(script.find(" ADD D AS ") != std::string::npos, r.remade) << script;
+    EXPECT_EQ(script.find("\n-- U.D is not made again: its expression ") != std::string::npos, !r.remade) << script;
+    EXPECT_EQ(FirstValue(server, "U", "A"), "a");
   }
 }
 
