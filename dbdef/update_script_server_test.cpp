@@ -3387,7 +3387,7 @@ TEST(UpdateScriptServer, DeprecatedLargeTypesBecomeTheMaxTypesTheDefinitionWants
       EXPECT_EQ(d.r.script.find("[A]"), std::string::npos) << d.r.script;
     }
     EXPECT_EQ(d.errors, "") << d.r.script;
-    EXPECT_EQ(d.value, std::string(row.value).find("0x") == 0 ? "ab" : "ab");
+    EXPECT_EQ(d.value, "ab");
     EXPECT_EQ(d.compared, 0) << d.after;
   }
 }
