@@ -1,5 +1,8 @@
 #include "dbdef/generated_columns.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
@@ -51,13 +54,102 @@ bool ExpressionNamesColumn(const std::string& Expression, const std::string& Col
   return os::AsciiUpper(Expression).find("[" + os::AsciiUpper(Column) + "]") != std::string::npos;
 }
 
-bool ComputesOverLargeType(const std::string& Expression, const std::string& Column, bool Oracle) {
+namespace {
+
+// The call whose argument Expression[Begin, End) is, when that argument is the text alone (a
+// "(" or "," before it, a ")" or "," after it, or for CAST the word AS): the function's name (upper
+// case), which argument it is (0 the first), and the text of its first argument. Empty name when
+// the text stands in anything else (an operator, a CASE, a literal's parenthesis).
+struct EnclosingCall {
+  std::string name;
+  int argument = 0;
+  std::string first;
+  bool beforeAs = false;
+};
+
+[[nodiscard]] EnclosingCall CallAround(const std::string& Expr, size_t Begin, size_t End) {
+  EnclosingCall call;
+  size_t before = Begin;
+  while (before > 0 && Expr[before - 1] == ' ') --before;
+  size_t after = End;
+  while (after < Expr.size() && Expr[after] == ' ') ++after;
+  const bool openBefore = before > 0 && (Expr[before - 1] == '(' || Expr[before - 1] == ',');
+  call.beforeAs = after + 2 < Expr.size() && Expr.compare(after, 2, "AS") == 0 &&
+                  !(os::IsAsciiAlnum(Expr[after + 2]) || Expr[after + 2] == '_');
+  const bool closeAfter = after < Expr.size() && (Expr[after] == ')' || Expr[after] == ',');
+  if (!openBefore || !(closeAfter || call.beforeAs)) return call;
+  int depth = 0, commas = 0;
+  size_t open = std::string::npos, lastComma = std::string::npos;
+  for (size_t i = Begin; i-- > 0;) {
+    if (Expr[i] == ')') ++depth;
+    else if (Expr[i] == '(' && depth > 0) --depth;
+    else if (Expr[i] == '(') {
+      open = i;
+      break;
+    } else if (Expr[i] == ',' && depth == 0) {
+      ++commas;
+      lastComma = i;
+    }
+  }
+  if (open == std::string::npos) return call;
+  size_t word = open;
+  while (word > 0 && Expr[word - 1] == ' ') --word;
+  size_t start = word;
+  while (start > 0 && (os::IsAsciiAlnum(Expr[start - 1]) || Expr[start - 1] == '_')) --start;
+  call.name = os::AsciiUpper(Expr.substr(start, word - start));
+  call.argument = commas;
+  call.first = Expr.substr(open + 1, (commas > 0 ? lastComma : Begin) - open - 1);
+  return call;
+}
+
+// The type word of a type as the server keeps it in an expression ("[nvarchar](10)"), upper case.
+[[nodiscard]] std::string TypeWord(const std::string& Text) {
+  std::string word;
+  for (char ch : Text) {
+    if (ch == '[' || ch == ']' || ch == ' ') continue;
+    if (!os::IsAsciiAlnum(ch) && ch != '_') break;
+    word += ch;
+  }
+  return os::AsciiUpper(word);
+}
+
+}  // namespace
+
+bool ComputesOverLargeType(const std::string& Expression, const std::string& Column, bool Oracle,
+                           const std::string& LargeType) {
   const std::string expr = Oracle ? Expression : os::AsciiUpper(Expression);
   const std::string name = Oracle ? "\"" + Column + "\"" : "[" + os::AsciiUpper(Column) + "]";
-  static const char* const kSqlServer[] = {"DATALENGTH"};
   static const char* const kOracle[] = {"LENGTH",  "LENGTHB",  "DBMS_LOB.GETLENGTH", "DBMS_LOB.SUBSTR",
                                         "DBMS_LOB.INSTR", "INSTR", "TO_CHAR", "TO_NCHAR"};
+  // SQL Server takes TEXT, NTEXT and IMAGE into DATALENGTH, PATINDEX, SUBSTRING and TEXTPTR only,
+  // and converts TEXT into VARCHAR, NTEXT into NVARCHAR, IMAGE into BINARY or VARBINARY explicitly;
+  // LEN, UPPER, REPLACE, CHARINDEX and the rest refuse them (8116).
+  const std::string large = os::AsciiUpper(std::string(os::Trim(LargeType)));
+  auto convertsInto = [&](const std::string& type) {
+    const std::string w = TypeWord(type);
+    if (large == "TEXT") return w == "VARCHAR";
+    if (large == "NTEXT") return w == "NVARCHAR";
+    if (large == "IMAGE") return w == "VARBINARY" || w == "BINARY";
+    return false;
+  };
   for (size_t at = expr.find(name); at != std::string::npos; at = expr.find(name, at + 1)) {
+    if (!Oracle) {
+      const EnclosingCall call = CallAround(expr, at, at + name.size());
+      const std::string& f = call.name;
+      const int arg = call.argument;
+      bool takes = false;
+      if (call.beforeAs) {
+        if (f == "CAST" && arg == 0) {
+          size_t type = expr.find("AS", at + name.size()) + 2;
+          takes = convertsInto(expr.substr(type));
+        }
+      } else {
+        takes = ((f == "DATALENGTH" || f == "SUBSTRING" || f == "TEXTPTR") && arg == 0) ||
+                (f == "PATINDEX" && arg == 1) || (f == "CONVERT" && arg == 1 && convertsInto(call.first));
+      }
+      if (!takes) return true;
+      continue;
+    }
     size_t before = at;
     while (before > 0 && expr[before - 1] == ' ') --before;
     bool wrapped = false;
@@ -72,10 +164,7 @@ bool ComputesOverLargeType(const std::string& Expression, const std::string& Col
                                               head[head.size() - fn.size() - 1] == '_' ||
                                               head[head.size() - fn.size() - 1] == '.'));
       };
-      if (Oracle)
-        wrapped = std::any_of(std::begin(kOracle), std::end(kOracle), ends);
-      else
-        wrapped = std::any_of(std::begin(kSqlServer), std::end(kSqlServer), ends);
+      wrapped = std::any_of(std::begin(kOracle), std::end(kOracle), ends);
     }
     if (!wrapped) return true;
   }

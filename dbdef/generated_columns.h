@@ -29,9 +29,12 @@ struct GeneratedColumn {
 [[nodiscard]] bool ExpressionNamesColumn(const std::string& Expression, const std::string& Column, bool Oracle);
 
 // Whether Expression cannot be computed once Column (named as ExpressionNamesColumn names it)
-// holds a large type: SQL Server's TEXT, NTEXT and IMAGE enter no operator and no function but
-// DATALENGTH (402, 8116); an Oracle virtual column gives no LOB (ORA-54004), so the column must
-// stand inside a function that gives a number or a text (LENGTH, DBMS_LOB.SUBSTR, TO_CHAR...).
-[[nodiscard]] bool ComputesOverLargeType(const std::string& Expression, const std::string& Column, bool Oracle);
+// holds the large type LargeType: SQL Server's TEXT, NTEXT and IMAGE enter no operator (402) and
+// no function but DATALENGTH, SUBSTRING, PATINDEX (as the text searched), TEXTPTR and a CAST or
+// CONVERT into VARCHAR, NVARCHAR or (VAR)BINARY of their own kind (8116 for the others); an Oracle
+// virtual column gives no LOB (ORA-54004), so the column must stand inside a function that gives a
+// number or a text (LENGTH, DBMS_LOB.SUBSTR, TO_CHAR...).
+[[nodiscard]] bool ComputesOverLargeType(const std::string& Expression, const std::string& Column, bool Oracle,
+                                         const std::string& LargeType = {});
 
 }  // namespace lorvik

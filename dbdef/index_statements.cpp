@@ -56,6 +56,7 @@ struct IndexRow {
   int type = 0;         // 0 plain, 1 unique, 2 primary key
   std::string pkTable;  // foreign keys: the referenced table
   std::string rules;    // foreign keys: their ON DELETE and ON UPDATE clauses
+  int deleteRule = 0, updateRule = 0;  // foreign keys: their rules (dac::ForeignKeyRule)
 };
 
 }  // namespace
@@ -75,9 +76,11 @@ namespace {
     r.name = TextOf(*q.ds, fk ? "FKEY_NAME" : "INDEX_NAME");
     r.type = fk ? 0 : static_cast<int>(NumberOf(*q.ds, "INDEX_TYPE"));
     r.pkTable = fk ? TextOf(*q.ds, "PKEY_TABLE_NAME") : std::string();
-    if (fk)
-      r.rules = ForeignKeyRuleClauses(static_cast<int>(NumberOf(*q.ds, "DELETE_RULE")),
-                                      static_cast<int>(NumberOf(*q.ds, "UPDATE_RULE")));
+    if (fk) {
+      r.deleteRule = static_cast<int>(NumberOf(*q.ds, "DELETE_RULE"));
+      r.updateRule = static_cast<int>(NumberOf(*q.ds, "UPDATE_RULE"));
+      r.rules = ForeignKeyRuleClauses(r.deleteRule, r.updateRule);
+    }
     if (std::none_of(rows.begin(), rows.end(), [&](const IndexRow& x) { return x.name == r.name; })) rows.push_back(r);
   }
   return rows;
@@ -127,9 +130,21 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
           continue;
         }
       }
+      // The source's rules, as far as the destination's server has words for them.
+      std::string left;
+      const std::string rules = FK ? ForeignKeyRuleClausesFor(Dest_DB_Type, DestServerVersion(), r.deleteRule,
+                                                              r.updateRule, &left)
+                                   : std::string();
+      const size_t mark = Script.size();
       if (CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","), NewTab,
-                      Script, Script, false, false) < 0)
+                      Script, Script, false, false, rules) < 0)
         return -1;
+      if (!left.empty() && Script.size() > mark)
+        Script.insert(Script.begin() + static_cast<std::ptrdiff_t>(mark),
+                      "-- Foreign key " + r.name + " on " + T + " is made without" + left + ", which " +
+                          std::string(DialectOf(Dest_DB_Type).display_name) +
+                          (DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle ? "" : " 2000") +
+                          " does not take");
     }
     return 0;
   } catch (const std::exception& e) {

@@ -584,7 +584,8 @@ namespace {
 }  // namespace
 
 CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, const std::string& Now,
-                                const std::string& Wanted, const std::string& Column) {
+                                const std::string& Wanted, const std::string& Column,
+                                const std::vector<NamedType>& Others) {
   const TTypeFamily family = DialectOf(System).type_family;
   const TypeText now = Parse(family, Now), wanted = Parse(family, Wanted);
   const bool likeOnly = family == TTypeFamily::kTransactSql
@@ -615,9 +616,19 @@ CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, 
       return {CheckAgain::How::kNot, "its text " + dac::SqlStringLiteral(text) + " does not convert into " + Wanted};
   }
   // A text column met by a number was compared as a number before as after; only the texts of
-  // the condition compare otherwise once the column holds another kind of value.
-  if (!texts || now.kind == Kind::kOther || w == Kind::kOther || group(now.kind) == group(w)) return {};
-  return {CheckAgain::How::kUnchecked, "its comparisons change from " + Now + " to " + Wanted};
+  // the condition, and other columns of another kind, compare otherwise once the column holds
+  // another kind of value.
+  if (now.kind == Kind::kOther || w == Kind::kOther || group(now.kind) == group(w)) return {};
+  if (texts) return {CheckAgain::How::kUnchecked, "its comparisons change from " + Now + " to " + Wanted};
+  for (const NamedType& other : Others) {
+    const Kind o = Parse(family, other.type).kind;
+    // A column of no known type is taken as one of another kind.
+    if (o != Kind::kOther && group(o) == group(w)) continue;
+    return {CheckAgain::How::kUnchecked,
+            "it compares " + other.column + (other.type.empty() ? std::string() : " (" + other.type + ")") +
+                ", whose values compare otherwise with " + Wanted + " than with " + Now};
+  }
+  return {};
 }
 
 std::string NumberTextTooWide(TDBSystem System, const std::string& Now, const std::string& Wanted) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/sql_dialect.h"
 
@@ -58,8 +59,16 @@ struct CheckAgain {
   How how = How::kAsItWas;
   std::string why;
 };
+// Others are the other columns the condition names, each with a type it has while the constraint
+// holds (empty where not known): one whose values compare otherwise with Wanted than with Now (a
+// text met by the number the column becomes: 245, ORA-01722 over a row whose text is no number)
+// makes it unchecked too.
+struct NamedType {
+  std::string column, type;
+};
 [[nodiscard]] CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, const std::string& Now,
-                                              const std::string& Wanted, const std::string& Column = {});
+                                              const std::string& Wanted, const std::string& Column = {},
+                                              const std::vector<NamedType>& Others = {});
 
 // Whether SQL Server's ALTER COLUMN changes a column of type Now into Wanted with its values
 // whole: the server converts the pair implicitly (ALTER COLUMN takes no other), ALTER COLUMN

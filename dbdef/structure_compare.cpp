@@ -17,6 +17,7 @@
 #include "dbdef/db_xml.h"
 #include "dbdef/diff_tree.h"
 #include "dbdef/meta_fields.h"
+#include "dbdef/update_script.h"
 #include "db/schema_triggers.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
@@ -536,7 +537,16 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
   const bool counts = narrower || !(meta_fields::IsNumeric(R.SourceType) && meta_fields::IsNumeric(R.DestType) &&
                         DataTypeSize(R.DestType) >= DataTypeSize(R.SourceType));
   const bool ansiForWide = R.DestType == dac::dtAnsiString && R.SourceType == dac::dtWideString;
-  if ((typeDiff && counts && !ansiForWide) || (R.SourceAutoInc && !R.DestAutoInc)) {
+  const bool typeReport = (typeDiff && counts && !ansiForWide) || (R.SourceAutoInc && !R.DestAutoInc);
+  // The layer reads SQL Server's TEXT, NTEXT and IMAGE as the (MAX) types' data, which a type
+  // text cannot tell apart: the catalog's name shows the deprecated type where the definition
+  // has the (MAX) one.
+  if (const std::string wanted = ScriptColumnType(R, true);
+      !typeReport && MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), R.DestTypeName, wanted)) {
+    report("Different field types : " + F + " " + os::AsciiUpper(R.DestTypeName) + " <> " + wanted);
+    return;
+  }
+  if (typeReport) {
     // the type report below
   } else if (!(R.SourceType == dac::dtGUID && S == D) && R.DestLen > 0 && R.DestLen < R.SourceLen &&
              R.DestLen < 0x3FFFFFFFu && R.SourceLen < 0x3FFFFFFFu && !accessMemo) {

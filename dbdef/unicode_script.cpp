@@ -197,6 +197,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
   const std::string wideMemo = os::AsciiLower(MSSQLVersionTypeText(dac::dtWideMemo, Connection.ServerVersion()));
   const std::string blob = os::AsciiLower(MSSQLVersionTypeText(dac::dtBlob, Connection.ServerVersion()));
   const bool oldServer = IsMSSQLLegacyLargeType(blob);  // version 8, without the (MAX) types
+  std::vector<std::pair<std::string, std::string>> movedTo;  // a column moved into NTEXT or IMAGE, its type
   auto convert = [&](const ColumnRow& c, const std::string& type) {
     if (c.type == type) return;
     if (!IsMSSQLLegacyLargeType(type)) {
@@ -205,6 +206,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
     }
     // ALTER COLUMN cannot turn a text column into ntext: the values move to a new column.
     changed.push_back(c.name);
+    movedTo.emplace_back(c.name, os::AsciiUpper(type));
     for (const std::string& stmt : MSSQLColumnMoveStatements(T, c.name, type, c.notNull, false))
       alters.insert(alters.end(), {stmt, "GO"});
   };
@@ -280,6 +282,15 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
   // One over a changed column goes before it and comes again after it (5074).
   for (const GeneratedColumn& g : GeneratedOver(generated, changed, false)) {
     drops.insert(drops.end(), {"ALTER TABLE " + T + " DROP COLUMN " + g.name, "GO"});
+    // NTEXT and IMAGE enter no operator and few functions (402, 8116).
+    const auto large = std::find_if(movedTo.begin(), movedTo.end(), [&](const auto& m) {
+      return ExpressionNamesColumn(g.expression, m.first, false) && ComputesOverLargeType(g.expression, m.first, false, m.second);
+    });
+    if (large != movedTo.end()) {
+      creates.push_back("-- " + T + "." + g.name + " is not made again: its expression " + g.expression + " over " +
+                        large->first + " cannot be computed once " + large->first + " is " + large->second);
+      continue;
+    }
     creates.insert(creates.end(), {"ALTER TABLE " + T + " ADD " + g.name + " AS " + g.expression, "GO"});
   }
   List.insert(List.end(), fkDrops.begin(), fkDrops.end());
@@ -302,7 +313,7 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
   // A virtual column takes its type from its expression; one over a changed column goes before
   // it and comes again after the table's changes (ORA-54031).
   const std::vector<GeneratedColumn> generated = GeneratedColumns(Connection, true, T, Connection.ServerVersion());
-  std::vector<std::string> changed;
+  std::vector<std::string> changed, intoNClob;
   const size_t first = List.size();
   const TDBDialect& ora = DialectOf(TDBSystem::kOracle);
   for (const ColumnRow& c : Columns(Connection, T, Schema)) {
@@ -315,7 +326,9 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
     else if (c.type == "LONG") type = "NCLOB";
     else if (c.type == "LONG RAW") type = "BLOB";
     if (text && c.length > kOraWideTextMax) {
-      any = MoveOraTextIntoNClob(List, T, c, Connection, Schema, indexes, indexColumns, dropped) || any;
+      const bool moved = MoveOraTextIntoNClob(List, T, c, Connection, Schema, indexes, indexColumns, dropped);
+      if (moved) intoNClob.push_back(c.name);
+      any = moved || any;
       continue;
     }
     if (type.empty()) continue;
@@ -325,6 +338,15 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
   std::vector<std::string> before;
   for (const GeneratedColumn& g : GeneratedOver(generated, changed, true)) {
     before.push_back("ALTER TABLE " + T + " DROP COLUMN " + g.name + ";");
+    // A virtual column gives no LOB (ORA-54004).
+    const auto lob = std::find_if(intoNClob.begin(), intoNClob.end(), [&](const std::string& c) {
+      return ExpressionNamesColumn(g.expression, c, true) && ComputesOverLargeType(g.expression, c, true);
+    });
+    if (lob != intoNClob.end()) {
+      List.push_back("-- " + T + "." + g.name + " is not made again: its expression " + g.expression + " over " + *lob +
+                     " cannot be computed once " + *lob + " is NCLOB");
+      continue;
+    }
     List.push_back("ALTER TABLE " + T + " ADD " + g.name + " AS (" + g.expression + ");");
   }
   List.insert(List.begin() + static_cast<std::ptrdiff_t>(first), before.begin(), before.end());

@@ -16,6 +16,7 @@
 #include "core/exception_log.h"
 #include "core/sys_record.h"
 #include "core/text_utils.h"
+#include "db/conn_metadata.h"
 #include "db/db_connection.h"
 #include "db/db_dialect.h"
 #include "db/ddl_mssql.h"
@@ -241,8 +242,8 @@ struct TypeLength {
 
 // The one statement that reads LongestValue on the server: MAX of a length function for the
 // column's present type (SQL Server's DATALENGTH of texts and bytes, LEN of a number; Oracle's
-// LENGTHB or LENGTH, UTL_RAW.LENGTH of a RAW, DBMS_LOB.GETLENGTH of a LOB, whose bytes are those of
-// the characters SQL reads of it at once).
+// LENGTHB or LENGTH, UTL_RAW.LENGTH of a RAW, DBMS_LOB.GETLENGTH of a LOB in its characters or
+// bytes).
 [[nodiscard]] std::string LongestValueSql(TDBSystem System, const std::string& Table, const std::string& Column,
                                           const std::string& NowType, bool Bytes) {
   const std::string now = os::AsciiUpper(NowType);
@@ -257,9 +258,7 @@ struct TypeLength {
     if (is({"DATE"}) || word.rfind("TIMESTAMP", 0) == 0) select = max(length + "(TO_CHAR(" + Column + ", 'YYYY-MM-DD HH24:MI:SS'))");
     else if (is({"RAW"})) select = max("UTL_RAW.LENGTH(" + Column + ")");
     else if (is({"BLOB"})) select = max("DBMS_LOB.GETLENGTH(" + Column + ")");
-    else if (is({"CLOB", "NCLOB"}))
-      select = max("DBMS_LOB.GETLENGTH(" + Column + ")") +
-               (Bytes ? ", " + max("LENGTHB(TO_CHAR(DBMS_LOB.SUBSTR(" + Column + ", 1000, 1)))") : std::string());
+    else if (is({"CLOB", "NCLOB"})) select = max("DBMS_LOB.GETLENGTH(" + Column + ")");
     else if (is({"NUMBER", "FLOAT", "INTEGER"})) select = max(length + "(TO_CHAR(" + Column + ", 'TM9'))");
     else if (Bytes && is({"NVARCHAR2", "NCHAR"})) select = max("LENGTHB(TO_CHAR(" + Column + "))");
     else select = max(length + "(" + Column + ")");
@@ -275,13 +274,52 @@ struct TypeLength {
   return "SELECT " + select + " FROM " + Table;
 }
 
+// Oracle's CLOB or NCLOB in the bytes of a type of Limit bytes (a VARCHAR2 or RAW, at most 4000):
+// a value of more characters than Limit has more bytes too; one of fewer SQL reads 1000
+// characters at a time (4000 bytes, the most a VARCHAR2 takes in SQL), each part's bytes in the
+// database's character set. Where the largest parts of different rows may add up beyond Limit,
+// the rows' parts are added up one row at a time.
+[[nodiscard]] long long OraLobBytes(dac::Connection& Dest, const std::string& Table, const std::string& Column,
+                                    long long Limit) {
+  const long long count = std::max(1LL, (std::min(Limit, 4000LL) + 999) / 1000);
+  std::vector<std::string> parts;
+  for (long long p = 0; p < count; ++p)
+    parts.push_back("LENGTHB(TO_CHAR(DBMS_LOB.SUBSTR(" + Column + ", 1000, " + std::to_string(p * 1000 + 1) + ")))");
+  auto read = [&](const std::string& select) {
+    dac::Query q(&Dest);
+    q.SetSQL("SELECT " + select + " FROM " + Table);
+    q.Open();
+    return q.VisibleRows();
+  };
+  auto number = [](const dac::Value& v) { return v.IsNull() ? 0LL : static_cast<long long>(v.AsInt64()); };
+  std::string maxima = "MAX(DBMS_LOB.GETLENGTH(" + Column + "))";
+  for (const std::string& p : parts) maxima += ", MAX(" + p + ")";
+  const auto most = read(maxima);
+  if (most.empty()) return 0;
+  const long long characters = number(most[0][0]);
+  if (characters > Limit) return characters;
+  long long sum = 0;
+  for (size_t i = 1; i < most[0].size(); ++i) sum += number(most[0][i]);
+  if (sum <= Limit || count == 1) return sum;
+  long long longest = 0;
+  for (const auto& row : read(meta_fields::Join(parts, ", "))) {
+    long long bytes = 0;
+    for (const dac::Value& v : row) bytes += number(v);
+    longest = std::max(longest, bytes);
+  }
+  return longest;
+}
+
 // The longest value of a column as a type's length counts it, once converted by the script: a
 // date as the script writes it (Oracle's and SQL Server's style 120 in 19 characters, style 121
 // in 23 unless its milliseconds are 0), bytes by their number (a text of them has no more characters), a text in characters
 // or in its UTF-8 bytes, a number by its text. 0 when the column holds no value or is not there.
 [[nodiscard]] long long LongestValue(dac::Connection& Dest, TDBSystem System, const std::string& Table,
-                                     const std::string& Column, const std::string& NowType, bool Bytes) {
+                                     const std::string& Column, const std::string& NowType, bool Bytes, long long Limit) {
   try {
+    const std::string upperNow = os::AsciiUpper(NowType);
+    if (Bytes && DialectOf(System).type_family == TTypeFamily::kOracle && (upperNow == "CLOB" || upperNow == "NCLOB"))
+      return OraLobBytes(Dest, Table, Column, Limit);
     dac::Query q(&Dest);
     q.SetSQL(LongestValueSql(System, Table, Column, NowType, Bytes));
     q.Open();
@@ -323,7 +361,12 @@ struct TypeLength {
   const std::optional<TypeLength> limit = LengthOfType(System, Type);
   if (!limit || os::EqualsNoCase(Now, Type)) return {};
   if (const std::optional<long long> most = MostOfType(System, Now, *limit); most && *most <= limit->length) return {};
-  const long long longest = LongestValue(Dest, System, Table, Column, Now, limit->bytes);
+  // SQL takes a LONG or LONG RAW into no function (ORA-00932): its values cannot be measured.
+  if (const std::string now = os::AsciiUpper(std::string(os::Trim(Now)));
+      DialectOf(System).type_family == TTypeFamily::kOracle && (now == "LONG" || now == "LONG RAW"))
+    return "SQL measures no value of a " + now + " column, " + Type + " holds " + std::to_string(limit->length) +
+           (limit->bytes ? " bytes" : " characters");
+  const long long longest = LongestValue(Dest, System, Table, Column, Now, limit->bytes, limit->length);
   if (longest <= limit->length) return {};
   return "its longest value has " + std::to_string(longest) + (limit->bytes ? " bytes, " : " characters, ") + Type +
          " holds " + std::to_string(limit->length);
@@ -351,6 +394,14 @@ bool IsMSSQLLegacyLargeType(const std::string& Type) {
   return os::EqualsNoCase(Type, "TEXT") || os::EqualsNoCase(Type, "NTEXT") || os::EqualsNoCase(Type, "IMAGE");
 }
 
+bool MSSQLLegacyTypeUnderMax(TDBSystem System, uint64_t ServerVersion, const std::string& DestTypeName,
+                             const std::string& Wanted) {
+  const std::string w = os::AsciiUpper(std::string(os::Trim(Wanted)));
+  return DialectOf(System).type_family == TTypeFamily::kTransactSql && ServerVersion >= VersionNumber(9) &&
+         IsMSSQLLegacyLargeType(DestTypeName) && w.size() > 5 && w.compare(w.size() - 5, 5, "(MAX)") == 0 &&
+         AltersInPlace(DestTypeName, w);
+}
+
 std::string ForeignKeyRuleClauses(int DeleteRule, int UpdateRule) {
   std::string rules;
   for (const auto& [rule, on] : {std::pair{DeleteRule, " ON DELETE "}, std::pair{UpdateRule, " ON UPDATE "}}) {
@@ -359,6 +410,22 @@ std::string ForeignKeyRuleClauses(int DeleteRule, int UpdateRule) {
     else if (rule == dac::frSetDefault) rules += std::string(on) + "SET DEFAULT";
   }
   return rules;
+}
+
+std::string ForeignKeyRuleClausesFor(TDBSystem System, uint64_t ServerVersion, int DeleteRule, int UpdateRule,
+                                     std::string* Left) {
+  const TIndexDdl ddl = DialectOf(System).index_ddl;
+  const bool oracle = ddl == TIndexDdl::kOracle;
+  const bool before2005 = ddl == TIndexDdl::kTransactSql && ServerVersion < VersionNumber(9);
+  auto takes = [&](int rule, bool onUpdate) {
+    if (rule == dac::frCascade) return !(oracle && onUpdate);
+    if (rule == dac::frSetNull) return !(oracle && onUpdate) && !before2005;
+    if (rule == dac::frSetDefault) return !oracle && !before2005;
+    return true;
+  };
+  const bool del = takes(DeleteRule, false), upd = takes(UpdateRule, true);
+  if (Left) *Left = ForeignKeyRuleClauses(del ? dac::frNone : DeleteRule, upd ? dac::frNone : UpdateRule);
+  return ForeignKeyRuleClauses(del ? DeleteRule : dac::frNone, upd ? UpdateRule : dac::frNone);
 }
 
 namespace {
@@ -616,7 +683,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     const std::string now = IsMSSQLLegacyLargeType(nowType)
                                 ? nowType
                                 : MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
-    const bool legacy = IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now);
+    // From version 9 ALTER COLUMN turns TEXT, NTEXT and IMAGE into their (MAX) types in place.
+    const bool legacy = IsMSSQLLegacyLargeType(type) ||
+                        (IsMSSQLLegacyLargeType(now) && !MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), now, type));
     if (legacy || !AltersInPlace(nowType, type)) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
@@ -742,10 +811,37 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptNotNullAgain(const std::string& T, const
 void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C, const std::string& Now,
                                      const std::string& Wanted, std::vector<std::string>& Before,
                                      std::vector<std::string>& After) {
+  // The types the table's other columns have now and after the script, read once when a
+  // constraint names one; a column the definition lacks keeps no known type.
+  std::optional<std::vector<NamedType>> tableTypes;
+  auto othersOf = [&](const std::vector<std::string>& names) {
+    if (!tableTypes) {
+      tableTypes.emplace();
+      TFieldMap map;
+      RequireWritten(BuildFieldMap(T, map, false, false));
+      for (const auto& r : map) {
+        const std::string n = os::AsciiUpper(r->FieldName);
+        tableTypes->push_back({n, PresentType(Dest_DB_Type, *r, DestServerVersion())});
+        tableTypes->push_back({n, ScriptColumnType(*r, true)});
+      }
+    }
+    std::vector<NamedType> others;
+    for (const std::string& name : names) {
+      bool known = false;
+      for (const NamedType& t : *tableTypes)
+        if (os::EqualsNoCase(t.column, name)) {
+          others.push_back(t);
+          known = true;
+        }
+      if (!known) others.push_back({name, {}});
+    }
+    return others;
+  };
   // The constraint over the new type: as it was, unchecked over the rows there, or left with a comment.
   auto again = [&](const std::string& name, const std::string& condition, const std::string& unchecked,
-                   const std::string& checked) {
-    const CheckAgain how = CheckOverChangedType(Dest_DB_Type, condition, Now, Wanted, C);
+                   const std::string& checked, const std::vector<std::string>& otherColumns) {
+    const CheckAgain how = CheckOverChangedType(Dest_DB_Type, condition, Now, Wanted, C,
+                                                otherColumns.empty() ? std::vector<NamedType>() : othersOf(otherColumns));
     const std::string about = "-- Check " + name + " on " + T + "." + C;
     if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);
     const bool rows = how.how == CheckAgain::How::kAsItWas;
@@ -770,13 +866,16 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
       // A NOT NULL column's own constraint goes and comes with the column's NOT NULL.
       if (condition == "\"" + held + "\" IS NOT NULL") continue;
       bool names = false;
+      std::vector<std::string> others;
       for (const auto& c : rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
-                                dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + table))
+                                dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + table)) {
         names = names || c[0].AsString() == held;
+        if (c[0].AsString() != held) others.push_back(c[0].AsString());
+      }
       if (!names) continue;
       Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, end, ""});
       const std::string add = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")";
-      again(name, condition, add + " ENABLE NOVALIDATE", add);
+      again(name, condition, add + " ENABLE NOVALIDATE", add, others);
     }
     GeneratedOnChangedColumn(T, C, Wanted, Before, After);
     return;
@@ -787,15 +886,19 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
                             "'CHECK' AND TABLE_NAME = " + table)) {
     const std::string name = r[0].AsString();
     bool names = false;
+    std::vector<std::string> others;
     for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
-                              table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
+                              table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name))) {
       names = names || os::EqualsNoCase(c[0].AsString(), C);
+      if (!os::EqualsNoCase(c[0].AsString(), C)) others.push_back(c[0].AsString());
+    }
     if (!names) continue;
     for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
                               dac::SqlStringLiteral(name))) {
       Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(name), end});
       const std::string add = " ADD CONSTRAINT " + ScriptName(name) + " CHECK " + c[0].AsString();
-      again(name, c[0].AsString(), "ALTER TABLE " + ScriptName(T) + " WITH NOCHECK" + add, "ALTER TABLE " + ScriptName(T) + add);
+      again(name, c[0].AsString(), "ALTER TABLE " + ScriptName(T) + " WITH NOCHECK" + add, "ALTER TABLE " + ScriptName(T) + add,
+            others);
     }
   }
   GeneratedOnChangedColumn(T, C, Wanted, Before, After);
@@ -816,7 +919,7 @@ void TDB_Copy::GeneratedOnChangedColumn(const std::string& T, const std::string&
     const std::string v = ora ? (os::AsciiUpper(g.name) == g.name ? g.name : "\"" + g.name + "\"") : ScriptName(g.name);
     Before.insert(Before.end(), {"ALTER TABLE " + (ora ? T : ScriptName(T)) + " DROP COLUMN " + v, end});
     if (ora) Before.push_back("");
-    if (large && ComputesOverLargeType(g.expression, held, ora)) {
+    if (large && ComputesOverLargeType(g.expression, held, ora, std::string(os::Trim(Wanted)))) {
       After.push_back("-- " + T + "." + g.name + " is not made again: its expression " + g.expression + " over " + C +
                       " cannot be computed once " + C + " is " + std::string(os::Trim(Wanted)));
       continue;
@@ -925,7 +1028,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           CopyDataFields_Rec_t R = *n->Data;
           if (DialectOf(Dest_DB_Type).type_family == TTypeFamily::kTransactSql && UnicodeUpdate) UnicodeUpgrade(R);
           const bool typeNode = Contains(n->Text, "Different field types : ");
-          if (typeNode && R.DestType == R.SourceType && !R.SourceAutoInc && n->Text != NotNullLostText(R.FieldName))
+          if (typeNode && R.DestType == R.SourceType && !R.SourceAutoInc && n->Text != NotNullLostText(R.FieldName) &&
+              !MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), R.DestTypeName, ScriptColumnType(*n->Data, true)))
             continue;
           if (rebuilt) {
             if (R.SourceAutoInc && typeNode) RebuildAutoIncTable(T, R.FieldName, rebuildList);

@@ -61,6 +61,12 @@ struct system_rec_t;
 // (TEXT, NTEXT, IMAGE; any case).
 [[nodiscard]] bool IsMSSQLLegacyLargeType(const std::string& Type);
 
+// Whether a column the SQL Server catalog names DestTypeName (TEXT, NTEXT or IMAGE, which the
+// layer reads as the (MAX) types' data) stands where the script would write Wanted, a (MAX) type,
+// from version 9 on: ALTER COLUMN turns it into that type in place.
+[[nodiscard]] bool MSSQLLegacyTypeUnderMax(TDBSystem System, uint64_t ServerVersion, const std::string& DestTypeName,
+                                           const std::string& Wanted);
+
 // A foreign key that references a key or unique index: its name, its table and its columns.
 struct ReferencingForeignKey {
   std::string name, table;
@@ -71,6 +77,13 @@ struct ReferencingForeignKey {
 // The clauses that give a foreign key its rules again (dac::ForeignKeyRule values); none for no
 // action or restrict. Oracle has no update rule: pass dac::frNone there.
 [[nodiscard]] std::string ForeignKeyRuleClauses(int DeleteRule, int UpdateRule);
+
+// The clauses of a foreign key's rules (dac::ForeignKeyRule values) as the destination's server
+// writes them: Oracle has ON DELETE CASCADE and SET NULL only (no ON UPDATE, no SET DEFAULT), SQL
+// Server 2000 (ServerVersion below 9) CASCADE only. A rule the server has no words for is left
+// out and named in *Left (" ON UPDATE CASCADE"), for the script's comment.
+[[nodiscard]] std::string ForeignKeyRuleClausesFor(TDBSystem System, uint64_t ServerVersion, int DeleteRule,
+                                                   int UpdateRule, std::string* Left);
 
 // The foreign keys of the database of Connection (System SQL Server or Oracle) that reference the
 // key or unique index Key; none on the other systems. The catalog's failures pass as dac::DacError.

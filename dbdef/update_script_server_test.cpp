@@ -1,6 +1,7 @@
 // The update, Unicode and Oracle creation scripts for SQL Server and Oracle through the test
 // server: whole script texts.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -774,12 +775,14 @@ TEST(UpdateScriptServer, SqlServer2000MovesColumnsIntoAndOutOfItsLargeTypes) {
   auto altered = [](const std::string& c, const std::string& type) {
     return "ALTER TABLE [T] ALTER COLUMN \t[" + c + "]" + std::string(29, ' ') + "\t" + type + "\nGO\n\n";
   };
-  // The comparison finds the TEXT column U wide enough: it is left to the Unicode script.
+  // On version 8 the comparison finds the TEXT column U wide enough: it is left to the Unicode
+  // script. On 15 the definition's large type is NVARCHAR(MAX), which ALTER COLUMN makes of TEXT.
   const std::tuple<const char*, bool, std::string> cases[] = {
       {"8.00.2039", false, moved("M", "TEXT", false) + moved("P", "TEXT", true, "''") + moved("B", "IMAGE", false)},
       {"8.00.2039", true, moved("M", "NTEXT", false) + moved("P", "NTEXT", true, "N''") + moved("B", "IMAGE", false)},
       {"15.0.4153.1", true,
-       altered("M", "NVARCHAR(MAX)") + altered("P", "NVARCHAR(MAX) NOT NULL") + altered("B", "VARBINARY(MAX)")}};
+       altered("M", "NVARCHAR(MAX)") + altered("P", "NVARCHAR(MAX) NOT NULL") + altered("U", "NVARCHAR(MAX)") +
+           altered("B", "VARBINARY(MAX)")}};
   for (const auto& [version, unicode, expected] : cases) {
     SCOPED_TRACE(std::string(version) + (unicode ? " unicode" : ""));
     std::filesystem::remove(source.dir() + "/update.sql");
@@ -2225,6 +2228,24 @@ TEST(UpdateScriptServer, ComputedAndVirtualColumnsDoNotStopTheScript) {
 // over a text column A: D goes before A changes and comes again after it, and is itself no column
 // to change. The script runs to its end; D is computed again (a row into it refused, the row
 // without it taken), A national.
+// Writes a row into U of the installed server, then the Unicode script of a DATA database; gives
+// the script (empty where it was not written, which fails the test).
+std::string UnicodeScriptOverARow(bool Ora) {
+  const char* conn = Ora ? kOraConn : kMSSQLConn;
+  {
+    dac::Connection c(conn);
+    c.Open();
+    c.ExecSQL("INSERT INTO U (K, A) VALUES (1, 'a')");
+  }
+  dac::testing::TempDb dir;
+  std::string file = dir.dir() + "/u.sql";
+  std::string error;
+  const int written = WriteUnicodeScript(3, nullptr, conn, Ora ? TDBSystem::kOracle : TDBSystem::kMSSQL,
+                                         Ora ? "QS" : "dbo", file, &error);
+  EXPECT_EQ(written, 0) << error;
+  return written == 0 ? ReadFile(file) : std::string();
+}
+
 TEST(UnicodeScriptServer, ComputedAndVirtualColumnsDoNotStopIt) {
   struct Row {
     const char* name;
@@ -2249,19 +2270,8 @@ TEST(UnicodeScriptServer, ComputedAndVirtualColumnsDoNotStopIt) {
     const char* conn = ora ? kOraConn : kMSSQLConn;
     dac::TestServer server(r.driver, r.definition);
     server.Install();
-    {
-      dac::Connection c(conn);
-      c.Open();
-      c.ExecSQL("INSERT INTO U (K, A) VALUES (1, 'a')");
-    }
-    dac::testing::TempDb dir;
-    std::string file = dir.dir() + "/u.sql";
-    std::string error;
-    ASSERT_EQ(WriteUnicodeScript(3, nullptr, conn, ora ? TDBSystem::kOracle : TDBSystem::kMSSQL, ora ? "QS" : "dbo", file,
-                                 &error),
-              0)
-        << error;
-    const std::string script = ReadFile(file);
+    const std::string script = UnicodeScriptOverARow(ora);
+    ASSERT_FALSE(script.empty());
     ASSERT_EQ(RunScript(conn, script), "") << script;
     dac::Connection c(conn);
     c.Open();
@@ -3215,6 +3225,304 @@ TEST(UpdateScriptServer, ForeignKeysMadeAgainKeepTheirDeleteRule) {
       const std::string after = line.substr(w + want.size());
       EXPECT_TRUE(after.empty() || after == " ENABLE VALIDATE);") << script;
     }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A foreign key the script makes fresh (its table there, or the table made anew) takes the
+// source's rules as the destination's server spells them: a key made without ON DELETE CASCADE
+// refuses the delete the source takes (547, ORA-02292). Oracle has no ON UPDATE and no SET DEFAULT
+// (ORA-00905): such a rule is named in a comment, never written. The control: no rule.
+TEST(UpdateScriptServer, ForeignKeysMadeFreshTakeTheSourcesRules) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const char* rule;     // in the source
+    const char* written;  // after REFERENCES P (K)
+    const char* left;     // the comment's rule, or null
+    bool tableMissing;
+    const char* deleted;  // DELETE FROM P WHERE K = 4 afterwards
+  };
+  const Row rows[] = {
+      {"SQL Server 15, no rule (control)", "MSSQL", kSS15, "", "", nullptr, false, "refused"},
+      {"SQL Server 15, delete cascade", "MSSQL", kSS15, " ON DELETE CASCADE", " ON DELETE CASCADE", nullptr, false, "taken"},
+      {"SQL Server 15, delete set null", "MSSQL", kSS15, " ON DELETE SET NULL", " ON DELETE SET NULL", nullptr, false, "taken"},
+      {"SQL Server 15, delete set default", "MSSQL", kSS15, " ON DELETE SET DEFAULT", " ON DELETE SET DEFAULT", nullptr,
+       false, nullptr},
+      {"SQL Server 15, update cascade", "MSSQL", kSS15, " ON UPDATE CASCADE", " ON UPDATE CASCADE", nullptr, false, "refused"},
+      {"SQL Server 15, both, table missing", "MSSQL", kSS15, " ON DELETE CASCADE ON UPDATE CASCADE",
+       " ON DELETE CASCADE ON UPDATE CASCADE", nullptr, true, "taken"},
+      {"Oracle 19, no rule (control)", "Ora", kOra19, "", "", nullptr, false, "refused"},
+      {"Oracle 19, delete cascade", "Ora", kOra19, " ON DELETE CASCADE", " ON DELETE CASCADE", nullptr, false, "taken"},
+      {"Oracle 11, delete set null", "Ora", kOra11, " ON DELETE SET NULL", " ON DELETE SET NULL", nullptr, false, "taken"},
+      {"Oracle 19, delete cascade, table missing", "Ora", kOra19, " ON DELETE CASCADE", " ON DELETE CASCADE", nullptr, true,
+       "taken"},
+      {"Oracle 19, update cascade", "Ora", kOra19, " ON UPDATE CASCADE", "", " ON UPDATE CASCADE", false, "refused"},
+      {"Oracle 19, delete cascade and update set null", "Ora", kOra19, " ON DELETE CASCADE ON UPDATE SET NULL",
+       " ON DELETE CASCADE", " ON UPDATE SET NULL", false, "taken"},
+      {"Oracle 11, delete set default", "Ora", kOra11, " ON DELETE SET DEFAULT", "", " ON DELETE SET DEFAULT", false, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const bool ora = std::string(row.driver) == "Ora";
+    dac::testing::TempDb source;
+    {
+      // The engine's own DDL writes no foreign key: the file gets it as another program writes it.
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(source.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+      const std::string ddl = std::string("CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K)); "
+                                          "CREATE TABLE C (K INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (K), "
+                                          "CONSTRAINT FK_C FOREIGN KEY (PK) REFERENCES P (K)") + row.rule + ")";
+      EXPECT_EQ(sqlite3_exec(raw, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close_v2(raw);
+    }
+    const std::string n = ora ? "NUMBER(10)" : "INT";
+    std::string dest = std::string(row.version) + "CREATE TABLE P (K " + n + " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n";
+    if (!row.tableMissing)
+      dest += "CREATE TABLE C (K " + n + " NOT NULL, PK " + n + ", CONSTRAINT PK_C PRIMARY KEY (K))\n";
+    dac::TestServer server(row.driver, dest);
+    server.Install();
+    const char* conn = ora ? kOraConn : kMSSQLConn;
+    dac::Connection c(conn);
+    c.Open();
+    c.ExecSQL("INSERT INTO P (K) VALUES (4)");
+    if (!row.tableMissing) c.ExecSQL("INSERT INTO C (K, PK) VALUES (1, 4)");
+    const ScriptRun r = Write(source, conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    const size_t at = r.script.find("FOREIGN KEY (PK) REFERENCES P (K)");
+    ASSERT_NE(at, std::string::npos) << r.script;
+    const std::string line = r.script.substr(at, r.script.find('\n', at) - at);
+    EXPECT_EQ(line, std::string("FOREIGN KEY (PK) REFERENCES P (K)") + row.written + (ora ? " ENABLE VALIDATE);" : ""));
+    const bool noted = r.script.find("is made without" + std::string(row.left ? row.left : "")) != std::string::npos;
+    EXPECT_EQ(noted, row.left != nullptr) << r.script;
+    ASSERT_EQ(RunScript(conn, r.script), "") << r.script;
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr, nullptr, nullptr,
+                                 su, du, {}, true, true),
+              0)
+        << after.ToText();
+    if (row.tableMissing) c.ExecSQL("INSERT INTO C (K, PK) VALUES (1, 4)");
+    if (row.deleted == nullptr) continue;
+    std::string deleted = "taken";
+    try {
+      c.ExecSQL("DELETE FROM P WHERE K = 4");
+    } catch (const dac::DacError&) {
+      deleted = "refused";
+    }
+    EXPECT_EQ(deleted, row.deleted) << r.script;
+  }
+}
+
+// A computed column over a column that becomes NTEXT on SQL Server 2000: the server takes NTEXT
+// into DATALENGTH, SUBSTRING, PATINDEX and a CONVERT into NVARCHAR, so such a column is made again;
+// LEN, UPPER, REPLACE and an operator refuse it (8116, 402): those are not made
+// again, and a comment says so.
+TEST(UpdateScriptServer, ComputedColumnsOverNtextKeepTheFunctionsThatTakeIt) {
+  const std::string memo = "CREATE TABLE T (K INTEGER NOT NULL, A MEMO, CONSTRAINT PK_T PRIMARY KEY (K))";
+  struct Row {
+    const char* expression;
+    bool remade;
+  } rows[] = {
+      {"DATALENGTH(A)", true},         {"SUBSTRING(A, 1, 2)", true},        {"PATINDEX('%a%', A)", true},
+      {"CONVERT(NVARCHAR(10), A)", true}, {"LEN(A)", false},                {"UPPER(A)", false},
+      {"REPLACE(A, 'a', 'b')", false},      {"SUBSTRING(A + 'x', 1, 2)", false}, {"DATALENGTH(A) + LEN(A)", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expression);
+    const std::string dest = std::string(kSS8) +
+                             "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                             "ALTER TABLE T ADD D AS (" + row.expression + ")\n";
+    const auto [r, errors] = WriteAndRun("MSSQL", memo, dest, {"INSERT INTO T (K, A) VALUES (1, 'a')"});
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(errors, "") << r.script;
+    EXPECT_EQ(r.script.find("ADD [D] AS") != std::string::npos, row.remade) << r.script;
+    EXPECT_EQ(r.script.find("\n-- T.D is not made again: its expression ") != std::string::npos, !row.remade) << r.script;
+  }
+}
+
+// SQL Server 2005 and later hold a TEXT, NTEXT or IMAGE column that a database brought from 2000
+// kept, where the definition's large types are the (MAX) ones; the layer reads both alike. The
+// comparison names it by the catalog's type name, and the script makes it the (MAX) type in place
+// (ALTER COLUMN, its default around it), its values kept, after which it compares empty. The
+// controls: the (MAX) type there already, and SQL Server 2000, whose large type it is.
+TEST(UpdateScriptServer, DeprecatedLargeTypesBecomeTheMaxTypesTheDefinitionWants) {
+  const std::string memo = "CREATE TABLE T (K INTEGER NOT NULL, A MEMO, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string blob = "CREATE TABLE T (K INTEGER NOT NULL, A LONGBINARY, CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto dest = [](const char* version, const std::string& column) {
+    return version + std::string("CREATE TABLE T (K INT NOT NULL, A ") + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  struct Row {
+    const char* name;
+    const std::string& source;
+    std::string dest;
+    const char* value;
+    const char* named;  // the comparison's node before the script, or null for none
+  };
+  const Row rows[] = {
+      {"SQL Server 15, NTEXT", memo, dest(kSS15, "NTEXT"), "N'ab'", "Different field types : A NTEXT <> NVARCHAR(MAX)"},
+      {"SQL Server 15, TEXT", memo, dest(kSS15, "TEXT"), "'ab'", "Different field types : A TEXT <> VARCHAR(MAX)"},
+      {"SQL Server 15, IMAGE", blob, dest(kSS15, "IMAGE"), "0x6162", "Different field types : A IMAGE <> VARBINARY(MAX)"},
+      {"SQL Server 15, NTEXT under a default", memo, dest(kSS15, "NTEXT CONSTRAINT DF_T_A DEFAULT N'd'"), "N'ab'",
+       "Different field types : A NTEXT <> NVARCHAR(MAX)"},
+      {"SQL Server 15, NVARCHAR(MAX) (control)", memo, dest(kSS15, "NVARCHAR(MAX)"), "N'ab'", nullptr},
+      {"SQL Server 8, NTEXT (control)", memo, dest(kSS8, "NTEXT"), "N'ab'", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OneDrift d = RunOneDrift("MSSQL", row.source, row.dest,
+                                   {std::string("INSERT INTO T (K, A) VALUES (1, ") + row.value + ")"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    if (row.named) {
+      EXPECT_NE(d.r.diff.find(row.named), std::string::npos) << d.r.diff;
+      EXPECT_NE(d.r.script.find("ALTER TABLE [T] ALTER COLUMN \t[A]"), std::string::npos) << d.r.script;
+    } else {
+      EXPECT_EQ(d.r.diff.find("Different field types : A"), std::string::npos) << d.r.diff;
+      EXPECT_EQ(d.r.script.find("[A]"), std::string::npos) << d.r.script;
+    }
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_EQ(d.value, "ab");
+    EXPECT_EQ(d.compared, 0) << d.after;
+  }
+}
+
+// A CHECK that compares the changed column with another column: once A becomes a number, a text
+// column C beside it is converted into a number over every row (245, ORA-01722 for a text that is
+// none), and '010' <> '10' no longer holds: the constraint is made again without checking the
+// rows there, with a comment. The control: C a number before and after, compared as it was.
+TEST(UpdateScriptServer, ChecksComparingTheChangedColumnWithAnotherColumn) {
+  const std::string ss = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), C ";
+  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(10), C ";
+  const std::string tail = ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T_AC CHECK (A <> C))\n";
+  struct Server {
+    const char* name;
+    const char* driver;
+    std::string text, number;  // the fixtures with C a text, a number
+    const char* textType;
+  } servers[] = {
+      {"SQL Server 8", "MSSQL", kSS8 + ss + "NVARCHAR(10)" + tail, kSS8 + ss + "INT" + tail, "NVARCHAR(10)"},
+      {"SQL Server 15", "MSSQL", kSS15 + ss + "NVARCHAR(10)" + tail, kSS15 + ss + "INT" + tail, "NVARCHAR(10)"},
+      {"Oracle 11", "Ora", kOra11 + ora + "NVARCHAR2(10)" + tail, kOra11 + ora + "NUMBER(10)" + tail, "NVARCHAR2(10)"},
+      {"Oracle 19", "Ora", kOra19 + ora + "NVARCHAR2(10)" + tail, kOra19 + ora + "NUMBER(10)" + tail, "NVARCHAR2(10)"},
+  };
+  for (const Server& s : servers) {
+    for (const bool text : {true, false}) {
+      SCOPED_TRACE(std::string(s.name) + (text ? ", C a text" : ", C a number (control)"));
+      const OneDrift d = RunOneDrift(
+          s.driver,
+          std::string("CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, C ") + (text ? "TEXT(10)" : "INTEGER") +
+              ", CONSTRAINT PK_T PRIMARY KEY (K))",
+          text ? s.text : s.number, {std::string("INSERT INTO T (K, A, C) VALUES (1, '2', ") + (text ? "'x')" : "3)")});
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      const std::string unchecked = std::string("\n-- Check CK_T_AC on T.A is made again without checking the rows there: "
+                                                "it compares C (") + s.textType + "), whose values compare otherwise";
+      EXPECT_EQ(d.r.script.find(unchecked) != std::string::npos, text) << d.r.script;
+      EXPECT_NE(d.r.script.find("ADD CONSTRAINT "), std::string::npos) << d.r.script;
+      EXPECT_EQ(d.value, "2");
+      EXPECT_EQ(d.compared, 0) << d.after;
+    }
+  }
+}
+
+// Oracle's lengths of a column's values in bytes, where the wanted type counts bytes (RAW here; a
+// VARCHAR2 is no difference under a CLOB): SQL reads a CLOB 1000 characters at a time, so a longer
+// value's bytes are added up part by part, row by row where the largest parts of different rows
+// add up beyond the length. A LONG RAW's values no SQL function takes (ORA-00997): the column is
+// left with a comment saying so, never a failed read.
+TEST(UpdateScriptServer, OracleLengthsInBytesAreMeasuredWhole) {
+  const std::string source = "CREATE TABLE T (K INTEGER NOT NULL, A BINARY(1500), CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string e = "\xC3\xA9";  // two bytes in AL32UTF8
+  struct Row {
+    const char* name;
+    const char* version;
+    std::string type;
+    std::vector<std::string> values;
+    std::string left;  // the comment's reason
+  };
+  const std::string noConversion = "Oracle converts no CLOB into RAW(1500)";
+  const Row rows[] = {
+      {"1000 characters and 400 two-byte ones", kOra19, "CLOB", {times("a", 1000) + times(e, 400)},
+       "its longest value has 1800 bytes, RAW(1500) holds 1500"},
+      {"1600 characters", kOra11, "CLOB", {times("a", 1600)}, "its longest value has 1600 bytes, RAW(1500) holds 1500"},
+      {"two rows whose largest parts add up beyond the length (control)", kOra11, "CLOB",
+       {times("a", 500) + times(e, 500), times("a", 1400)}, noConversion},
+      {"a short value (control)", kOra19, "CLOB", {"ab"}, noConversion},
+      {"a LONG RAW", kOra19, "LONG RAW", {"6162"}, "SQL measures no value of a LONG RAW column, RAW(1500) holds 1500 bytes"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> inserts;
+    for (size_t i = 0; i < row.values.size(); ++i)
+      inserts.push_back("INSERT INTO T (K, A) VALUES (" + std::to_string(i + 1) + ", " +
+                        (row.type == "LONG RAW" ? "HEXTORAW('" + row.values[i] + "')" : "'" + row.values[i] + "'") + ")");
+    const OneDrift d = RunOneDrift(
+        "Ora", source,
+        std::string(row.version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A " + row.type + ", CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        inserts);
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_NE(d.r.script.find("\n-- T.A is left as it is: " + row.left + "\n"), std::string::npos) << d.r.diff << d.r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The Unicode scripts move a text longer than the national type holds into NTEXT (SQL Server 2000)
+// or NCLOB (Oracle): a computed column over it that puts it into an operator or LEN (402, 8116), or
+// a virtual column that would give a LOB (ORA-54004), is not made again, and a comment says so.
+// The controls: DATALENGTH and LENGTH, made again.
+TEST(UnicodeScriptServer, ComputedColumnsOverATextMovedIntoALargeType) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string definition;
+    bool remade;
+  };
+  auto ss = [](const char* expression) {
+    return std::string(kSS8) + "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                               "CREATE TABLE U (K INT NOT NULL, A VARCHAR(5000))\nALTER TABLE U ADD D AS (" +
+           expression + ")\n";
+  };
+  auto ora = [](const char* expression) {
+    return std::string(kOra19) + "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                                 "CREATE TABLE U (K NUMBER(10) NOT NULL, A VARCHAR2(3000))\nALTER TABLE U ADD D AS (" +
+           expression + ")\n";
+  };
+  const Row rows[] = {
+      {"SQL Server 8, DATALENGTH (control)", "MSSQL", ss("DATALENGTH(A)"), true},
+      {"SQL Server 8, an operator", "MSSQL", ss("A + 'x'"), false},
+      {"SQL Server 8, LEN", "MSSQL", ss("LEN(A)"), false},
+      {"Oracle 19, LENGTH (control)", "Ora", ora("LENGTH(A)"), true},
+      {"Oracle 19, a text of the NCLOB", "Ora", ora("A || 'x'"), false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool o = std::string(r.driver) == "Ora";
+    const char* conn = o ? kOraConn : kMSSQLConn;
+    dac::TestServer server(r.driver, r.definition);
+    server.Install();
+    const std::string script = UnicodeScriptOverARow(o);
+    ASSERT_FALSE(script.empty());
+    EXPECT_EQ(RunScript(conn, script), "") << script;
+    EXPECT_EQ(script.find(" ADD D AS ") != std::string::npos, r.remade) << script;
+    EXPECT_EQ(script.find("\n-- U.D is not made again: its expression ") != std::string::npos, !r.remade) << script;
+    EXPECT_EQ(FirstValue(server, "U", "A"), "a");
   }
 }
 

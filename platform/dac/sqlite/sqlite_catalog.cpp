@@ -498,6 +498,7 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
         auto rule = [](const std::string& r) {
           if (os::EqualsNoCase(r, "CASCADE")) return frCascade;
           if (os::EqualsNoCase(r, "SET NULL")) return frSetNull;
+          if (os::EqualsNoCase(r, "SET DEFAULT")) return frSetDefault;
           return frRestrict;
         };
         while (s.Step()) {
