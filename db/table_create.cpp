@@ -146,7 +146,7 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
   context.default_schema = connection.CurrentSchema();
   context.meta_case_ins = connection.Params().GetBool("MetaCaseIns", false);
   const dac::DatabaseSystem system = connection.Params().System();
-  // system: the metadata of SQL Server's driver takes the driver's options, not of its SQL
+  // system: SQL Server's metadata class takes its ODBC driver's options, which are no part of its SQL
   if (system == dac::DatabaseSystem::kMSSQL) {
     const MSSQLMetadataOptions options =
         MSSQLOptionsOf(connection.DriverInfo(), connection.Params().GetBool("ExtendedMetadata", false),
