@@ -61,17 +61,19 @@ std::string ComposeDBConnString(const DBConnDialogFields& f) {
   } else {
     s = "DriverID=" + driver;
   }
-  // The dialog's panels: a server only on SQL Server's, Oracle's logs on normally (not as SYSDBA).
-  if (f.system == TDBSystem::kMSSQL) add("Server", f.server);
+  // The items the system's connection takes: a server only on SQL Server, Oracle's logins as
+  // normal users (not as SYSDBA).
+  const TConnectionItems& items = DialectOf(f.system).connection;
+  if (items.server) add("Server", f.server);
   add("Database", f.database);
-  if (f.system == TDBSystem::kOracle) add("AuthMode", "Normal");
+  if (!items.auth_mode.empty()) add("AuthMode", items.auth_mode);
   if (f.os_auth) {
     add("OSAuthent", "Yes");
   } else if (!f.user.empty() || !f.password.empty()) {
     add("User_Name", f.user);
     add("Password", f.password);
   }
-  if (f.system == TDBSystem::kMSSQL) {  // the options of SQL Server's panel
+  if (items.driver_options) {
     std::set<std::string, os::LessNoCase> options;
     options.insert(f.encrypt ? "Encrypt=Yes" : "Encrypt=No");
     if (f.multi_subnet_failover) options.insert("MultiSubnetFailover=Yes");
@@ -137,7 +139,7 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   };
   f.os_auth = option("OSAuthent", "Yes");
   f.database = def.Database();
-  f.server = f.system == TDBSystem::kMSSQL ? def.Get("Server") : "";  // SQL Server's panel alone has one
+  f.server = DialectOf(f.system).connection.server ? def.Get("Server") : "";
   f.encrypt = option("Encrypt", "Yes");
   f.multi_subnet_failover = option("MultiSubnetFailover", "Yes");
   f.column_encryption = option("ColumnEncryption", "Enabled");

@@ -13,6 +13,7 @@
 #include "core/passwords.h"
 #include "core/system_info.h"
 #include "core/lorvik_ini.h"
+#include "db/db_dialect.h"
 #include "db/db_roles.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
@@ -458,7 +459,8 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         if (!r.FDDBConnName.empty()) Params().Set("Name", r.FDDBConnName);
       }
       Open();
-      // Whether SQL Server's ODBC driver is installed: a question about a driver, not the dialect.
+      // system: whether SQL Server's ODBC driver is installed, a question about a driver, not the
+      // dialect
       if (IsDataSideRole(DB_Type) && Params().System() == dac::DatabaseSystem::kMSSQL &&
           SqlServerDriverProbe() && !SqlServerDriverProbe()()) {
         Close();
@@ -613,9 +615,9 @@ void DADIREZOZAdavizerov::ReadOrCreateDBIDENT() {
 void DADIREZOZAdavizerov::BeforConn() {
   SetConnectionString(Expand(ConnectionString()));
   ReadODBCAdvanced();
-  // Logins travel encrypted unless the connection's own Encrypt entry relaxes it (an option of
-  // SQL Server's ODBC driver, not of its SQL).
-  if (Params().System() == dac::DatabaseSystem::kMSSQL &&
+  // Logins travel encrypted unless the connection's own Encrypt entry relaxes it (one of the
+  // driver's options the connection takes).
+  if (DialectOf(Params().System()).connection.driver_options &&
       std::none_of(ODBCAdv.begin(), ODBCAdv.end(), [](const std::string& e) {
         return os::EqualsNoCase(BareOption(e).substr(0, 8), "Encrypt=");
       }))
@@ -624,8 +626,8 @@ void DADIREZOZAdavizerov::BeforConn() {
 }
 
 void DADIREZOZAdavizerov::AfterConn() {
-  // Column encryption is an option of SQL Server's ODBC driver.
-  if (Params().System() != dac::DatabaseSystem::kMSSQL) return;
+  // Column encryption is one of the driver's options the connection takes.
+  if (!DialectOf(Params().System()).connection.driver_options) return;
   ColumnEncryption = Params().Get("ODBCAdvanced").find("ColumnEncryption=Enabled") !=
                      std::string::npos;
   // The list of an earlier session must not stand for this one.
@@ -700,8 +702,9 @@ bool DADIREZOZAdavizerov::ColumnIsEncrypted(const std::string& Table,
   return ServerOrderList.CheckTabFld(Table, Column);
 }
 
-// The lock limit is an option of the Access driver (Jet OLEDB), not of the file database's SQL.
 void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
+  // system: the lock limit is an option of the Access driver (Jet OLEDB), not of the file
+  // database's SQL
   if (Params().System() != dac::DatabaseSystem::kAccess) return;
   SetConnectionString(Expand(ConnectionString()));
   const bool was_open = Connected();
@@ -718,7 +721,7 @@ void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
 }
 
 void DADIREZOZAdavizerov::ReSetMaxLockACC(int max) {
-  if (Params().System() != dac::DatabaseSystem::kAccess) return;  // as SetMaxLockACC
+  if (Params().System() != dac::DatabaseSystem::kAccess) return;  // system: an Access driver option, as above
   SetConnectionString(Expand(ConnectionString()));
   const bool was_open = Connected();
   ReadODBCAdvanced();

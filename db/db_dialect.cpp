@@ -274,6 +274,8 @@ constexpr TDBDialect kAccess{
     .system = TDBSystem::kAccess,
     .display_name = "Access",
     .driver_id = "MSAcc",
+    .connection = {.database = TDatabaseItem::kFile, .server = false, .os_login = false, .driver_options = false,
+                   .auth_mode = ""},
     .is_server = false,
     .file_database = true,
     .name_quote = dac::NameQuote::kBrackets,
@@ -362,6 +364,8 @@ constexpr TDBDialect kMSSQL{
     .system = TDBSystem::kMSSQL,
     .display_name = "SQL Server",
     .driver_id = "MSSQL",
+    .connection = {.database = TDatabaseItem::kDatabase, .server = true, .os_login = true, .driver_options = true,
+                   .auth_mode = ""},
     .is_server = true,
     .file_database = false,
     .name_quote = dac::NameQuote::kBrackets,
@@ -450,6 +454,8 @@ constexpr TDBDialect kOracle{
     .system = TDBSystem::kOracle,
     .display_name = "Oracle",
     .driver_id = "Ora",
+    .connection = {.database = TDatabaseItem::kService, .server = false, .os_login = false, .driver_options = false,
+                   .auth_mode = "Normal"},
     .is_server = true,
     .file_database = false,
     .name_quote = dac::NameQuote::kDoubleQuotes,
@@ -538,6 +544,8 @@ constexpr TDBDialect kPostgres{
     .system = TDBSystem::kPostgres,
     .display_name = "PostgreSQL",
     .driver_id = "PG",
+    .connection = {.database = TDatabaseItem::kNone, .server = false, .os_login = false, .driver_options = false,
+                   .auth_mode = ""},
     .is_server = true,
     .file_database = false,
     .name_quote = dac::NameQuote::kDoubleQuotes,
@@ -627,6 +635,8 @@ constexpr TDBDialect kUnknown{
     .system = TDBSystem::kUnknown,
     .display_name = "",
     .driver_id = "",
+    .connection = {.database = TDatabaseItem::kNone, .server = false, .os_login = false, .driver_options = false,
+                   .auth_mode = ""},
     .is_server = false,
     .file_database = false,
     .name_quote = dac::NameQuote::kBrackets,
@@ -728,6 +738,10 @@ TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def) {
   const TDBDialect& d = DialectOf(def.System());
   const auto get = [&def](std::string_view key) { return key.empty() ? std::string() : def.Get(std::string(key)); };
   return {get(d.schema_parameter), get(d.name_user_parameter)};
+}
+
+bool EmbeddedEngineServes(const dac::ConnectionDefinition& def) {
+  return DialectOf(def.System()).file_database && def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
 }
 
 }  // namespace lorvik

@@ -56,6 +56,23 @@ enum class TColumnChange {
   kOracle,       // MODIFY where Oracle allows it, else a new column; RENAME COLUMN back (Oracle)
 };
 
+// What a connection's Database item names, and so which field of the connection dialog holds it.
+enum class TDatabaseItem {
+  kNone,      // the tool composes no connection of the system
+  kFile,      // the database file (Access)
+  kDatabase,  // a database of the server that Server names (SQL Server)
+  kService,   // an instance or service of the client's setup (Oracle)
+};
+
+// The items a connection of the system takes besides DriverID, Database, User_Name and Password.
+struct TConnectionItems {
+  TDatabaseItem database;
+  bool server;                 // Server names the server
+  bool os_login;               // OSAuthent logs in as the operating system's user
+  bool driver_options;         // Encrypt, MultiSubnetFailover and ColumnEncryption, in ODBCAdvanced
+  std::string_view auth_mode;  // the AuthMode written; "" none
+};
+
 // The parts of a column's type request (see GetSQLFieldTypeName).
 struct TColumnTypeRequest {
   int data_type = 0;  // a dac::TFDDataType
@@ -70,6 +87,7 @@ struct TDBDialect {
   TDBSystem system;
   std::string_view display_name;  // in messages and script comments
   std::string_view driver_id;     // the DriverID of its connection strings; "" none
+  TConnectionItems connection;    // what its connection strings hold
   bool is_server;                 // a database server (not the file database)
   bool file_database;             // the embedded file database
 
@@ -196,5 +214,9 @@ struct TConnectionOwner {
   std::string schema, user;
 };
 [[nodiscard]] TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def);
+
+// True when the embedded engine serves the connection: the file database's system, with no ODBC
+// driver or data source named (either sends it through ODBC).
+[[nodiscard]] bool EmbeddedEngineServes(const dac::ConnectionDefinition& def);
 
 }  // namespace lorvik

@@ -90,6 +90,26 @@ TEST(DbDialect, TextJoinAndNamedSubqueriesPerSystem) {
 // Whether a database compares texts by case, as each server's documentation has it: a SQL Server
 // collation with _CS_ does (COLLATE, Windows collation name), Oracle compares binary unless
 // NLS_COMP names a linguistic comparison. The database's name enters the query as a literal.
+// The embedded engine serves the file database's connections unless one names an ODBC driver or a
+// data source (the road through ODBC), whatever the case of its DriverID; no server's connection.
+TEST(DbDialect, EmbeddedEngineServesTheFileDatabaseOnly) {
+  const struct {
+    const char* text;
+    bool embedded;
+  } cases[] = {
+      {"DriverID=MSAcc;Database=/data/a.db", true},
+      {"DriverID=msacc;Database=/data/a.db", true},
+      {"DriverID=MSAcc;Database=/data/a.db;ODBCDriver=SQLite3", false},
+      {"DriverID=MSAcc;DataSource=Files", false},
+      {"DriverID=MSSQL;Server=s;Database=a", false},
+      {"DriverID=Ora;Database=orcl", false},
+      {"DriverID=PG;Database=a", false},
+      {"DriverID=Other;Database=/data/a.db", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EmbeddedEngineServes(dac::ConnectionDefinition::Parse(c.text)), c.embedded) << c.text;
+}
+
 TEST(DbDialect, CaseRuleOfAnOpenSession) {
   struct Case {
     TDBSystem system;

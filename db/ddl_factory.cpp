@@ -10,6 +10,7 @@ namespace lorvik {
 std::unique_ptr<TFDPhysConnectionMetadata> CreateConnectionMetadata(
     dac::DatabaseSystem system, uint64_t server_version, uint64_t client_version,
     MetaConnectionContext context, const std::string& keywords) {
+  // system: the factory maps each system to its metadata class, as DialectOf maps it to its record
   switch (system) {
     case dac::DatabaseSystem::kAccess:
       return std::make_unique<TFDPhysMSAccMetadata>(server_version, client_version, keywords,
@@ -29,6 +30,7 @@ std::unique_ptr<TFDPhysConnectionMetadata> CreateConnectionMetadata(
 
 std::unique_ptr<TFDPhysCommandGenerator> CreateCommandGenerator(
     const TFDPhysConnectionMetadata& metadata) {
+  // system: the factory maps each system to its generator class, as DialectOf maps it to its record
   switch (metadata.System()) {
     case dac::DatabaseSystem::kOracle: return std::make_unique<TFDPhysOraCommandGenerator>(metadata);
     case dac::DatabaseSystem::kMSSQL: return std::make_unique<TFDPhysMSSQLCommandGenerator>(metadata);

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "core/exception_log.h"
+#include "db/db_dialect.h"
 #include "platform/dac/mem_table.h"
-#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -17,10 +17,6 @@ namespace {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   };
   return sleeper;
-}
-
-[[nodiscard]] bool IsDriver(const dac::Connection* c, const char* id) {
-  return c && os::EqualsNoCase(c->DriverID(), id);
 }
 
 // The connection's time-out when it has one, else the command keeps its own.
@@ -107,7 +103,7 @@ void TLORVIKADOQuery::SetActive(bool active) {
   }
   if (Active()) return;
   DADIREZOZAdavizerovBase* base = base_;
-  if (base && IsDriver(base, "MSSQL") && base->ColumnEncryption)
+  if (base && DialectOf(base->Params().System()).connection.driver_options && base->ColumnEncryption)
     SetSQL(FilterOrderByEncrypted(SQL(), base->ServerOrderList));
   try {
     dac::Query::Open();
@@ -131,10 +127,7 @@ void TLORVIKADOQuery::checkAutoInc() {
   dac::MetaInfoRequest req;
   req.kind = dac::mkTableFields;
   req.base_object = table;
-  if (IsDriver(c, "MSSQL"))
-    req.schema = c->Params().Get("Schema");
-  else if (IsDriver(c, "Ora"))
-    req.schema = c->Params().Get("User_Name");
+  req.schema = ConnectionOwnerOf(c->Params()).schema;
   std::unique_ptr<dac::MemTable> fields = c->GetMetaInfo(req);
   for (fields->First(); !fields->Eof(); fields->Next())
     if (fields->FieldByName("COLUMN_ATTRIBUTES").AsInt64() & dac::caAutoInc) {
@@ -159,7 +152,9 @@ void TLORVIKADOQuery::checkAutoInc() {
 }
 
 void TLORVIKADOQuery::Post() {
-  if (IsDriver(connection(), "Ora") && hasAutoInc == -1) checkAutoInc();
+  // A counter fed by a sequence's trigger gets its value only in the server.
+  if (connection() && DialectOf(connection()->Params().System()).counters_by_sequence && hasAutoInc == -1)
+    checkAutoInc();
   dac::DataSet::Post();
 }
 

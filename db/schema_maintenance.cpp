@@ -212,7 +212,7 @@ std::optional<int64_t> ReadNumber(const std::string& s) {
 }  // namespace
 
 bool OraVersionAtLeast(const DataBase_Rec_t* Rec, const std::string& Version) {
-  // Reads Oracle's version text: a question about that system, not a dialect property.
+  // system: reads Oracle's version text, a question about that system, not a dialect property
   if (!Rec || Rec->DatabaseType != TDBSystem::kOracle || !IsDottedNumber(Version)) return true;
   for (const std::string& word : Split(Rec->DatabaseVersion, ' ')) {
     if (word.empty() || !IsDottedNumber(word)) continue;

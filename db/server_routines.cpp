@@ -130,7 +130,8 @@ bool CheckDatabaseSpace(DataBase_Rec_t* Rec, bool Warning) {
   if (!Rec) return true;
   if (!Conn(Rec) || !Conn(Rec)->Connected()) return true;
   if (DialectOf(Rec->DatabaseType).file_database) return CheckAccessFileSize(Rec, Warning);
-  // Only SQL Server's free space is asked: the procedure behind it is that server's.
+  // system: only SQL Server's free space is asked, the limit of its free edition being the one the
+  // tool knows (10 GB), a property of the product, not of its SQL
   if (Rec->DatabaseType == TDBSystem::kMSSQL && IsExpressEdition(Rec)) return CheckMSSQLFreeSpace(Rec, Warning);
   return true;
 }

@@ -27,7 +27,7 @@ struct Generation {
              const CreateTableOptions& options)
       : meta(ConnectionMetadataOf(connection)), table(BuildTableDescription(def)) {
     gen = CreateCommandGenerator(*meta);
-    // The tablespaces are a setting of the Oracle generator's class, which this system gets.
+    // system: the tablespaces are a setting of the Oracle generator's class, which this system gets
     if (meta->System() == dac::DatabaseSystem::kOracle) {
       static_cast<TFDPhysOraCommandGenerator&>(*gen).SetTablespaces(options.table_tablespace,
                                                                      options.index_tablespace);
@@ -146,7 +146,8 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
   context.default_schema = connection.CurrentSchema();
   context.meta_case_ins = connection.Params().GetBool("MetaCaseIns", false);
   const dac::DatabaseSystem system = connection.Params().System();
-  if (system == dac::DatabaseSystem::kMSSQL) {  // the options of SQL Server's driver, not of its SQL
+  // system: SQL Server's metadata class takes its ODBC driver's options, which are no part of its SQL
+  if (system == dac::DatabaseSystem::kMSSQL) {
     const MSSQLMetadataOptions options =
         MSSQLOptionsOf(connection.DriverInfo(), connection.Params().GetBool("ExtendedMetadata", false),
                        connection.Params().Get("MetaCaseInsCat"));

@@ -501,7 +501,8 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBS
     }
     (Transmit ? Rec->WVTransmitCommandText : Rec->WVCommandText) = BuildPlainInsertSQL(Rec, Transmit);
   } catch (const std::exception&) {
-    // Which systems keep the failed statement in a file is the tool's choice, not a dialect property.
+    // system: which systems keep the failed statement in a file is the tool's choice, not a
+    // dialect property
     if (!create.empty() && (db == TDBSystem::kMSSQL || db == TDBSystem::kPostgres)) {
       try {
         KeepFailedCreate(TempFolder, create, !Transmit);

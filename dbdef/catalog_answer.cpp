@@ -89,9 +89,7 @@ std::vector<KindTables> BuiltinKindTables(dac::Connection& Connection) {
 }
 
 bool IsEngineFileConnection(const dac::ConnectionDefinition& def) {
-  const bool embedded =
-      DialectOf(def.System()).file_database && def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
-  return embedded || os::ContainsNoCase(def.Get("ODBCDriver"), "sqlite");
+  return EmbeddedEngineServes(def) || os::ContainsNoCase(def.Get("ODBCDriver"), "sqlite");
 }
 
 std::string DatabaseFileDamage(const dac::ConnectionDefinition& def) {

@@ -97,7 +97,9 @@ int TDB_Copy::OpenDestSession(bool DropProcedures) {
     Dest_WVInsertProc = std::make_unique<TLORVIKStoredProc>();
     auto& proc = Dest_WVInsertProc->FDStoredProc;
     proc = std::make_unique<TLORVIKFDStoredProc>(conn);
-    const bool access = os::EqualsNoCase(conn->DriverID(), "MSAcc");
+    const bool access = DialectOf(conn->Params().System()).file_database;
+    // system: the tool's own choice of no time limit for the procedure on Oracle, as on the file
+    // database; no property of Oracle's SQL
     const bool ora = os::EqualsNoCase(conn->DriverID(), "Ora");
     proc->SetCommandTimeout(access || ora ? 0xFFFFFFFFu : conn->CommandTimeout());
     std::string name = p_destdatabase_rec->WVInsertValid ? p_destdatabase_rec->WVInsertName : "WVINSERT";
@@ -351,7 +353,7 @@ int TDB_Copy::CopyValues(TDateTime BeginDate, TDateTime EndDate) {
     };
     int result = 0;
     if (!p_destdatabase_rec) {
-      if (DestConnection && os::EqualsNoCase(DestConnection->DriverID(), "MSAcc")) {
+      if (DestConnection && DialectOf(DestConnection->Params().System()).file_database) {
         // The session opens the file itself.
         DestConnection->Close();
         wait(1000);
@@ -398,7 +400,8 @@ int TDB_Copy::DeleteValues(TDateTime BeginDate, TDateTime EndDate) {
     TLORVIKADOQuery groups(SourceConnection);
     groups.SetSQL("SELECT WVTEIL,WVMERKMAL,WVUNTERS,MAX(WVWERTNR) FROM WERTEVAR WHERE " + R +
                   " GROUP BY WVTEIL,WVMERKMAL,WVUNTERS");
-    // A client cursor on SQL Server too: the tool's choice for this query, not a property of the dialect.
+    // system: a client cursor on SQL Server too, the tool's choice for this query, not a property of
+    // the dialect
     groups.Open(!DialectOf(Source_DB_Type).file_database && Source_DB_Type != TDBSystem::kMSSQL);
     std::vector<std::array<int32_t, 4>> rows;
     for (groups.First(); !groups.Eof(); groups.Next())

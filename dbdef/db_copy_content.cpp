@@ -161,7 +161,7 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
             ShowProgressText("MERKMAL --> MERKMAL_ZUS");
             result |= CopyTable(name, {}, TextORConfigDB, false, false, "MERKMAL_ZUS");
             if (result != 0) break;
-          } else if (os::EqualsNoCase(DestConnection->DriverID(), "MSAcc")) {
+          } else if (DialectOf(Dest_DB_Type).file_database) {
             ShowProgressText("MERKMAL --> MERKMAL_ZUS");
           }
         }
@@ -293,7 +293,9 @@ int TDB_Copy::CopyTableContent(const std::string& TableName, TFieldMap& Map, con
 
 int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, const std::string& Where,
                               const std::string& DestTableName, const std::string& AutoIncField) {
-  const bool oracleDest = os::EqualsNoCase(DestConnection->DriverID(), "Ora");
+  const TDBDialect& dest = DialectOf(Dest_DB_Type);
+  // A GUID stored as RAW(16) travels as its 16 bytes.
+  const bool rawDest = dest.guid_storage == TGuidStorage::kRaw16;
   // Source and destination type of each destination column, for the GUID conversion.
   std::unordered_map<std::string, std::pair<int, int>> types;
   for (const auto& f : Map)
@@ -313,7 +315,7 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
   dac::BatchMoveOptions options;
   options.identity_insert = true;
   options.on_write_value = [&](const std::string& field, dac::Value& value) {
-    if (!oracleDest || value.IsNull()) return;
+    if (!rawDest || value.IsNull()) return;
     auto it = types.find(os::AsciiUpper(field));
     if (it != types.end() && IsGuidValue(value, it->second.first) && it->second.second == dac::dtByteString)
       value = GuidBytes(value);
@@ -329,10 +331,10 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
   source.Close();
   if (ProgressDetail) ProgressDetail->SetPosition(static_cast<int>(total));
 
-  if (oracleDest) {
+  if (dest.counters_by_sequence) {
     // The destination's sequence must go on after the highest copied value.
-    const dac::Value max = DestConnection->ExecSQLScalar("SELECT MAX(" + NameText(AutoIncField, TDBSystem::kOracle) +
-                                                         ") FROM " + NameText(DestTableName, TDBSystem::kOracle));
+    const dac::Value max = DestConnection->ExecSQLScalar("SELECT MAX(" + NameText(AutoIncField, Dest_DB_Type) +
+                                                         ") FROM " + NameText(DestTableName, Dest_DB_Type));
     if (!max.IsNull()) {
       // A table made before cut names carried a tag takes the earlier name: that one goes on.
       const std::string made = CopyGeneratorName(DestTableName);
@@ -375,9 +377,7 @@ namespace {
 constexpr const char* kAttachedSource = "LORVIK_COPY_SOURCE";
 
 [[nodiscard]] bool EmbeddedFile(const dac::Connection& c) {
-  const dac::ConnectionDefinition& p = c.Params();
-  return os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty() &&
-         !p.Database().empty();
+  return EmbeddedEngineServes(c.Params()) && !c.Params().Database().empty();
 }
 
 }  // namespace
@@ -409,11 +409,11 @@ bool TDB_Copy::AttachSourceFile() {
 bool TDB_Copy::CopyInsideEngine(const std::string& TableName, const std::string& Where,
                                 const std::string& DestTableName, const std::string& Columns, bool SameShape) {
   if (!source_attached_) return false;
-  const std::string from = std::string(kAttachedSource) + "." + NameText(TableName, TDBSystem::kAccess);
+  const std::string from = std::string(kAttachedSource) + "." + NameText(TableName, Dest_DB_Type);
   // The whole row when both tables have the same shape lets the engine move records as they are.
   const std::string sql = SameShape && Where.empty()
-                              ? "INSERT INTO main." + NameText(DestTableName, TDBSystem::kAccess) + " SELECT * FROM " + from
-                              : "INSERT INTO main." + NameText(DestTableName, TDBSystem::kAccess) + " (" + Columns +
+                              ? "INSERT INTO main." + NameText(DestTableName, Dest_DB_Type) + " SELECT * FROM " + from
+                              : "INSERT INTO main." + NameText(DestTableName, Dest_DB_Type) + " (" + Columns +
                                     ") SELECT " + Columns + " FROM " + from + Where;
   try {
     DestConnection->ExecSQL(sql);
@@ -478,7 +478,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
     std::string columns;
     bool sameShape = pairs.size() == destCount && pairs.size() == Map.size();
     for (size_t i = 0; i < pairs.size(); ++i) {
-      columns += (i ? ", " : "") + NameText(pairs[i].dest, TDBSystem::kAccess);
+      columns += (i ? ", " : "") + NameText(pairs[i].dest, Dest_DB_Type);
       sameShape = sameShape && pairs[i].source == static_cast<int>(i) && Map[i]->DestPos == static_cast<int>(i) &&
                   os::EqualsNoCase(pairs[i].dest, Map[i]->FieldName);
     }

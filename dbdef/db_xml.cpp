@@ -112,9 +112,9 @@ void TDB_XML::Log(const std::string& text) {
 }
 
 TDBSystem TDB_XML::DatabaseSystem() const {
-  // Definitions exist for Access, SQL Server and Oracle only: a property of the definition files,
-  // not of a system's SQL.
   const TDBSystem system = FDConnection->Params().System();
+  // system: definitions exist for Access, SQL Server and Oracle only, a property of the definition
+  // files, not of a system's SQL
   return system == TDBSystem::kPostgres ? TDBSystem::kUnknown : system;
 }
 
@@ -772,7 +772,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
         continue;
       }
       for (const TPFItem& item : entry.items) {
-        // The definition keeps one text per system: which one is a property of the files.
+        // system: the definition keeps one text per system, which one is a property of the files
         statement = system == TDBSystem::kOracle   ? item.ORATEXT
                     : system == TDBSystem::kMSSQL  ? item.SQLTEXT
                     : system == TDBSystem::kAccess ? item.ACCTEXT

@@ -73,9 +73,7 @@ class OwnTransaction {
 // The operator joining two texts. The embedded file's engine joins them with "||", whatever the
 // system of its connection says; "+" would add them as numbers.
 [[nodiscard]] std::string_view TextConcat(const dac::Connection& c, TDBSystem DBType) {
-  const dac::ConnectionDefinition& p = c.Params();
-  if (os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty())
-    return "||";
+  if (EmbeddedEngineServes(c.Params())) return "||";
   return DialectOf(DBType).text_concat;
 }
 

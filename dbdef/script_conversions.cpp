@@ -43,12 +43,13 @@ struct TypeText {
     }
   }
   r.word = word;
-  auto is = [&](std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+  auto is = [&](std::initializer_list<std::string_view> words) {
+    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return word == w; });
   };
   if (family == TTypeFamily::kOracle) {
-    if (is({"VARCHAR2", "CHAR", "VARCHAR"})) r.kind = Kind::kChars;
-    else if (is({"NVARCHAR2", "NCHAR"})) r.kind = Kind::kNChars;
+    const TDBDialect& ora = DialectOf(TDBSystem::kOracle);
+    if (is({ora.text_type, "CHAR", "VARCHAR"})) r.kind = Kind::kChars;
+    else if (is({ora.wide_text_type, "NCHAR"})) r.kind = Kind::kNChars;
     else if (word == "CLOB") r.kind = Kind::kClob;
     else if (word == "NCLOB") r.kind = Kind::kNClob;
     else if (word == "LONG") r.kind = Kind::kLong;

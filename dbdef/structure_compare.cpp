@@ -142,7 +142,8 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
         const std::string name = TextOf(*idx.ds, "INDEX_NAME");
         if ((type == dac::ikUnique || type == dac::ikPrimaryKey) && !Holds(IL, name)) IL.push_back(name);
       }
-    if (Conn && Conn->DriverID() == "Ora") {
+    // The names of the primary key's constraint and index, from the dictionary that keeps them apart.
+    if (Conn && DialectOf(Conn->Params().System()).index_ddl == TIndexDdl::kOracle) {
       dac::Query q(Conn);
       q.SetSQL("select CONSTRAINT_NAME, INDEX_NAME from USER_CONSTRAINTS where CONSTRAINT_TYPE='P' and TABLE_NAME =" +
                dac::SqlStringLiteral(TableName));

@@ -101,6 +101,9 @@ constexpr int kOraWideTextMax = 2000;
                                         const std::vector<std::pair<std::string, int>>& indexes,
                                         const std::vector<std::vector<std::string>>& indexColumns, std::vector<bool>& dropped) {
   const std::string where = T + "." + c.name;
+  const TDBDialect& ora = DialectOf(TDBSystem::kOracle);
+  const std::string text = std::string(ora.text_type) + "(" + std::to_string(c.length) + ")";
+  const std::string wide(ora.wide_text_type);
   std::vector<size_t> over;
   for (size_t i = 0; i < indexes.size(); ++i)
     if (HasLine(indexColumns[i], c.name)) over.push_back(i);
@@ -112,7 +115,7 @@ constexpr int kOraWideTextMax = 2000;
     for (auto f = Meta(Connection, dac::mkForeignKeyFields, Schema, T, TextOf(*q, "FKEY_NAME")); !f->Eof(); f->Next())
       if (TextOf(*f, "COLUMN_NAME") == c.name) key = TextOf(*q, "FKEY_NAME");
   if (!key.empty()) {
-    List.push_back("-- " + where + " stays VARCHAR2(" + std::to_string(c.length) + "): NVARCHAR2 holds at most " +
+    List.push_back("-- " + where + " stays " + text + ": " + wide + " holds at most " +
                    std::to_string(kOraWideTextMax) + " characters, and the key " + key + " cannot be on an NCLOB");
     return false;
   }
@@ -124,8 +127,8 @@ constexpr int kOraWideTextMax = 2000;
     q.Open();
     if (!q.Eof() && !q.Fields(0).IsNull()) def = std::string(os::Trim(q.Fields(0).AsString()));
   }
-  List.push_back("-- " + where + ": NVARCHAR2 holds at most " + std::to_string(kOraWideTextMax) + " characters, VARCHAR2(" +
-                 std::to_string(c.length) + ") becomes NCLOB");
+  List.push_back("-- " + where + ": " + wide + " holds at most " + std::to_string(kOraWideTextMax) + " characters, " +
+                 text + " becomes NCLOB");
   if (!def.empty()) {
     const std::optional<std::string> fitted = DefaultForType(TDBSystem::kOracle, def, "NCLOB");
     if (!fitted) List.push_back("-- The default " + def + " of " + where + " does not fit NCLOB and is dropped");

@@ -100,12 +100,15 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
   }
 }
 
+// The record of the system the Oracle helpers below write for.
+[[nodiscard]] const TDBDialect& Ora() { return DialectOf(TDBSystem::kOracle); }
+
 // The kind of a type text the script writes.
 [[nodiscard]] OraKind OraKindOfType(const std::string& type) {
   const std::string t = os::AsciiUpper(type);
   const std::string word = t.substr(0, t.find('('));
-  if (word == "VARCHAR2" || word == "CHAR" || word == "VARCHAR") return OraKind::kText;
-  if (word == "NVARCHAR2" || word == "NCHAR") return OraKind::kNText;
+  if (word == Ora().text_type || word == "CHAR" || word == "VARCHAR") return OraKind::kText;
+  if (word == Ora().wide_text_type || word == "NCHAR") return OraKind::kNText;
   if (word == "CLOB") return OraKind::kClob;
   if (word == "NCLOB") return OraKind::kNClob;
   if (word == "BLOB") return OraKind::kBlob;
@@ -131,8 +134,8 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
 // The type text of a column the Oracle server has now, by its data type and length.
 [[nodiscard]] std::string OraTypeOfData(int t, uint32_t length, int precision, int scale) {
   switch (OraKindOfData(t)) {
-    case OraKind::kText: return "VARCHAR2(" + std::to_string(length) + ")";
-    case OraKind::kNText: return "NVARCHAR2(" + std::to_string(length) + ")";
+    case OraKind::kText: return std::string(Ora().text_type) + "(" + std::to_string(length) + ")";
+    case OraKind::kNText: return std::string(Ora().wide_text_type) + "(" + std::to_string(length) + ")";
     case OraKind::kClob: return "CLOB";
     case OraKind::kNClob: return "NCLOB";
     case OraKind::kLong: return "LONG";
@@ -216,12 +219,12 @@ struct TypeLength {
   const size_t digits = inside.find_first_not_of("0123456789");
   const auto length = os::ReadInt64(inside.substr(0, digits));
   if (!length || *length <= 0) return std::nullopt;
-  auto is = [&](std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+  auto is = [&](std::initializer_list<std::string_view> words) {
+    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return word == w; });
   };
   if (DialectOf(System).type_family == TTypeFamily::kOracle) {
-    if (is({"NVARCHAR2", "NCHAR"})) return TypeLength{*length, false};
-    if (is({"VARCHAR2", "VARCHAR", "CHAR"})) return TypeLength{*length, inside.find("CHAR") == std::string::npos};
+    if (is({Ora().wide_text_type, "NCHAR"})) return TypeLength{*length, false};
+    if (is({Ora().text_type, "VARCHAR", "CHAR"})) return TypeLength{*length, inside.find("CHAR") == std::string::npos};
     if (word == "RAW") return TypeLength{*length, true};
     return std::nullopt;
   }
@@ -248,8 +251,8 @@ struct TypeLength {
                                           const std::string& NowType, bool Bytes) {
   const std::string now = os::AsciiUpper(NowType);
   const std::string word(os::Trim(now.substr(0, now.find('('))));
-  auto is = [&](std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+  auto is = [&](std::initializer_list<std::string_view> words) {
+    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return word == w; });
   };
   auto max = [&](const std::string& expr) { return "MAX(" + expr + ")"; };
   std::string select;
@@ -260,7 +263,7 @@ struct TypeLength {
     else if (is({"BLOB"})) select = max("DBMS_LOB.GETLENGTH(" + Column + ")");
     else if (is({"CLOB", "NCLOB"})) select = max("DBMS_LOB.GETLENGTH(" + Column + ")");
     else if (is({"NUMBER", "FLOAT", "INTEGER"})) select = max(length + "(TO_CHAR(" + Column + ", 'TM9'))");
-    else if (Bytes && is({"NVARCHAR2", "NCHAR"})) select = max("LENGTHB(TO_CHAR(" + Column + "))");
+    else if (Bytes && is({Ora().wide_text_type, "NCHAR"})) select = max("LENGTHB(TO_CHAR(" + Column + "))");
     else select = max(length + "(" + Column + ")");
   } else {
     // Style 121's milliseconds of a whole second are ".000": cut, they lose nothing.

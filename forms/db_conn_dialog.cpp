@@ -37,11 +37,16 @@ std::string MissingConnectionFields(const DBConnDialogFields& f) {
   const auto need = [&](bool given, const char* what) {
     if (!given) missing += (missing.empty() ? "" : ", ") + std::string(what);
   };
-  // Each system has its own panel of the dialog, with fields of its own.
+  // The fields of the items the system's connection takes.
   need(DialogPositionOf(f.system) >= 0, "the DB-Type");
-  if (f.system == TDBSystem::kAccess) need(!f.database.empty(), "the database file");
-  if (f.system == TDBSystem::kMSSQL) need(!f.server.empty(), "the server"), need(!f.database.empty(), "the database");
-  if (f.system == TDBSystem::kOracle) need(!f.database.empty(), "the DB-Instance or service");
+  const TConnectionItems& items = DialectOf(f.system).connection;
+  if (items.server) need(!f.server.empty(), "the server");
+  switch (items.database) {
+    case TDatabaseItem::kFile: need(!f.database.empty(), "the database file"); break;
+    case TDatabaseItem::kDatabase: need(!f.database.empty(), "the database"); break;
+    case TDatabaseItem::kService: need(!f.database.empty(), "the DB-Instance or service"); break;
+    case TDatabaseItem::kNone: break;
+  }
   return missing.empty() ? missing : "The connection is not complete: missing " + missing;
 }
 
@@ -220,41 +225,41 @@ void TF_DBConn::FormShow() {
   rb_osauth->setChecked(f.os_auth);
   rb_user_pwd->setChecked(!f.os_auth);
   rb_user_pwdClick();
-  // The database goes to the panel of its system.
-  switch (f.system) {
-    case TDBSystem::kAccess: ed_MDB->setText(Q(f.database)); break;
-    case TDBSystem::kMSSQL:
-      cob_sqldb->setCurrentText(Q(f.database));
-      cob_SQLServer->setCurrentText(Q(f.server));
-      break;
-    case TDBSystem::kOracle: cob_ora->setCurrentText(Q(f.database)); break;
-    default: break;
+  // The database goes to the field of what it names.
+  const TConnectionItems& items = DialectOf(f.system).connection;
+  switch (items.database) {
+    case TDatabaseItem::kFile: ed_MDB->setText(Q(f.database)); break;
+    case TDatabaseItem::kDatabase: cob_sqldb->setCurrentText(Q(f.database)); break;
+    case TDatabaseItem::kService: cob_ora->setCurrentText(Q(f.database)); break;
+    case TDatabaseItem::kNone: break;
   }
+  if (items.server) cob_SQLServer->setCurrentText(Q(f.server));
   CB_Encrypt->setChecked(f.encrypt);
   CB_MultiSubnetFailover->setChecked(f.multi_subnet_failover);
   cb_col_encr->setChecked(f.column_encryption);
 }
 
 void TF_DBConn::cob_DBTypeChange() {
-  // Each system shows its own panel; only SQL Server's offers OS logins and its options.
-  const TDBSystem i = DialogSystemAt(cob_DBType->currentIndex());
-  PA_ACCDB->setVisible(i == TDBSystem::kAccess);
-  PA_SQLDB->setVisible(i == TDBSystem::kMSSQL);
-  PA_ORADB->setVisible(i == TDBSystem::kOracle);
+  // The fields of the items the system's connection takes: a file, a server and its database
+  // (with OS logins and the driver's options), or a service.
+  const TConnectionItems& items = DialectOf(DialogSystemAt(cob_DBType->currentIndex())).connection;
+  PA_ACCDB->setVisible(items.database == TDatabaseItem::kFile);
+  PA_SQLDB->setVisible(items.server);
+  PA_ORADB->setVisible(items.database == TDatabaseItem::kService);
   for (QWidget* w : {PA_ACCDB, PA_SQLDB, PA_ORADB})
     if (!w->isHidden()) w->raise();
-  gb_database->setVisible(i == TDBSystem::kMSSQL);
-  rb_osauth->setEnabled(i == TDBSystem::kMSSQL);
-  CB_MultiSubnetFailover->setEnabled(i == TDBSystem::kMSSQL);
-  cb_col_encr->setEnabled(i == TDBSystem::kMSSQL);
+  gb_database->setVisible(items.database == TDatabaseItem::kDatabase);
+  rb_osauth->setEnabled(items.os_login);
+  CB_MultiSubnetFailover->setEnabled(items.driver_options);
+  cb_col_encr->setEnabled(items.driver_options);
   CB_MultiSubnetFailover->setVisible(false);
   cb_col_encr->setVisible(false);
   if (!rb_osauth->isEnabled()) rb_user_pwd->setChecked(true);
-  if (i == TDBSystem::kAccess) GB_Server->setTitle(gb_database->title());
-  if (i == TDBSystem::kMSSQL) GB_Server->setTitle(Q(db));
-  if (i == TDBSystem::kOracle) GB_Server->setTitle(Q(ora_db));
+  if (items.database == TDatabaseItem::kFile) GB_Server->setTitle(gb_database->title());
+  if (items.server) GB_Server->setTitle(Q(db));
+  if (items.database == TDatabaseItem::kService) GB_Server->setTitle(Q(ora_db));
   if (!usr.empty()) lb_user->setText(Q(usr));
-  if (i == TDBSystem::kOracle) {
+  if (items.database == TDatabaseItem::kService) {
     try {
       auto names = list_oracle_services ? list_oracle_services() : std::vector<std::string>{};
       const QString typed = cob_ora->currentText();
@@ -326,11 +331,12 @@ DBConnDialogFields TF_DBConn::CurrentFields() const {
   f.name = _name;
   f.system = DialogSystemAt(cob_DBType->currentIndex());
   f.server = S(cob_SQLServer->currentText());
-  switch (f.system) {  // the database field of the panel shown
-    case TDBSystem::kAccess: f.database = S(ed_MDB->text()); break;
-    case TDBSystem::kMSSQL: f.database = S(cob_sqldb->currentText()); break;
-    case TDBSystem::kOracle: f.database = S(cob_ora->currentText()); break;
-    default: break;
+  // The database field of what the system's Database names.
+  switch (DialectOf(f.system).connection.database) {
+    case TDatabaseItem::kFile: f.database = S(ed_MDB->text()); break;
+    case TDatabaseItem::kDatabase: f.database = S(cob_sqldb->currentText()); break;
+    case TDatabaseItem::kService: f.database = S(cob_ora->currentText()); break;
+    case TDatabaseItem::kNone: break;
   }
   f.os_auth = rb_osauth->isChecked();
   f.user = S(le_user->text());

@@ -10,6 +10,7 @@ namespace lorvik::dac {
 namespace {
 
 bool Bracketed(const std::string& driver_id) {
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
   return os::EqualsNoCase(driver_id, "MSAcc") || os::EqualsNoCase(driver_id, "MSSQL");
 }
 
@@ -60,8 +61,8 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
   if (names.empty())
     throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' shares no column with the source");
 
-  const bool identity_switch =
-      writes_identity && os::EqualsNoCase(dest.DriverID(), "MSSQL");
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
+  const bool identity_switch = writes_identity && os::EqualsNoCase(dest.DriverID(), "MSSQL");
   const std::string target = QuoteName(table, brackets);
   if (identity_switch) dest.ExecSQL("SET IDENTITY_INSERT " + target + " ON");
   int64_t written = 0;

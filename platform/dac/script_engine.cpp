@@ -139,6 +139,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }  // namespace
 
 ScriptDialect ScriptDialectOf(const std::string& driver_id) {
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
   return os::EqualsNoCase(driver_id, "MSSQL") ? ScriptDialect::kGoLines
                                                      : ScriptDialect::kSemicolon;
 }

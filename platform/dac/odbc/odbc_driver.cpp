@@ -286,8 +286,8 @@ ServerInfo OdbcConnection::Info() {
 
 void OdbcConnection::MetaInfo(const MetaInfoRequest& req,
                               std::vector<std::vector<Value>>& rows) {
-  // On Oracle the metadata comes from the dictionary queries of the builder installed for it; this
-  // layer is below the dialect records, so it asks the system itself.
+  // system: on Oracle the metadata comes from the dictionary queries of the builder installed for
+  // it; this layer is below the dialect records, so it asks the system itself
   if (state_->system == DatabaseSystem::kOracle) {
     MetaInfoSqlBuilder builder;
     {
