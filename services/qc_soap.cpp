@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "core/base64.h"
 #include "platform/os/private_files.h"
@@ -76,8 +77,7 @@ const char* TextOf(pugi::xml_node e) {
                         QCLocalName(e.name()) + ", which is no " + type + " (" + f.Name + ")");
 }
 
-std::string_view Trimmed(const char* s) {
-  std::string_view v(s);
+std::string_view Trimmed(std::string_view v) {
   const auto first = v.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   return v.substr(first, v.find_last_not_of(" \t\r\n") - first + 1);
@@ -457,6 +457,325 @@ bool QCReadEnum(const TQCField& f, pugi::xml_node e, int32_t& v, const TQCEnumIn
     }
   }
   BadValue(f, e, info.XmlName);
+}
+
+// ---- answers read as a stream ----
+
+namespace {
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The first character of a name and the further ones, as the document reader takes them.
+bool IsNameStart(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+}
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+std::string_view LocalPart(std::string_view name) {
+  const size_t colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+}  // namespace
+
+void TQCStream::SkipSpace() {
+  while (at_ < text_.size() && IsXmlSpace(text_[at_])) ++at_;
+}
+
+void TQCStream::StartTag() {
+  // at "<", a name's first character after it
+  const size_t start = ++at_;
+  if (at_ >= text_.size() || !IsNameStart(text_[at_])) Fail();
+  while (at_ < text_.size() && IsNameChar(text_[at_])) ++at_;
+  const std::string_view full = text_.substr(start, at_ - start);
+  // The element's depth counts from the document element at 0: near the limit the document
+  // reader decides (text kept in an element counts one deeper).
+  if (static_cast<int>(open_.size()) + 1 >= max_depth_) Fail();
+  nil_ = false;
+  bool nil_seen = false;
+  for (;;) {
+    if (at_ >= text_.size()) Fail();
+    const char c = text_[at_];
+    if (c == '>') {
+      ++at_;
+      empty_ = false;
+      break;
+    }
+    if (c == '/') {
+      if (at_ + 1 >= text_.size() || text_[at_ + 1] != '>') Fail();
+      at_ += 2;
+      empty_ = true;
+      break;
+    }
+    if (!IsXmlSpace(c)) Fail();
+    SkipSpace();
+    if (at_ >= text_.size()) Fail();
+    if (text_[at_] == '>' || text_[at_] == '/') continue;
+    // an attribute: name = "value"
+    const size_t name_start = at_;
+    if (!IsNameStart(text_[at_])) Fail();
+    while (at_ < text_.size() && IsNameChar(text_[at_])) ++at_;
+    const std::string_view attribute = text_.substr(name_start, at_ - name_start);
+    SkipSpace();
+    if (at_ >= text_.size() || text_[at_] != '=') Fail();
+    ++at_;
+    SkipSpace();
+    if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) Fail();
+    const char quote = text_[at_++];
+    const size_t value_start = at_;
+    while (at_ < text_.size() && text_[at_] != quote) {
+      const char v = text_[at_];
+      if (v == '&' || v == '<' || v == 0) Fail();
+      ++at_;
+    }
+    if (at_ >= text_.size()) Fail();
+    const std::string_view value = text_.substr(value_start, at_ - value_start);
+    ++at_;
+    if (at_ >= text_.size() || IsNameStart(text_[at_])) Fail();
+    // The first attribute named nil decides, as the document reader's test does.
+    if (!nil_seen && LocalPart(attribute) == "nil") {
+      nil_seen = true;
+      nil_ = value == "true" || value == "1";
+    }
+  }
+  name_ = LocalPart(full);
+  if (!empty_) open_.push_back(full);
+}
+
+void TQCStream::EndTag() {
+  // at "</"
+  at_ += 2;
+  const std::string_view name = open_.back();
+  if (text_.substr(at_, name.size()) != name) Fail();
+  at_ += name.size();
+  if (at_ < text_.size() && IsNameChar(text_[at_])) Fail();
+  SkipSpace();
+  if (at_ >= text_.size() || text_[at_] != '>') Fail();
+  ++at_;
+  open_.pop_back();
+}
+
+bool TQCStream::NextChild() {
+  for (;;) {
+    // text between children: passed over (a NUL ends the document reader's text)
+    while (at_ < text_.size() && text_[at_] != '<') {
+      if (text_[at_] == 0) Fail();
+      ++at_;
+    }
+    if (at_ + 1 >= text_.size()) Fail();
+    const char next = text_[at_ + 1];
+    if (next == '/') {
+      EndTag();
+      return false;
+    }
+    if (next == '!' || next == '?') Fail();  // comments, CDATA, instructions
+    StartTag();
+    return true;
+  }
+}
+
+std::string_view TQCStream::Text() {
+  if (empty_) return {};
+  const size_t start = at_;
+  bool escaped = false, blank = true;
+  while (at_ < text_.size() && text_[at_] != '<') {
+    const char c = text_[at_];
+    if (c == 0) Fail();
+    if (c == '&') escaped = true;
+    if (!IsXmlSpace(c)) blank = false;
+    ++at_;
+  }
+  if (at_ + 1 >= text_.size() || text_[at_ + 1] != '/') Fail();  // child elements, comments, CDATA
+  const std::string_view raw = text_.substr(start, at_ - start);
+  EndTag();
+  if (blank) return {};  // whitespace alone makes no text node
+  if (!escaped) return raw;
+  decoded_.clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '&') {
+      decoded_ += raw[i];
+      continue;
+    }
+    static constexpr std::pair<std::string_view, char> kEscapes[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    bool known = false;
+    for (const auto& [escape, c] : kEscapes) {
+      if (raw.substr(i, escape.size()) == escape) {
+        decoded_ += c;
+        i += escape.size() - 1;
+        known = true;
+        break;
+      }
+    }
+    if (!known) Fail();  // character references and the rest: the document reader's rules
+  }
+  return decoded_;
+}
+
+void TQCStream::Skip() {
+  if (empty_) return;
+  while (NextChild()) Skip();
+}
+
+bool TQCStream::FindResult(std::string_view response, std::string_view result) {
+  // an XML declaration at the very start, then the document element
+  if (text_.substr(0, 5) == "<?xml" && text_.size() > 5 && IsXmlSpace(text_[5])) {
+    const size_t end = text_.find("?>");
+    if (end == std::string_view::npos) Fail();
+    at_ = end + 2;
+  }
+  SkipSpace();
+  if (at_ >= text_.size() || text_[at_] != '<') Fail();
+  StartTag();
+  if (name_ != "Envelope" || empty_) Fail();
+  for (;;) {  // the first Body among the envelope's children
+    if (!NextChild()) Fail();
+    if (name_ == "Body") break;
+    Skip();
+  }
+  if (empty_ || !NextChild()) Fail();  // an empty body
+  if (name_ != response) Fail();       // a fault, or another answer
+  if (empty_) return false;
+  while (NextChild()) {
+    if (name_ == result) return true;
+    Skip();
+  }
+  return false;
+}
+
+void TQCStream::Finish() {
+  while (!open_.empty())
+    while (NextChild()) Skip();
+  SkipSpace();
+  if (at_ != text_.size()) Fail();
+}
+
+void TQCReader::ReadObject(TQCStream& s, TRemotable& object) {
+  if (++depth_ > max_depth_) {
+    depth_ = 0;
+    throw TQCStream::Unread{};
+  }
+  const std::vector<TQCField>& fields = object.ClassInfo().Fields;
+  const size_t n = fields.size();
+  size_t cursor = 0;  // the wire order makes the next field the likely one
+  if (s.Open()) {
+    while (s.NextChild()) {
+      if (n == 0) {
+        s.Skip();
+        continue;
+      }
+      if (cursor == n) cursor = 0;
+      const std::string_view name = s.Name();
+      size_t i = cursor;
+      bool read = false;
+      for (size_t k = 0; k < n; ++k, ++i) {
+        if (i == n) i = 0;
+        if (fields[i].Element == name) {
+          fields[i].ReadStream(object, fields[i], s, *this);
+          cursor = i + 1;
+          read = true;
+          break;
+        }
+      }
+      if (!read) s.Skip();
+    }
+  }
+  --depth_;
+}
+
+namespace {
+
+// The trimmed text of a simple value, or nothing for nil (passed over).
+std::optional<std::string_view> SimpleText(TQCStream& e) {
+  if (e.NilPassed()) return std::nullopt;
+  return Trimmed(e.Text());
+}
+
+}  // namespace
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, TXSString& v) {
+  if (e.NilPassed()) v.reset();
+  else v = std::string(e.Text());
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, TXSDateTime& v) {
+  const auto text = SimpleText(e);
+  if (!text) {
+    v.reset();
+    return true;
+  }
+  TXSDateTimeValue x;
+  if (!XSDateTimeFromText(*text, x)) throw TQCStream::Unread{};
+  v = x;
+  return true;
+}
+
+namespace {
+
+template <class T, class Parse>
+bool ReadNumber(TQCStream& e, T& v, Parse parse) {
+  const auto text = SimpleText(e);
+  if (!text) return false;
+  if (!parse(*text, v)) throw TQCStream::Unread{};
+  return true;
+}
+
+template <class T, class Parse>
+bool ReadNillable(TQCStream& e, std::optional<T>& v, Parse parse) {
+  T x{};
+  if (ReadNumber(e, x, parse)) v = x;
+  else v.reset();
+  return true;
+}
+
+}  // namespace
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, int32_t& v) { return ReadNumber(e, v, ParseInteger<int32_t>); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, TXSInteger& v) {
+  return ReadNillable(e, v, ParseInteger<int32_t>);
+}
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, bool& v) { return ReadNumber(e, v, ParseBool); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, TXSBoolean& v) { return ReadNillable(e, v, ParseBool); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, double& v) { return ReadNumber(e, v, ParseReal<double>); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, float& v) { return ReadNumber(e, v, ParseReal<float>); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, int16_t& v) { return ReadNumber(e, v, ParseInteger<int16_t>); }
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, std::string& v) {
+  v.clear();
+  if (e.NilPassed()) return true;
+  if (!Base64Decode(e.Text(), v)) throw TQCStream::Unread{};
+  return true;
+}
+
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, ArrayOfint& v) {
+  v.clear();
+  if (!e.ItemsFollow()) return true;
+  while (e.NextChild()) {
+    int32_t x = 0;
+    if (!QCRead(r, f, e, x)) throw TQCStream::Unread{};
+    v.push_back(x);
+  }
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, ArrayOfstring& v) {
+  v.clear();
+  if (!e.ItemsFollow()) return true;
+  while (e.NextChild()) v.emplace_back(e.Text());
+  return true;
+}
+
+bool QCReadEnum(const TQCField&, TQCStream& e, int32_t& v, const TQCEnumInfo& info) {
+  const auto text = SimpleText(e);
+  if (!text) return false;
+  for (size_t i = 0; i < info.Values.size(); ++i) {
+    if (*text == info.Values[i]) {
+      v = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  throw TQCStream::Unread{};
 }
 
 // ---- answers ----
