@@ -1,6 +1,7 @@
 // SOAP envelopes of the QC contract: writing from the field tables, reading answers.
 #include "services/qc_soap.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -464,17 +465,20 @@ bool QCReadEnum(const TQCField& f, pugi::xml_node e, int32_t& v, const TQCEnumIn
 namespace {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-// The first character of a name and the further ones, as the document reader takes them.
-bool IsNameStart(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
-}
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+// The first character of a name (1) and the further ones (2), as the document reader takes them.
+constexpr std::array<uint8_t, 256> kNameClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    t[static_cast<size_t>(c)] = start ? 3 : (c >= '0' && c <= '9') || c == '-' || c == '.' ? 2 : 0;
+  }
+  return t;
+}();
+bool IsNameStart(char c) { return (kNameClass[static_cast<unsigned char>(c)] & 1) != 0; }
+bool IsNameChar(char c) { return kNameClass[static_cast<unsigned char>(c)] != 0; }
 
-std::string_view LocalPart(std::string_view name) {
-  const size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
+// Whether the bytes hold `c`.
+bool Holds(std::string_view bytes, char c) { return std::memchr(bytes.data(), c, bytes.size()) != nullptr; }
 
 }  // namespace
 
@@ -484,112 +488,124 @@ void TQCStream::SkipSpace() {
 
 void TQCStream::StartTag() {
   // at "<", a name's first character after it
-  const size_t start = ++at_;
-  if (at_ >= text_.size() || !IsNameStart(text_[at_])) Fail();
-  while (at_ < text_.size() && IsNameChar(text_[at_])) ++at_;
-  const std::string_view full = text_.substr(start, at_ - start);
+  const char* const data = text_.data();
+  const char* const end = data + text_.size();
+  const char* p = data + at_ + 1;
+  if (p >= end || !IsNameStart(*p)) Fail();
+  const char* const begin = p;
+  const char* local = p;
+  for (; p < end && IsNameChar(*p); ++p)
+    if (*p == ':') local = p + 1;
+  const std::string_view full(begin, static_cast<size_t>(p - begin));
+  name_ = std::string_view(local, static_cast<size_t>(p - local));
   // The element's depth counts from the document element at 0: near the limit the document
   // reader decides (text kept in an element counts one deeper).
   if (static_cast<int>(open_.size()) + 1 >= max_depth_) Fail();
   nil_ = false;
+  at_ = static_cast<size_t>(p - data);
+  if (p < end && *p == '>') {  // the common start tag, without attributes
+    ++at_;
+    empty_ = false;
+    open_.push_back(full);
+    return;
+  }
   bool nil_seen = false;
+  const auto space = [&] {
+    while (p < end && IsXmlSpace(*p)) ++p;
+  };
   for (;;) {
-    if (at_ >= text_.size()) Fail();
-    const char c = text_[at_];
-    if (c == '>') {
-      ++at_;
+    if (p >= end) Fail();
+    if (*p == '>') {
+      ++p;
       empty_ = false;
       break;
     }
-    if (c == '/') {
-      if (at_ + 1 >= text_.size() || text_[at_ + 1] != '>') Fail();
-      at_ += 2;
+    if (*p == '/') {
+      if (p + 1 >= end || p[1] != '>') Fail();
+      p += 2;
       empty_ = true;
       break;
     }
-    if (!IsXmlSpace(c)) Fail();
-    SkipSpace();
-    if (at_ >= text_.size()) Fail();
-    if (text_[at_] == '>' || text_[at_] == '/') continue;
+    if (!IsXmlSpace(*p)) Fail();
+    space();
+    if (p >= end) Fail();
+    if (*p == '>' || *p == '/') continue;
     // an attribute: name = "value"
-    const size_t name_start = at_;
-    if (!IsNameStart(text_[at_])) Fail();
-    while (at_ < text_.size() && IsNameChar(text_[at_])) ++at_;
-    const std::string_view attribute = text_.substr(name_start, at_ - name_start);
-    SkipSpace();
-    if (at_ >= text_.size() || text_[at_] != '=') Fail();
-    ++at_;
-    SkipSpace();
-    if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) Fail();
-    const char quote = text_[at_++];
-    const size_t value_start = at_;
-    while (at_ < text_.size() && text_[at_] != quote) {
-      const char v = text_[at_];
-      if (v == '&' || v == '<' || v == 0) Fail();
-      ++at_;
-    }
-    if (at_ >= text_.size()) Fail();
-    const std::string_view value = text_.substr(value_start, at_ - value_start);
-    ++at_;
-    if (at_ >= text_.size() || IsNameStart(text_[at_])) Fail();
-    // The first attribute named nil decides, as the document reader's test does.
-    if (!nil_seen && LocalPart(attribute) == "nil") {
+    if (!IsNameStart(*p)) Fail();
+    const char* attribute_local = p;
+    for (; p < end && IsNameChar(*p); ++p)
+      if (*p == ':') attribute_local = p + 1;
+    const std::string_view local_name(attribute_local, static_cast<size_t>(p - attribute_local));
+    space();
+    if (p >= end || *p != '=') Fail();
+    ++p;
+    space();
+    if (p >= end || (*p != '"' && *p != '\'')) Fail();
+    const char quote = *p++;
+    const auto* close = static_cast<const char*>(std::memchr(p, quote, static_cast<size_t>(end - p)));
+    if (close == nullptr) Fail();
+    const std::string_view value(p, static_cast<size_t>(close - p));
+    if (Holds(value, '<')) Fail();
+    p = close + 1;
+    if (p >= end || IsNameStart(*p)) Fail();
+    // The first attribute named nil decides, as the document reader's test does (escapes in
+    // its value are the document reader's to read).
+    if (!nil_seen && local_name == "nil") {
+      if (Holds(value, '&')) Fail();
       nil_seen = true;
       nil_ = value == "true" || value == "1";
     }
   }
-  name_ = LocalPart(full);
+  at_ = static_cast<size_t>(p - data);
   if (!empty_) open_.push_back(full);
 }
 
 void TQCStream::EndTag() {
   // at "</"
-  at_ += 2;
   const std::string_view name = open_.back();
-  if (text_.substr(at_, name.size()) != name) Fail();
-  at_ += name.size();
-  if (at_ < text_.size() && IsNameChar(text_[at_])) Fail();
-  SkipSpace();
-  if (at_ >= text_.size() || text_[at_] != '>') Fail();
+  const size_t after = at_ + 2 + name.size();
+  if (after >= text_.size() || std::memcmp(text_.data() + at_ + 2, name.data(), name.size()) != 0) Fail();
+  at_ = after;
+  if (text_[at_] != '>') {
+    if (IsNameChar(text_[at_])) Fail();
+    SkipSpace();
+    if (at_ >= text_.size() || text_[at_] != '>') Fail();
+  }
   ++at_;
   open_.pop_back();
 }
 
+std::string_view TQCStream::TextUpToTag() {
+  // No NUL anywhere (FindResult looked), so the text ends at the next "<".
+  size_t tag = at_;
+  if (tag >= text_.size() || text_[tag] != '<') tag = text_.find('<', at_);
+  if (tag == std::string_view::npos || tag + 1 >= text_.size()) Fail();
+  const std::string_view raw = text_.substr(at_, tag - at_);
+  at_ = tag;
+  return raw;
+}
+
 bool TQCStream::NextChild() {
-  for (;;) {
-    // text between children: passed over (a NUL ends the document reader's text)
-    while (at_ < text_.size() && text_[at_] != '<') {
-      if (text_[at_] == 0) Fail();
-      ++at_;
-    }
-    if (at_ + 1 >= text_.size()) Fail();
-    const char next = text_[at_ + 1];
-    if (next == '/') {
-      EndTag();
-      return false;
-    }
-    if (next == '!' || next == '?') Fail();  // comments, CDATA, instructions
-    StartTag();
-    return true;
+  (void)TextUpToTag();  // text between children: passed over
+  const char next = text_[at_ + 1];
+  if (next == '/') {
+    EndTag();
+    return false;
   }
+  if (next == '!' || next == '?') Fail();  // comments, CDATA, instructions
+  StartTag();
+  return true;
 }
 
 std::string_view TQCStream::Text() {
   if (empty_) return {};
-  const size_t start = at_;
-  bool escaped = false, blank = true;
-  while (at_ < text_.size() && text_[at_] != '<') {
-    const char c = text_[at_];
-    if (c == 0) Fail();
-    if (c == '&') escaped = true;
-    if (!IsXmlSpace(c)) blank = false;
-    ++at_;
-  }
-  if (at_ + 1 >= text_.size() || text_[at_ + 1] != '/') Fail();  // child elements, comments, CDATA
-  const std::string_view raw = text_.substr(start, at_ - start);
+  const std::string_view raw = TextUpToTag();
+  if (text_[at_ + 1] != '/') Fail();  // child elements, comments, CDATA
   EndTag();
-  if (blank) return {};  // whitespace alone makes no text node
-  if (!escaped) return raw;
+  size_t first = 0;
+  while (first < raw.size() && IsXmlSpace(raw[first])) ++first;
+  if (first == raw.size()) return {};  // whitespace alone makes no text node
+  if (!Holds(raw, '&')) return raw;
   decoded_.clear();
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != '&') {
@@ -618,6 +634,7 @@ void TQCStream::Skip() {
 }
 
 bool TQCStream::FindResult(std::string_view response, std::string_view result) {
+  if (Holds(text_, 0)) Fail();  // a NUL ends the document reader's text
   // an XML declaration at the very start, then the document element
   if (text_.substr(0, 5) == "<?xml" && text_.size() > 5 && IsXmlSpace(text_[5])) {
     const size_t end = text_.find("?>");

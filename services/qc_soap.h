@@ -110,6 +110,7 @@ class TQCStream {
   void StartTag();  // at "<" of a start tag
   void EndTag();    // at "</" of the innermost open element's end tag
   void SkipSpace();
+  std::string_view TextUpToTag();  // the text before the next "<" (which must not end the text)
 
   std::string_view text_;
   size_t at_ = 0;
