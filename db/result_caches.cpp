@@ -7,6 +7,7 @@
 
 #include "core/exception_log.h"
 #include "db/oracle_synonym.h"
+#include "db/structure_caches.h"
 #include "db/schema_triggers.h"
 #include "db/db_dialect.h"
 #include "db/sql_dialect.h"
@@ -40,18 +41,20 @@ std::vector<MetaColumn> ListColumns(DataBase_Rec_t& Rec, std::string Table, bool
   const int name = meta->FindFieldIndex("COLUMN_NAME"), position = meta->FindFieldIndex("COLUMN_POSITION"),
             data_type = meta->FindFieldIndex("COLUMN_DATATYPE"), length = meta->FindFieldIndex("COLUMN_LENGTH"),
             precision = meta->FindFieldIndex("COLUMN_PRECISION");
-  const auto value = [&meta](int index) { return index < 0 ? dac::Value() : meta->Fields(index).value(); };
+  const auto value = [&meta](int index) -> const dac::Value& { return MetaValueAt(*meta, index); };
   out.reserve(static_cast<size_t>(meta->RecordCount()));
   for (meta->First(); !meta->Eof(); meta->Next()) {
     MetaColumn c;
-    c.name = value(name).AsString();
-    const dac::Value pos = value(position);
+    const dac::Value& column = value(name);
+    const std::string* text = column.Get<std::string>();
+    c.name = text ? *text : column.AsString();
+    const dac::Value& pos = value(position);
     c.position = pos.IsNull() ? -1 : pos.AsInteger() - 1;
-    const dac::Value type = value(data_type);
+    const dac::Value& type = value(data_type);
     c.data_type = type.IsNull() ? 0 : type.AsInteger();
-    const dac::Value len = value(length);
+    const dac::Value& len = value(length);
     if (!len.IsNull()) c.length = len.AsInteger();
-    const dac::Value prec = value(precision);
+    const dac::Value& prec = value(precision);
     c.precision = prec.IsNull() ? 0 : prec.AsInteger();
     out.push_back(std::move(c));
   }

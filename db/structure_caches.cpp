@@ -144,24 +144,34 @@ bool HasColumn(const TColumnInfoList& cols, std::string_view name) { return cols
 
 }  // namespace
 
+const dac::Value& MetaValueAt(const dac::DataSet& Meta, int index) {
+  static const dac::Value kNull;
+  const dac::Row& row = Meta.CurrentRow();
+  return index < 0 || static_cast<size_t>(index) >= row.size() ? kNull : row[static_cast<size_t>(index)];
+}
+
 void ReadColumnInfoList(dac::DataSet& Meta, TColumnInfoList& List) {
   const int name = Meta.FindFieldIndex("COLUMN_NAME"), type = Meta.FindFieldIndex("COLUMN_DATATYPE"),
             length = Meta.FindFieldIndex("COLUMN_LENGTH"), type_name = Meta.FindFieldIndex("COLUMN_TYPENAME"),
             precision = Meta.FindFieldIndex("COLUMN_PRECISION"), position = Meta.FindFieldIndex("COLUMN_POSITION");
-  auto value = [&Meta](int index) { return index < 0 ? dac::Value() : Meta.Fields(index).value(); };
-  auto number = [&](int index, int32_t none) {
-    const dac::Value v = value(index);
-    return v.IsNull() ? none : v.AsInteger();
-  };
+  // Read in place: every loader passes each column of its tables here.
+  const auto value = [&Meta](int index) -> const dac::Value& { return MetaValueAt(Meta, index); };
   for (Meta.First(); !Meta.Eof(); Meta.Next()) {
+    const auto number = [&value](int index, int32_t none) {
+      const dac::Value& v = value(index);
+      return v.IsNull() ? none : v.AsInteger();
+    };
     auto info = std::make_unique<field_info_rec_t>();
     info->FS_DataType = number(type, 0);
     info->FS_CharMaxLength = number(length, 0);
-    const dac::Value native = value(type_name);
-    if (!native.IsNull()) info->FS_NativeTypeName = native.AsString();
+    const dac::Value& native = value(type_name);
+    if (const std::string* text = native.Get<std::string>()) info->FS_NativeTypeName = *text;
+    else if (!native.IsNull()) info->FS_NativeTypeName = native.AsString();
     info->FS_Precision = number(precision, 0);
     info->ColumnIndex = number(position, 0) - 1;
-    List.AddObject(value(name).AsString(), std::move(info));
+    const dac::Value& column = value(name);
+    const std::string* text = column.Get<std::string>();
+    List.AddObject(text ? *text : column.AsString(), std::move(info));
   }
 }
 

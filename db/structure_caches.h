@@ -14,7 +14,10 @@ namespace lorvik {
 
 struct sys_B_rec_t;
 struct KeyInfo_t;
-namespace dac { class DataSet; }
+namespace dac {
+class DataSet;
+class Value;
+}  // namespace dac
 
 // The dialog function a session start receives (the form of ShowDialogBox); may be null.
 using TDialogBoxFunction = decltype(&ShowDialogBox);
@@ -32,6 +35,8 @@ using TColumnInfoList = TOwnedStringList<field_info_rec_t>;
 
 // One entry per row of a table-fields meta-information result, keyed by COLUMN_NAME.
 void ReadColumnInfoList(dac::DataSet& Meta, TColumnInfoList& List);
+// The current row's value of the field at `index`, read in place; NULL for an index of no field.
+const dac::Value& MetaValueAt(const dac::DataSet& Meta, int index);
 void FreeColumnInfoList(TColumnInfoList& List);
 
 // Each loader replaces its cache and returns 0, or -1 when an error ended it (the cache is left

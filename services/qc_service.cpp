@@ -69,6 +69,8 @@ pugi::xml_node AnswerBody(TQCHttpAnswer& answer, pugi::xml_document& doc, const 
 
 }  // namespace
 
+bool IQCService::AnswerIsOk(const TQCHttpAnswer& answer) { return answer.status == kHttpOk; }
+
 pugi::xml_node IQCService::ResultElement(const TQCOperation& op, TQCHttpAnswer& answer, pugi::xml_document& doc) {
   const pugi::xml_node response = AnswerBody(answer, doc, op.Name + "Response");
   if (op.IsProcedure()) return {};

@@ -188,6 +188,10 @@ class IQCService {
     w.EndEnvelope(op.Name);
     TQCHttpAnswer answer = FTransport->Post(SOAPAction(op.Name), w.Text());
     const TQCAnswerRecycler recycle(*FTransport, answer.body);
+    if constexpr (!std::is_void_v<R>) {
+      R value{};
+      if (ReadAsStream(op, answer, value)) return value;
+    }
     pugi::xml_document doc;
     const pugi::xml_node result = ResultElement(op, answer, doc);
     if constexpr (!std::is_void_v<R>) {
@@ -199,6 +203,25 @@ class IQCService {
       return value;
     }
   }
+  // The common answer (see TQCStream) read straight from its text into `value`; false, `value`
+  // empty again, where the document reader is to read it.
+  template <class R>
+  static bool ReadAsStream(const TQCOperation& op, const TQCHttpAnswer& answer, R& value) {
+    if (!AnswerIsOk(answer)) return false;
+    try {
+      TQCStream s(answer.body, kQCMaxAnswerDepth);
+      if (s.FindResult(op.Name + "Response", op.Result.Element)) {
+        TQCReader r;
+        QCRead(r, op.Result, s, value);
+      }
+      s.Finish();
+      return true;
+    } catch (const TQCStream::Unread&) {
+      value = R{};
+      return false;
+    }
+  }
+  static bool AnswerIsOk(const TQCHttpAnswer& answer);
   // The result element of the answer, parsed in place (an empty node when absent); throws for
   // an HTTP error, a fault or a wrong answer.
   static pugi::xml_node ResultElement(const TQCOperation& op, TQCHttpAnswer& answer, pugi::xml_document& doc);

@@ -1,10 +1,12 @@
 // SOAP envelopes of the QC contract: writing from the field tables, reading answers.
 #include "services/qc_soap.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "core/base64.h"
 #include "platform/os/private_files.h"
@@ -76,8 +78,7 @@ const char* TextOf(pugi::xml_node e) {
                         QCLocalName(e.name()) + ", which is no " + type + " (" + f.Name + ")");
 }
 
-std::string_view Trimmed(const char* s) {
-  std::string_view v(s);
+std::string_view Trimmed(std::string_view v) {
   const auto first = v.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   return v.substr(first, v.find_last_not_of(" \t\r\n") - first + 1);
@@ -457,6 +458,341 @@ bool QCReadEnum(const TQCField& f, pugi::xml_node e, int32_t& v, const TQCEnumIn
     }
   }
   BadValue(f, e, info.XmlName);
+}
+
+// ---- answers read as a stream ----
+
+namespace {
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The first character of a name (1) and the further ones (2), as the document reader takes them.
+constexpr std::array<uint8_t, 256> kNameClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    t[static_cast<size_t>(c)] = start ? 3 : (c >= '0' && c <= '9') || c == '-' || c == '.' ? 2 : 0;
+  }
+  return t;
+}();
+bool IsNameStart(char c) { return (kNameClass[static_cast<unsigned char>(c)] & 1) != 0; }
+bool IsNameChar(char c) { return kNameClass[static_cast<unsigned char>(c)] != 0; }
+
+// Whether the bytes hold `c`.
+bool Holds(std::string_view bytes, char c) { return std::memchr(bytes.data(), c, bytes.size()) != nullptr; }
+
+}  // namespace
+
+void TQCStream::SkipSpace() {
+  while (at_ < text_.size() && IsXmlSpace(text_[at_])) ++at_;
+}
+
+void TQCStream::StartTag() {
+  // at "<", a name's first character after it
+  const char* const data = text_.data();
+  const char* const end = data + text_.size();
+  const char* p = data + at_ + 1;
+  if (p >= end || !IsNameStart(*p)) Fail();
+  const char* const begin = p;
+  const char* local = p;
+  for (; p < end && IsNameChar(*p); ++p)
+    if (*p == ':') local = p + 1;
+  const std::string_view full(begin, static_cast<size_t>(p - begin));
+  name_ = std::string_view(local, static_cast<size_t>(p - local));
+  // The element's depth counts from the document element at 0: near the limit the document
+  // reader decides (text kept in an element counts one deeper).
+  if (static_cast<int>(open_.size()) + 1 >= max_depth_) Fail();
+  nil_ = false;
+  at_ = static_cast<size_t>(p - data);
+  if (p < end && *p == '>') {  // the common start tag, without attributes
+    ++at_;
+    empty_ = false;
+    open_.push_back(full);
+    return;
+  }
+  bool nil_seen = false;
+  const auto space = [&] {
+    while (p < end && IsXmlSpace(*p)) ++p;
+  };
+  for (;;) {
+    if (p >= end) Fail();
+    if (*p == '>') {
+      ++p;
+      empty_ = false;
+      break;
+    }
+    if (*p == '/') {
+      if (p + 1 >= end || p[1] != '>') Fail();
+      p += 2;
+      empty_ = true;
+      break;
+    }
+    if (!IsXmlSpace(*p)) Fail();
+    space();
+    if (p >= end) Fail();
+    if (*p == '>' || *p == '/') continue;
+    // an attribute: name = "value"
+    if (!IsNameStart(*p)) Fail();
+    const char* attribute_local = p;
+    for (; p < end && IsNameChar(*p); ++p)
+      if (*p == ':') attribute_local = p + 1;
+    const std::string_view local_name(attribute_local, static_cast<size_t>(p - attribute_local));
+    space();
+    if (p >= end || *p != '=') Fail();
+    ++p;
+    space();
+    if (p >= end || (*p != '"' && *p != '\'')) Fail();
+    const char quote = *p++;
+    const auto* close = static_cast<const char*>(std::memchr(p, quote, static_cast<size_t>(end - p)));
+    if (close == nullptr) Fail();
+    const std::string_view value(p, static_cast<size_t>(close - p));
+    if (Holds(value, '<')) Fail();
+    p = close + 1;
+    if (p >= end || IsNameStart(*p)) Fail();
+    // The first attribute named nil decides, as the document reader's test does (escapes in
+    // its value are the document reader's to read).
+    if (!nil_seen && local_name == "nil") {
+      if (Holds(value, '&')) Fail();
+      nil_seen = true;
+      nil_ = value == "true" || value == "1";
+    }
+  }
+  at_ = static_cast<size_t>(p - data);
+  if (!empty_) open_.push_back(full);
+}
+
+void TQCStream::EndTag() {
+  // at "</"
+  const std::string_view name = open_.back();
+  const size_t after = at_ + 2 + name.size();
+  if (after >= text_.size() || std::memcmp(text_.data() + at_ + 2, name.data(), name.size()) != 0) Fail();
+  at_ = after;
+  if (text_[at_] != '>') {
+    if (IsNameChar(text_[at_])) Fail();
+    SkipSpace();
+    if (at_ >= text_.size() || text_[at_] != '>') Fail();
+  }
+  ++at_;
+  open_.pop_back();
+}
+
+std::string_view TQCStream::TextUpToTag() {
+  // No NUL anywhere (FindResult looked), so the text ends at the next "<".
+  size_t tag = at_;
+  if (tag >= text_.size() || text_[tag] != '<') tag = text_.find('<', at_);
+  if (tag == std::string_view::npos || tag + 1 >= text_.size()) Fail();
+  const std::string_view raw = text_.substr(at_, tag - at_);
+  at_ = tag;
+  return raw;
+}
+
+bool TQCStream::NextChild() {
+  (void)TextUpToTag();  // text between children: passed over
+  const char next = text_[at_ + 1];
+  if (next == '/') {
+    EndTag();
+    return false;
+  }
+  if (next == '!' || next == '?') Fail();  // comments, CDATA, instructions
+  StartTag();
+  return true;
+}
+
+std::string_view TQCStream::Text() {
+  if (empty_) return {};
+  const std::string_view raw = TextUpToTag();
+  if (text_[at_ + 1] != '/') Fail();  // child elements, comments, CDATA
+  EndTag();
+  size_t first = 0;
+  while (first < raw.size() && IsXmlSpace(raw[first])) ++first;
+  if (first == raw.size()) return {};  // whitespace alone makes no text node
+  if (!Holds(raw, '&')) return raw;
+  decoded_.clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '&') {
+      decoded_ += raw[i];
+      continue;
+    }
+    static constexpr std::pair<std::string_view, char> kEscapes[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    bool known = false;
+    for (const auto& [escape, c] : kEscapes) {
+      if (raw.substr(i, escape.size()) == escape) {
+        decoded_ += c;
+        i += escape.size() - 1;
+        known = true;
+        break;
+      }
+    }
+    if (!known) Fail();  // character references and the rest: the document reader's rules
+  }
+  return decoded_;
+}
+
+void TQCStream::Skip() {
+  if (empty_) return;
+  while (NextChild()) Skip();
+}
+
+bool TQCStream::FindResult(std::string_view response, std::string_view result) {
+  if (Holds(text_, 0)) Fail();  // a NUL ends the document reader's text
+  // an XML declaration at the very start, then the document element
+  if (text_.substr(0, 5) == "<?xml" && text_.size() > 5 && IsXmlSpace(text_[5])) {
+    const size_t end = text_.find("?>");
+    if (end == std::string_view::npos) Fail();
+    at_ = end + 2;
+  }
+  SkipSpace();
+  if (at_ >= text_.size() || text_[at_] != '<') Fail();
+  StartTag();
+  if (name_ != "Envelope" || empty_) Fail();
+  for (;;) {  // the first Body among the envelope's children
+    if (!NextChild()) Fail();
+    if (name_ == "Body") break;
+    Skip();
+  }
+  if (empty_ || !NextChild()) Fail();  // an empty body
+  if (name_ != response) Fail();       // a fault, or another answer
+  if (empty_) return false;
+  while (NextChild()) {
+    if (name_ == result) return true;
+    Skip();
+  }
+  return false;
+}
+
+void TQCStream::Finish() {
+  while (!open_.empty())
+    while (NextChild()) Skip();
+  SkipSpace();
+  if (at_ != text_.size()) Fail();
+}
+
+void TQCReader::ReadObject(TQCStream& s, TRemotable& object) {
+  if (++depth_ > max_depth_) {
+    depth_ = 0;
+    throw TQCStream::Unread{};
+  }
+  const std::vector<TQCField>& fields = object.ClassInfo().Fields;
+  const size_t n = fields.size();
+  size_t cursor = 0;  // the wire order makes the next field the likely one
+  if (s.Open()) {
+    while (s.NextChild()) {
+      if (n == 0) {
+        s.Skip();
+        continue;
+      }
+      if (cursor == n) cursor = 0;
+      const std::string_view name = s.Name();
+      size_t i = cursor;
+      bool read = false;
+      for (size_t k = 0; k < n; ++k, ++i) {
+        if (i == n) i = 0;
+        if (fields[i].Element == name) {
+          fields[i].ReadStream(object, fields[i], s, *this);
+          cursor = i + 1;
+          read = true;
+          break;
+        }
+      }
+      if (!read) s.Skip();
+    }
+  }
+  --depth_;
+}
+
+namespace {
+
+// The trimmed text of a simple value, or nothing for nil (passed over).
+std::optional<std::string_view> SimpleText(TQCStream& e) {
+  if (e.NilPassed()) return std::nullopt;
+  return Trimmed(e.Text());
+}
+
+}  // namespace
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, TXSString& v) {
+  if (e.NilPassed()) v.reset();
+  else v = std::string(e.Text());
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, TXSDateTime& v) {
+  const auto text = SimpleText(e);
+  if (!text) {
+    v.reset();
+    return true;
+  }
+  TXSDateTimeValue x;
+  if (!XSDateTimeFromText(*text, x)) throw TQCStream::Unread{};
+  v = x;
+  return true;
+}
+
+namespace {
+
+template <class T, class Parse>
+bool ReadNumber(TQCStream& e, T& v, Parse parse) {
+  const auto text = SimpleText(e);
+  if (!text) return false;
+  if (!parse(*text, v)) throw TQCStream::Unread{};
+  return true;
+}
+
+template <class T, class Parse>
+bool ReadNillable(TQCStream& e, std::optional<T>& v, Parse parse) {
+  T x{};
+  if (ReadNumber(e, x, parse)) v = x;
+  else v.reset();
+  return true;
+}
+
+}  // namespace
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, int32_t& v) { return ReadNumber(e, v, ParseInteger<int32_t>); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, TXSInteger& v) {
+  return ReadNillable(e, v, ParseInteger<int32_t>);
+}
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, bool& v) { return ReadNumber(e, v, ParseBool); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, TXSBoolean& v) { return ReadNillable(e, v, ParseBool); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, double& v) { return ReadNumber(e, v, ParseReal<double>); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, float& v) { return ReadNumber(e, v, ParseReal<float>); }
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, int16_t& v) { return ReadNumber(e, v, ParseInteger<int16_t>); }
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, std::string& v) {
+  v.clear();
+  if (e.NilPassed()) return true;
+  if (!Base64Decode(e.Text(), v)) throw TQCStream::Unread{};
+  return true;
+}
+
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, ArrayOfint& v) {
+  v.clear();
+  if (!e.ItemsFollow()) return true;
+  while (e.NextChild()) {
+    int32_t x = 0;
+    if (!QCRead(r, f, e, x)) throw TQCStream::Unread{};
+    v.push_back(x);
+  }
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField&, TQCStream& e, ArrayOfstring& v) {
+  v.clear();
+  if (!e.ItemsFollow()) return true;
+  while (e.NextChild()) v.emplace_back(e.Text());
+  return true;
+}
+
+bool QCReadEnum(const TQCField&, TQCStream& e, int32_t& v, const TQCEnumInfo& info) {
+  const auto text = SimpleText(e);
+  if (!text) return false;
+  for (size_t i = 0; i < info.Values.size(); ++i) {
+    if (*text == info.Values[i]) {
+      v = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  throw TQCStream::Unread{};
 }
 
 // ---- answers ----

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -65,11 +66,69 @@ class TQCWriter {
   uint32_t declared_ = 1;          // areas with a prefix in scope (QC is the default namespace)
 };
 
+// An answer read straight from its text, start tag by end tag, without a document tree: the
+// common answer (elements, attributes, text with the five named escapes, an XML declaration at
+// the start) only. Whatever else the text holds (a document type, comments, processing
+// instructions, CDATA, character references, text beside child elements, nesting near the
+// depth limit, a fault, a wrong or missing element, a value that does not read, any fault of
+// form) throws TQCStream::Unread: the caller then reads the answer through the document, which
+// accepts or refuses it with its own words. Never changes the text.
+class TQCStream {
+ public:
+  struct Unread {};
+  TQCStream(std::string_view text, int max_depth) : text_(text), max_depth_(max_depth) {}
+
+  // Moves to the start tag of the result element `result` of the answer element `response`
+  // (Envelope, Body, response); false when the answer element has no such child.
+  bool FindResult(std::string_view response, std::string_view result);
+  // Reads past the end of the document (the rest must be of the common form too).
+  void Finish();
+
+  // The element at hand: its local name, a nil attribute, whether it closed itself.
+  std::string_view Name() const { return name_; }
+  bool Nil() const { return nil_; }
+  // Moves to the next child element of the innermost open element; false (past its end tag)
+  // when it has no further one. Text between children is passed over, as the document reader does.
+  bool NextChild();
+  // The text of the element at hand, escapes read, through its end tag ("" for whitespace alone).
+  std::string_view Text();
+  // Passes over the element at hand with all it holds.
+  void Skip();
+  // Inside the element at hand: true when it holds content (it did not close itself).
+  bool Open() const { return !empty_; }
+  // True when the element at hand is nil (then passed over).
+  bool NilPassed() {
+    if (!nil_) return false;
+    Skip();
+    return true;
+  }
+  // True when child elements may follow: not nil (passed over), not closed by itself.
+  bool ItemsFollow() { return !NilPassed() && Open(); }
+
+ private:
+  [[noreturn]] static void Fail() { throw Unread{}; }
+  void StartTag();  // at "<" of a start tag
+  void EndTag();    // at "</" of the innermost open element's end tag
+  void SkipSpace();
+  std::string_view TextUpToTag();  // the text before the next "<" (which must not end the text)
+
+  std::string_view text_;
+  size_t at_ = 0;
+  int max_depth_;
+  std::vector<std::string_view> open_;  // names of the open elements, outermost first
+  std::string_view name_;               // local name of the element at hand
+  bool nil_ = false;
+  bool empty_ = false;
+  std::string decoded_;  // a text with escapes, read
+};
+
 class TQCReader {
  public:
   explicit TQCReader(int max_depth = kQCMaxAnswerDepth) : max_depth_(max_depth) {}
   // Reads the child elements of `e` into the fields of `object`; unknown elements are passed over.
   void ReadObject(pugi::xml_node e, TRemotable& object);
+  // The same from the stream's element at hand (throws TQCStream::Unread where it cannot).
+  void ReadObject(TQCStream& s, TRemotable& object);
   static bool IsNil(pugi::xml_node e);
   int max_depth() const { return max_depth_; }
 
@@ -147,9 +206,13 @@ bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, E& v) {
   v = static_cast<E>(x);
   return true;
 }
-template <class T>
-bool QCRead(TQCReader& r, const TQCField&, pugi::xml_node e, std::unique_ptr<T>& v) {
-  if (TQCReader::IsNil(e)) {
+// Whether the element is nil (a nil element of a stream is passed over).
+inline bool QCNil(pugi::xml_node e) { return TQCReader::IsNil(e); }
+inline bool QCNil(TQCStream& e) { return e.NilPassed(); }
+// An object from a node or the stream's element at hand; nil gives none.
+template <class T, class Node>
+bool QCReadObject(TQCReader& r, Node& e, std::unique_ptr<T>& v) {
+  if (QCNil(e)) {
     v.reset();
     return true;
   }
@@ -157,6 +220,10 @@ bool QCRead(TQCReader& r, const TQCField&, pugi::xml_node e, std::unique_ptr<T>&
   r.ReadObject(e, *object);
   v = std::move(object);
   return true;
+}
+template <class T>
+bool QCRead(TQCReader& r, const TQCField&, pugi::xml_node e, std::unique_ptr<T>& v) {
+  return QCReadObject(r, e, v);
 }
 template <class T>
 bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, std::vector<std::unique_ptr<T>>& v) {
@@ -169,6 +236,45 @@ bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, std::vector<std::
     if (*item.name() == 0) continue;  // text between the items
     std::unique_ptr<T> object;
     QCRead(r, f, item, object);
+    v.push_back(std::move(object));
+  }
+  return true;
+}
+
+// Reading from the stream's element at hand, as the overloads above read a node; a value that
+// does not read throws TQCStream::Unread (the document reader then gives its error).
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, TXSString& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, TXSDateTime& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, int32_t& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, TXSInteger& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, bool& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, TXSBoolean& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, double& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, float& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, int16_t& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, std::string& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, ArrayOfint& v);
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, ArrayOfstring& v);
+bool QCReadEnum(const TQCField& f, TQCStream& e, int32_t& v, const TQCEnumInfo& info);
+template <class E>
+  requires std::is_enum_v<E>
+bool QCRead(TQCReader&, const TQCField& f, TQCStream& e, E& v) {
+  int32_t x = 0;
+  if (!QCReadEnum(f, e, x, QCEnumInfoOf<E>())) return false;
+  v = static_cast<E>(x);
+  return true;
+}
+template <class T>
+bool QCRead(TQCReader& r, const TQCField&, TQCStream& e, std::unique_ptr<T>& v) {
+  return QCReadObject(r, e, v);
+}
+template <class T>
+bool QCRead(TQCReader& r, const TQCField& f, TQCStream& e, std::vector<std::unique_ptr<T>>& v) {
+  v.clear();
+  if (!e.ItemsFollow()) return true;
+  while (e.NextChild()) {
+    std::unique_ptr<T> object;
+    QCRead(r, f, e, object);
     v.push_back(std::move(object));
   }
   return true;

@@ -136,7 +136,11 @@ TQCClassExtras<qc::PartManufactoring>::~TQCClassExtras() = default;
              auto& c = static_cast<Self&>(o);                                          \
              QC_READ_##K(c, P, Fl, r, f, e)                                             \
            },                                                                          \
-           QC_CLASSREF_##K(T)},
+           QC_CLASSREF_##K(T),                                                         \
+           [](TRemotable& o, const TQCField& f, TQCStream& e, TQCReader& r) {          \
+             auto& c = static_cast<Self&>(o);                                          \
+             QC_READ_##K(c, P, Fl, r, f, e)                                             \
+           }},
 
 #define QC_DEFINE_CLASS(Name, Xml, Area)                                                        \
   qc::Name::~Name() = default;                                                                 \

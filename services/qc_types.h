@@ -59,6 +59,7 @@ enum TQCFlag : uint8_t { qcOptional = 1, qcNillable = 2, qcRequired = 4 };
 class TRemotable;
 class TQCWriter;
 class TQCReader;
+class TQCStream;
 struct TQCClassInfo;
 
 struct TQCEnumInfo {
@@ -79,6 +80,8 @@ struct TQCField {
   void (*Read)(TRemotable&, const TQCField&, pugi::xml_node, TQCReader&) = nullptr;
   const TQCClassInfo& (*Class)() = nullptr;  // obj, ref, arr: the (element) class
   const TQCEnumInfo& (*Enum)() = nullptr;    // enm
+  // Read it from the element at hand of an answer read as a stream (a class property).
+  void (*ReadStream)(TRemotable&, const TQCField&, TQCStream&, TQCReader&) = nullptr;
 
   bool Optional() const { return (Flags & qcOptional) != 0; }
   bool Nillable() const { return (Flags & qcNillable) != 0; }

@@ -176,21 +176,54 @@ std::string Wrap(const std::string& inner) {
          inner + "</Probe></s:Body></s:Envelope>";
 }
 
-// Reads `xml` (an envelope around one element <x>) into a new object of the class, writes it back.
-std::string RoundTrip(const TQCClassInfo& c, const std::string& xml, std::unique_ptr<TRemotable>* keep = nullptr) {
-  std::string text = xml;
-  pugi::xml_document doc;
-  const pugi::xml_node probe = QCParseAnswer(text, doc);
-  std::unique_ptr<TRemotable> object = c.Create();
-  TQCReader reader;
-  reader.ReadObject(QCChild(probe, "x"), *object);
+// `object` written back as the element <x> of a Probe envelope.
+std::string WrittenBack(const TRemotable* object) {
   TQCWriter w;
   w.BeginEnvelope("Probe");
   const TQCField x{"x", "x", TQCKind::obj, qcOptional};
-  w.Object(x, object.get());
+  w.Object(x, object);
   w.EndEnvelope("Probe");
-  if (keep) *keep = std::move(object);
   return w.Text();
+}
+
+// Reads `xml` (an envelope around one element <x>) through the document into a new object of the
+// class.
+std::unique_ptr<TRemotable> DocumentRead(const TQCClassInfo& c, const std::string& xml,
+                                         int max_depth = kQCMaxAnswerDepth) {
+  std::string text = xml;
+  pugi::xml_document doc;
+  const pugi::xml_node probe = QCParseAnswer(text, doc, max_depth);
+  std::unique_ptr<TRemotable> object = c.Create();
+  TQCReader reader;
+  reader.ReadObject(QCChild(probe, "x"), *object);
+  return object;
+}
+
+// The same read as a stream and written back; "unread" where the stream leaves it to the document.
+std::string StreamRoundTrip(const TQCClassInfo& c, const std::string& xml, int max_depth = kQCMaxAnswerDepth) {
+  try {
+    TQCStream s(xml, max_depth);
+    std::unique_ptr<TRemotable> object = c.Create();
+    if (!s.FindResult("Probe", "x")) return "no x";
+    TQCReader reader;
+    reader.ReadObject(s, *object);
+    s.Finish();
+    return WrittenBack(object.get());
+  } catch (const TQCStream::Unread&) {
+    return "unread";
+  }
+}
+
+// Reads `xml` into a new object of the class, writes it back. Read as a stream, the answer gives
+// the same object or is left to the document reader.
+std::string RoundTrip(const TQCClassInfo& c, const std::string& xml, std::unique_ptr<TRemotable>* keep = nullptr) {
+  std::unique_ptr<TRemotable> object = DocumentRead(c, xml);
+  std::string back = WrittenBack(object.get());
+  if (const std::string streamed = StreamRoundTrip(c, xml); streamed != "unread") {
+    EXPECT_EQ(streamed, back) << xml;
+  }
+  if (keep) *keep = std::move(object);
+  return back;
 }
 
 // Element names are matched by their local part whatever the prefix, the prefix of the element
@@ -365,6 +398,75 @@ TEST(QCContract, ElementsAreMatchedByTheirWholeLocalNameInAnyOrder) {
   EXPECT_EQ(ch.CharacteristicSeOrtID(), "S");
   EXPECT_EQ(ch.Acceptance(), 5);
   EXPECT_DOUBLE_EQ(ch.CpkLimit(), 2.5);
+}
+
+// The stream reads the common answer as the document does and leaves every other form to the
+// document reader: never a text that reader refuses, never another object.
+TEST(QCContract, StreamReadsTheCommonFormAndLeavesTheRest) {
+  const TQCClassInfo& c = qc::Characteristic::StaticClassInfo();
+  const std::string unit = "<x><a:Unit>mm</a:Unit></x>";
+  const struct Case {
+    std::string xml;
+    bool streamed;
+  } cases[] = {
+      {Wrap("<x><a:Unit>m&amp;m &lt;&gt;&quot;&apos;</a:Unit><a:CpkLimit> 1.5 </a:CpkLimit></x>"), true},
+      {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + Wrap(unit) + "\n", true},
+      {Wrap("<x lead='1'>text <a:Other><b><c>deep</c></b></a:Other> <a:Unit i:nil='false' >mm</a:Unit> tail</x>"), true},
+      {Wrap("<x><a:Unit>  \r\n </a:Unit><a:Label><a:MLValue i:nil=\"true\">v</a:MLValue><a:MLValue/></a:Label></x>"), true},
+      {Wrap("<x><a:Unit i:nil=\"1\">mm</a:Unit><a:TrendId>Rising</a:TrendId></x>"), true},
+      {Wrap("<x><a:Unit>&#109;m</a:Unit></x>"), false},
+      {Wrap("<x><a:Unit>m&m</a:Unit></x>"), false},
+      {Wrap("<x><a:Unit><![CDATA[mm]]></a:Unit></x>"), false},
+      {Wrap("<x><!-- c --><a:Unit>mm</a:Unit></x>"), false},
+      {Wrap("<x><a:Unit><b/>mm</a:Unit></x>"), false},
+      {Wrap("<x><a:Unit a=\"&amp;\">mm</a:Unit></x>"), true},
+      {Wrap("<x><a:Unit i:nil=\"&#49;\">mm</a:Unit></x>"), false},
+      {Wrap("<x><a:Unit a=\"<\">mm</a:Unit></x>"), false},
+      {Wrap("<x><a:CpkLimit>one</a:CpkLimit></x>"), false},
+      {Wrap("<x><a:TrendId>Sideways</a:TrendId></x>"), false},
+      {Wrap(unit) + "<!-- after -->", false},
+      {Wrap(unit) + "<y/>", false},
+      {"\xEF\xBB\xBF" + Wrap(unit), false},
+      {"<!DOCTYPE s:Envelope>" + Wrap(unit), false},
+      {Wrap("<x><a:Unit>mm</a:Unitx></x>"), false},
+      {Wrap("<x><a:Unit>mm</x>"), false},
+      {Wrap("<x><a:Unit a=\"1\"b=\"2\">mm</a:Unit></x>"), false},
+      {Wrap("<x><a:Unit>m\0m</a:Unit></x>"), false},
+      {Wrap(unit).substr(0, 100), false},
+      {"<s:Envelope><s:Body><s:Fault><faultstring>no</faultstring></s:Fault></s:Body></s:Envelope>", false},
+      {"<s:Envelope><s:Body><Other>" + unit + "</Other></s:Body></s:Envelope>", false},
+  };
+  for (const Case& k : cases) {
+    std::string document;
+    try {
+      document = WrittenBack(DocumentRead(c, k.xml).get());
+    } catch (const EQCServiceError& e) {
+      document = std::string("refused: ") + e.what();
+    }
+    const std::string streamed = StreamRoundTrip(c, k.xml);
+    if (k.streamed) {
+      EXPECT_EQ(streamed, document) << k.xml;
+      EXPECT_EQ(document.rfind("refused", 0), std::string::npos) << k.xml;
+    } else {
+      EXPECT_EQ(streamed, "unread") << k.xml << "\n" << document;
+    }
+  }
+  // At the depth limit: where the document refuses, the stream leaves it; with room, both read
+  // (the text of <a:Value> lies at depth 7).
+  const std::string nested = Wrap("<x><a:Label><a:MLValue><a:Value>v</a:Value></a:MLValue></a:Label></x>");
+  for (int limit = 4; limit <= 9; ++limit) {
+    bool refused = false;
+    try {
+      (void)DocumentRead(c, nested, limit);
+    } catch (const EQCServiceError&) {
+      refused = true;
+    }
+    EXPECT_EQ(refused, limit <= 7) << limit;
+    if (refused) {
+      EXPECT_EQ(StreamRoundTrip(c, nested, limit), "unread") << limit;
+    }
+  }
+  EXPECT_EQ(StreamRoundTrip(c, nested, 8), WrittenBack(DocumentRead(c, nested, 8).get()));
 }
 
 TEST(QCContract, PartIdentityAndCopy) {

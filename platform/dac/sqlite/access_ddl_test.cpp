@@ -397,6 +397,9 @@ TEST(AccessDdl, TypeTextsAreReadWithTheirSizes) {
       {"GUID", "GUID 38 0 0 0"},
       {"MEMO", "TEXT 0 0 0 8"},
       {"TEXTS", "refused"},
+      {"TEST", "refused"},  // the length and first letter of TEXT
+      {"tExT(20)", "TEXT 20 0 0 0"},
+      {"(10)", "refused"},
       {"", "refused"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(describe(text), want) << text;

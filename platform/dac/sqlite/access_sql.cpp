@@ -435,8 +435,11 @@ bool DescribeAccessType(const std::string& type_name, AccessTypeInfo& out) {
       while (*c == ',' || *c == ' ') ++c;
     }
   }
+  if (base.empty()) return false;
+  const char first = os::AsciiUpperChar(base.front());
   for (const TypeRow& row : kTypes) {
-    if (!os::EqualsNoCase(base, row.name)) continue;
+    // Length and first letter first: most rows differ there, without a call per row.
+    if (row.name.size() != base.size() || row.name.front() != first || !os::EqualsNoCase(base, row.name)) continue;
     out = AccessTypeInfo();
     out.data_type = row.type;
     out.attributes = row.attributes;

@@ -419,11 +419,19 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
           ++pos;
           if (!Wild(c.name, req.wildcard)) continue;
           ColumnFacts f = FactsOf(c);
-          int length = f.size;
-          rows.push_back({null, null, null, Value(m.name), Value(c.name), Value(pos),
-                          Value(static_cast<int>(f.data_type)), Value(f.type_name),
-                          Value(static_cast<int64_t>(f.attributes)), Value(f.precision),
-                          Value(f.scale), Value(length)});
+          // Built in place: an initializer list would copy every value, texts included.
+          std::vector<Value>& row = rows.emplace_back();
+          row.reserve(12);
+          row.resize(3);
+          row.emplace_back(m.name);
+          row.emplace_back(c.name);
+          row.emplace_back(pos);
+          row.emplace_back(static_cast<int>(f.data_type));
+          row.emplace_back(std::move(f.type_name));
+          row.emplace_back(static_cast<int64_t>(f.attributes));
+          row.emplace_back(f.precision);
+          row.emplace_back(f.scale);
+          row.emplace_back(f.size);
         }
       }
       break;
