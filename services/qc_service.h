@@ -217,6 +217,8 @@ class IQCService {
       s.Finish();
       return true;
     } catch (const TQCStream::Unread&) {
+      // reason: false is the answer to the caller, whose document reader then reads the text or
+      // refuses it with its own messages
       value = R{};
       return false;
     }
