@@ -1867,6 +1867,125 @@ TEST(TestServerRows, AnswersTheLongestValueOfAColumn) {
   }
 }
 
+// What the reader of a statement passes over must not run as if it were read: the server either
+// does as its documentation says (the follow-up statements show it) or the stand-in says it does
+// not model the construct. Each row whose construct is passed over has a control row beside it,
+// the form the stand-in reads, on the same road.
+TEST(TestServerRows, RunsNothingItPassesOverSilently) {
+  struct Case {
+    const char* driver;
+    const char* version;
+    std::vector<std::string> before;  // each must be accepted
+    const char* sql;
+    std::vector<std::string> then;    // run after sql when it is accepted; the last one's outcome counts
+    const char* answer;               // the start of the outcome: a native code, "accepted" or rows
+  };
+  // Rows of a SELECT as "a|b,c|d"; otherwise as Outcome gives it.
+  auto outcome = [](DriverConnection& conn, const std::string& sql) -> std::string {
+    try {
+      const auto rows = Exec(conn, sql);
+      if (rows.empty()) return sql.rfind("SELECT", 0) == 0 ? "no rows" : "accepted";
+      std::string out;
+      for (const std::string& l : Lines(rows)) out += (out.empty() ? "" : ",") + l;
+      return out;
+    } catch (const DacError& e) {
+      return std::to_string(e.native_code()) + " " + e.what();
+    }
+  };
+  const char* mss = "15.0.4153.1";
+  const char* ora = "19.0.0.0.0";
+  const std::vector<Case> cases = {
+      // A column's own REFERENCES makes a foreign key (SQL Server 547, ORA-02291 for a row without
+      // its parent); control: the same key as a table constraint.
+      {"MSSQL", mss, {}, "ALTER TABLE C ADD Q INT REFERENCES P (ID)", {"INSERT INTO C (ID, Q) VALUES (5, 99)"}, "547 "},
+      {"MSSQL", mss, {"ALTER TABLE C ADD Q INT"}, "ALTER TABLE C ADD CONSTRAINT FK_C_Q FOREIGN KEY (Q) REFERENCES P (ID)",
+       {"INSERT INTO C (ID, Q) VALUES (5, 99)"}, "547 "},
+      {"Ora", ora, {}, "ALTER TABLE C ADD Q NUMBER(10) REFERENCES P (ID)", {"INSERT INTO C (ID, Q) VALUES (5, 99)"},
+       "2291 "},
+      {"Ora", ora, {"ALTER TABLE C ADD Q NUMBER(10)"},
+       "ALTER TABLE C ADD CONSTRAINT FK_C_Q FOREIGN KEY (Q) REFERENCES P (ID)", {"INSERT INTO C (ID, Q) VALUES (5, 99)"},
+       "2291 "},
+      // A column's own UNIQUE (2627, ORA-00001 for the second row of one value).
+      {"MSSQL", mss, {}, "ALTER TABLE C ADD Q INT UNIQUE",
+       {"INSERT INTO C (ID, Q) VALUES (5, 7)", "INSERT INTO C (ID, Q) VALUES (6, 7)"}, "2627 "},
+      {"MSSQL", mss, {"ALTER TABLE C ADD Q INT"}, "ALTER TABLE C ADD CONSTRAINT UQ_C_Q UNIQUE (Q)",
+       {"INSERT INTO C (ID, Q) VALUES (5, 7)", "INSERT INTO C (ID, Q) VALUES (6, 7)"}, "2627 "},
+      {"Ora", ora, {}, "ALTER TABLE C ADD Q NUMBER(10) UNIQUE",
+       {"INSERT INTO C (ID, Q) VALUES (5, 7)", "INSERT INTO C (ID, Q) VALUES (6, 7)"}, "1 "},
+      // A column's own CHECK (547, ORA-02290), and the columns after it in a CREATE TABLE are
+      // the table's (a real server takes a row into B).
+      {"MSSQL", mss, {}, "ALTER TABLE C ADD Q INT CHECK (Q > 0)", {"INSERT INTO C (ID, Q) VALUES (5, -1)"}, "547 "},
+      {"MSSQL", mss, {"ALTER TABLE C ADD Q INT"}, "ALTER TABLE C ADD CONSTRAINT CK_C_Q CHECK (Q > 0)",
+       {"INSERT INTO C (ID, Q) VALUES (5, -1)"}, "547 "},
+      {"Ora", ora, {}, "ALTER TABLE C ADD Q NUMBER(10) CHECK (Q > 0)", {"INSERT INTO C (ID, Q) VALUES (5, -1)"},
+       "2290 "},
+      {"MSSQL", mss, {}, "CREATE TABLE X (A INT CHECK (A > 0), B INT)", {"INSERT INTO X (B) VALUES (1)"}, "accepted"},
+      {"MSSQL", mss, {}, "CREATE TABLE X (A INT, B INT, CHECK (A > 0))", {"INSERT INTO X (B) VALUES (1)"}, "accepted"},
+      {"Ora", ora, {}, "CREATE TABLE X (A NUMBER(10) CHECK (A > 0), B NUMBER(10))", {"INSERT INTO X (B) VALUES (1)"},
+       "accepted"},
+      // An ALTER TABLE clause beyond ADD, DROP, ALTER COLUMN, MODIFY and RENAME: a word no server
+      // knows is a syntax error (102, ORA-01735); switching a foreign key off lets a row without
+      // its parent in (NOCHECK CONSTRAINT, DISABLE CONSTRAINT); Oracle's RENAME CONSTRAINT
+      // gives the key its new name. Control: a clause the stand-in reads.
+      {"MSSQL", mss, {}, "ALTER TABLE C FROBNICATE PID", {}, "102 "},
+      {"Ora", ora, {}, "ALTER TABLE C FROBNICATE PID", {}, "1735 "},
+      {"MSSQL", mss, {}, "ALTER TABLE C ADD Z INT", {}, "accepted"},
+      {"MSSQL", mss, {}, "ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE C DISABLE CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE C DROP CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"}, "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q", {"ALTER TABLE P DROP CONSTRAINT PK_Q CASCADE"},
+       "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE P DROP CONSTRAINT PK_P CASCADE", {}, "accepted"},
+      // A DELETE deletes the rows its WHERE names, whatever form names the table (SQL Server's
+      // DELETE t FROM t, Oracle's alias); control: the plain form.
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE P FROM P WHERE ID = 2", {"SELECT ID FROM P"}, "1"},
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE ID = 2", {"SELECT ID FROM P"}, "1"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P X WHERE X.ID = 2", {"SELECT ID FROM P"}, "1"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE ID = 2", {"SELECT ID FROM P"}, "1"},
+      // Oracle's parent key is a unique key too: its column goes only with CASCADE CONSTRAINTS
+      // (ORA-12992); control: the primary key's column.
+      {"Ora", ora, {"ALTER TABLE P ADD CONSTRAINT UQ_P_M UNIQUE (M)",
+                    "ALTER TABLE C ADD CONSTRAINT FK_C_M FOREIGN KEY (ID) REFERENCES P (M)"},
+       "ALTER TABLE P DROP COLUMN M", {}, "12992 "},
+      {"Ora", ora, {}, "ALTER TABLE P DROP COLUMN ID", {}, "12992 "},
+      // A WHERE the reader does not follow is not modelled, never an unknown column: NOT before
+      // a condition, Oracle's ROWID (the pseudocolumn every table has), the duplicates' clean-up of
+      // each server as the update script writes it. Control: the plain condition.
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT ID = 2", {"SELECT ID FROM P"}, "2"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "UPDATE P SET M = 5 WHERE NOT ID = 2", {"SELECT M FROM P WHERE ID = 2"},
+       "~"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "UPDATE P SET M = 5 WHERE ID <> 2", {"SELECT M FROM P WHERE ID = 2"},
+       "~"},
+      {"Ora", ora, {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
+       "DELETE FROM P WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM P GROUP BY N)", {"SELECT COUNT(*) FROM P"}, "1"},
+      {"MSSQL", mss, {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
+       "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
+       {"SELECT COUNT(*) FROM P"}, "1"},
+      // Oracle changes a default to NULL by DEFAULT NULL (the column stays nullable); control:
+      // another default.
+      {"Ora", ora, {}, "ALTER TABLE C MODIFY PID DEFAULT NULL", {}, "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE C MODIFY PID DEFAULT 0", {}, "accepted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.version + ": " + c.sql);
+    TestServer server(c.driver, std::string("version ") + c.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    for (const char* sql : std::string(c.driver) == "Ora" ? std::vector<const char*>(std::begin(kOracleTables), std::end(kOracleTables))
+                                                          : std::vector<const char*>(std::begin(kSqlServerTables), std::end(kSqlServerTables)))
+      Exec(*conn, sql);
+    for (const std::string& sql : c.before) ASSERT_EQ(outcome(*conn, sql), "accepted") << sql;
+    std::string got = outcome(*conn, c.sql);
+    if (got.rfind("-1 stand-in: not modelled: ", 0) == 0) continue;
+    for (const std::string& sql : c.then) {
+      if (got != "accepted") break;
+      got = outcome(*conn, sql);
+    }
+    EXPECT_EQ(got.substr(0, std::string(c.answer).size()), c.answer) << got;
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
