@@ -1963,6 +1963,21 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       {"MSSQL", mss, {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
        "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
        {"SELECT COUNT(*) FROM P"}, "1"},
+      // A CHECK over a national literal or a CONVERT with a deterministic style (the server
+      // keeps both); control: the plain literal
+      // (a table with no column named N: P's N would be read in its place).
+      {"MSSQL", mss, {"CREATE TABLE Z (A NVARCHAR(40))"}, "ALTER TABLE Z ADD CONSTRAINT CK_Z_A CHECK (A <> N'zz')", {},
+       "accepted"},
+      {"MSSQL", mss, {"CREATE TABLE Z (A NVARCHAR(40))"}, "ALTER TABLE Z ADD CONSTRAINT CK_Z_A CHECK (A <> 'zz')", {},
+       "accepted"},
+      {"Ora", ora, {"CREATE TABLE Z (A NVARCHAR2(40))"}, "ALTER TABLE Z ADD CONSTRAINT CK_Z_A CHECK (A <> N'zz')", {},
+       "accepted"},
+      {"Ora", ora, {"CREATE TABLE Z (A NVARCHAR2(40))"}, "ALTER TABLE Z ADD CONSTRAINT CK_Z_A CHECK (A <> 'zz')", {},
+       "accepted"},
+      {"MSSQL", mss, {"ALTER TABLE P ADD D DATETIME"},
+       "ALTER TABLE P ADD CONSTRAINT CK_P_D CHECK (D <> CONVERT(DATETIME, '1900-01-01 00:00:00', 120))", {}, "accepted"},
+      {"MSSQL", mss, {"ALTER TABLE P ADD D DATETIME"}, "ALTER TABLE P ADD CONSTRAINT CK_P_D CHECK (D <> '19000101')", {},
+       "accepted"},
       // Oracle changes a default to NULL by DEFAULT NULL (the column stays nullable); control:
       // another default.
       {"Ora", ora, {}, "ALTER TABLE C MODIFY PID DEFAULT NULL", {}, "accepted"},
