@@ -23,6 +23,15 @@ bool IsConditionWord(const Token& t) {
                                                [&](std::string_view w) { return os::EqualsNoCase(t.text, w); });
 }
 
+// The word at i names a function: its arguments follow, or it is the package of one
+// ("DBMS_LOB" of DBMS_LOB.SUBSTR(...)).
+bool IsFunctionName(const std::vector<Token>& tokens, size_t i) {
+  if (tokens[i].kind != Token::kWord) return false;
+  if (i + 1 < tokens.size() && tokens[i + 1].text == "(") return true;
+  return i + 3 < tokens.size() && tokens[i + 1].text == "." && tokens[i + 2].kind == Token::kWord &&
+         tokens[i + 3].text == "(";
+}
+
 // A literal of a condition: a number (with its sign) or a string.
 std::optional<Value> Literal(const Token& t, bool negative) {
   if (t.kind == Token::kString && !negative) return Value(t.text);
@@ -40,8 +49,7 @@ std::vector<std::string> TestServerState::NamedColumns(const Table& table, const
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || IsConditionWord(t)) continue;
-    // A function's name is followed by its arguments.
-    if (t.kind == Token::kWord && i + 1 < tokens.size() && tokens[i + 1].text == "(") continue;
+    if (IsFunctionName(tokens, i)) continue;
     const std::string name = t.kind == Token::kWord && oracle ? os::AsciiUpper(t.text) : t.text;
     const int at = ColumnIndex(table, name);
     if (at < 0) throw InvalidColumn(name);
@@ -171,8 +179,7 @@ bool IsLargeType(const TestServerState& s, const std::string& type) {
 // The column a name token stands for (not a function's name), or null.
 const Column* ColumnOf(const TestServerState& s, const Table& table, const std::vector<Token>& tokens, size_t i) {
   const Token& t = tokens[i];
-  if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || IsConditionWord(t)) return nullptr;
-  if (t.kind == Token::kWord && i + 1 < tokens.size() && tokens[i + 1].text == "(") return nullptr;
+  if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || IsConditionWord(t) || IsFunctionName(tokens, i)) return nullptr;
   const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? os::AsciiUpper(t.text) : t.text);
   return at < 0 ? nullptr : &table.columns[static_cast<size_t>(at)];
 }
@@ -327,7 +334,7 @@ std::string TestServerState::SqlServerDefinition(const std::string& text) const 
   const std::vector<Token> tokens = Tokenize(text);
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
-    if (t.kind == Token::kWord && i + 1 < tokens.size() && tokens[i + 1].text == "(") out += os::AsciiLower(t.text);
+    if (IsFunctionName(tokens, i)) out += os::AsciiLower(t.text);
     else if (t.kind == Token::kQuoted || (t.kind == Token::kWord && !IsConditionWord(t))) out += "[" + t.text + "]";
     else if (t.kind == Token::kWord) out += " " + os::AsciiUpper(t.text) + " ";
     else if (t.kind == Token::kNumber) out += "(" + t.text + ")";
@@ -344,7 +351,9 @@ std::string TestServerState::OracleDefinition(const std::string& text) const {
   const std::vector<Token> tokens = Tokenize(text);
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
-    const bool function = i + 1 < tokens.size() && tokens[i + 1].text == "(";
+    // A package's function keeps its name unquoted; how the dictionary spells it (with its owner
+    // or not) is unconfirmed here.
+    const bool function = IsFunctionName(tokens, i);
     if (t.kind == Token::kQuoted) out += "\"" + t.text + "\"";
     else if (t.kind == Token::kWord && function) out += os::AsciiUpper(t.text);
     else if (t.kind == Token::kWord && !IsConditionWord(t)) out += "\"" + os::AsciiUpper(t.text) + "\"";

@@ -846,22 +846,25 @@ void TestServerState::CheckChildRows(const Table& table, const std::vector<std::
           continue;
         }
         if (deleting && !self && rule == frCascade) continue;  // the child row goes with its parent
-        if (deleting && !self && rule == frSetNull) {
-          std::vector<Value> orphan = row;
-          for (size_t i : at) orphan[i] = Value::Null();
+        // SET NULL and SET DEFAULT: the child row loses its key, or takes its columns' defaults
+        // (NULL without one), which must find a parent of their own.
+        auto orphaned = [&](std::vector<Value> orphan) -> bool {
+          for (size_t i : at) orphan[i] = rule == frSetNull ? Value::Null() : StoredDefault(child, child.columns[i]);
+          if (!AnyNull(orphan, at) && !FindsParent(*this, orphan, at, rows, ref_at)) return false;
           kept.push_back(std::move(orphan));
-          continue;
-        }
-        // An updated key: the child row follows its parent's new key (ON UPDATE CASCADE) or loses
-        // it (SET NULL).
+          return true;
+        };
+        if (deleting && !self && (rule == frSetNull || rule == frSetDefault) && orphaned(row)) continue;
+        // An updated key: the child row follows its parent's new key (ON UPDATE CASCADE), or loses
+        // it (SET NULL, SET DEFAULT).
         if (!deleting && !self && before != nullptr && before->size() == rows.size() &&
-            (rule == frCascade || rule == frSetNull)) {
+            (rule == frCascade || rule == frSetNull || rule == frSetDefault)) {
           size_t parent = 0;
           while (parent < before->size() && !FindsParent(*this, row, at, {(*before)[parent]}, ref_at)) ++parent;
-          if (parent < before->size()) {
+          if (parent < before->size() && rule != frCascade && orphaned(row)) continue;
+          if (parent < before->size() && rule == frCascade) {
             std::vector<Value> moved = row;
-            for (size_t k = 0; k < at.size(); ++k)
-              moved[at[k]] = rule == frCascade ? rows[parent][ref_at[k]] : Value::Null();
+            for (size_t k = 0; k < at.size(); ++k) moved[at[k]] = rows[parent][ref_at[k]];
             kept.push_back(std::move(moved));
             continue;
           }
@@ -1214,12 +1217,22 @@ class RowReader {
     return e;
   }
 
-  // WHERE conditions joined by AND on the table's columns; false when beyond this server.
+  // WHERE conditions joined by AND on the table's columns; false when beyond this server (OR, NOT,
+  // EXISTS, parentheses, an operator or function in a value ...).
   bool Conditions(const Table& table, std::vector<std::function<bool(const std::vector<Value>&)>>& out) {
     for (;;) {
       const Token* name = c_.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return false;
-      const std::string column = c_.Name();
+      if (name->kind == Token::kWord && (os::EqualsNoCase(name->text, "NOT") || os::EqualsNoCase(name->text, "EXISTS")))
+        return false;
+      std::string qualifier;
+      const std::string column = c_.Name(&qualifier);
+      // A column of another table than the statement's: SQL Server's 4104, Oracle's ORA-00904.
+      if (!qualifier.empty() && !s_.SameName(qualifier, table.name))
+        throw s_.oracle ? s_.InvalidColumn(qualifier + "\".\"" + column)
+                        : DacError(ErrorKind::kOther,
+                                   "The multi-part identifier \"" + qualifier + "." + column + "\" could not be bound.",
+                                   4104, "42000");
       const int at = s_.ColumnIndex(table, column);
       if (at < 0) throw s_.InvalidColumn(column);
       const size_t i = static_cast<size_t>(at);
@@ -1389,8 +1402,18 @@ class RowReader {
         return {};
       const int64_t position = std::max<int64_t>(1, numbers[0].value.AsInt64());
       const int64_t count = numbers.size() > 1 ? numbers[1].value.AsInt64() : -1;
-      const std::string type = ora ? (IsNational(arg.type) ? "NVARCHAR2" : "VARCHAR2") : (IsNational(arg.type) ? "NVARCHAR" : "VARCHAR");
+      // SQL Server's SUBSTRING takes TEXT, NTEXT and IMAGE too: a VARCHAR, NVARCHAR or VARBINARY.
+      const bool bytes = !ora && (IsBinary(arg.type) || arg.type == "IMAGE");
+      const std::string type = bytes ? "VARBINARY"
+                               : ora ? (IsNational(arg.type) ? "NVARCHAR2" : "VARCHAR2")
+                                     : (IsNational(arg.type) ? "NVARCHAR" : "VARCHAR");
       return Call(std::move(arg), type, [position, count](const Value& v) {
+        if (v.type() == ValueType::kBlob) {
+          const Bytes b = v.AsBytes();
+          const size_t begin = std::min(b.size(), static_cast<size_t>(position - 1));
+          const size_t end = count < 0 ? b.size() : std::min(b.size(), begin + static_cast<size_t>(count));
+          return Value(Bytes(b.begin() + static_cast<std::ptrdiff_t>(begin), b.begin() + static_cast<std::ptrdiff_t>(end)));
+        }
         const std::string t = v.AsString();
         const size_t begin = EndOfCharacters(t, static_cast<size_t>(position - 1));
         const size_t end = count < 0 ? t.size() : EndOfCharacters(t, static_cast<size_t>(position - 1 + count));
@@ -1431,7 +1454,7 @@ class RowReader {
       const std::optional<std::string> search = text_arg(1);
       const std::string replacement = text_arg(2).value_or("");
       if (!search || args.size() > 3 || (args.size() == 3 && args[2].kind != Expr::kConst)) return {};
-      if (!ora && SqlServerFamily(from) == Family::kLongText) throw LengthArgumentError(from, "replace");
+      if (!ora && Is(from, {"TEXT", "NTEXT", "IMAGE"})) throw LengthArgumentError(from, "replace");
       return Call(std::move(args[0]), ora ? "VARCHAR2" : IsNational(from) ? "NVARCHAR" : "VARCHAR",
                   [search = *search, replacement](const Value& v) {
                     std::string text = v.AsString();
@@ -1443,6 +1466,10 @@ class RowReader {
                   });
     }
     if (name == "UPPER" || name == "LOWER") {
+      // SQL Server's UPPER and LOWER take what converts implicitly to a VARCHAR: no TEXT, NTEXT or
+      // IMAGE (8116).
+      if (!ora && args.size() == 1 && Is(from, {"TEXT", "NTEXT", "IMAGE"}))
+        throw LengthArgumentError(from, name == "UPPER" ? "upper" : "lower");
       if (args.size() != 1 || OracleKind(from) == "BLOB" || SqlServerFamily(from) == Family::kLongText) return {};
       const bool upper = name == "UPPER";
       return Call(std::move(args[0]), from, [upper](const Value& v) {
@@ -1836,7 +1863,9 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
   if (oracle && c.Take("RENAME")) {
     const std::string from = c.Name();
     if (!c.Take("TO")) throw DacError(ErrorKind::kOther, "ORA-00946: missing TO keyword", 946, "42000");
-    RenameTable(from, c.Name());
+    const std::string to = c.Name();
+    if (!c.AtEnd()) throw NotModelled("the end of a RENAME: " + sql);
+    RenameTable(from, to);
     return true;
   }
   // NOT NULL holds for every row a statement writes.
@@ -1854,6 +1883,24 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
                                   schema + "." + table.name + "'; column does not allow nulls. " +
                                   (insert ? "INSERT" : "UPDATE") + " fails.",
                               515, "23000");
+    }
+  };
+  // Oracle: a unique index (a key's) that a MOVE left unusable stops a row statement that must
+  // keep it: every INSERT and DELETE, an UPDATE of one of its columns (set: the columns written).
+  auto refuse_unusable = [&](const Table& table, const std::vector<size_t>* set) {
+    for (const std::string& name : table.unusable) {
+      std::vector<std::string> columns;
+      if (SameName(name, table.pk_name)) columns = table.pk_columns;
+      for (const Index& i : table.indexes)
+        if (i.unique && SameName(i.name, name))
+          for (const auto& [n, desc] : i.columns) columns.push_back(n);
+      const bool kept = set == nullptr || std::any_of(set->begin(), set->end(), [&](size_t k) {
+        return std::any_of(columns.begin(), columns.end(), [&](const std::string& n) { return SameName(n, table.columns[k].name); });
+      });
+      if (!columns.empty() && kept)
+        throw DacError(ErrorKind::kOther,
+                       "ORA-01502: index '" + schema + "." + name + "' or partition of such index is in unusable state",
+                       1502, "42000");
     }
   };
   // A row statement on a table the database lacks: SQL Server's 208, Oracle's ORA-00942.
@@ -1895,6 +1942,8 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
         if (c.Take(",")) continue;
         exprs.push_back(reader.Read(nullptr));
       }
+      // A second row of values (SQL Server from 2008) or any clause after them: beyond this server.
+      if (!c.AtEnd()) throw NotModelled("the end of an INSERT: " + sql);
       sources.push_back({});
     } else if (c.Take("SELECT")) {
       // The select list's columns belong to the FROM table, which comes after it.
@@ -1966,6 +2015,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       added.push_back(std::move(row));
     }
     rows_affected = static_cast<int64_t>(added.size());
+    if (!added.empty()) refuse_unusable(*table, nullptr);
     std::vector<std::vector<Value>> all = table->rows;
     all.insert(all.end(), added.begin(), added.end());
     CheckUniqueRows(*table, all, table->rows.size());
@@ -1995,6 +2045,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       throw NotModelled("a value of an UPDATE: " + sql);
     for (const auto& [i, e] : sets)
       if (!e.type.empty()) CheckImplicitConversion(*this, e.type, table->columns[i]);
+
     std::vector<std::vector<Value>> rows = table->rows;
     for (auto& row : rows) {
       if (!std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); })) continue;
@@ -2003,6 +2054,9 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       for (const auto& [i, e] : sets) row[i] = StoreAs(*table, table->columns[i], e.Eval(before), e.type);
       check_not_null(*table, row, false);
     }
+    std::vector<size_t> written;
+    for (const auto& [i, e] : sets) written.push_back(i);
+    if (rows_affected > 0) refuse_unusable(*table, &written);
     CheckUniqueRows(*table, rows, 0);
     CheckCheckRows(*table, rows, 0, "UPDATE");
     CheckParentRows(*table, rows, "UPDATE");
@@ -2024,10 +2078,13 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     Table* table = &require(c.Name());
     std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
     if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) throw NotModelled("a WHERE of a DELETE: " + sql);
+    // An alias, a second FROM, OUTPUT ...: beyond this server, never a DELETE of every row.
+    if (!c.AtEnd()) throw NotModelled("the end of a DELETE: " + sql);
     std::vector<std::vector<Value>> rows = table->rows;
     rows_affected = static_cast<int64_t>(std::erase_if(rows, [&](const auto& row) {
       return std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); });
     }));
+    if (rows_affected > 0) refuse_unusable(*table, nullptr);
     // The rows that reference a deleted one go with it, lose their key or stop the statement.
     if (Referenced(*table)) {
       const std::vector<Table> before = tables;

@@ -2001,6 +2001,201 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
   }
 }
 
+// A clause the readers do not model is refused as such, never passed over: each refusal beside the
+// nearest statement the server runs, so a row cannot pass for a reason of its own.
+TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  const std::string no = "-1 stand-in: not modelled: ";
+  const std::string create_s = "CREATE TABLE S (A NUMBER(10), V NUMBER(10) GENERATED ALWAYS AS (A * 2) VIRTUAL, W NUMBER(10))";
+  const std::vector<std::string> texts = {
+      no + "a clause of ALTER TABLE: NOCHECK CONSTRAINT ALL",
+      no + "a clause of ALTER TABLE: , COLUMN E",
+      no + "a clause of ALTER TABLE: KEEP INDEX",
+      no + "a clause of ALTER INDEX: RENAME TO IX_X",
+      no + "a column's option: CHECK (A > 0), B INT)",
+      no + "a column's option: REFERENCES P (ID))",
+      no + "a column's option: COLLATE Latin1_General_CS_AS)",
+      no + "a clause of CREATE INDEX: WITH (IGNORE_DUP_KEY = ON)",
+      no + "the end of a DELETE: DELETE C FROM C WHERE C.ID = 1",
+      no + "the end of a DELETE: DELETE FROM C X WHERE X.ID = 1",
+      no + "a WHERE of a DELETE: DELETE FROM P WHERE ID = 1 OR ID = 2",
+      no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE E IS NULL OR ID = 2",
+      no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE NOT ID = 1",
+      no + "the end of an INSERT: INSERT INTO C (ID) VALUES (5), (6)",
+  };
+  RunRefusals({
+      // ALTER TABLE: a clause it does not read, or one left after the clause it read.
+      {"MSSQL", ss15, "ALTER TABLE P NOCHECK CONSTRAINT ALL", texts[0].c_str()},
+      {"MSSQL", ss15, "ALTER TABLE C WITH NOCHECK ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PID) REFERENCES P (ID)", "accepted"},
+      {"MSSQL", ss8, "ALTER TABLE P DROP CONSTRAINT DF_P_N, COLUMN E", texts[1].c_str()},
+      {"MSSQL", ss8, "ALTER TABLE P DROP CONSTRAINT DF_P_N", "accepted"},
+      {"Ora", ora19, "ALTER TABLE P DROP CONSTRAINT UQ_P_V KEEP INDEX", texts[2].c_str(),
+       "ALTER TABLE P ADD CONSTRAINT UQ_P_V UNIQUE (E)"},
+      {"Ora", ora19, "ALTER TABLE P DROP CONSTRAINT UQ_P_V DROP INDEX", "accepted", "ALTER TABLE P ADD CONSTRAINT UQ_P_V UNIQUE (E)"},
+      {"Ora", ora11, "ALTER INDEX IX_P_V RENAME TO IX_X", texts[3].c_str()},
+      {"Ora", ora11, "ALTER INDEX IX_P_V REBUILD TABLESPACE USERS", "accepted"},
+      // A MOVE leaves the indexes unusable: a key's stops the row statements that keep it.
+      {"Ora", ora19, "INSERT INTO P (ID) VALUES (2)",
+       "1502 ORA-01502: index 'QS.PK_P' or partition of such index is in unusable state", "ALTER TABLE P MOVE TABLESPACE USERS"},
+      {"Ora", ora19, "DELETE FROM P WHERE ID = 1",
+       "1502 ORA-01502: index 'QS.PK_P' or partition of such index is in unusable state", "ALTER TABLE P MOVE"},
+      {"Ora", ora19, "UPDATE P SET N = 'x'", "accepted", "ALTER TABLE P MOVE"},
+      {"Ora", ora19, "INSERT INTO P (ID) VALUES (2)", "accepted"},
+      // A column's own constraints and options.
+      {"MSSQL", ss8, "CREATE TABLE S (A INT CHECK (A > 0), B INT)", texts[4].c_str()},
+      {"MSSQL", ss8, "CREATE TABLE S (A INT, B INT, CHECK (A > 0))", "accepted"},
+      {"Ora", ora11, "CREATE TABLE S (A NUMBER(10) REFERENCES P (ID))", texts[5].c_str()},
+      {"Ora", ora11, "CREATE TABLE S (A NUMBER(10), FOREIGN KEY (A) REFERENCES P (ID))", "accepted"},
+      {"MSSQL", ss15, "CREATE TABLE S (A NVARCHAR(10) COLLATE Latin1_General_CS_AS)", texts[6].c_str()},
+      {"MSSQL", ss15, "CREATE TABLE S (A NVARCHAR(10) NOT NULL)", "accepted"},
+      // A virtual column with its type is a column, and those after it are too.
+      {"Ora", ora19, "INSERT INTO S (A, V) VALUES (1, 2)", "54013 ORA-54013: INSERT operation disallowed on virtual columns",
+       create_s.c_str()},
+      {"Ora", ora19, "INSERT INTO S (A, W) VALUES (1, 2)", "accepted", create_s.c_str()},
+      // Index options: those that change only how it is built.
+      {"MSSQL", ss15, "CREATE INDEX IX_S ON P (N) WITH (IGNORE_DUP_KEY = ON)", texts[7].c_str()},
+      {"MSSQL", ss15, "CREATE INDEX IX_S ON P (N) WITH (FILLFACTOR = 90) ON [PRIMARY]", "accepted"},
+      // Row statements: what follows the table, OR and NOT in a WHERE, a second row of values.
+      {"MSSQL", ss15, "DELETE C FROM C WHERE C.ID = 1", texts[8].c_str()},
+      {"Ora", ora19, "DELETE FROM C X WHERE X.ID = 1", texts[9].c_str()},
+      {"Ora", ora19, "DELETE FROM C WHERE C.ID = 1", "accepted"},
+      {"MSSQL", ss8, "DELETE FROM P WHERE ID = 1 OR ID = 2", texts[10].c_str()},
+      {"MSSQL", ss8, "DELETE FROM P WHERE ID = 1 AND E IS NULL", "accepted"},
+      {"Ora", ora11, "UPDATE P SET N = 'x' WHERE E IS NULL OR ID = 2", texts[11].c_str()},
+      {"Ora", ora11, "UPDATE P SET N = 'x' WHERE NOT ID = 1", texts[12].c_str()},
+      {"Ora", ora11, "UPDATE P SET N = 'x' WHERE ID <> 1", "accepted"},
+      {"MSSQL", ss15, "UPDATE P SET N = 'x' WHERE X.ID = 1", "4104 The multi-part identifier \"X.ID\" could not be bound."},
+      {"Ora", ora19, "UPDATE P SET N = 'x' WHERE X.ID = 1", "904 ORA-00904: \"X\".\"ID\": invalid identifier"},
+      {"MSSQL", ss15, "UPDATE P SET N = 'x' WHERE P.ID = 1", "accepted"},
+      {"MSSQL", ss15, "INSERT INTO C (ID) VALUES (5), (6)", texts[13].c_str()},
+      {"MSSQL", ss15, "INSERT INTO C (ID) VALUES (5)", "accepted"},
+  });
+  // The key's index rebuilt, the rows move again.
+  TestServer server("Ora", "version 19.0.0.0.0\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  for (const char* sql : kOracleTables) Exec(*conn, sql);
+  for (const char* sql : {"ALTER TABLE P MOVE TABLESPACE USERS", "ALTER INDEX PK_P REBUILD", "INSERT INTO P (ID) VALUES (2)"})
+    EXPECT_EQ(Outcome(*conn, sql), "accepted") << sql;
+}
+
+// Foreign key rules as each server's syntax has them: SQL Server 2000 NO ACTION and CASCADE, SET
+// NULL and SET DEFAULT from 2005; Oracle ON DELETE CASCADE and SET NULL.
+TEST(TestServerRows, TakesTheForeignKeyRulesEachServerHas) {
+  const char* const add = "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PID) REFERENCES P (ID)";
+  const char* const drop = "ALTER TABLE C DROP CONSTRAINT FK_C_P";
+  const std::string set_null = std::string(add) + " ON DELETE SET NULL";
+  const std::string set_default = std::string(add) + " ON UPDATE SET DEFAULT";
+  const std::string cascade = std::string(add) + " ON DELETE CASCADE ON UPDATE NO ACTION";
+  const std::string no_action = std::string(add) + " ON DELETE NO ACTION";
+  const std::string ora_default = std::string(add) + " ON DELETE SET DEFAULT";
+  RunRefusals({
+      {"MSSQL", "8.00.2039", set_null.c_str(), "156 Incorrect syntax near the keyword 'SET'."},
+      {"MSSQL", "8.00.2039", set_default.c_str(), "156 Incorrect syntax near the keyword 'SET'."},
+      {"MSSQL", "8.00.2039", cascade.c_str(), "accepted"},
+      {"MSSQL", "15.0.4153.1", set_default.c_str(), "accepted"},
+      {"Ora", "11.2.0.4.0", ora_default.c_str(), "905 ORA-00905: missing keyword", drop},
+      {"Ora", "19.0.0.0.0", no_action.c_str(), "905 ORA-00905: missing keyword", drop},
+      {"Ora", "19.0.0.0.0", set_null.c_str(), "accepted", drop},
+  });
+}
+
+// ON DELETE SET DEFAULT gives the child rows their columns' defaults, which must find a parent
+// of their own (547), as the catalog's rule says.
+TEST(TestServerRows, SetsTheDefaultOfChildRowsWhoseParentGoes) {
+  TestServer server("MSSQL", "version 15.0.4153.1\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  Exec(*conn, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))");
+  Exec(*conn, "CREATE TABLE C (ID INT NOT NULL, PID INT CONSTRAINT DF_C_PID DEFAULT 1, "
+              "CONSTRAINT FK_C_P FOREIGN KEY (PID) REFERENCES P (ID) ON DELETE SET DEFAULT)");
+  for (const char* sql : {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO P (ID) VALUES (2)",
+                          "INSERT INTO C (ID, PID) VALUES (10, 2)", "DELETE FROM P WHERE ID = 2"})
+    EXPECT_EQ(Outcome(*conn, sql), "accepted") << sql;
+  EXPECT_EQ(Lines(server.Rows("C")), (std::vector<std::string>{"10|1"}));
+  EXPECT_EQ(Outcome(*conn, "DELETE FROM P WHERE ID = 1"),
+            "547 The DELETE statement conflicted with the REFERENCE constraint \"FK_C_P\". The conflict occurred in "
+            "database \"QS\", table \"dbo.C\", column 'PID'.");
+  EXPECT_EQ(Lines(server.Rows("P")), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT DELETE_RULE FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS")),
+            (std::vector<std::string>{"SET DEFAULT"}));
+}
+
+// SQL Server's functions refuse TEXT, NTEXT and IMAGE where the documentation says so (8116)
+// and take them where it does (SUBSTRING, DATALENGTH), on every road a function comes.
+TEST(TestServerRows, RefusesLargeTypesAsFunctionArguments) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  RunRefusals(
+      {
+          {"MSSQL", ss8, "UPDATE P SET N = UPPER(T)", "8116 Argument data type ntext is invalid for argument 1 of upper function."},
+          {"MSSQL", ss15, "UPDATE P SET B = LOWER(G)", "8116 Argument data type image is invalid for argument 1 of lower function."},
+          {"MSSQL", ss8, "UPDATE P SET N = REPLACE(G, 'a', 'b')",
+           "8116 Argument data type image is invalid for argument 1 of replace function."},
+          {"MSSQL", ss15, "UPDATE P SET I = LEN(T)", "8116 Argument data type ntext is invalid for argument 1 of len function."},
+          {"MSSQL", ss15, "SELECT UPPER(T) AS U FROM P", "8116 Argument data type ntext is invalid for argument 1 of upper function."},
+          {"MSSQL", ss8, "ALTER TABLE P ADD Z AS (UPPER(T))", "8116 Argument data type ntext is invalid for argument 1 of upper function."},
+          {"MSSQL", ss8, "ALTER TABLE P ADD Z AS (UPPER(N))", "accepted"},
+          {"MSSQL", ss8, "UPDATE P SET N = UPPER(N)", "accepted"},
+          {"MSSQL", ss8, "UPDATE P SET N = SUBSTRING(T, 1, 10)", "accepted"},
+          {"MSSQL", ss15, "UPDATE P SET B = SUBSTRING(G, 1, 4)", "accepted"},
+          {"MSSQL", ss15, "UPDATE P SET I = DATALENGTH(T)", "accepted"},
+          {"MSSQL", ss15, "UPDATE P SET N = UPPER(M)", "accepted", "ALTER TABLE P ADD M NVARCHAR(MAX)"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// An Oracle virtual column over a LOB through DBMS_LOB.SUBSTR (a VARCHAR2 or RAW) is read, with
+// or without its type; a LOB it would give is refused (ORA-54004).
+TEST(TestServerRows, ReadsPackageFunctionsInVirtualColumns) {
+  RunRefusals({
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD Z AS (DBMS_LOB.SUBSTR(B, 100, 1))", "accepted"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD Z AS (SUBSTR(B, 1, 100))",
+       "54004 ORA-54004: resultant data type of virtual column is not supported"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z VARCHAR2(100) GENERATED ALWAYS AS (DBMS_LOB.SUBSTR(B, 100, 1)) VIRTUAL)",
+       "accepted"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z CLOB GENERATED ALWAYS AS (B) VIRTUAL)",
+       "54004 ORA-54004: resultant data type of virtual column is not supported"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z VARCHAR2(100) GENERATED ALWAYS AS (DBMS_LOB.SUBSTR(NOPE, 100, 1)) VIRTUAL)",
+       "904 ORA-00904: \"NOPE\": invalid identifier"},
+  });
+  TestServer server("Ora", "version 19.0.0.0.0\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  for (const char* sql : kOracleTables) Exec(*conn, sql);
+  Exec(*conn, "ALTER TABLE P ADD Z AS (DBMS_LOB.SUBSTR(B, 100, 1))");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT DATA_TYPE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'P' AND COLUMN_NAME = 'Z'")),
+            (std::vector<std::string>{"VARCHAR2"}));
+  EXPECT_EQ(Outcome(*conn, "ALTER TABLE P DROP COLUMN B"),
+            "54031 ORA-54031: column to be dropped or modified is used by a virtual column expression");
+}
+
+// Oracle's (+) joins a table to one other only before 12c (ORA-01417), to several from 12c; and an
+// ORDER BY name resolves through the select list first, once there (209, ORA-00960), else
+// through the joined tables.
+TEST(TestServerRows, ResolvesOuterJoinsAndOrderByAsTheServersDo) {
+  const char* const ss = "15.0.4153.1";
+  RunRefusals({
+      {"Ora", "11.2.0.4.0", "SELECT P.ID FROM P, K, C WHERE P.ID = C.PID(+) AND K.A = C.ID(+)",
+       "1417 ORA-01417: a table may be outer joined to at most one other table"},
+      {"Ora", "19.0.0.0.0", "SELECT P.ID FROM P, K, C WHERE P.ID = C.PID(+) AND K.A = C.ID(+)", "accepted"},
+      {"Ora", "11.2.0.4.0", "SELECT P.ID FROM P, C, K WHERE P.ID = C.PID(+) AND C.ID = K.A(+)", "accepted"},
+      {"Ora", "11.2.0.4.0", "SELECT P.ID FROM P, C WHERE P.ID = C.PID(+) AND P.E = C.ID(+)", "accepted"},
+      {"MSSQL", ss, "SELECT P.ID, C.ID FROM P, C WHERE C.PID = P.ID ORDER BY ID", "209 Ambiguous column name 'ID'."},
+      {"MSSQL", ss, "SELECT P.ID, P.ID FROM P, C WHERE C.PID = P.ID ORDER BY ID", "209 Ambiguous column name 'ID'."},
+      {"MSSQL", ss, "SELECT P.ID, C.ID AS CID FROM P, C WHERE C.PID = P.ID ORDER BY ID", "accepted"},
+      {"MSSQL", ss, "SELECT P.ID, C.ID FROM P, C WHERE C.PID = P.ID ORDER BY C.ID", "accepted"},
+      {"MSSQL", ss, "SELECT P.ID, C.ID FROM P, C WHERE C.PID = P.ID ORDER BY 3",
+       "108 The ORDER BY position number 3 is out of range of the number of items in the select list."},
+      {"MSSQL", ss, "SELECT P.ID, C.ID FROM P, C WHERE C.PID = P.ID ORDER BY 2 DESC", "accepted"},
+      {"Ora", "19.0.0.0.0", "SELECT P.ID, C.ID FROM P, C WHERE P.ID = C.PID(+) ORDER BY ID",
+       "960 ORA-00960: ambiguous column naming in select list"},
+      {"Ora", "19.0.0.0.0", "SELECT P.ID, C.ID cid FROM P, C WHERE P.ID = C.PID(+) ORDER BY ID", "accepted"},
+      {"Ora", "11.2.0.4.0", "SELECT P.ID FROM P, C WHERE P.ID = C.PID(+) ORDER BY 0",
+       "1785 ORA-01785: ORDER BY item must be the number of a SELECT-list expression"},
+  });
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac

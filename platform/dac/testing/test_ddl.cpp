@@ -169,6 +169,13 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       if (oracle && version < kOracle12)
         throw DacError(ErrorKind::kOther, "ORA-02000: missing ALWAYS keyword", 2000, "42000");
       col.identity = true;
+    } else if (oracle && c.Peek(3) != nullptr && c.Peek(3)->text == "(" && c.TakeAll({"GENERATED", "ALWAYS", "AS"})) {
+      // A virtual column with its type: the expression is kept as written, its values are not.
+      const size_t open = c.pos();
+      c.Parenthesised();
+      const size_t begin = c.BeginOf(open, ddl_text.size()) + 1;
+      col.computed = std::string(os::Trim(ddl_text.substr(begin, c.BeginOf(c.pos() - 1, ddl_text.size()) - begin)));
+      c.Take("VIRTUAL");
     } else if (c.Take("CONSTRAINT")) {
       // A column constraint's name: SQL Server keeps it for a DEFAULT (dropped by that name).
       const std::string name = c.Name();
@@ -212,8 +219,11 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
         const size_t to = c.BeginOf(c.pos(), ddl_text.size());
         if (from < to && to <= ddl_text.size()) col.default_text = std::string(ddl_text.substr(from, to - from));
       }
+    } else if (oracle && c.Take("ENABLE")) {
+      // NOT NULL ENABLE: the state a constraint has anyway.
     } else {
-      c.Skip();  // COLLATE, CONSTRAINT names of column checks, ROWGUIDCOL ...
+      // COLLATE, ROWGUIDCOL, a column's CHECK, UNIQUE or REFERENCES ...: beyond this catalog.
+      RefuseUnread(c, "a column's option", {",", ")"});
     }
   }
   return col;
@@ -233,6 +243,62 @@ void TestServerState::MakeKeyColumnsNotNull(Table& table) {
 void TestServerState::RefuseBareStorageClause(Cursor& c) const {
   if (oracle && c.Peek() != nullptr && c.Peek()->kind == Token::kWord && os::EqualsNoCase(c.Peek()->text, "TABLESPACE"))
     throw DacError(ErrorKind::kOther, "ORA-01735: invalid ALTER TABLE option", 1735, "42000");
+}
+
+namespace {
+
+// SQL Server's index options that change where and how an index is built, not what it holds
+// (IGNORE_DUP_KEY, DROP_EXISTING ... do, and are refused as not modelled).
+constexpr std::string_view kBuildOptions[] = {"FILLFACTOR", "PAD_INDEX", "SORT_IN_TEMPDB", "STATISTICS_NORECOMPUTE",
+                                              "ONLINE", "ALLOW_ROW_LOCKS", "ALLOW_PAGE_LOCKS", "MAXDOP",
+                                              "DATA_COMPRESSION"};
+
+}  // namespace
+
+void TestServerState::TakeStorageClauses(Cursor& c) const {
+  for (;;) {
+    const Token* next = c.Peek(1);
+    const bool named = next != nullptr && (next->kind == Token::kWord || next->kind == Token::kQuoted);
+    if (oracle && named && c.Take("TABLESPACE")) {
+      c.Skip();
+    } else if (oracle && (c.TakeAll({"USING", "INDEX"}) || c.Take("LOGGING") || c.Take("NOLOGGING") || c.Take("ENABLE") ||
+                          c.Take("VALIDATE"))) {
+      // ENABLE VALIDATE: the state a new constraint has anyway.
+    } else if (oracle && next != nullptr && next->text == "(" && c.Take("LOB")) {
+      // LOB (columns) STORE AS [segment] [(storage)]: where the values lie.
+      c.Parenthesised();
+      if (!c.TakeAll({"STORE", "AS"})) return;
+      if (!c.Take("SECUREFILE")) c.Take("BASICFILE");
+      if (c.Peek() != nullptr && (c.Peek()->kind == Token::kWord || c.Peek()->kind == Token::kQuoted)) c.Skip();
+      c.Parenthesised();
+    } else if (!oracle && named && !os::EqualsNoCase(next->text, "DELETE") && !os::EqualsNoCase(next->text, "UPDATE") &&
+               (c.Take("ON") || c.Take("TEXTIMAGE_ON"))) {
+      c.Skip();
+    } else if (!oracle && next != nullptr && next->text == "(" && c.Take("WITH")) {
+      // WITH (option = value, ...): only options that change how the index is built.
+      const size_t open = c.pos();
+      for (const std::string& option : c.Parenthesised()) {
+        const std::string word = option.substr(0, option.find('='));
+        if (std::none_of(std::begin(kBuildOptions), std::end(kBuildOptions),
+                         [&](std::string_view o) { return os::EqualsNoCase(word, o); })) {
+          c.set_pos(open - 1);
+          return;
+        }
+      }
+    } else {
+      return;
+    }
+  }
+}
+
+void TestServerState::RefuseUnread(const Cursor& c, const std::string& what,
+                                   std::initializer_list<std::string_view> stops) const {
+  const Token* t = c.Peek();
+  if (t == nullptr) return;
+  if (t->kind == Token::kPunct && t->text == ";" && c.Peek(1) == nullptr) return;
+  if (t->kind == Token::kPunct && std::find(stops.begin(), stops.end(), t->text) != stops.end()) return;
+  const size_t from = c.BeginOf(c.pos(), ddl_text.size());
+  throw NotModelled(what + ": " + (from < ddl_text.size() ? std::string(os::Trim(ddl_text.substr(from))) : t->text));
 }
 
 std::vector<std::pair<std::string, bool>> TestServerState::KeyColumns(Cursor& c) const {
@@ -335,16 +401,35 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
       for (auto& [name, desc] : KeyColumns(c)) fk.ref_columns.push_back(name);
     }
+    // The rules as each server's syntax has them: Oracle's ON DELETE CASCADE or SET NULL; SQL
+    // Server 2000's NO ACTION or CASCADE, SET NULL and SET DEFAULT from 2005. The documentation
+    // gives the syntax, not the number of the parser's answer to a word beyond it: ORA-00905 and
+    // 156 (SET being a keyword) are the parsers' answers to an unexpected word, unconfirmed here.
+    constexpr uint64_t kSqlServer2005 = 900000000;
     while (c.Take("ON")) {
-      bool on_delete = c.Take("DELETE");
-      // Oracle's foreign key has ON DELETE only: its parser wants DELETE after ON.
+      const bool on_delete = c.Take("DELETE");
       if (!on_delete && oracle) throw DacError(ErrorKind::kOther, "ORA-00905: missing keyword", 905, "42000");
-      if (!on_delete) c.Take("UPDATE");
+      if (!on_delete && !c.Take("UPDATE")) RefuseUnread(c, "a foreign key's ON");
       int rule = frRestrict;
       if (c.Take("CASCADE")) rule = frCascade;
       else if (c.TakeAll({"SET", "NULL"})) rule = frSetNull;
-      else if (c.TakeAll({"NO", "ACTION"}) || c.TakeAll({"SET", "DEFAULT"})) rule = frRestrict;
+      else if (c.TakeAll({"SET", "DEFAULT"})) rule = frSetDefault;
+      else if (c.TakeAll({"NO", "ACTION"})) rule = frRestrict;
+      else RefuseUnread(c, "a foreign key's rule");
+      if (oracle && rule != frCascade && rule != frSetNull)
+        throw DacError(ErrorKind::kOther, "ORA-00905: missing keyword", 905, "42000");
+      if (!oracle && version < kSqlServer2005 && (rule == frSetNull || rule == frSetDefault))
+        throw DacError(ErrorKind::kOther, "Incorrect syntax near the keyword 'SET'.", 156, "42000");
       (on_delete ? fk.delete_rule : fk.update_rule) = rule;
+    }
+    // Oracle: ENABLE NOVALIDATE holds the rows to come to the key, not those there; SQL Server's
+    // NOT FOR REPLICATION changes nothing for other sessions.
+    bool novalidate = false;
+    if (oracle) {
+      c.Take("ENABLE");
+      novalidate = c.Take("NOVALIDATE");
+    } else {
+      c.TakeAll({"NOT", "FOR", "REPLICATION"});
     }
     CheckForeignKey(table, fk);
     // Oracle keeps one foreign key a column set and the key it references (ORA-02275).
@@ -361,7 +446,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     }
     table.fks.push_back(std::move(fk));
     // The rows there are checked, unless SQL Server was told WITH NOCHECK.
-    if (!in_create && !with_nocheck) CheckParentRows(table, table.rows, "ALTER TABLE", &table.fks.back());
+    if (!in_create && !with_nocheck && !novalidate) CheckParentRows(table, table.rows, "ALTER TABLE", &table.fks.back());
   } else if (c.Take("CHECK")) {
     check_free(constraint, false);
     const size_t open = c.pos();
@@ -406,17 +491,19 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     c.Parenthesised();
     const size_t begin = c.BeginOf(open, ddl_text.size()) + 1;
     col.computed = std::string(os::Trim(ddl_text.substr(begin, c.BeginOf(c.pos() - 1, ddl_text.size()) - begin)));
-    col.computed_from = NamedColumns(table, col.computed);
-    RefuseLargeTypeExpression(table, col.computed);
-    const int from = col.computed_from.empty() ? -1 : ColumnIndex(table, col.computed_from.front());
-    col.type = from < 0 ? (oracle ? "NUMBER" : "INT") : table.columns[static_cast<size_t>(from)].type;
-    for (auto& row : table.rows) row.push_back(Value::Null());
-    table.columns.push_back(std::move(col));
+    if (oracle) c.Take("VIRTUAL");
+    AddComputedColumn(table, std::move(col));
   } else {
     if (!in_create) c.Take("COLUMN");
     Column col = ParseColumn(c);
     for (const Column& existing : table.columns) {
       if (os::EqualsNoCase(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
+    }
+    if (!col.computed.empty()) {
+      AddComputedColumn(table, std::move(col));
+      TakeStorageClauses(c);
+      RefuseUnread(c, "a clause of a column or constraint", {",", ")"});
+      return;
     }
     RefuseNewerType(col, table.columns.size() + 1);
     RefusePrecision(col, table.columns.size() + 1);
@@ -457,11 +544,37 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     table.columns.push_back(std::move(col));
     if (key) MakeKeyColumnsNotNull(table);
   }
-  // Column-level or trailing options the server takes but this catalog does not keep.
-  while (const Token* t = c.Peek()) {
-    if (t->kind == Token::kPunct && (t->text == "," || t->text == ")")) break;
-    c.Skip();
+  // Storage clauses; anything else left is beyond this catalog.
+  TakeStorageClauses(c);
+  RefuseUnread(c, "a clause of a column or constraint", {",", ")"});
+}
+
+void TestServerState::AddComputedColumn(Table& table, Column col) {
+  col.computed_from = NamedColumns(table, col.computed);
+  RefuseLargeTypeExpression(table, col.computed);
+  if (!col.has_type || col.type.empty()) {
+    // The expression's type where this server reads the expression (a function's), else that of
+    // the first column it names.
+    const std::vector<Token> tokens = Tokenize(col.computed);
+    Cursor ec(tokens, oracle);
+    std::string type;
+    try {
+      RowExpression(ec, table, &type);
+    } catch (const DacError& e) {
+      // SQL Server's function refusing its argument's type refuses the column (8116); anything
+      // else this reader cannot read (CASE ...) leaves the type open.
+      if (e.native_code() == 8116) throw;
+      type.clear();
+    }
+    if (!ec.AtEnd()) type.clear();
+    const int from = col.computed_from.empty() ? -1 : ColumnIndex(table, col.computed_from.front());
+    col.type = !type.empty() ? type
+               : from < 0    ? (oracle ? "NUMBER" : "INT")
+                             : table.columns[static_cast<size_t>(from)].type;
+    col.has_type = true;
   }
+  for (auto& row : table.rows) row.push_back(Value::Null());
+  table.columns.push_back(std::move(col));
 }
 
 void TestServerState::CreateTable(Cursor& c) {
@@ -485,6 +598,7 @@ void TestServerState::AlterTable(Cursor& c) {
   const Table before = table;
   try {
     AlterTableItems(table, c);
+    RefuseUnread(c, "a clause of ALTER TABLE");
   } catch (const DacError&) {
     table = before;
     throw;
@@ -529,8 +643,10 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       name = c.Name();
     }
     if (!name.empty()) {
-      // A key that foreign keys reference goes only with them (Oracle: CASCADE drops them).
+      // A key that foreign keys reference goes only with them (Oracle: CASCADE drops them). Its
+      // index goes with it (Oracle's DROP INDEX says so; KEEP INDEX is beyond this catalog).
       const bool cascade = oracle && c.Take("CASCADE");
+      if (oracle) c.TakeAll({"DROP", "INDEX"});
       std::vector<std::string> key;
       if (SameName(table.pk_name, name)) key = table.pk_columns;
       for (const Index& i : table.indexes)
@@ -621,10 +737,21 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       Column& existing = table.columns[static_cast<size_t>(at)];
       RefuseNewerType(col, static_cast<size_t>(at) + 1);
       RefusePrecision(col, static_cast<size_t>(at) + 1);
+      if (!col.computed.empty()) throw NotModelled("a virtual column's MODIFY: " + std::string(ddl_text));
       if (oracle) ModifyOracleColumn(table, existing, col);
       else AlterSqlServerColumn(table, existing, col);
     } while (parenthesised && c.Take(","));
     if (parenthesised) c.Take(")");
+  } else if (oracle && c.Take("MOVE")) {
+    // The rows move: the table's indexes are unusable until rebuilt, and a unique one (a key's)
+    // stops every row statement that must keep it (ORA-01502).
+    TakeStorageClauses(c);
+    if (!table.pk_name.empty()) table.unusable.push_back(table.pk_name);
+    for (const Index& i : table.indexes) table.unusable.push_back(i.name);
+  } else {
+    // NOCHECK CONSTRAINT, ENABLE/DISABLE TRIGGER, SET (...), SWITCH ...: beyond this catalog.
+    RefuseUnread(c, "a clause of ALTER TABLE");
+    throw NotModelled("an ALTER TABLE without a clause: " + std::string(ddl_text));
   }
 }
 
@@ -711,6 +838,8 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     c.Take("PUBLIC");
     if (c.Take("TABLE")) {
       CreateTable(c);
+      TakeStorageClauses(c);
+      RefuseUnread(c, "a clause of CREATE TABLE");
     } else if (c.Take("INDEX")) {
       Index index;
       index.name = c.Name();
@@ -718,6 +847,8 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       if (!c.Take("ON")) throw DacError(ErrorKind::kOther, "ON missing");
       Table& table = RequireTable(c.Name());
       index.columns = KeyColumns(c);
+      TakeStorageClauses(c);
+      RefuseUnread(c, "a clause of CREATE INDEX");
       std::vector<std::string> columns;
       for (const auto& [name, desc] : index.columns) columns.push_back(name);
       CheckIndexColumns(table, columns);
@@ -806,11 +937,19 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
   // Oracle's ALTER INDEX (REBUILD and the rest) needs the index: one dropped with its column is gone.
   if (oracle && c.TakeAll({"ALTER", "INDEX"})) {
     const std::string name = c.Name();
-    for (const Table& t : tables)
-      if (SameName(t.pk_name, name) ||
-          std::any_of(t.indexes.begin(), t.indexes.end(), [&](const Index& i) { return SameName(i.name, name); }))
-        return true;
-    throw Missing("index", name);
+    const bool found = std::any_of(tables.begin(), tables.end(), [&](const Table& t) {
+      return SameName(t.pk_name, name) ||
+             std::any_of(t.indexes.begin(), t.indexes.end(), [&](const Index& i) { return SameName(i.name, name); });
+    });
+    if (!found) throw Missing("index", name);
+    // REBUILD [ONLINE] [TABLESPACE name] keeps what this catalog holds; RENAME, UNUSABLE ... are
+    // beyond it.
+    if (!c.Take("REBUILD")) RefuseUnread(c, "a clause of ALTER INDEX");
+    c.Take("ONLINE");
+    TakeStorageClauses(c);
+    RefuseUnread(c, "a clause of ALTER INDEX");
+    for (Table& t : tables) std::erase_if(t.unusable, [&](const std::string& n) { return SameName(n, name); });
+    return true;
   }
   if (c.Take("DROP")) {
     c.Take("PUBLIC");
@@ -823,6 +962,8 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     if (c.Take("TABLE")) {
       const std::string name = c.Name();
       const bool cascade = oracle && c.TakeAll({"CASCADE", "CONSTRAINTS"});
+      if (oracle) c.Take("PURGE");  // past the recycle bin, which this catalog does not keep
+      RefuseUnread(c, "a clause of DROP TABLE");
       // A table whose key other tables' foreign keys reference stays (Oracle: CASCADE CONSTRAINTS
       // drops those foreign keys).
       if (const Table* t = FindTable(name)) {
@@ -880,6 +1021,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
                                   3723, "42000");
         }
         if (it != t.indexes.end()) {
+          RefuseUnread(c, "a clause of DROP INDEX");
           t.indexes.erase(it);
           return true;
         }
@@ -892,6 +1034,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     } else {
       return false;
     }
+    RefuseUnread(c, "a clause of DROP");
     return true;
   }
   return false;

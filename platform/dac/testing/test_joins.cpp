@@ -51,6 +51,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     std::vector<std::pair<std::string, bool>> parts;  // names, and whether quoted
     bool star = false;
     std::string alias;
+    bool alias_quoted = false;
   };
   std::vector<Item> items;
   for (;;) {
@@ -76,6 +77,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
                          !IsJoinWord(c.Peek(), "FROM"))) {
       if (c.Peek() == nullptr || item.star) throw NotModelled("a select list over a join: " + sql);
       item.alias = c.Peek()->text;
+      item.alias_quoted = c.Peek()->kind == Token::kQuoted;
       c.Skip();
     }
     items.push_back(std::move(item));
@@ -234,7 +236,20 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     if (k.right.column) last = std::max(last, k.right.source);
     return last;
   };
-  // Oracle's (+): the marked table is the outer side of its conditions.
+  // Oracle's (+): the marked table is the outer side of its conditions. Before 12c it is so to one
+  // other table only (ORA-01417); from 12c to several, joined to them all at once.
+  constexpr uint64_t kOracle12 = 1200000000;
+  std::vector<std::vector<size_t>> outer_to(sources.size());
+  for (const JoinCondition& k : conditions) {
+    const JoinOperand* marked = k.left.plus ? &k.left : k.right.plus ? &k.right : nullptr;
+    const JoinOperand& other = marked == &k.left ? k.right : k.left;
+    if (marked == nullptr || !other.column || other.source == marked->source) continue;
+    std::vector<size_t>& to = outer_to[marked->source];
+    if (std::find(to.begin(), to.end(), other.source) == to.end()) to.push_back(other.source);
+    if (to.size() > 1 && version < kOracle12)
+      throw DacError(ErrorKind::kOther, "ORA-01417: a table may be outer joined to at most one other table", 1417,
+                     "42000");
+  }
   std::vector<bool> outer(sources.size(), false);
   for (JoinCondition& k : conditions) {
     if (k.left.plus && k.right.plus) throw NotModelled("(+) on both sides: " + sql);
@@ -245,21 +260,32 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     k.on = true;
   }
 
-  std::vector<std::pair<std::vector<std::pair<std::string, bool>>, bool>> order_by;  // names, descending
-  std::vector<std::string> order_alias;
+  // ORDER BY names (quoted or not), or a position in the select list.
+  struct OrderKey {
+    std::vector<std::pair<std::string, bool>> parts;
+    std::optional<int64_t> position;
+    bool desc = false;
+  };
+  std::vector<OrderKey> order_by;
   if (c.TakeAll({"ORDER", "BY"})) {
     for (;;) {
-      std::vector<std::pair<std::string, bool>> parts;
-      for (;;) {
+      OrderKey key;
+      if (c.Peek() != nullptr && c.Peek()->kind == Token::kNumber) {
+        const std::optional<int64_t> n = os::ReadInt64(c.Peek()->text);
+        if (!n) throw NotModelled("an ORDER BY: " + sql);
+        key.position = n;
+        c.Skip();
+      }
+      while (!key.position) {
         const Token* t = c.Peek();
         if (t == nullptr || (t->kind != Token::kWord && t->kind != Token::kQuoted)) throw NotModelled("an ORDER BY: " + sql);
-        parts.emplace_back(t->text, t->kind == Token::kQuoted);
+        key.parts.emplace_back(t->text, t->kind == Token::kQuoted);
         c.Skip();
         if (!c.Take(".")) break;
       }
-      const bool desc = c.Take("DESC");
-      if (!desc) c.Take("ASC");
-      order_by.emplace_back(std::move(parts), desc);
+      key.desc = c.Take("DESC");
+      if (!key.desc) c.Take("ASC");
+      order_by.push_back(std::move(key));
       if (!c.Take(",")) break;
     }
   }
@@ -268,6 +294,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
   // The select list's columns in the joined row.
   ResultSet result;
   std::vector<size_t> projection;
+  std::vector<bool> by_star;  // the result's column comes of a "*"
   for (const Item& item : items) {
     if (item.star) {
       std::vector<size_t> which;
@@ -287,6 +314,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
       for (size_t s : which)
         for (size_t i = 0; i < sources[s].table->columns.size(); ++i) {
           projection.push_back(sources[s].offset + i);
+          by_star.push_back(true);
           result.columns.push_back(sources[s].table->columns[i].name);
           result.types.push_back(Facts(sources[s].table->columns[i]).data_type);
         }
@@ -296,18 +324,45 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     const size_t index = resolve(item.parts, sources.size(), &s);
     const Column& col = sources[s].table->columns[index - sources[s].offset];
     projection.push_back(index);
-    result.columns.push_back(item.alias.empty() ? col.name : item.alias);
+    by_star.push_back(false);
+    result.columns.push_back(item.alias.empty() ? col.name : oracle && !item.alias_quoted ? os::AsciiUpper(item.alias) : item.alias);
     result.types.push_back(Facts(col).data_type);
   }
-  // ORDER BY: a select list alias, else a column of the joined tables.
+  // ORDER BY: a position in the select list; a name the select list gives (an alias or a
+  // column's own name), which must be given once (SQL Server's 209, Oracle's ORA-00960); else a
+  // column of the joined tables, as a qualified name always is.
   std::vector<std::pair<size_t, bool>> keys;  // index in the joined row
-  for (const auto& [parts, desc] : order_by) {
+  for (const OrderKey& key : order_by) {
+    if (key.position) {
+      const int64_t position = *key.position;
+      if (position < 1 || static_cast<size_t>(position) > projection.size())
+        throw oracle ? DacError(ErrorKind::kOther, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression",
+                                1785, "42000")
+                     : DacError(ErrorKind::kOther,
+                                "The ORDER BY position number " + std::to_string(position) +
+                                    " is out of range of the number of items in the select list.",
+                                108, "42000");
+      keys.emplace_back(projection[static_cast<size_t>(position - 1)], key.desc);
+      continue;
+    }
     size_t index = width;
-    if (parts.size() == 1)
-      for (size_t i = 0; i < items.size() && index == width; ++i)
-        if (!items[i].alias.empty() && os::EqualsNoCase(items[i].alias, parts[0].first)) index = projection[i];
-    if (index == width) index = resolve(parts, sources.size(), nullptr);
-    keys.emplace_back(index, desc);
+    if (key.parts.size() == 1) {
+      const std::string name = oracle && !key.parts[0].second ? os::AsciiUpper(key.parts[0].first) : key.parts[0].first;
+      std::vector<size_t> named;
+      bool starred = false;
+      for (size_t i = 0; i < result.columns.size(); ++i)
+        if (SameName(result.columns[i], name)) {
+          named.push_back(projection[i]);
+          starred = starred || by_star[i];
+        }
+      if (named.size() > 1 && oracle && starred) throw NotModelled("an ORDER BY name a * of a join gives twice: " + sql);
+      if (named.size() > 1)
+        throw oracle ? DacError(ErrorKind::kOther, "ORA-00960: ambiguous column naming in select list", 960, "42000")
+                     : DacError(ErrorKind::kOther, "Ambiguous column name '" + key.parts[0].first + "'.", 209, "42000");
+      if (named.size() == 1) index = named[0];
+    }
+    if (index == width) index = resolve(key.parts, sources.size(), nullptr);
+    keys.emplace_back(index, key.desc);
   }
 
   // Text compares without case on SQL Server (its default collation), exactly on Oracle.

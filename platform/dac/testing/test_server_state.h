@@ -204,6 +204,7 @@ struct Table {
   std::string text;               // views and synonyms: their statement
   std::vector<std::vector<Value>> rows;  // one value per column, in column order
   int64_t id = 0;                 // SQL Server's object id
+  std::vector<std::string> unusable;  // Oracle: indexes a MOVE left unusable until rebuilt
 };
 
 struct Routine {
@@ -426,7 +427,17 @@ struct TestServerState {
   void AlterTable(Cursor& c);
   void AlterTableItems(Table& table, Cursor& c);
   void AddTableItem(Table& table, Cursor& c, bool in_create);
+  // A computed or virtual column (its expression in col.computed): the columns it names, the
+  // types it takes, and NULL in the rows there (its values are not kept).
+  void AddComputedColumn(Table& table, Column col);
   void RefuseBareStorageClause(Cursor& c) const;
+  // Clauses that place an object or set its storage, which this catalog does not keep (Oracle's
+  // TABLESPACE name, USING INDEX [TABLESPACE name], LOGGING, NOLOGGING; SQL Server's ON filegroup
+  // and TEXTIMAGE_ON filegroup): taken while one comes.
+  void TakeStorageClauses(Cursor& c) const;
+  // The statement ends at c, or the item at one of stops: a clause left there is one this server
+  // does not model, refused as such rather than passed over (what: where it stands).
+  void RefuseUnread(const Cursor& c, const std::string& what, std::initializer_list<std::string_view> stops = {}) const;
   // The columns of a key, index or foreign key: both servers refuse an empty list "()".
   std::vector<std::pair<std::string, bool>> KeyColumns(Cursor& c) const;
   void MakeKeyColumnsNotNull(Table& table);

@@ -469,7 +469,9 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
                  "MATCH_OPTION",              "UPDATE_RULE",       "DELETE_RULE"};
     for (const Table& t : tables) {
       for (const ForeignKey& fk : t.fks) {
-        auto rule = [](int r) { return r == frCascade ? "CASCADE" : r == frSetNull ? "SET NULL" : "NO ACTION"; };
+        auto rule = [](int r) {
+          return r == frCascade ? "CASCADE" : r == frSetNull ? "SET NULL" : r == frSetDefault ? "SET DEFAULT" : "NO ACTION";
+        };
         row({catalog, schema, fk.name, catalog, schema, TextOrNull(ReferencedKeyName(fk)),
              "SIMPLE", rule(fk.update_rule), rule(fk.delete_rule)});
       }
