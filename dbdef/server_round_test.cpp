@@ -730,9 +730,10 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
         c.diff.erase(at, c.diff.find('\n', at + table.size()) + 1 - at);
         c.result = c.diff.find("\t") == std::string::npos ? 0 : c.result;
       }
-      if (v8) {
-        // No index or key statements on SQL Server 2000: what stays missing is indexes and keys,
-        // never a table or a column.
+      if (v8 && !droppedTable.empty()) {
+        // No index or key statements on SQL Server 2000 for a table it makes: what stays missing
+        // is that table's indexes and keys, never a table or a column. Where no table was made,
+        // every key the script dropped is made again (below: nothing is missing).
         EXPECT_EQ(c.diff.substr(0, c.diff.find("Fehlender Unique Index")), "Fehlende Tabellen\nFehlende Tabellenspalten\n")
             << c.diff << script;
       } else {

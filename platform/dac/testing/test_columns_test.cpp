@@ -2001,6 +2001,73 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
   }
 }
 
+// What a column's own constraints, Oracle's clean-up of duplicates and a default of NULL leave:
+// the rows and the catalog as a later statement reads them (rows as "a|b", NULL as "~", or the
+// refusal's number and text).
+TEST(TestServerRows, KeepsWhatColumnConstraintsAndCleanUpsLeave) {
+  struct Case {
+    const char* driver;
+    std::vector<std::string> run;  // each must be accepted
+    const char* sql;
+    std::vector<std::string> answer;
+  };
+  auto outcome = [](DriverConnection& conn, const std::string& sql) {
+    try {
+      return Lines(Exec(conn, sql));
+    } catch (const DacError& e) {
+      return std::vector<std::string>{std::to_string(e.native_code()) + " " + e.what()};
+    }
+  };
+  const std::string ss_x =
+      "CREATE TABLE X (A INT CONSTRAINT UQ_X_A UNIQUE, B NVARCHAR(10) CONSTRAINT CK_X_B CHECK (B <> N'zz'), "
+      "D DATETIME DEFAULT 0 CONSTRAINT CK_X_D CHECK (D <> CONVERT(DATETIME, '1900-01-02 00:00:00', 120)))";
+  const std::vector<std::string> ora_rows = {"CREATE TABLE X (A NUMBER(10), B VARCHAR2(10))",
+                                             "INSERT INTO X (A, B) VALUES (1, 'a')", "INSERT INTO X (A, B) VALUES (2, 'a')",
+                                             "INSERT INTO X (A, B) VALUES (3, 'b')", "INSERT INTO X (A) VALUES (4)",
+                                             "INSERT INTO X (A) VALUES (5)", "INSERT INTO X (A, B) VALUES (6, 'b')"};
+  auto then = [](std::vector<std::string> first, const std::string& sql) {
+    first.push_back(sql);
+    return first;
+  };
+  const char* const clean_up = "DELETE FROM X WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM X GROUP BY B)";
+  const std::vector<Case> cases = {
+      // Named column constraints keep their names; the CHECK's text is kept in the server's form.
+      {"MSSQL", {ss_x}, "SELECT name, definition FROM sys.check_constraints",
+       {"CK_X_B|([B]<>N'zz')", "CK_X_D|([D]<>CONVERT([datetime],'1900-01-02 00:00:00',(120)))"}},
+      {"MSSQL", {ss_x, "INSERT INTO X (A) VALUES (1)"}, "INSERT INTO X (A) VALUES (1)",
+       {"2627 Violation of UNIQUE KEY constraint 'UQ_X_A'. Cannot insert duplicate key in object 'dbo.X'. The duplicate "
+        "key value is (1)."}},
+      {"MSSQL", {ss_x}, "INSERT INTO X (A, B) VALUES (1, N'zz')",
+       {"547 The INSERT statement conflicted with the CHECK constraint \"CK_X_B\". The conflict occurred in database "
+        "\"QS\", table \"dbo.X\", column 'B'."}},
+      // MIN(ROWID) keeps one row of each group, NULLs being one group; ROWID elsewhere is not read.
+      {"Ora", then(ora_rows, clean_up), "SELECT A, B FROM X ORDER BY A", {"1|a", "3|b", "4|~"}},
+      {"Ora", ora_rows, "DELETE FROM X WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM X GROUP BY Q)",
+       {"904 ORA-00904: \"Q\": invalid identifier"}},
+      {"Ora", ora_rows, "SELECT ROWID FROM X", {"-1 stand-in: not modelled: the ROWID pseudocolumn: SELECT ROWID FROM X"}},
+      // DEFAULT NULL: the dictionary shows NULL as the default, the column stays nullable.
+      {"Ora", {"CREATE TABLE X (A NUMBER(10) DEFAULT 5, B NUMBER(10))", "ALTER TABLE X MODIFY A DEFAULT NULL",
+               "INSERT INTO X (B) VALUES (1)"},
+       "SELECT A, B FROM X", {"~|1"}},
+      {"Ora", {"CREATE TABLE X (A NUMBER(10) DEFAULT 5)", "ALTER TABLE X MODIFY A DEFAULT NULL"},
+       "SELECT NULLABLE, DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'X'", {"Y|NULL"}},
+      // A unique key a foreign key references goes with its column only by CASCADE CONSTRAINTS.
+      {"Ora", {"CREATE TABLE X (A NUMBER(10) CONSTRAINT UQ_X_A UNIQUE, B NUMBER(10) REFERENCES X (A), C NUMBER(10))"},
+       "ALTER TABLE X DROP COLUMN A", {"12992 ORA-12992: cannot drop parent key column"}},
+      {"Ora", {"CREATE TABLE X (A NUMBER(10) CONSTRAINT UQ_X_A UNIQUE, B NUMBER(10) REFERENCES X (A), C NUMBER(10))",
+               "ALTER TABLE X DROP COLUMN A CASCADE CONSTRAINTS"},
+       "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'X'", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + ": " + c.sql);
+    const bool ora = std::string(c.driver) == "Ora";
+    TestServer server(c.driver, ora ? "version 19.0.0.0.0\nuser QS\n" : "version 15.0.4153.1\nschema dbo\ncatalog QS\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    for (const std::string& sql : c.run) ASSERT_EQ(Outcome(*conn, sql), "accepted") << sql;
+    EXPECT_EQ(outcome(*conn, c.sql), c.answer);
+  }
+}
+
 // A clause the readers do not model is refused as such, never passed over: each refusal beside the
 // nearest statement the server runs, so a row cannot pass for a reason of its own.
 TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
@@ -2015,8 +2082,8 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       no + "a clause of ALTER TABLE: , COLUMN E",
       no + "a clause of ALTER TABLE: KEEP INDEX",
       no + "a clause of ALTER INDEX: RENAME TO IX_X",
-      no + "a column's option: CHECK (A > 0), B INT)",
-      no + "a column's option: REFERENCES P (ID))",
+      no + "a constraint in a column's change: UNIQUE (\"E\")",
+      no + "a constraint of a virtual column: CHECK (Z > 0)",
       no + "a column's option: COLLATE Latin1_General_CS_AS)",
       no + "a clause of CREATE INDEX: WITH (IGNORE_DUP_KEY = ON)",
       no + "the end of a DELETE: DELETE C FROM C WHERE C.ID = 1",
@@ -2044,11 +2111,17 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
        "1502 ORA-01502: index 'QS.PK_P' or partition of such index is in unusable state", "ALTER TABLE P MOVE"},
       {"Ora", ora19, "UPDATE P SET N = 'x'", "accepted", "ALTER TABLE P MOVE"},
       {"Ora", ora19, "INSERT INTO P (ID) VALUES (2)", "accepted"},
-      // A column's own constraints and options.
-      {"MSSQL", ss8, "CREATE TABLE S (A INT CHECK (A > 0), B INT)", texts[4].c_str()},
+      // A column's own constraints and options: its CHECK names only that column.
+      {"MSSQL", ss8, "CREATE TABLE S (A INT CHECK (A > 0), B INT)", "accepted"},
+      {"MSSQL", ss8, "ALTER TABLE P ADD Z INT CHECK (Z > E)",
+       "8141 Column CHECK constraint for column 'Z' references another column, table 'P'."},
       {"MSSQL", ss8, "CREATE TABLE S (A INT, B INT, CHECK (A > 0))", "accepted"},
-      {"Ora", ora11, "CREATE TABLE S (A NUMBER(10) REFERENCES P (ID))", texts[5].c_str()},
+      {"Ora", ora11, "ALTER TABLE P ADD Z NUMBER(10) CHECK (Z > E)",
+       "2438 ORA-02438: Column check constraint cannot reference other columns"},
+      {"Ora", ora11, "CREATE TABLE S (A NUMBER(10) REFERENCES P (ID))", "accepted"},
       {"Ora", ora11, "CREATE TABLE S (A NUMBER(10), FOREIGN KEY (A) REFERENCES P (ID))", "accepted"},
+      {"Ora", ora19, "ALTER TABLE P MODIFY E UNIQUE", texts[4].c_str()},
+      {"Ora", ora19, "ALTER TABLE P ADD (Z NUMBER(10) GENERATED ALWAYS AS (M * 2) VIRTUAL CHECK (Z > 0))", texts[5].c_str()},
       {"MSSQL", ss15, "CREATE TABLE S (A NVARCHAR(10) COLLATE Latin1_General_CS_AS)", texts[6].c_str()},
       {"MSSQL", ss15, "CREATE TABLE S (A NVARCHAR(10) NOT NULL)", "accepted"},
       // A virtual column with its type is a column, and those after it are too.
