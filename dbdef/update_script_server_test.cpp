@@ -3141,7 +3141,7 @@ TEST(UpdateScriptServer, ChecksOverAColumnThatBecomesALargeType) {
       {"SQL Server 8, IS NOT NULL (control)", "MSSQL", ss(kSS8, "(A IS NOT NULL)"), true},
       {"SQL Server 8, IN", "MSSQL", ss(kSS8, "(A IN ('a', 'b'))"), false},
       {"Oracle 19, LIKE (control)", "Ora", ora(kOra19, "(A LIKE 'a%')"), true},
-      {"Oracle 19, NOT BETWEEN", "Ora", ora(kOra19, "(A NOT BETWEEN 'a' AND 'b')"), false},
+      {"Oracle 19, NOT BETWEEN", "Ora", ora(kOra19, "(A NOT BETWEEN 'x' AND 'z')"), false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -212,7 +212,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       return r;
     }
   }
-  c.Take("DISTINCT");
+  const bool distinct = c.Take("DISTINCT");
   // The select list: "*", COUNT(*), or [qualifier.]column [[AS] alias]; anything else is beyond
   // this little engine.
   std::vector<std::string> select;
@@ -722,6 +722,19 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     }
     result.columns = {aggregate + "(" + result.columns[0] + ")"};
     result.rows = {{best}};
+  }
+  if (distinct) {
+    // One row of each set of equal rows (NULLs equal here; texts by the server's collation).
+    std::vector<std::vector<Value>> unique;
+    for (auto& row : result.rows) {
+      const bool seen = std::any_of(unique.begin(), unique.end(), [&](const std::vector<Value>& u) {
+        for (size_t i = 0; i < u.size(); ++i)
+          if (u[i].IsNull() != row[i].IsNull() || (!u[i].IsNull() && CompareValues(u[i], row[i], !oracle) != 0)) return false;
+        return true;
+      });
+      if (!seen) unique.push_back(std::move(row));
+    }
+    result.rows = std::move(unique);
   }
   if (!order_by.empty()) {
     // NULLs come first in an ascending order on SQL Server, last on Oracle.

@@ -129,13 +129,29 @@ std::optional<Value> TextAsNumber(const TestServerState& s, const Operand& text,
                  8114, "22018");
 }
 
-// Whether row meets the condition: false only where a comparison of the condition's AND-ed
-// comparisons ("A > 0", "A <> B") is false; a NULL or a condition of another form passes, as an
-// unknown condition passes on both servers. A text against a number that is no number throws the
-// server's conversion error.
+// Whether row meets the condition, comparisons ("A > 0", "A <> B") and IS [NOT] NULL joined by
+// AND: false only where one of them is false; a comparison with NULL is unknown and passes, as on
+// both servers. A text against a number that is no number throws the server's conversion error. A
+// [NOT] LIKE a pattern, IN a list of literals and BETWEEN two are matched. A condition of another form (OR, NOT, IN, a function ...) is refused as not modelled when a
+// row must be judged by it, never taken as met.
 bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& check, const std::vector<Value>& row) {
+  const auto beyond = [&]() { return TestServerState::NotModelled("a CHECK condition: " + check.text); };
   // Parentheses change nothing in comparisons joined by AND (SQL Server keeps "([A]>(0))").
   std::vector<Token> tokens = Tokenize(check.text);
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const Token& t = tokens[k];
+    const bool word = t.kind == Token::kWord;
+    const bool is_not = word && os::EqualsNoCase(t.text, "NOT") &&
+                        ((k > 0 && os::EqualsNoCase(tokens[k - 1].text, "IS")) ||
+                         (k + 1 < tokens.size() && (os::EqualsNoCase(tokens[k + 1].text, "IN") ||
+                                                    os::EqualsNoCase(tokens[k + 1].text, "LIKE") ||
+                                                    os::EqualsNoCase(tokens[k + 1].text, "BETWEEN"))));
+    if (word && !IsConditionWord(t) && k + 1 < tokens.size() && tokens[k + 1].text == "(") throw beyond();
+    if (word && IsConditionWord(t) && !is_not && !os::EqualsNoCase(t.text, "AND") && !os::EqualsNoCase(t.text, "IS") &&
+        !os::EqualsNoCase(t.text, "NULL") && !os::EqualsNoCase(t.text, "LIKE") && !os::EqualsNoCase(t.text, "IN") &&
+        !os::EqualsNoCase(t.text, "BETWEEN"))
+      throw beyond();
+  }
   std::erase_if(tokens, [](const Token& t) { return t.kind == Token::kPunct && (t.text == "(" || t.text == ")"); });
   size_t i = 0;
   auto operand = [&]() -> std::optional<Operand> {
@@ -157,14 +173,79 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
     const bool exponent = t.text.find_first_of("eE") != std::string::npos;
     return Operand{*v, exponent ? "FLOAT" : v->type() == ValueType::kInt ? "INT" : "NUMERIC"};
   };
+  auto word_at = [&](size_t k, std::string_view w) {
+    return k < tokens.size() && tokens[k].kind == Token::kWord && os::EqualsNoCase(tokens[k].text, w);
+  };
+  // The condition ends, or AND joins the next one.
+  auto and_next = [&]() {
+    if (i < tokens.size() && !word_at(i, "AND")) throw beyond();
+    ++i;
+  };
   while (i < tokens.size()) {
     std::optional<Operand> left = operand();
+    if (word_at(i, "IS")) {
+      const bool negated = word_at(i + 1, "NOT");
+      const size_t null_at = i + (negated ? 2 : 1);
+      if (!left || !word_at(null_at, "NULL")) throw beyond();
+      i = null_at + 1;
+      if (left->value.IsNull() == negated) return false;
+      and_next();
+      continue;
+    }
+    // NOT before IN, LIKE or BETWEEN turns its answer; NULL stays unknown and passes.
+    const bool negated = word_at(i, "NOT") && !word_at(i - 1, "IS");
+    if (negated) ++i;
+    // Two operands of one kind (texts, or numbers), else beyond this reader.
+    auto same_kind = [](const Operand& a, const Operand& b) {
+      return a.value.IsNull() || (a.value.type() == ValueType::kText) == (b.value.type() == ValueType::kText);
+    };
+    if (word_at(i, "BETWEEN")) {
+      ++i;
+      std::optional<Operand> low = operand();
+      if (!word_at(i, "AND")) throw beyond();
+      ++i;
+      std::optional<Operand> high = operand();
+      if (!left || !low || !high || low->value.IsNull() || high->value.IsNull() || !same_kind(*left, *low) ||
+          !same_kind(*left, *high))
+        throw beyond();
+      const bool inside = left->value.IsNull() || (CompareValues(low->value, left->value, !s.oracle) <= 0 &&
+                                                   CompareValues(left->value, high->value, !s.oracle) <= 0);
+      if (!left->value.IsNull() && inside == negated) return false;
+      and_next();
+      continue;
+    }
+    if (word_at(i, "IN")) {
+      // column IN (literals of its kind): NULL is unknown and passes.
+      ++i;
+      bool found = false;
+      for (bool more = true; more;) {
+        std::optional<Operand> item = operand();
+        if (!left || !item || item->value.IsNull() || !same_kind(*left, *item)) throw beyond();
+        found = found || (!left->value.IsNull() && CompareValues(left->value, item->value, !s.oracle) == 0);
+        more = i < tokens.size() && tokens[i].text == ",";
+        if (more) ++i;
+      }
+      if (!left->value.IsNull() && found == negated) return false;
+      and_next();
+      continue;
+    }
+    if (word_at(i, "LIKE")) {
+      // column LIKE 'pattern': case by the server's collation; NULL is unknown and passes.
+      ++i;
+      std::optional<Operand> pattern = operand();
+      if (!left || !pattern || pattern->value.type() != ValueType::kText) throw beyond();
+      if (!left->value.IsNull() && LikeMatch(left->value.AsString(), pattern->value.AsString(), !s.oracle) == negated)
+        return false;
+      and_next();
+      continue;
+    }
+    if (negated) throw beyond();
     std::string op;
     while (i < tokens.size() && tokens[i].kind == Token::kPunct && op.size() < 2 &&
            std::string_view("<>=!").find(tokens[i].text) != std::string_view::npos)
       op += tokens[i++].text;
     std::optional<Operand> right = operand();
-    if (!left || !right || op.empty()) return true;
+    if (!left || !right || op.empty()) throw beyond();
     if (!left->value.IsNull() && !right->value.IsNull()) {
       const bool left_text = left->value.type() == ValueType::kText;
       const bool right_text = right->value.type() == ValueType::kText;
@@ -173,7 +254,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
         const Operand& number = left_text ? *right : *left;
         const std::optional<Value> converted =
             IsNumberType(number.type) ? TextAsNumber(s, text, number.type) : std::nullopt;
-        if (!converted) return true;  // a date or MONEY: unknown here
+        if (!converted) throw beyond();  // a date or MONEY
         text.value = *converted;
       }
       const int c = CompareValues(left->value, right->value, !s.oracle);
@@ -181,8 +262,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
                          : op == "<=" ? c <= 0 : op == ">" ? c > 0 : op == ">=" ? c >= 0 : true;
       if (!holds) return false;
     }
-    if (i < tokens.size() && !(tokens[i].kind == Token::kWord && os::EqualsNoCase(tokens[i].text, "AND"))) return true;
-    ++i;
+    and_next();
   }
   return true;
 }

@@ -1796,8 +1796,16 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       (os::EqualsNoCase(tokens[0].text, "INSERT") || os::EqualsNoCase(tokens[0].text, "UPDATE") ||
        os::EqualsNoCase(tokens[0].text, "DELETE")))
     RefuseMissingSources(tokens);
-  // SQL Server: IF EXISTS (...) <statement>: the statement runs on rows that exist anyway.
-  if (!oracle && c.TakeAll({"IF", "EXISTS"})) c.Parenthesised();
+  // SQL Server: IF EXISTS (query) <statement>: the statement runs only when the query finds a row.
+  if (!oracle && c.TakeAll({"IF", "EXISTS"})) {
+    const size_t open = c.pos();
+    c.Parenthesised();
+    if (c.pos() <= open + 1 || c.pos() > tokens.size()) throw NotModelled("the condition of an IF EXISTS: " + sql);
+    const size_t from = tokens[open].begin + 1, to = tokens[c.pos() - 1].begin;
+    const std::optional<ResultSet> found = Query(sql.substr(from, to - from));
+    if (!found) throw NotModelled("the condition of an IF EXISTS: " + sql);
+    if (found->rows.empty()) return true;
+  }
   const size_t start = c.pos();
   if (!oracle && !c.Take("EXEC")) c.Take("EXECUTE");
   if (oracle || !c.Take("sp_rename")) c.set_pos(start);

@@ -1538,11 +1538,11 @@ TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
           {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (T <> 'x')",
            "306 The text, ntext, and image data types cannot be compared or sorted, except when using IS NULL or LIKE "
            "operator."},
-          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_P_C CHECK (LENGTH(C) < 10)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_P_C CHECK (LENGTH(C) < 10) ENABLE NOVALIDATE", "accepted"},
           {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_P_C CHECK (C <> 'x')",
            "932 ORA-00932: inconsistent datatypes: expected - got CLOB"},
           // The same over other operators, versions and large types.
-          {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (T IS NOT NULL)", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE P WITH NOCHECK ADD CONSTRAINT CK_P_T CHECK (T IS NOT NULL)", "accepted"},
           {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (T IN ('a', 'b'))",
            "306 The text, ntext, and image data types cannot be compared or sorted, except when using IS NULL or LIKE "
            "operator."},
@@ -1550,7 +1550,8 @@ TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
           {"MSSQL", ss15, "ALTER TABLE P ADD Z AS (N + T)",
            "402 The data types nvarchar and ntext are incompatible in the add operator."},
           {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_P_C CHECK (C LIKE 'x%')", "accepted"},
-          {"Ora", ora11, "ALTER TABLE P ADD CONSTRAINT CK_P_B CHECK (B IS NOT NULL AND LENGTH(B) > 0)", "accepted"},
+          {"Ora", ora11, "ALTER TABLE P ADD CONSTRAINT CK_P_B CHECK (B IS NOT NULL AND LENGTH(B) > 0) ENABLE NOVALIDATE",
+           "accepted"},
           {"Ora", ora11, "ALTER TABLE P ADD CONSTRAINT CK_P_B CHECK (I = 1 AND B NOT BETWEEN 'a' AND 'b')",
            "932 ORA-00932: inconsistent datatypes: expected - got BLOB"},
           {"Ora", ora11, "ALTER TABLE P ADD Z AS (LENGTH(B))", "accepted"},
@@ -2092,6 +2093,7 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE E IS NULL OR ID = 2",
       no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE NOT ID = 1",
       no + "the end of an INSERT: INSERT INTO C (ID) VALUES (5), (6)",
+      no + "a CHECK condition: E > 0 OR E IS NULL",
   };
   RunRefusals({
       // ALTER TABLE: a clause it does not read, or one left after the clause it read.
@@ -2145,6 +2147,20 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       {"MSSQL", ss15, "UPDATE P SET N = 'x' WHERE P.ID = 1", "accepted"},
       {"MSSQL", ss15, "INSERT INTO C (ID) VALUES (5), (6)", texts[13].c_str()},
       {"MSSQL", ss15, "INSERT INTO C (ID) VALUES (5)", "accepted"},
+      // A CHECK judges the rows there by the conditions it reads, and by no other.
+      {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT CK_X CHECK (E > 0 OR E IS NULL)", texts[14].c_str()},
+      {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT CK_X CHECK (E > 0)", "accepted"},
+      {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT CK_X CHECK (N IS NULL)",
+       "547 The ALTER TABLE statement conflicted with the CHECK constraint \"CK_X\". The conflict occurred in database "
+       "\"QS\", table \"dbo.P\", column 'N'."},
+      {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT CK_X CHECK (N IS NOT NULL AND N LIKE 'n%')", "accepted"},
+      {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT CK_X CHECK (ID BETWEEN 2 AND 5)",
+       "547 The ALTER TABLE statement conflicted with the CHECK constraint \"CK_X\". The conflict occurred in database "
+       "\"QS\", table \"dbo.P\", column 'ID'."},
+      {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT CK_X CHECK (ID NOT BETWEEN 2 AND 5 AND N IN ('N', 'b'))", "accepted"},
+      {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_X CHECK (V IN ('A', 'b'))",
+       "2293 ORA-02293: cannot validate (QS.CK_X) - check constraint violated", "UPDATE P SET V = 'a'"},
+      {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT CK_X CHECK (V NOT IN ('A', 'b'))", "accepted", "UPDATE P SET V = 'a'"},
   });
   // The key's index rebuilt, the rows move again.
   TestServer server("Ora", "version 19.0.0.0.0\n");
@@ -2267,6 +2283,36 @@ TEST(TestServerRows, ResolvesOuterJoinsAndOrderByAsTheServersDo) {
       {"Ora", "11.2.0.4.0", "SELECT P.ID FROM P, C WHERE P.ID = C.PID(+) ORDER BY 0",
        "1785 ORA-01785: ORDER BY item must be the number of a SELECT-list expression"},
   });
+}
+
+
+// DISTINCT answers each set of equal rows once (by the server's collation); SQL Server's IF
+// EXISTS runs its statement only when its query finds a row; Oracle's ENABLE NOVALIDATE adds a
+// foreign key without judging the rows there.
+TEST(TestServerRows, KeepsDistinctIfExistsAndNovalidate) {
+  {
+    TestServer server("MSSQL", "version 8.00.2039\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    Exec(*conn, "INSERT INTO P (ID, CODE, N) VALUES (3, 'c', 'DUP')");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT DISTINCT N FROM P")), (std::vector<std::string>{"dup"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT N FROM P")), (std::vector<std::string>{"dup", "dup", "DUP"}));
+    Exec(*conn, "IF EXISTS (SELECT * FROM C) DELETE FROM B");
+    EXPECT_EQ(server.Rows("B").size(), 1u);
+    Exec(*conn, "IF EXISTS (SELECT * FROM P WHERE ID = 3) DELETE FROM B");
+    EXPECT_EQ(server.Rows("B").size(), 0u);
+  }
+  TestServer server("Ora", "version 19.0.0.0.0\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  for (const char* sql : kOracleTables) Exec(*conn, sql);
+  for (const char* sql : {"ALTER TABLE C DROP CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (1, 99)"})
+    ASSERT_EQ(Outcome(*conn, sql), "accepted") << sql;
+  EXPECT_EQ(Outcome(*conn, "ALTER TABLE C ADD CONSTRAINT FK_C_P FOREIGN KEY (PID) REFERENCES P (ID)"),
+            "2298 ORA-02298: cannot validate (QS.FK_C_P) - parent keys not found");
+  EXPECT_EQ(Outcome(*conn, "ALTER TABLE C ADD CONSTRAINT FK_C_P FOREIGN KEY (PID) REFERENCES P (ID) ENABLE NOVALIDATE"),
+            "accepted");
+  EXPECT_EQ(Outcome(*conn, "INSERT INTO C (ID, PID) VALUES (2, 98)"),
+            "2291 ORA-02291: integrity constraint (QS.FK_C_P) violated - parent key not found");
 }
 
 }  // namespace
