@@ -2019,9 +2019,7 @@ TEST(TestServerRows, KeepsWhatColumnConstraintsAndCleanUpsLeave) {
       return std::vector<std::string>{std::to_string(e.native_code()) + " " + e.what()};
     }
   };
-  const std::string ss_x =
-      "CREATE TABLE X (A INT CONSTRAINT UQ_X_A UNIQUE, B NVARCHAR(10) CONSTRAINT CK_X_B CHECK (B <> N'zz'), "
-      "D DATETIME DEFAULT 0 CONSTRAINT CK_X_D CHECK (D <> CONVERT(DATETIME, '1900-01-02 00:00:00', 120)))";
+  const std::string ss_x = "CREATE TABLE X (A INT CONSTRAINT UQ_X_A UNIQUE, B NVARCHAR(10) CONSTRAINT CK_X_B CHECK (B <> N'zz'))";
   const std::vector<std::string> ora_rows = {"CREATE TABLE X (A NUMBER(10), B VARCHAR2(10))",
                                              "INSERT INTO X (A, B) VALUES (1, 'a')", "INSERT INTO X (A, B) VALUES (2, 'a')",
                                              "INSERT INTO X (A, B) VALUES (3, 'b')", "INSERT INTO X (A) VALUES (4)",
@@ -2033,7 +2031,8 @@ TEST(TestServerRows, KeepsWhatColumnConstraintsAndCleanUpsLeave) {
   const char* const clean_up = "DELETE FROM X WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM X GROUP BY B)";
   const std::vector<Case> cases = {
       // Named column constraints keep their names; the CHECK's text is kept in the server's form.
-      {"MSSQL", {ss_x}, "SELECT name, definition FROM sys.check_constraints",
+      {"MSSQL", {ss_x, "ALTER TABLE X ADD D DATETIME CONSTRAINT CK_X_D CHECK (D <> CONVERT(DATETIME, '1900-01-02 00:00:00', 120))"},
+       "SELECT name, definition FROM sys.check_constraints",
        {"CK_X_B|([B]<>N'zz')", "CK_X_D|([D]<>CONVERT([datetime],'1900-01-02 00:00:00',(120)))"}},
       {"MSSQL", {ss_x, "INSERT INTO X (A) VALUES (1)"}, "INSERT INTO X (A) VALUES (1)",
        {"2627 Violation of UNIQUE KEY constraint 'UQ_X_A'. Cannot insert duplicate key in object 'dbo.X'. The duplicate "
