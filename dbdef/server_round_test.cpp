@@ -219,8 +219,8 @@ bool Required(const pugi::xml_node& table, const pugi::xml_node& field) {
 // The classes of the types a column holds.
 enum class Held { kString, kMemo, kNumber, kDate, kBlob, kBinary };
 // What the drifted column is under on the server (kUnique: a unique constraint the definition
-// does not have).
-enum class Under { kNothing, kNamedDefault, kUnnamedDefault, kIndex, kKey, kReferencedKey, kUnique };
+// does not have; kCheck: a CHECK of the server's own that the column's value passes).
+enum class Under { kNothing, kNamedDefault, kUnnamedDefault, kIndex, kKey, kReferencedKey, kUnique, kCheck };
 
 // One row of the drift table: a column of the definition's type `meant` that the server holds as
 // `held`, under `under`, with a row whose value (text, a number, a date as
@@ -307,6 +307,34 @@ const DriftCase kDriftCases[] = {
     // CONFIG on Oracle 11 has no table left for it beside the rows that run always.
     {"string held as blob with a value longer than the string", 24, Held::kBlob, Under::kNothing, kLongBytes.c_str(),
      kLongBytesShown.c_str(), true, "Oracle 11", false, true},
+    {"memo held as string under a unique constraint", 39, Held::kString, Under::kUnique, "unique memo", "unique memo",
+     false},
+    {"number held as string under a unique constraint", 3, Held::kString, Under::kUnique, "64", "64", false},
+    {"date held as string under a unique constraint", 36, Held::kString, Under::kUnique, "2024-03-04 05:06:07",
+     "2024-03-04 05:06:07", false},
+    {"blob held as binary under an index", 15, Held::kBinary, Under::kIndex, "0A0B", "0x0A0B", false},
+    {"string held as date with a named default", 24, Held::kDate, Under::kNamedDefault, "2024-01-02 03:04:05",
+     "2024-01-02 03:04:05", false, nullptr, false, false, "2024-01-02 03:04:05.000"},
+    {"number held as memo with an unnamed default", 3, Held::kMemo, Under::kUnnamedDefault, "43", "43", false},
+    {"date held as memo with a named default", 36, Held::kMemo, Under::kNamedDefault, "2024-01-02 03:04:05",
+     "2024-01-02 03:04:05", false},
+    {"memo held as string under an index renamed in case only", 39, Held::kString, Under::kIndex, "lower memo",
+     "lower memo", false, nullptr, true},
+    {"number held as string in the key renamed in case only", 3, Held::kString, Under::kKey, "96", "96", false, nullptr,
+     true},
+    {"number held as string in a key a foreign key references renamed in case only", 3, Held::kString,
+     Under::kReferencedKey, "97", "97", false, nullptr, true},
+    {"memo held as binary", 39, Held::kBinary, Under::kNothing, "444546", "DEF", false},
+    // Oracle leaves an NCLOB where a BLOB is meant, with a comment.
+    {"blob held as memo", 15, Held::kMemo, Under::kNothing, "abc", "0x616263", false, "Oracle"},
+    // A CHECK of the server's own over the drifted column.
+    {"number held as string under a check", 3, Held::kString, Under::kCheck, "65", "65", false},
+    {"string held as number under a check", 24, Held::kNumber, Under::kCheck, "66", "66", false},
+    {"date held as string under a check", 36, Held::kString, Under::kCheck, "2024-01-02 03:04:05",
+     "2024-01-02 03:04:05", false},
+    {"string held as date under a check", 24, Held::kDate, Under::kCheck, "2024-01-02 03:04:05", "2024-01-02 03:04:05",
+     false, nullptr, false, false, "2024-01-02 03:04:05.000"},
+    {"memo held as string under a check", 39, Held::kString, Under::kCheck, "checked memo", "checked memo", false},
 };
 
 std::string HeldType(Held h, bool ora, bool v8) {
@@ -520,6 +548,13 @@ std::vector<std::string> DriftStatements(const pugi::xml_node& tables, const Dri
     out.push_back("ALTER TABLE " + d.table + " ADD CONSTRAINT " + d.key + " PRIMARY KEY (" + d.column + ")");
   if (c.under == Under::kUnique)
     out.push_back("ALTER TABLE " + d.table + " ADD CONSTRAINT UQ_DRIFTED_" + d.column + " UNIQUE (" + d.column + ")");
+  if (c.under == Under::kCheck) {
+    const std::string other = c.held == Held::kNumber                ? "0"
+                              : c.held != Held::kDate                  ? "'zz'"
+                              : ora ? HeldLiteral(c.held, ora, "1900-01-01 00:00:00") : "'19000101'";
+    out.push_back("ALTER TABLE " + d.table + " ADD CONSTRAINT CK_DRIFTED_" + d.column + " CHECK (" + d.column +
+                  " <> " + other + ")");
+  }
   if (!d.index.empty()) {
     std::string cols;
     for (const std::string& f : d.indexColumns) cols += (cols.empty() ? "" : ", ") + f;
@@ -599,6 +634,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
       InstallServer(server);
       std::vector<Drift> drifts;
       std::string renamed, renamedTo, droppedTable;
+      std::vector<DefForeignKey> droppedKeys;  // the foreign keys of other tables to the dropped one
       std::string made;  // the drift's statements, for the messages
       {
         TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, kind, nullptr);
@@ -657,8 +693,10 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           }
           ASSERT_FALSE(droppedTable.empty());
           for (const DefForeignKey& f : fks)
-            if (f.refTable == droppedTable && f.table != droppedTable)
+            if (f.refTable == droppedTable && f.table != droppedTable) {
               conn.ExecSQL("ALTER TABLE " + f.table + " DROP CONSTRAINT " + f.name);
+              droppedKeys.push_back(f);
+            }
           conn.ExecSQL("DROP TABLE " + droppedTable);
         }
       }
@@ -696,10 +734,19 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
         c.result = c.diff.find("\t") == std::string::npos ? 0 : c.result;
       }
       if (v8) {
-        // No index or key statements on SQL Server 2000: what stays missing is indexes and keys,
-        // never a table or a column.
-        EXPECT_EQ(c.diff.substr(0, c.diff.find("Fehlender Unique Index")), "Fehlende Tabellen\nFehlende Tabellenspalten\n")
-            << c.diff << script;
+        // SQL Server 2000 gets no foreign key to a table the script makes: those of other tables
+        // to the dropped one stay missing, and nothing else does (every key the script dropped is
+        // made again).
+        for (const DefForeignKey& f : droppedKeys) {
+          const std::string table = "\t" + f.table + "\n", key = "\t\t" + f.name + "\n";
+          const size_t at = c.diff.find(key, c.diff.find("Fehlender Fremdschl"));
+          if (at == std::string::npos) continue;
+          c.diff.erase(at, key.size());
+          if (const size_t t = c.diff.rfind(table, at);
+              t != std::string::npos && t + table.size() == at && c.diff.compare(at, 2, "\t\t") != 0)
+            c.diff.erase(t, table.size());
+        }
+        EXPECT_EQ(c.diff.find('\t'), std::string::npos) << c.diff << script;
       } else {
         EXPECT_EQ(c.result, 0) << c.diff << script;
       }

@@ -175,6 +175,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   Cursor c(tokens, false);
   if (!c.Take("SELECT")) return std::nullopt;
   RefuseMissingSources(tokens);
+  // Oracle's ROWID, the pseudocolumn of every table, is no column of this catalog.
+  if (oracle && std::any_of(tokens.begin(), tokens.end(),
+                            [](const Token& t) { return t.kind == Token::kWord && os::EqualsNoCase(t.text, "ROWID"); }))
+    throw NotModelled("the ROWID pseudocolumn: " + sql);
   {
     // Values of no table: Oracle's SELECT ... FROM DUAL, SQL Server's SELECT without FROM.
     size_t end = tokens.size();

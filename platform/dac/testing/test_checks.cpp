@@ -32,6 +32,28 @@ bool IsFunctionName(const std::vector<Token>& tokens, size_t i) {
          tokens[i + 3].text == "(";
 }
 
+// The N of a national literal (N'x'): a word joined to the string after it.
+bool IsNationalPrefix(const std::vector<Token>& tokens, size_t i) {
+  const Token& t = tokens[i];
+  return t.kind == Token::kWord && os::EqualsNoCase(t.text, "N") && i + 1 < tokens.size() &&
+         tokens[i + 1].kind == Token::kString && tokens[i + 1].begin == t.begin + 1;
+}
+
+// The word at i is the type CONVERT(type, ...) or CAST(... AS type) converts to.
+bool IsConvertedType(const std::vector<Token>& tokens, size_t i) {
+  if (tokens[i].kind != Token::kWord) return false;
+  if (i > 0 && tokens[i - 1].kind == Token::kWord && os::EqualsNoCase(tokens[i - 1].text, "AS")) return true;
+  return i > 1 && tokens[i - 1].text == "(" && tokens[i - 2].kind == Token::kWord &&
+         (os::EqualsNoCase(tokens[i - 2].text, "CONVERT") || os::EqualsNoCase(tokens[i - 2].text, "TRY_CONVERT"));
+}
+
+// A word of a condition that names no column: a keyword, a function, a national literal's N, a
+// converted-to type.
+bool NamesNoColumn(const std::vector<Token>& tokens, size_t i) {
+  return IsConditionWord(tokens[i]) || IsFunctionName(tokens, i) || IsNationalPrefix(tokens, i) ||
+         IsConvertedType(tokens, i);
+}
+
 // A literal of a condition: a number (with its sign) or a string.
 std::optional<Value> Literal(const Token& t, bool negative) {
   if (t.kind == Token::kString && !negative) return Value(t.text);
@@ -48,8 +70,7 @@ std::vector<std::string> TestServerState::NamedColumns(const Table& table, const
   std::vector<std::string> names;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
-    if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || IsConditionWord(t)) continue;
-    if (IsFunctionName(tokens, i)) continue;
+    if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || NamesNoColumn(tokens, i)) continue;
     const std::string name = t.kind == Token::kWord && oracle ? os::AsciiUpper(t.text) : t.text;
     const int at = ColumnIndex(table, name);
     if (at < 0) throw InvalidColumn(name);
@@ -138,6 +159,8 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
     const bool negative = tokens[i].kind == Token::kPunct && tokens[i].text == "-";
     if (negative) ++i;
     if (i >= tokens.size()) return std::nullopt;
+    const bool national = IsNationalPrefix(tokens, i);
+    if (national) ++i;
     const Token& t = tokens[i++];
     if (t.kind == Token::kWord || t.kind == Token::kQuoted) {
       const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? os::AsciiUpper(t.text) : t.text);
@@ -146,10 +169,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
     }
     const std::optional<Value> v = Literal(t, negative);
     if (!v) return std::nullopt;
-    if (t.kind == Token::kString) {
-      const bool national = t.begin < check.text.size() && (check.text[t.begin] == 'N' || check.text[t.begin] == 'n');
-      return Operand{*v, national ? "NVARCHAR" : "VARCHAR"};
-    }
+    if (t.kind == Token::kString) return Operand{*v, national ? "NVARCHAR" : "VARCHAR"};
     const bool exponent = t.text.find_first_of("eE") != std::string::npos;
     return Operand{*v, exponent ? "FLOAT" : v->type() == ValueType::kInt ? "INT" : "NUMERIC"};
   };
@@ -259,7 +279,7 @@ bool IsLargeType(const TestServerState& s, const std::string& type) {
 // The column a name token stands for (not a function's name), or null.
 const Column* ColumnOf(const TestServerState& s, const Table& table, const std::vector<Token>& tokens, size_t i) {
   const Token& t = tokens[i];
-  if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || IsConditionWord(t) || IsFunctionName(tokens, i)) return nullptr;
+  if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || NamesNoColumn(tokens, i)) return nullptr;
   const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? os::AsciiUpper(t.text) : t.text);
   return at < 0 ? nullptr : &table.columns[static_cast<size_t>(at)];
 }
@@ -414,10 +434,19 @@ std::string TestServerState::SqlServerDefinition(const std::string& text) const 
   const std::vector<Token> tokens = Tokenize(text);
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
-    if (IsFunctionName(tokens, i)) out += os::AsciiLower(t.text);
+    // CONVERT and CAST keep their capitals and give their type in brackets, as a name (unconfirmed
+    // beyond the forms seen: CONVERT([datetime],'...',(120))).
+    if (IsNationalPrefix(tokens, i)) out += "N";
+    else if (IsFunctionName(tokens, i) && (os::EqualsNoCase(t.text, "CONVERT") || os::EqualsNoCase(t.text, "CAST")))
+      out += os::AsciiUpper(t.text);
+    else if (IsConvertedType(tokens, i)) out += "[" + os::AsciiLower(t.text) + "]";
+    else if (IsFunctionName(tokens, i)) out += os::AsciiLower(t.text);
+    else if (t.kind == Token::kWord && os::EqualsNoCase(t.text, "AS")) out += " AS ";
     else if (t.kind == Token::kQuoted || (t.kind == Token::kWord && !IsConditionWord(t))) out += "[" + t.text + "]";
     else if (t.kind == Token::kWord) out += " " + os::AsciiUpper(t.text) + " ";
-    else if (t.kind == Token::kNumber) out += "(" + t.text + ")";
+    else if (t.kind == Token::kNumber && !(i > 1 && tokens[i - 1].text == "(" && IsConvertedType(tokens, i - 2)))
+      out += "(" + t.text + ")";  // not a converted-to type's length
+    else if (t.kind == Token::kNumber) out += t.text;
     else if (t.kind == Token::kString) out += SqlStringLiteral(t.text);
     else out += t.text;
   }
@@ -434,8 +463,9 @@ std::string TestServerState::OracleDefinition(const std::string& text) const {
     // A package's function keeps its name unquoted; how the dictionary spells it (with its owner
     // or not) is unconfirmed here.
     const bool function = IsFunctionName(tokens, i);
-    if (t.kind == Token::kQuoted) out += "\"" + t.text + "\"";
-    else if (t.kind == Token::kWord && function) out += os::AsciiUpper(t.text);
+    if (IsNationalPrefix(tokens, i)) out += "N";
+    else if (t.kind == Token::kQuoted) out += "\"" + t.text + "\"";
+    else if (t.kind == Token::kWord && (function || IsConvertedType(tokens, i))) out += os::AsciiUpper(t.text);
     else if (t.kind == Token::kWord && !IsConditionWord(t)) out += "\"" + os::AsciiUpper(t.text) + "\"";
     else if (t.kind == Token::kWord) out += " " + os::AsciiUpper(t.text) + " ";
     else if (t.kind == Token::kString) out += SqlStringLiteral(t.text);
@@ -470,7 +500,7 @@ void TestServerState::RenameInChecks(Table& table, const std::string& from, cons
     const std::string written = bare == to ? to : "\"" + to + "\"";
     for (size_t i = tokens.size(); i-- > 0;) {
       const Token& t = tokens[i];
-      if (t.kind != Token::kWord && t.kind != Token::kQuoted) continue;
+      if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || NamesNoColumn(tokens, i)) continue;
       if (!SameName(t.kind == Token::kWord && oracle ? os::AsciiUpper(t.text) : t.text, from)) continue;
       const size_t length = t.kind == Token::kQuoted ? t.text.size() + 2 : t.text.size();
       text.replace(t.begin, length, written);

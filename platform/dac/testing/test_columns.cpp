@@ -993,12 +993,13 @@ void TestServerState::DropColumn(Table& table, const std::string& name, bool cas
                      5074, "42000");
   } else {
     // Oracle drops the column's indexes and its own constraints with it; a key other tables
-    // reference, or a constraint over more columns, only with CASCADE CONSTRAINTS.
+    // reference (the primary key or a unique one), or a constraint over more columns, only with
+    // CASCADE CONSTRAINTS.
     bool referenced = false;
     for (const Table& other : tables)
       for (const ForeignKey& fk : other.fks)
         if (references(fk) && !(&other == &table && uses(fk.columns))) referenced = true;
-    if (referenced && uses(table.pk_columns) && !cascade_constraints)
+    if (referenced && !cascade_constraints)
       throw DacError(ErrorKind::kOther, "ORA-12992: cannot drop parent key column", 12992, "42000");
     bool multi = uses(table.pk_columns) && table.pk_columns.size() > 1;
     for (const Index& i : table.indexes)
@@ -1225,6 +1226,8 @@ class RowReader {
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return false;
       if (name->kind == Token::kWord && (os::EqualsNoCase(name->text, "NOT") || os::EqualsNoCase(name->text, "EXISTS")))
         return false;
+      // Oracle's ROWID is every table's pseudocolumn, no column of the catalog.
+      if (s_.oracle && name->kind == Token::kWord && os::EqualsNoCase(name->text, "ROWID")) return false;
       std::string qualifier;
       const std::string column = c_.Name(&qualifier);
       // A column of another table than the statement's: SQL Server's 4104, Oracle's ORA-00904.
@@ -2085,13 +2088,41 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     c.Take("FROM");
     Table* table = &require(c.Name());
     std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
-    if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) throw NotModelled("a WHERE of a DELETE: " + sql);
+    std::vector<size_t> groups;  // Oracle's clean-up of duplicates: the columns it groups by
+    if (oracle && c.TakeAll({"WHERE", "ROWID", "NOT", "IN", "(", "SELECT", "MIN", "(", "ROWID", ")", "FROM"})) {
+      if (!SameName(c.Name(), table->name) || !c.TakeAll({"GROUP", "BY"})) throw NotModelled("ROWID in a DELETE: " + sql);
+      do {
+        const std::string name = c.Name();
+        const int at = ColumnIndex(*table, name);
+        if (at < 0) throw InvalidColumn(name);
+        groups.push_back(static_cast<size_t>(at));
+      } while (c.Take(","));
+      if (!c.Take(")")) throw NotModelled("ROWID in a DELETE: " + sql);
+    } else if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) {
+      throw NotModelled("a WHERE of a DELETE: " + sql);
+    }
     // An alias, a second FROM, OUTPUT ...: beyond this server, never a DELETE of every row.
     if (!c.AtEnd()) throw NotModelled("the end of a DELETE: " + sql);
     std::vector<std::vector<Value>> rows = table->rows;
-    rows_affected = static_cast<int64_t>(std::erase_if(rows, [&](const auto& row) {
-      return std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); });
-    }));
+    if (!groups.empty()) {
+      // MIN(ROWID) keeps one row of each group (NULLs group together); which one is the server's
+      // choice, here the first stored.
+      std::vector<std::vector<Value>> kept;
+      for (auto& row : rows) {
+        const bool seen = std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
+          return std::all_of(groups.begin(), groups.end(), [&](size_t g) {
+            return k[g].IsNull() || row[g].IsNull() ? k[g].IsNull() && row[g].IsNull() : CompareValues(k[g], row[g], false) == 0;
+          });
+        });
+        if (!seen) kept.push_back(std::move(row));
+      }
+      rows_affected = static_cast<int64_t>(rows.size() - kept.size());
+      rows = std::move(kept);
+    } else {
+      rows_affected = static_cast<int64_t>(std::erase_if(rows, [&](const auto& row) {
+        return std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); });
+      }));
+    }
     if (rows_affected > 0) refuse_unusable(*table, nullptr);
     // The rows that reference a deleted one go with it, lose their key or stop the statement.
     if (Referenced(*table)) {

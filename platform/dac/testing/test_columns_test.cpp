@@ -1868,6 +1868,205 @@ TEST(TestServerRows, AnswersTheLongestValueOfAColumn) {
   }
 }
 
+// What the reader of a statement passes over must not run as if it were read: the server either
+// does as its documentation says (the follow-up statements show it) or the stand-in says it does
+// not model the construct. Each row whose construct is passed over has a control row beside it,
+// the form the stand-in reads, on the same road.
+TEST(TestServerRows, RunsNothingItPassesOverSilently) {
+  struct Case {
+    const char* driver;
+    const char* version;
+    std::vector<std::string> before;  // each must be accepted
+    const char* sql;
+    std::vector<std::string> then;    // run after sql when it is accepted; the last one's outcome counts
+    const char* answer;               // the start of the outcome: a native code, "accepted" or rows
+  };
+  // Rows of a SELECT as "a|b,c|d"; otherwise as Outcome gives it.
+  auto outcome = [](DriverConnection& conn, const std::string& sql) -> std::string {
+    try {
+      const auto rows = Exec(conn, sql);
+      if (rows.empty()) return sql.rfind("SELECT", 0) == 0 ? "no rows" : "accepted";
+      std::string out;
+      for (const std::string& l : Lines(rows)) out += (out.empty() ? "" : ",") + l;
+      return out;
+    } catch (const DacError& e) {
+      return std::to_string(e.native_code()) + " " + e.what();
+    }
+  };
+  const char* mss = "15.0.4153.1";
+  const char* ora = "19.0.0.0.0";
+  const std::vector<Case> cases = {
+      // A column's own REFERENCES makes a foreign key (SQL Server 547, ORA-02291 for a row without
+      // its parent); control: the same key as a table constraint.
+      {"MSSQL", mss, {}, "ALTER TABLE C ADD Q INT REFERENCES P (ID)", {"INSERT INTO C (ID, Q) VALUES (5, 99)"}, "547 "},
+      {"MSSQL", mss, {"ALTER TABLE C ADD Q INT"}, "ALTER TABLE C ADD CONSTRAINT FK_C_Q FOREIGN KEY (Q) REFERENCES P (ID)",
+       {"INSERT INTO C (ID, Q) VALUES (5, 99)"}, "547 "},
+      {"Ora", ora, {}, "ALTER TABLE C ADD Q NUMBER(10) REFERENCES P (ID)", {"INSERT INTO C (ID, Q) VALUES (5, 99)"},
+       "2291 "},
+      {"Ora", ora, {"ALTER TABLE C ADD Q NUMBER(10)"},
+       "ALTER TABLE C ADD CONSTRAINT FK_C_Q FOREIGN KEY (Q) REFERENCES P (ID)", {"INSERT INTO C (ID, Q) VALUES (5, 99)"},
+       "2291 "},
+      // A column's own UNIQUE (2627, ORA-00001 for the second row of one value).
+      {"MSSQL", mss, {}, "ALTER TABLE C ADD Q INT UNIQUE",
+       {"INSERT INTO C (ID, Q) VALUES (5, 7)", "INSERT INTO C (ID, Q) VALUES (6, 7)"}, "2627 "},
+      {"MSSQL", mss, {"ALTER TABLE C ADD Q INT"}, "ALTER TABLE C ADD CONSTRAINT UQ_C_Q UNIQUE (Q)",
+       {"INSERT INTO C (ID, Q) VALUES (5, 7)", "INSERT INTO C (ID, Q) VALUES (6, 7)"}, "2627 "},
+      {"Ora", ora, {}, "ALTER TABLE C ADD Q NUMBER(10) UNIQUE",
+       {"INSERT INTO C (ID, Q) VALUES (5, 7)", "INSERT INTO C (ID, Q) VALUES (6, 7)"}, "1 "},
+      // A column's own CHECK (547, ORA-02290), and the columns after it in a CREATE TABLE are
+      // the table's (a real server takes a row into B).
+      {"MSSQL", mss, {}, "ALTER TABLE C ADD Q INT CHECK (Q > 0)", {"INSERT INTO C (ID, Q) VALUES (5, -1)"}, "547 "},
+      {"MSSQL", mss, {"ALTER TABLE C ADD Q INT"}, "ALTER TABLE C ADD CONSTRAINT CK_C_Q CHECK (Q > 0)",
+       {"INSERT INTO C (ID, Q) VALUES (5, -1)"}, "547 "},
+      {"Ora", ora, {}, "ALTER TABLE C ADD Q NUMBER(10) CHECK (Q > 0)", {"INSERT INTO C (ID, Q) VALUES (5, -1)"},
+       "2290 "},
+      {"MSSQL", mss, {}, "CREATE TABLE X (A INT CHECK (A > 0), B INT)", {"INSERT INTO X (B) VALUES (1)"}, "accepted"},
+      {"MSSQL", mss, {}, "CREATE TABLE X (A INT, B INT, CHECK (A > 0))", {"INSERT INTO X (B) VALUES (1)"}, "accepted"},
+      {"Ora", ora, {}, "CREATE TABLE X (A NUMBER(10) CHECK (A > 0), B NUMBER(10))", {"INSERT INTO X (B) VALUES (1)"},
+       "accepted"},
+      // An ALTER TABLE clause beyond ADD, DROP, ALTER COLUMN, MODIFY and RENAME: a word no server
+      // knows is a syntax error (102, ORA-01735); switching a foreign key off lets a row without
+      // its parent in (NOCHECK CONSTRAINT, DISABLE CONSTRAINT); Oracle's RENAME CONSTRAINT
+      // gives the key its new name. Control: a clause the stand-in reads.
+      {"MSSQL", mss, {}, "ALTER TABLE C FROBNICATE PID", {}, "102 "},
+      {"Ora", ora, {}, "ALTER TABLE C FROBNICATE PID", {}, "1735 "},
+      {"MSSQL", mss, {}, "ALTER TABLE C ADD Z INT", {}, "accepted"},
+      {"MSSQL", mss, {}, "ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE C DISABLE CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE C DROP CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"}, "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q", {"ALTER TABLE P DROP CONSTRAINT PK_Q CASCADE"},
+       "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE P DROP CONSTRAINT PK_P CASCADE", {}, "accepted"},
+      // A DELETE deletes the rows its WHERE names, whatever form names the table (SQL Server's
+      // DELETE t FROM t, Oracle's alias); control: the plain form.
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE P FROM P WHERE ID = 2", {"SELECT ID FROM P"}, "1"},
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE ID = 2", {"SELECT ID FROM P"}, "1"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P X WHERE X.ID = 2", {"SELECT ID FROM P"}, "1"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE ID = 2", {"SELECT ID FROM P"}, "1"},
+      // Oracle's parent key is a unique key too: its column goes only with CASCADE CONSTRAINTS
+      // (ORA-12992); control: the primary key's column.
+      {"Ora", ora, {"ALTER TABLE P ADD CONSTRAINT UQ_P_M UNIQUE (M)",
+                    "ALTER TABLE C ADD CONSTRAINT FK_C_M FOREIGN KEY (ID) REFERENCES P (M)"},
+       "ALTER TABLE P DROP COLUMN M", {}, "12992 "},
+      {"Ora", ora, {}, "ALTER TABLE P DROP COLUMN ID", {}, "12992 "},
+      // A WHERE the reader does not follow is not modelled, never an unknown column: NOT before
+      // a condition, Oracle's ROWID (the pseudocolumn every table has), the duplicates' clean-up of
+      // each server as the update script writes it. Control: the plain condition.
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT ID = 2", {"SELECT ID FROM P"}, "2"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "UPDATE P SET M = 5 WHERE NOT ID = 2", {"SELECT M FROM P WHERE ID = 2"},
+       "~"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "UPDATE P SET M = 5 WHERE ID <> 2", {"SELECT M FROM P WHERE ID = 2"},
+       "~"},
+      {"Ora", ora, {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
+       "DELETE FROM P WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM P GROUP BY N)", {"SELECT COUNT(*) FROM P"}, "1"},
+      {"MSSQL", mss, {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
+       "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
+       {"SELECT COUNT(*) FROM P"}, "1"},
+      // A CHECK over a national literal or a CONVERT with a deterministic style (the server
+      // keeps both); control: the plain literal
+      // (a table with no column named N: P's N would be read in its place).
+      {"MSSQL", mss, {"CREATE TABLE Z (A NVARCHAR(40))"}, "ALTER TABLE Z ADD CONSTRAINT CK_Z_A CHECK (A <> N'zz')", {},
+       "accepted"},
+      {"MSSQL", mss, {"CREATE TABLE Z (A NVARCHAR(40))"}, "ALTER TABLE Z ADD CONSTRAINT CK_Z_A CHECK (A <> 'zz')", {},
+       "accepted"},
+      {"Ora", ora, {"CREATE TABLE Z (A NVARCHAR2(40))"}, "ALTER TABLE Z ADD CONSTRAINT CK_Z_A CHECK (A <> N'zz')", {},
+       "accepted"},
+      {"Ora", ora, {"CREATE TABLE Z (A NVARCHAR2(40))"}, "ALTER TABLE Z ADD CONSTRAINT CK_Z_A CHECK (A <> 'zz')", {},
+       "accepted"},
+      {"MSSQL", mss, {"ALTER TABLE P ADD D DATETIME"},
+       "ALTER TABLE P ADD CONSTRAINT CK_P_D CHECK (D <> CONVERT(DATETIME, '1900-01-01 00:00:00', 120))", {}, "accepted"},
+      {"MSSQL", mss, {"ALTER TABLE P ADD D DATETIME"}, "ALTER TABLE P ADD CONSTRAINT CK_P_D CHECK (D <> '19000101')", {},
+       "accepted"},
+      // Oracle changes a default to NULL by DEFAULT NULL (the column stays nullable); control:
+      // another default.
+      {"Ora", ora, {}, "ALTER TABLE C MODIFY PID DEFAULT NULL", {}, "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE C MODIFY PID DEFAULT 0", {}, "accepted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.version + ": " + c.sql);
+    TestServer server(c.driver, std::string("version ") + c.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    for (const char* sql : std::string(c.driver) == "Ora" ? std::vector<const char*>(std::begin(kOracleTables), std::end(kOracleTables))
+                                                          : std::vector<const char*>(std::begin(kSqlServerTables), std::end(kSqlServerTables)))
+      Exec(*conn, sql);
+    for (const std::string& sql : c.before) ASSERT_EQ(outcome(*conn, sql), "accepted") << sql;
+    std::string got = outcome(*conn, c.sql);
+    if (got.rfind("-1 stand-in: not modelled: ", 0) == 0) continue;
+    for (const std::string& sql : c.then) {
+      if (got != "accepted") break;
+      got = outcome(*conn, sql);
+    }
+    EXPECT_EQ(got.substr(0, std::string(c.answer).size()), c.answer) << got;
+  }
+}
+
+// What a column's own constraints, Oracle's clean-up of duplicates and a default of NULL leave:
+// the rows and the catalog as a later statement reads them (rows as "a|b", NULL as "~", or the
+// refusal's number and text).
+TEST(TestServerRows, KeepsWhatColumnConstraintsAndCleanUpsLeave) {
+  struct Case {
+    const char* driver;
+    std::vector<std::string> run;  // each must be accepted
+    const char* sql;
+    std::vector<std::string> answer;
+  };
+  auto outcome = [](DriverConnection& conn, const std::string& sql) {
+    try {
+      return Lines(Exec(conn, sql));
+    } catch (const DacError& e) {
+      return std::vector<std::string>{std::to_string(e.native_code()) + " " + e.what()};
+    }
+  };
+  const std::string ss_x = "CREATE TABLE X (A INT CONSTRAINT UQ_X_A UNIQUE, B NVARCHAR(10) CONSTRAINT CK_X_B CHECK (B <> N'zz'))";
+  const std::vector<std::string> ora_rows = {"CREATE TABLE X (A NUMBER(10), B VARCHAR2(10))",
+                                             "INSERT INTO X (A, B) VALUES (1, 'a')", "INSERT INTO X (A, B) VALUES (2, 'a')",
+                                             "INSERT INTO X (A, B) VALUES (3, 'b')", "INSERT INTO X (A) VALUES (4)",
+                                             "INSERT INTO X (A) VALUES (5)", "INSERT INTO X (A, B) VALUES (6, 'b')"};
+  auto then = [](std::vector<std::string> first, const std::string& sql) {
+    first.push_back(sql);
+    return first;
+  };
+  const char* const clean_up = "DELETE FROM X WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM X GROUP BY B)";
+  const std::vector<Case> cases = {
+      // Named column constraints keep their names; the CHECK's text is kept in the server's form.
+      {"MSSQL", {ss_x, "ALTER TABLE X ADD D DATETIME CONSTRAINT CK_X_D CHECK (D <> CONVERT(DATETIME, '1900-01-02 00:00:00', 120))"},
+       "SELECT name, definition FROM sys.check_constraints",
+       {"CK_X_B|([B]<>N'zz')", "CK_X_D|([D]<>CONVERT([datetime],'1900-01-02 00:00:00',(120)))"}},
+      {"MSSQL", {ss_x, "INSERT INTO X (A) VALUES (1)"}, "INSERT INTO X (A) VALUES (1)",
+       {"2627 Violation of UNIQUE KEY constraint 'UQ_X_A'. Cannot insert duplicate key in object 'dbo.X'. The duplicate "
+        "key value is (1)."}},
+      {"MSSQL", {ss_x}, "INSERT INTO X (A, B) VALUES (1, N'zz')",
+       {"547 The INSERT statement conflicted with the CHECK constraint \"CK_X_B\". The conflict occurred in database "
+        "\"QS\", table \"dbo.X\", column 'B'."}},
+      // MIN(ROWID) keeps one row of each group, NULLs being one group; ROWID elsewhere is not read.
+      {"Ora", then(ora_rows, clean_up), "SELECT A, B FROM X ORDER BY A", {"1|a", "3|b", "4|~"}},
+      {"Ora", ora_rows, "DELETE FROM X WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM X GROUP BY Q)",
+       {"904 ORA-00904: \"Q\": invalid identifier"}},
+      {"Ora", ora_rows, "SELECT ROWID FROM X", {"-1 stand-in: not modelled: the ROWID pseudocolumn: SELECT ROWID FROM X"}},
+      // DEFAULT NULL: the dictionary shows NULL as the default, the column stays nullable.
+      {"Ora", {"CREATE TABLE X (A NUMBER(10) DEFAULT 5, B NUMBER(10))", "ALTER TABLE X MODIFY A DEFAULT NULL",
+               "INSERT INTO X (B) VALUES (1)"},
+       "SELECT A, B FROM X", {"~|1"}},
+      {"Ora", {"CREATE TABLE X (A NUMBER(10) DEFAULT 5)", "ALTER TABLE X MODIFY A DEFAULT NULL"},
+       "SELECT NULLABLE, DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'X'", {"Y|NULL"}},
+      // A unique key a foreign key references goes with its column only by CASCADE CONSTRAINTS.
+      {"Ora", {"CREATE TABLE X (A NUMBER(10) CONSTRAINT UQ_X_A UNIQUE, B NUMBER(10) REFERENCES X (A), C NUMBER(10))"},
+       "ALTER TABLE X DROP COLUMN A", {"12992 ORA-12992: cannot drop parent key column"}},
+      {"Ora", {"CREATE TABLE X (A NUMBER(10) CONSTRAINT UQ_X_A UNIQUE, B NUMBER(10) REFERENCES X (A), C NUMBER(10))",
+               "ALTER TABLE X DROP COLUMN A CASCADE CONSTRAINTS"},
+       "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'X'", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + ": " + c.sql);
+    const bool ora = std::string(c.driver) == "Ora";
+    TestServer server(c.driver, ora ? "version 19.0.0.0.0\nuser QS\n" : "version 15.0.4153.1\nschema dbo\ncatalog QS\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    for (const std::string& sql : c.run) ASSERT_EQ(Outcome(*conn, sql), "accepted") << sql;
+    EXPECT_EQ(outcome(*conn, c.sql), c.answer);
+  }
+}
 
 // A clause the readers do not model is refused as such, never passed over: each refusal beside the
 // nearest statement the server runs, so a row cannot pass for a reason of its own.
@@ -1883,8 +2082,8 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       no + "a clause of ALTER TABLE: , COLUMN E",
       no + "a clause of ALTER TABLE: KEEP INDEX",
       no + "a clause of ALTER INDEX: RENAME TO IX_X",
-      no + "a column's option: CHECK (A > 0), B INT)",
-      no + "a column's option: REFERENCES P (ID))",
+      no + "a constraint in a column's change: UNIQUE (\"E\")",
+      no + "a constraint of a virtual column: CHECK (Z > 0)",
       no + "a column's option: COLLATE Latin1_General_CS_AS)",
       no + "a clause of CREATE INDEX: WITH (IGNORE_DUP_KEY = ON)",
       no + "the end of a DELETE: DELETE C FROM C WHERE C.ID = 1",
@@ -1913,11 +2112,17 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
        "1502 ORA-01502: index 'QS.PK_P' or partition of such index is in unusable state", "ALTER TABLE P MOVE"},
       {"Ora", ora19, "UPDATE P SET N = 'x'", "accepted", "ALTER TABLE P MOVE"},
       {"Ora", ora19, "INSERT INTO P (ID) VALUES (2)", "accepted"},
-      // A column's own constraints and options.
-      {"MSSQL", ss8, "CREATE TABLE S (A INT CHECK (A > 0), B INT)", texts[4].c_str()},
+      // A column's own constraints and options: its CHECK names only that column.
+      {"MSSQL", ss8, "CREATE TABLE S (A INT CHECK (A > 0), B INT)", "accepted"},
+      {"MSSQL", ss8, "ALTER TABLE P ADD Z INT CHECK (Z > E)",
+       "8141 Column CHECK constraint for column 'Z' references another column, table 'P'."},
       {"MSSQL", ss8, "CREATE TABLE S (A INT, B INT, CHECK (A > 0))", "accepted"},
-      {"Ora", ora11, "CREATE TABLE S (A NUMBER(10) REFERENCES P (ID))", texts[5].c_str()},
+      {"Ora", ora11, "ALTER TABLE P ADD Z NUMBER(10) CHECK (Z > E)",
+       "2438 ORA-02438: Column check constraint cannot reference other columns"},
+      {"Ora", ora11, "CREATE TABLE S (A NUMBER(10) REFERENCES P (ID))", "accepted"},
       {"Ora", ora11, "CREATE TABLE S (A NUMBER(10), FOREIGN KEY (A) REFERENCES P (ID))", "accepted"},
+      {"Ora", ora19, "ALTER TABLE P MODIFY E UNIQUE", texts[4].c_str()},
+      {"Ora", ora19, "ALTER TABLE P ADD (Z NUMBER(10) GENERATED ALWAYS AS (M * 2) VIRTUAL CHECK (Z > 0))", texts[5].c_str()},
       {"MSSQL", ss15, "CREATE TABLE S (A NVARCHAR(10) COLLATE Latin1_General_CS_AS)", texts[6].c_str()},
       {"MSSQL", ss15, "CREATE TABLE S (A NVARCHAR(10) NOT NULL)", "accepted"},
       // A virtual column with its type is a column, and those after it are too.

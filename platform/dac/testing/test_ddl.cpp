@@ -13,7 +13,8 @@ constexpr std::string_view kTypeSuffixWords[] = {"RAW", "PRECISION", "VARYING"};
 }  // namespace
 
 // Words that start a column option rather than a type.
-constexpr std::string_view kOptionWords[] = {"DEFAULT", "NOT", "NULL", "CONSTRAINT", "PRIMARY", "GENERATED"};
+constexpr std::string_view kOptionWords[] = {"DEFAULT", "NOT",    "NULL",  "CONSTRAINT", "PRIMARY",
+                                            "GENERATED", "UNIQUE", "CHECK", "REFERENCES"};
 
 void TestServerState::RefuseLength(const Column& col, const std::string& given) const {
   const std::string& t = col.type;
@@ -146,6 +147,18 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       col.scale = std::atoi(args[1].c_str());
     }
   }
+  // A column's own constraint as the table constraint it makes, its name (when given) kept.
+  std::string constraint_name;
+  auto add_constraint = [&](const std::string& text) {
+    auto quoted = [&](const std::string& n) { return oracle ? "\"" + n + "\"" : "[" + n + "]"; };
+    col.constraints.push_back((constraint_name.empty() ? "" : "CONSTRAINT " + quoted(constraint_name) + " ") +
+                              text);
+    constraint_name.clear();
+  };
+  auto text_from = [&](size_t token) {
+    const size_t from = c.BeginOf(token, ddl_text.size()), to = c.BeginOf(c.pos(), ddl_text.size());
+    return std::string(os::Trim(ddl_text.substr(from, to - from)));
+  };
   // Options up to the next top-level comma or closing parenthesis.
   while (const Token* o = c.Peek()) {
     if (o->kind == Token::kPunct && (o->text == "," || o->text == ")")) break;
@@ -182,6 +195,29 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       const Token* next = c.Peek();
       if (next != nullptr && os::EqualsNoCase(next->text, "DEFAULT")) col.default_name = name;
       else if (next != nullptr && os::EqualsNoCase(next->text, "PRIMARY")) col.key_name = name;
+      else if (next != nullptr && (os::EqualsNoCase(next->text, "UNIQUE") || os::EqualsNoCase(next->text, "CHECK") ||
+                                   os::EqualsNoCase(next->text, "REFERENCES")))
+        constraint_name = name;
+    } else if (c.Take("UNIQUE")) {
+      c.Take("CLUSTERED");
+      c.Take("NONCLUSTERED");
+      add_constraint(std::string("UNIQUE (") + (oracle ? "\"" + col.name + "\")" : "[" + col.name + "])"));
+    } else if (c.Take("CHECK")) {
+      const size_t from = c.pos() - 1;
+      c.Parenthesised();
+      add_constraint(text_from(from));
+    } else if (c.Take("REFERENCES")) {
+      // REFERENCES table [(columns)] [ON DELETE|UPDATE rule ...]: the rules are read where the
+      // table constraint is.
+      const size_t from = c.pos() - 1;
+      c.Name();
+      c.Parenthesised();
+      while (c.Take("ON")) {
+        c.Skip();  // DELETE or UPDATE
+        if (!c.TakeAll({"SET", "NULL"}) && !c.TakeAll({"SET", "DEFAULT"}) && !c.TakeAll({"NO", "ACTION"})) c.Skip();
+      }
+      add_constraint(std::string("FOREIGN KEY (") + (oracle ? "\"" + col.name + "\") " : "[" + col.name + "]) ") +
+                     text_from(from));
     } else if (c.Take("DEFAULT")) {
       col.has_default = true;
       // Oracle takes a sequence's NEXTVAL as a default from 12c; 11g answers ORA-00984.
@@ -196,14 +232,17 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
             throw DacError(ErrorKind::kOther, "ORA-00984: column not allowed here", 984, "42000");
         }
       }
-      // The default runs to the next option or the end of the column.
+      // The default runs to the next option or the end of the column; its first word is its
+      // own (DEFAULT NULL is a default of NULL, not the column's nullability).
       const size_t first = c.pos();
       std::string text;
       while (const Token* d = c.Peek()) {
         if (d->kind == Token::kPunct && (d->text == "," || d->text == ")")) break;
-        if (d->kind == Token::kWord && (os::EqualsNoCase(d->text, "NOT") || os::EqualsNoCase(d->text, "NULL") ||
-                                        os::EqualsNoCase(d->text, "CONSTRAINT") ||
-                                        os::EqualsNoCase(d->text, "PRIMARY")))
+        if (c.pos() > first && d->kind == Token::kWord &&
+            (os::EqualsNoCase(d->text, "NOT") || os::EqualsNoCase(d->text, "NULL") ||
+             os::EqualsNoCase(d->text, "CONSTRAINT") || os::EqualsNoCase(d->text, "PRIMARY") ||
+             os::EqualsNoCase(d->text, "UNIQUE") || os::EqualsNoCase(d->text, "CHECK") ||
+             os::EqualsNoCase(d->text, "REFERENCES")))
           break;
         if (d->kind == Token::kPunct && d->text == "(") {
           for (auto& part : c.Parenthesised()) text += part;
@@ -500,6 +539,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       if (os::EqualsNoCase(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
     }
     if (!col.computed.empty()) {
+      if (!col.constraints.empty()) throw NotModelled("a constraint of a virtual column: " + col.constraints.front());
       AddComputedColumn(table, std::move(col));
       TakeStorageClauses(c);
       RefuseUnread(c, "a clause of a column or constraint", {",", ")"});
@@ -534,6 +574,8 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     const Value stored = fill.IsNull() || table.rows.empty() ? fill : StoredDefault(table, col);
     for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : stored);
     const bool key = col.primary_key;
+    const std::vector<std::string> own = std::move(col.constraints);
+    col.constraints.clear();
     if (key) {
       Table with = table;
       with.columns.push_back(col);
@@ -541,12 +583,43 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       table.pk_name = !constraint.empty() ? constraint : !col.key_name.empty() ? col.key_name : "PK_" + table.name;
       table.pk_columns = {col.name};
     }
+    const std::string column = col.name;
     table.columns.push_back(std::move(col));
     if (key) MakeKeyColumnsNotNull(table);
+    AddColumnConstraints(table, column, own, in_create);
   }
   // Storage clauses; anything else left is beyond this catalog.
   TakeStorageClauses(c);
   RefuseUnread(c, "a clause of a column or constraint", {",", ")"});
+}
+
+void TestServerState::AddColumnConstraints(Table& table, const std::string& column,
+                                           const std::vector<std::string>& constraints, bool in_create) {
+  const std::string_view statement = ddl_text;
+  struct Restore {
+    std::string_view& text;
+    std::string_view was;
+    ~Restore() { text = was; }
+  } restore{ddl_text, statement};
+  for (const std::string& item : constraints) {
+    ddl_text = item;
+    const std::vector<Token> tokens = Tokenize(item);
+    Cursor ic(tokens, oracle);
+    const size_t checks = table.checks.size();
+    AddTableItem(table, ic, in_create);
+    // A column's CHECK names that column only (SQL Server 8141, ORA-02438).
+    if (table.checks.size() > checks &&
+        std::any_of(table.checks.back().columns.begin(), table.checks.back().columns.end(),
+                    [&](const std::string& n) { return !SameName(n, column); })) {
+      table.checks.pop_back();
+      throw oracle ? DacError(ErrorKind::kOther, "ORA-02438: Column check constraint cannot reference other columns",
+                              2438, "42000")
+                   : DacError(ErrorKind::kOther,
+                              "Column CHECK constraint for column '" + column + "' references another column, table '" +
+                                  table.name + "'.",
+                              8141, "42000");
+    }
+  }
 }
 
 void TestServerState::AddComputedColumn(Table& table, Column col) {
@@ -738,6 +811,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       RefuseNewerType(col, static_cast<size_t>(at) + 1);
       RefusePrecision(col, static_cast<size_t>(at) + 1);
       if (!col.computed.empty()) throw NotModelled("a virtual column's MODIFY: " + std::string(ddl_text));
+      if (!col.constraints.empty()) throw NotModelled("a constraint in a column's change: " + col.constraints.front());
       if (oracle) ModifyOracleColumn(table, existing, col);
       else AlterSqlServerColumn(table, existing, col);
     } while (parenthesised && c.Take(","));

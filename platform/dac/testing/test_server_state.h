@@ -165,6 +165,8 @@ struct Column {
   bool char_length = false;   // Oracle: a length in characters (n CHAR), not the default bytes
   std::string computed;       // a computed column's expression (AS (...)); empty for a stored one
   std::vector<std::string> computed_from;  // the columns it names
+  // The column's own UNIQUE, CHECK and REFERENCES, written as the table constraints they make.
+  std::vector<std::string> constraints;
 };
 
 // A CHECK constraint: its condition as written (without the outer parentheses) and the columns
@@ -430,6 +432,9 @@ struct TestServerState {
   // A computed or virtual column (its expression in col.computed): the columns it names, the
   // types it takes, and NULL in the rows there (its values are not kept).
   void AddComputedColumn(Table& table, Column col);
+  // A column's own UNIQUE, CHECK and REFERENCES (Column::constraints), made as table constraints.
+  void AddColumnConstraints(Table& table, const std::string& column, const std::vector<std::string>& constraints,
+                            bool in_create);
   void RefuseBareStorageClause(Cursor& c) const;
   // Clauses that place an object or set its storage, which this catalog does not keep (Oracle's
   // TABLESPACE name, USING INDEX [TABLESPACE name], LOGGING, NOLOGGING; SQL Server's ON filegroup
