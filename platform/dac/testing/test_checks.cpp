@@ -39,9 +39,10 @@ bool IsNationalPrefix(const std::vector<Token>& tokens, size_t i) {
          tokens[i + 1].kind == Token::kString && tokens[i + 1].begin == t.begin + 1;
 }
 
-// The word at i is the type CONVERT(type, ...) or CAST(... AS type) converts to.
+// The word at i is the type CONVERT(type, ...) or CAST(... AS type) converts to; SQL Server keeps
+// it delimited ([nvarchar]) in the definitions it stores.
 bool IsConvertedType(const std::vector<Token>& tokens, size_t i) {
-  if (tokens[i].kind != Token::kWord) return false;
+  if (tokens[i].kind != Token::kWord && tokens[i].kind != Token::kQuoted) return false;
   if (i > 0 && tokens[i - 1].kind == Token::kWord && os::EqualsNoCase(tokens[i - 1].text, "AS")) return true;
   return i > 1 && tokens[i - 1].text == "(" && tokens[i - 2].kind == Token::kWord &&
          (os::EqualsNoCase(tokens[i - 2].text, "CONVERT") || os::EqualsNoCase(tokens[i - 2].text, "TRY_CONVERT"));

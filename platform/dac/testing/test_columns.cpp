@@ -1282,7 +1282,9 @@ class RowReader {
   // (0 for MAX, -1 when none is given).
   std::string TypeName(int* length = nullptr, bool* in_chars = nullptr) {
     std::string type;
-    if (const Token* t = c_.Peek(); t != nullptr && t->kind == Token::kWord) {
+    // SQL Server takes a type as a delimited name too, and keeps computed columns so: [nvarchar](10).
+    if (const Token* t = c_.Peek();
+        t != nullptr && (t->kind == Token::kWord || (!s_.oracle && t->kind == Token::kQuoted))) {
       type = os::AsciiUpper(t->text);
       c_.Skip();
     }
