@@ -9,6 +9,7 @@
 namespace lorvik {
 
 // The systems of the dialog's type list, in its order; the list shows their DriverIDs.
+// system: the form's own type list and its order; each entry's fields come from its record
 inline constexpr TDBSystem kDialogSystems[] = {TDBSystem::kAccess, TDBSystem::kMSSQL, TDBSystem::kOracle};
 
 // The list's position of a system, -1 for one it does not hold; the system at a position,

@@ -125,6 +125,7 @@ std::string_view TrimBlanks(std::string_view s) { return TrimSet(s, " \t\r\n\v\f
 }  // namespace
 
 DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
+  // system: the data-access layer lies below the dialect records; here a DriverID enters
   static constexpr std::pair<const char*, DatabaseSystem> kSystems[] = {
       {"MSAcc", DatabaseSystem::kAccess},
       {"MSSQL", DatabaseSystem::kMSSQL},

@@ -56,6 +56,7 @@ std::unique_ptr<DriverConnection> OpenServer(const ConnectionDefinition& def) {
 
 // Drivers every program knows by name; a registration overrides them.
 const std::map<std::string, DriverFactory, os::LessNoCase>& BuiltIns() {
+  // system: the data-access layer lies below the dialect records; each DriverID's driver
   static const std::map<std::string, DriverFactory, os::LessNoCase> table = {
       {"MSAcc", &OpenAccess},
       {"MSSQL", &OpenServer},
