@@ -3,7 +3,8 @@
 Off main: the merge base with REF. On REF itself (CI on main, where the merge base is HEAD): the
 commit recorded in .ci/passed, the last main commit CI passed, so that every landing since then is
 judged, not only HEAD's last change. The lead updates .ci/passed at each landing. When it names
-no commit or one that is not an ancestor of HEAD, the base is unknown and each check says what it
+no commit, or one off HEAD's first-parent line (not an ancestor, or a commit of a side branch
+merged later, which no CI run on main passed), the base is unknown and each check says what it
 does then (check-catches judges every source, check-standalone HEAD's first parent).
 """
 import os
@@ -17,8 +18,9 @@ def git(*args, root=ROOT):
 
 
 def passed_commit(root=ROOT):
-    """The commit .ci/passed names (its first line that is not a comment), if it is an ancestor
-    of HEAD (or HEAD itself); else None."""
+    """The commit .ci/passed names (its first line that is not a comment), if it is HEAD or on
+    HEAD's first-parent line; else None. A commit of a merged side branch is an ancestor too,
+    but the diff from it would leave out what the side changed before it."""
     try:
         with open(os.path.join(root, ".ci", "passed"), encoding="utf-8") as f:
             lines = [l.strip() for l in f if l.strip() and not l.lstrip().startswith("#")]
@@ -30,7 +32,8 @@ def passed_commit(root=ROOT):
     if commit.returncode != 0:
         return None
     commit = commit.stdout.strip()
-    if git("merge-base", "--is-ancestor", commit, "HEAD", root=root).returncode != 0:
+    line = git("rev-list", "--first-parent", "HEAD", root=root)
+    if line.returncode != 0 or commit not in line.stdout.split():
         return None
     return commit
 
