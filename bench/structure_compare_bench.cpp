@@ -4,7 +4,8 @@
 // project doing the same work: the packed DATA definition decoded by nettle, inflated by zlib and
 // parsed by pugixml, the file's catalog read through SQLite's C API, and the two compared with the
 // standard library (every table the creation made: its columns by name, order, type and not
-// null, its primary key and its indexes by name, columns and uniqueness). The two alternate over
+// null, its primary key and its unique indexes by name and columns; as the comparison does, no
+// other index, and no foreign key, which this kind of file does not keep). The two alternate over
 // six rounds; prints the median of each, of the rounds' ratios and the worst round.
 //
 // Usage: bench_structure_compare [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
@@ -185,13 +186,14 @@ int CompareWithLibraries(const std::string& file, const std::vector<std::string>
     {
       Statement list(db, "PRAGMA index_list(" + Quoted(table) + ")");
       while (list.Step()) {
-        if (list.Text(3) == "pk") continue;
+        if (list.Text(3) == "pk" || list.Int(2) == 0) continue;
         LiveIndex& live = indexes[list.Text(1)];
         live.unique = list.Int(2) != 0;
         Statement cols(db, "PRAGMA index_info(" + Quoted(list.Text(1)) + ")");
         while (cols.Step()) live.columns.push_back(cols.Text(2));
       }
     }
+    // the key and the unique indexes, as the comparison looks for them (it passes over the others)
     for (const pugi::xml_node index : def.child("INDEXES").children()) {
       const std::vector<std::string> fields = SplitFields(index.attribute("fields").as_string());
       if (index.attribute("primary").as_bool()) {
@@ -199,14 +201,10 @@ int CompareWithLibraries(const std::string& file, const std::vector<std::string>
         if (key == keys.end() || key->second != index.name() || fields != primary) ++differences;
         continue;
       }
+      if (!index.attribute("unique").as_bool()) continue;
       const auto live = indexes.find(index.name());
-      if (live == indexes.end() || live->second.columns != fields ||
-          live->second.unique != index.attribute("unique").as_bool())
-        ++differences;
-      else
-        indexes.erase(live);
+      if (live == indexes.end() || !live->second.unique || live->second.columns != fields) ++differences;
     }
-    differences += static_cast<int>(indexes.size());  // indexes the definition does not know
   }
   sqlite3_close(db);
   return differences;
