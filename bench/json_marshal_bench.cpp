@@ -264,15 +264,16 @@ int main() {
     const auto t0 = Clock::now();
     reference_text = ToJson(*graph).dump();
     const double t_write = Seconds(t0);
+    double t_parse = 0;
     {
       const auto doc = nlohmann::json::parse(reference_text);
-      const double t_parse = Seconds(t0);
+      t_parse = Seconds(t0);
       const auto back = FromJson(doc);
       same = same && back->Items.size() == graph->Items.size();
-      std::printf("  reference: write %.3f, parse %.3f, build objects and free ", t_write, t_parse - t_write);
     }
     const double t_ref = Seconds(t0);
-    std::printf("%.3f\n", t_ref - t_write);
+    std::printf("  reference: write %.3f, parse %.3f, build objects and free %.3f\n", t_write, t_parse - t_write,
+                t_ref - t_parse);
     return t_ref;
   };
   // both sides read back the graph they wrote, before either is timed
