@@ -1,13 +1,17 @@
-// One million KFeldOperation gets of characteristic fields of each kind beside the part field of
-// the same kind in the same run; prints the time per call and the ratio per kind. Then the plain
-// double and date of the characteristic beside the core helper writing the same text, with the
-// goal of each ratio.
+// One million KFeldOperation gets of characteristic fields of each kind, beside the standard
+// library writing the same value's text (std::codecvt, std::to_string, std::to_chars, the
+// std::chrono split of a date written by strftime); prints the time per call, the median ratio
+// and the worst round per kind. Extra rows set the project's own paths side by side: each
+// characteristic field beside the part field of its kind, and the plain double and date beside
+// the core helpers writing the same text, with the goal of each ratio.
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "bench/per_call_timer.h"
+#include "bench/std_texts.h"
 #include "core/format.h"
 #include "core/kfield_types.h"
 #include "core/sys_record.h"
@@ -70,22 +74,68 @@ int main() {
       g_sink = g_sink + info.FieldValue.size();
     };
   };
+  const auto field = [&](int32_t k) {
+    a.KFeldNr = k;
+    info.FieldValue.clear();
+    KFeldOperation(a);
+    return info.FieldValue;
+  };
+  auto text_of = [&](auto fn) {
+    return [fn] { g_sink = g_sink + fn().size(); };
+  };
+  const std::u16string name_units(merkmal->BeschrDaten.merkmnrein, std::char_traits<char16_t>::length(
+                                                                        merkmal->BeschrDaten.merkmnrein));
   struct Row {
+    const char* kind;
+    int32_t k;
+    std::function<std::string()> reference;
+    const char* against;
+  };
+  const Row rows[] = {
+      {"text K2001", 2001, [&] { return bench::StdUtf8(name_units); }, "std::codecvt UTF-16 to UTF-8"},
+      {"number K2005", 2005, [&] { return std::to_string(fix->merkm_klasse); }, "std::to_string"},
+      // the storage format writes a limit with the characteristic's decimals and two more
+      {"double K2110", 2110, [&] { return bench::StdFixed(nom->ugw, nom->nkst + 2); }, "std::to_chars, fixed"},
+      {"double K2071", 2071,
+       [&] { return bench::StdDouble(merkmal->Konfig.Eingabekonfig_rec.WerteEingabe.BezugsWert); },
+       "std::to_chars, 15 digits"},
+      {"date K2076", 2076, [&] { return bench::StdDate(merkmal->Gage.GageSetting.calib_Date); },
+       "std::chrono + strftime"},
+  };
+  // the same texts on both sides, or the comparison means nothing
+  for (const Row& r : rows)
+    if (field(r.k) != r.reference()) {
+      std::fprintf(stderr, "%s: the operation gives %s, the standard library %s\n", r.kind, field(r.k).c_str(),
+                   r.reference().c_str());
+      return 1;
+    }
+  std::printf("both sides: the text of one characteristic field's value in a string of its own; ours "
+              "KFeldOperation, reference the standard library\n");
+  std::printf("%-24s %16s %14s %8s %6s  %s\n", "kind (1,000,000 gets)", "characteristic ns", "reference ns",
+              "ratio", "worst", "reference");
+  for (const Row& r : rows) {
+    const bench::Alternated t = MedianPerCall(get(r.k), text_of(r.reference));
+    std::printf("%-24s %16.1f %14.1f %8.2f %6.2f  %s\n", r.kind, t.ours, t.reference, t.ratio, t.highest, r.against);
+  }
+
+  // ---- extra rows, the project's paths against each other ----
+  struct Pair {
     const char* kind;
     bench::Alternated t;  // the characteristic against the part
   };
-  const Row rows[] = {
+  const Pair pairs[] = {
       {"text K1001 / K2001", MedianPerCall(get(2001), get(1001))},
       {"number K1023 / K2005", MedianPerCall(get(2005), get(1023))},
       {"double K1413 / K2110", MedianPerCall(get(2110), get(1413))},
       {"double K1413 / K2071", MedianPerCall(get(2071), get(1413))},
       {"date K3057 / K2076", MedianPerCall(get(2076), get(3057))},
   };
-  std::printf("%-24s %12s %16s %8s\n", "kind (1,000,000 gets)", "part ns", "characteristic ns", "ratio");
-  for (const Row& r : rows)
+  std::printf("\nextra rows, the characteristic field beside the part field of its kind:\n%-24s %12s %16s %8s\n",
+              "kind (1,000,000 gets)", "part ns", "characteristic ns", "ratio");
+  for (const Pair& r : pairs)
     std::printf("%-24s %12.1f %16.1f %8.2f\n", r.kind, r.t.reference, r.t.ours, r.t.ratio);
 
-  // ---- the plain double and date beside the core helpers ----
+  // ---- extra rows: the plain double and date beside the core helpers ----
   const FormatSettings& fs = ProcessFormatSettings();
   std::string out;
   struct Direct {
@@ -105,8 +155,8 @@ int main() {
        }),
        "core FormatDateTime"},
   };
-  std::printf("\n%-24s %12s %16s %8s %6s  %s\n", "kind (1,000,000 gets)", "get ns", "direct ns", "ratio", "goal",
-              "direct");
+  std::printf("\nextra rows, the plain double and date beside the core helpers:\n%-24s %12s %16s %8s %6s  %s\n",
+              "kind (1,000,000 gets)", "get ns", "direct ns", "ratio", "goal", "direct");
   for (const Direct& r : direct)
     std::printf("%-24s %12.1f %16.1f %8.2f %6.1f  %s\n", r.kind, r.ns.ours, r.ns.reference, r.ns.ratio, 1.5,
                 r.against);

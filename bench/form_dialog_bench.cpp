@@ -1,9 +1,10 @@
 // A level-1 dialog of 300 controls built and shown offscreen through the system-record
 // constructor (adapter walk, captions from a real TEXT database), then switched to another
 // language; beside plain Qt building the same widgets and setting the same texts and fonts.
-// Both sides: build 300 widgets, caption them from the TEXT database in German, paint, then switch
-// every caption from German to English and paint again. Each step ends with a painted window. The two sides alternate over batches; prints the median
-// times of each step and the medians of the batches' ratios.
+// Both sides: build 300 widgets, caption them from the TEXT database in German and paint; then,
+// in rounds of their own, switch every caption from German to English and paint again. Each step
+// ends with a painted window. The two sides alternate over batches; prints the median times of
+// each step, the medians of the batches' ratios and the worst batch.
 #include <unistd.h>
 
 #include <QApplication>
@@ -11,13 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/alternate.h"
 #include "core/owned.h"
@@ -155,58 +154,61 @@ int main(int argc, char** argv) {
   rec.p_global_rec = &global;
   rec.p_system_GUI_rec = gui.get();
 
-  // Ladder and plain Qt in alternating batches: each side builds its dialog in German and
-  // switches it to English once a batch, so every switch changes every caption.
+  // Ladder and plain Qt in alternating batches: each side builds its dialog in German and shows
+  // it. The language switch has rounds of its own: each side builds and shows its dialog untimed,
+  // then is timed switching it to English, so every switch changes every caption.
   constexpr int kShown = 49, kSwitchedTo = 44;
-  std::vector<double> oursSwitch, plainSwitch;
-  const lorvik::bench::Alternated build = lorvik::bench::AlternateRounds(
-      kBatches,
-      [&] {
-        auto t = Clock::now();
-        BenchDialog dlg(nullptr, &rec, false, nullptr, nullptr, nullptr);
-        BuildWidgets(&dlg);
-        dlg.AdaptControls();
-        dlg.show();
-        QApplication::processEvents();
-        dlg.repaint();
-        const double built = Seconds(t);
-        t = Clock::now();
-        dlg.sprach_wechsel(&dlg, kSwitchedTo);
-        QApplication::processEvents();
-        dlg.repaint();  // painted now, not when the platform's next frame comes
-        oursSwitch.push_back(Seconds(t));
-        lorvik::SetDBTextLanguage(&text, kShown);
-        return built;
-      },
-      [&] {
-        auto t = Clock::now();
-        QWidget plain;
-        BuildWidgets(&plain);
-        PlainTexts(&plain, &text);
-        plain.show();
-        QApplication::processEvents();
-        plain.repaint();
-        const double built = Seconds(t);
-        t = Clock::now();
-        lorvik::SetDBTextLanguage(&text, kSwitchedTo);
-        PlainTexts(&plain, &text);
-        QApplication::processEvents();
-        plain.repaint();
-        plainSwitch.push_back(Seconds(t));
-        lorvik::SetDBTextLanguage(&text, kShown);
-        return built;
-      });
-  std::vector<double> switchRatios;
-  for (std::size_t i = 0; i < oursSwitch.size() && i < plainSwitch.size(); ++i)
-    switchRatios.push_back(oursSwitch[i] / plainSwitch[i]);
-  std::printf("build and show %d controls: ladder %.2f ms, plain Qt %.2f ms (medians); ", kControls, build.ours * 1e3,
-              build.reference * 1e3);
+  const auto ladder = [&](bool timeSwitch) {
+    auto t = Clock::now();
+    BenchDialog dlg(nullptr, &rec, false, nullptr, nullptr, nullptr);
+    BuildWidgets(&dlg);
+    dlg.AdaptControls();
+    dlg.show();
+    QApplication::processEvents();
+    dlg.repaint();
+    double seconds = Seconds(t);
+    if (timeSwitch) {
+      t = Clock::now();
+      dlg.sprach_wechsel(&dlg, kSwitchedTo);
+      QApplication::processEvents();
+      dlg.repaint();  // painted now, not when the platform's next frame comes
+      seconds = Seconds(t);
+    }
+    lorvik::SetDBTextLanguage(&text, kShown);
+    return seconds;
+  };
+  const auto plainQt = [&](bool timeSwitch) {
+    auto t = Clock::now();
+    QWidget plain;
+    BuildWidgets(&plain);
+    PlainTexts(&plain, &text);
+    plain.show();
+    QApplication::processEvents();
+    plain.repaint();
+    double seconds = Seconds(t);
+    if (timeSwitch) {
+      t = Clock::now();
+      lorvik::SetDBTextLanguage(&text, kSwitchedTo);
+      PlainTexts(&plain, &text);
+      QApplication::processEvents();
+      plain.repaint();
+      seconds = Seconds(t);
+    }
+    lorvik::SetDBTextLanguage(&text, kShown);
+    return seconds;
+  };
+  const lorvik::bench::Alternated build =
+      lorvik::bench::AlternateRounds(kBatches, [&] { return ladder(false); }, [&] { return plainQt(false); });
+  const lorvik::bench::Alternated change =
+      lorvik::bench::AlternateRounds(kBatches, [&] { return ladder(true); }, [&] { return plainQt(true); });
+  std::printf("build and show %d controls (ladder: dialog, adapt and show; plain Qt: the same widgets, captions and "
+              "fonts set, shown): ladder %.2f ms, plain Qt %.2f ms (medians); ",
+              kControls, build.ours * 1e3, build.reference * 1e3);
   lorvik::bench::PrintRatio("ratio ", build);
-  std::printf("language switch:              ladder %.2f ms, plain Qt %.2f ms (medians), ratio %.2f (median of the "
-              "batches' ratios, worst %.2f)\n",
-              lorvik::bench::Median(oursSwitch) * 1e3, lorvik::bench::Median(plainSwitch) * 1e3,
-              lorvik::bench::Median(switchRatios),
-              switchRatios.empty() ? 0.0 : *std::max_element(switchRatios.begin(), switchRatios.end()));
+  std::printf("language switch German to English (ladder: its language switch; plain Qt: every caption read and "
+              "set, every font set, repainted): ladder %.2f ms, plain Qt %.2f ms (medians); ",
+              change.ours * 1e3, change.reference * 1e3);
+  lorvik::bench::PrintRatio("ratio ", change);
   text.pDBTextModule->CloseDB();
   fs::remove(file);
   return 0;

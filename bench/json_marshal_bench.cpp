@@ -1,5 +1,6 @@
 // Marshalling and unmarshalling a 10 MB object graph in the marshalled object format, beside
-// nlohmann-json parsing and dumping the same text; prints the times and their ratio. Then the
+// nlohmann-json writing the same typed graph to text and building it again from the text; prints
+// the times and their ratio. Then the
 // value tree alone on 5,000,000 small objects beside nlohmann-json's parser alone: time and peak
 // memory, each side measured in a forked child of its own. The two sides of each alternate over
 // six rounds; the median of the rounds' ratios is printed.
@@ -74,6 +75,52 @@ std::shared_ptr<TGraph> MakeGraph(size_t target_bytes) {
     estimate += 200;
   }
   return g;
+}
+
+// The reference's own mapping of the same typed objects, with nlohmann-json's API: the kind as
+// its name, as the marshalled format writes it.
+const char* const kKindNames[] = {"kPoint", "kLine", "kArea"};
+
+nlohmann::json ToJson(const TGraph& g) {
+  nlohmann::json items = nlohmann::json::array();
+  for (const auto& item : g.Items)
+    items.push_back({{"Number", item->Number},
+                     {"Value", item->Value},
+                     {"Valid", item->Valid},
+                     {"Kind", kKindNames[static_cast<int>(item->Kind)]},
+                     {"Caption", item->Caption},
+                     {"Hints", item->Hints}});
+  return {{"Name", g.Name}, {"Items", std::move(items)}};
+}
+
+std::shared_ptr<TGraph> FromJson(const nlohmann::json& doc) {
+  auto g = std::make_shared<TGraph>();
+  doc.at("Name").get_to(g->Name);
+  for (const nlohmann::json& j : doc.at("Items")) {
+    auto item = std::make_shared<TItem>();
+    j.at("Number").get_to(item->Number);
+    j.at("Value").get_to(item->Value);
+    j.at("Valid").get_to(item->Valid);
+    const std::string kind = j.at("Kind").get<std::string>();
+    for (int k = 0; k < 3; ++k)
+      if (kind == kKindNames[k]) item->Kind = static_cast<TKind>(k);
+    j.at("Caption").get_to(item->Caption);
+    j.at("Hints").get_to(item->Hints);
+    g->Items.push_back(std::move(item));
+  }
+  return g;
+}
+
+// The same fields of two graphs, item by item.
+bool SameGraph(const TGraph& a, const TGraph& b) {
+  if (a.Name != b.Name || a.Items.size() != b.Items.size()) return false;
+  for (size_t i = 0; i < a.Items.size(); ++i) {
+    const TItem &x = *a.Items[i], &y = *b.Items[i];
+    if (x.Number != y.Number || x.Value != y.Value || x.Valid != y.Valid || x.Kind != y.Kind ||
+        x.Caption != y.Caption || x.Hints != y.Hints)
+      return false;
+  }
+  return true;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -188,7 +235,7 @@ int main() {
   if (SmallObjects() != 0) return 1;
   auto graph = MakeGraph(10u << 20);
   TItem::StaticClassInfo();
-  std::string text;
+  std::string text, reference_text;
   bool same = true;
   const auto ours_side = [&] {
     auto t0 = Clock::now();
@@ -196,39 +243,62 @@ int main() {
     m.CreateTypeUnitDict();
     text = m.MarshalToString(graph.get());
     const double t_marshal = Seconds(t0);
-    const double t_write = t_marshal;
     auto parsed = ParseJSONValue(text);
     const double t_parse = Seconds(t0);
     TJSONUnMarshal u;
     u.CreateTypeUnitDict();
     auto back = u.Unmarshal(parsed.get());
     parsed.reset();
-    same = same && static_cast<TGraph*>(back.get())->Items.size() == graph->Items.size();
-    back.reset();  // freed inside the clock, as the reference frees its tree
+    const auto* graph_back = static_cast<TGraph*>(back.get());
+    same = same && graph_back != nullptr && graph_back->Items.size() == graph->Items.size();
+    back.reset();  // freed inside the clock, as the reference frees its objects
     const double t_ours = Seconds(t0);
-    std::printf("  marshal %.3f, parse %.3f, unmarshal and free %.3f\n", t_marshal, t_parse - t_write,
+    std::printf("  ours: marshal %.3f, parse %.3f, unmarshal and free %.3f\n", t_marshal, t_parse - t_marshal,
                 t_ours - t_parse);
     return t_ours;
   };
-  // Both sides: write the graph's text and read it back into a tree, freeing every tree they made
-  // inside their clock and keeping only the text (ours marshals the graph, parses the text and
-  // unmarshals a graph; the reference parses the text and dumps it).
+  // The reference does the same with nlohmann-json: the typed graph to a document and its text,
+  // the text parsed, and a typed graph of new objects built from the document; every tree and
+  // object it made freed inside its clock, only the text kept.
   const auto reference_side = [&] {
     const auto t0 = Clock::now();
-    std::string dumped;
+    reference_text = ToJson(*graph).dump();
+    const double t_write = Seconds(t0);
+    double t_parse = 0;
     {
-      auto doc = nlohmann::json::parse(text);
-      dumped = doc.dump();
+      const auto doc = nlohmann::json::parse(reference_text);
+      t_parse = Seconds(t0);
+      const auto back = FromJson(doc);
+      same = same && back->Items.size() == graph->Items.size();
     }
     const double t_ref = Seconds(t0);
-    same = same && dumped.size() >= text.size() / 2;
+    std::printf("  reference: write %.3f, parse %.3f, build objects and free %.3f\n", t_write, t_parse - t_write,
+                t_ref - t_parse);
     return t_ref;
   };
-  ours_side();  // the text the reference reads
+  // both sides read back the graph they wrote, before either is timed
+  {
+    TJSONMarshal m;
+    m.CreateTypeUnitDict();
+    auto parsed = ParseJSONValue(m.MarshalToString(graph.get()));
+    TJSONUnMarshal u;
+    u.CreateTypeUnitDict();
+    auto back = u.Unmarshal(parsed.get());
+    const auto* ours_back = static_cast<TGraph*>(back.get());
+    if (ours_back == nullptr || !SameGraph(*ours_back, *graph) ||
+        !SameGraph(*FromJson(nlohmann::json::parse(ToJson(*graph).dump())), *graph)) {
+      std::fprintf(stderr, "a side does not read back the graph it wrote\n");
+      return 1;
+    }
+  }
   const bench::Alternated t = bench::AlternateRounds(6, ours_side, reference_side);
   if (!same) return 1;
-  std::printf("json text: %.1f MB, %zu objects\n", text.size() / 1048576.0, graph->Items.size() + 1);
-  std::printf("marshal + unmarshal: %.3f s; nlohmann parse + dump: %.3f s (medians); ", t.ours, t.reference);
+  std::printf("graph: %zu objects; text: ours %.1f MB, reference %.1f MB\n", graph->Items.size() + 1,
+              text.size() / 1048576.0, reference_text.size() / 1048576.0);
+  std::printf("both sides: typed graph to text, text parsed, new typed graph built, all freed; ours "
+              "TJSONMarshal + ParseJSONValue + TJSONUnMarshal %.3f s, nlohmann-json to_json/dump + parse + "
+              "typed objects %.3f s (medians); ",
+              t.ours, t.reference);
   bench::PrintRatio("ratio ", t, " (goal: within 2)");
   return 0;
 }

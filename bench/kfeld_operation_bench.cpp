@@ -1,18 +1,17 @@
-// One million KFeldOperation gets of part fields of each kind, beside the core helpers converting
-// the same values directly; prints the time per call, the ratio per kind and its goal. The core
-// number and date helpers stand beside the standard library's own conversions of the same value
-// (std::to_chars at 15 digits; the std::chrono split of the date written by strftime, as chrono's
-// own formatting is not in this compiler's library). Then the chart and report fields beside the
-// part fields of their kind, and the chart-type text beside formatting its items one by one.
-#include <charconv>
+// One million KFeldOperation gets of part fields of each kind, beside the standard library writing
+// the same value's text (std::codecvt, std::to_string, std::to_chars at 15 digits, the std::chrono
+// split of a date written by strftime); prints the time per call, the median ratio and the worst
+// round per kind. Extra rows set the project's own paths side by side: the operation beside the
+// core helpers (where the goals stand), the core helpers beside the standard library, the chart
+// and report fields beside the part fields of their kind, the chart-type text beside formatting
+// its items one by one.
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "bench/per_call_timer.h"
+#include "bench/std_texts.h"
 #include "core/format.h"
 #include "core/kfield_types.h"
 #include "core/sys_record.h"
@@ -20,7 +19,6 @@
 #include "numerics/stat_records.h"
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_operation.h"
-#include "platform/os/codepage.h"
 
 namespace {
 
@@ -61,90 +59,66 @@ int main() {
   std::string out;
   teil->empb_rec.K3057 = 45000.5;  // a report date of the part record
   const double amount = teil->teil_murend_rec.SingleTotalAmount;
-  // the same date split by std::chrono and written by strftime into a new string, as chrono's
-  // std::format gives one
-  auto chrono_date = [&](double value) {
-    using namespace std::chrono;
-    const auto ms = milliseconds(std::llround(value * 86400000.0)) - days(25569);
-    const sys_time<milliseconds> tp{ms};
-    const auto day = floor<days>(tp);
-    const year_month_day ymd{day};
-    const hh_mm_ss<milliseconds> hms{tp - day};
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(ymd.year()) - 1900;
-    tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
-    tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    tm.tm_hour = static_cast<int>(hms.hours().count());
-    tm.tm_min = static_cast<int>(hms.minutes().count());
-    tm.tm_sec = static_cast<int>(hms.seconds().count());
-    char buf[32];
-    out = std::string(buf, std::strftime(buf, sizeof buf, "%d.%m.%Y/%H:%M:%S", &tm));
+  auto text_of = [&](auto fn) {
+    return [&, fn] {
+      out = fn();
+      g_sink = g_sink + out.size();
+    };
   };
+  auto std_text = text_of([&] { return bench::StdUtf8(units); });
+  auto std_integer = text_of([&] { return std::to_string(teil->BeschrDaten.Hersteller_1023); });
+  auto std_double = text_of([&] { return bench::StdDouble(amount); });
+  auto std_date = text_of([&] { return bench::StdDate(teil->empb_rec.K3057); });
+  auto core_double = text_of([&] { return FloatToStr(amount, fs); });
+  auto core_date = text_of([&] { return FormatDateTime("dd.mm.yyyy/hh:nn:ss", teil->empb_rec.K3057, fs); });
+  // the same texts from the operation, the standard library and the core helpers, or the
+  // comparison means nothing
+  {
+    const auto field = [&](int32_t k) {
+      a.KFeldNr = k;
+      info.FieldValue.clear();
+      KFeldOperation(a);
+      return info.FieldValue;
+    };
+    const std::string got[] = {field(1001), field(1023), field(1413), field(3057)};
+    const std::string want[] = {bench::StdUtf8(units), std::to_string(teil->BeschrDaten.Hersteller_1023),
+                                bench::StdDouble(amount), bench::StdDate(teil->empb_rec.K3057)};
+    for (int i = 0; i < 4; ++i)
+      if (got[i] != want[i]) {
+        std::fprintf(stderr, "texts differ: operation %s, standard library %s\n", got[i].c_str(), want[i].c_str());
+        return 1;
+      }
+    if (got[2] != FloatToStr(amount, fs) || got[3] != FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs)) {
+      std::fprintf(stderr, "the core helpers' texts differ: %s / %s\n", got[2].c_str(), got[3].c_str());
+      return 1;
+    }
+  }
   struct Row {
     const char* kind;
-    bench::Alternated ns;  // operation, direct
+    bench::Alternated ns;  // operation, reference
     double goal;
     const char* against;
   };
+  std::printf("both sides: the text of one part field's value in a string of its own; operation "
+              "KFeldOperation, reference the standard library\n");
   const Row rows[] = {
-      {"text K1001", MedianPerCall(get(1001), [&] {
-         out = os::Utf16ToUtf8(units);
-         g_sink = g_sink + out.size();
-       }),
-       0, "UTF-16 to UTF-8"},
-      {"integer K1023", MedianPerCall(get(1023), [&] {
-         out = std::to_string(teil->BeschrDaten.Hersteller_1023);
-         g_sink = g_sink + out.size();
-       }),
-       0, "std::to_string"},
-      {"double K1413", MedianPerCall(get(1413), [&] {
-         out = FloatToStr(amount, fs);
-         g_sink = g_sink + out.size();
-       }),
-       1.5, "core FloatToStr"},
-      {"date K3057", MedianPerCall(get(3057), [&] {
-         out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
-         g_sink = g_sink + out.size();
-       }),
-       1.5, "core FormatDateTime"},
-      {"core FloatToStr", MedianPerCall(
-                              [&] {
-                                out = FloatToStr(amount, fs);
-                                g_sink = g_sink + out.size();
-                              },
-                              [&] {
-                                char buf[32];
-                                out.assign(buf, std::to_chars(buf, buf + sizeof buf, amount,
-                                                              std::chars_format::general, 15).ptr);
-                                g_sink = g_sink + out.size();
-                              }),
-       1.5, "std::to_chars, 15 digits"},
-      {"core FormatDateTime", MedianPerCall(
-                                  [&] {
-                                    out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
-                                    g_sink = g_sink + out.size();
-                                  },
-                                  [&] {
-                                    chrono_date(45000.5);
-                                    g_sink = g_sink + out.size();
-                                  }),
-       2.0, "std::chrono + strftime"},
+      {"text K1001", MedianPerCall(get(1001), std_text), 0, "std::codecvt UTF-16 to UTF-8"},
+      {"integer K1023", MedianPerCall(get(1023), std_integer), 0, "std::to_string"},
+      {"double K1413", MedianPerCall(get(1413), std_double), 0, "std::to_chars, 15 digits"},
+      {"date K3057", MedianPerCall(get(3057), std_date), 0, "std::chrono + strftime"},
+      // extra rows, the project's paths against each other: the goals stand on the core helpers
+      {"extra: double K1413", MedianPerCall(get(1413), core_double), 1.5, "core FloatToStr"},
+      {"extra: date K3057", MedianPerCall(get(3057), core_date), 1.5, "core FormatDateTime"},
+      {"extra: core FloatToStr", MedianPerCall(core_double, std_double), 1.5, "std::to_chars, 15 digits"},
+      {"extra: core FormatDateTime", MedianPerCall(core_date, std_date), 2.0, "std::chrono + strftime"},
   };
-  std::printf("%-22s %14s %14s %8s %6s  %s\n", "kind (1,000,000 gets)", "operation ns", "direct ns", "ratio", "goal",
-              "direct");
+  std::printf("%-26s %14s %14s %8s %6s %6s  %s\n", "kind (1,000,000 gets)", "ours ns", "reference ns", "ratio",
+              "worst", "goal", "reference");
   for (const Row& r : rows) {
     char goal[16] = "-";
     if (r.goal > 0) std::snprintf(goal, sizeof goal, "%.1f", r.goal);
-    std::printf("%-22s %14.1f %14.1f %8.2f %6s  %s\n", r.kind, r.ns.ours, r.ns.reference, r.ns.ratio, goal,
-                r.against);
-  }
-  // the same texts on both sides, or the comparison means nothing
-  KFeldDateTimeToText(0, 2, &global, 45000.5, nullptr, "", out);
-  const std::string kfeld_date = out;
-  chrono_date(45000.5);
-  if (out != kfeld_date || out != FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs)) {
-    std::fprintf(stderr, "date texts differ: %s / %s\n", kfeld_date.c_str(), out.c_str());
-    return 1;
+    std::printf("%-26s %14.1f %14.1f %8.2f %6.2f %6s  %s\n", r.kind, r.ns.ours, r.ns.reference, r.ns.ratio,
+                r.ns.highest, goal, r.against);
   }
 
   // ---- report and chart fields beside the part fields of their kind ----
@@ -193,14 +167,30 @@ int main() {
     bench::Alternated t;
     const char* against;
   };
+  const std::u16string report_units(teil->empb_rec.K3001, text.size());
+  a.KFeldNr = 8012;
+  KFeldOperation(a);
+  const std::string chart_double = info.FieldValue;
+  a.KFeldNr = 3001;
+  KFeldOperation(a);
+  if (chart_double != bench::StdDouble(mfa_fix->ueg_f) || info.FieldValue != bench::StdUtf8(report_units)) {
+    std::fprintf(stderr, "texts differ: %s / %s\n", chart_double.c_str(), info.FieldValue.c_str());
+    return 1;
+  }
   const RangeRow range_rows[] = {
-      {"chart double K8012", MedianPerCall(get(8012), get(1413)), "part double K1413"},
-      {"report text K3001", MedianPerCall(get(3001), get(1001)), "part text K1001"},
-      {"chart type K8010", MedianPerCall(get(8010), chart_items), "its 27 items formatted"},
+      {"chart double K8012", MedianPerCall(get(8012), text_of([&] { return bench::StdDouble(mfa_fix->ueg_f); })),
+       "std::to_chars, 15 digits"},
+      {"report text K3001", MedianPerCall(get(3001), text_of([&] { return bench::StdUtf8(report_units); })),
+       "std::codecvt UTF-16 to UTF-8"},
+      // extra rows, the project's paths against each other
+      {"extra: chart K8012", MedianPerCall(get(8012), get(1413)), "part double K1413"},
+      {"extra: report K3001", MedianPerCall(get(3001), get(1001)), "part text K1001"},
+      {"extra: chart type K8010", MedianPerCall(get(8010), chart_items), "its 27 items by VariantToKFeldText"},
   };
-  std::printf("\n%-22s %14s %14s %8s  %s\n", "kind (1,000,000 gets)", "operation ns", "reference ns", "ratio",
-              "reference");
+  std::printf("\n%-26s %14s %14s %8s %6s  %s\n", "kind (1,000,000 gets)", "ours ns", "reference ns", "ratio",
+              "worst", "reference");
   for (const RangeRow& r : range_rows)
-    std::printf("%-22s %14.1f %14.1f %8.2f  %s\n", r.kind, r.t.ours, r.t.reference, r.t.ratio, r.against);
+    std::printf("%-26s %14.1f %14.1f %8.2f %6.2f  %s\n", r.kind, r.t.ours, r.t.reference, r.t.ratio, r.t.highest,
+                r.against);
   return 0;
 }

@@ -1,12 +1,16 @@
 // K-field texts of tree nodes: for every characteristic node of a generated tree (500 parts of 20
 // characteristics each, part records in a file-backed store) GetKFeldTextOfNode of 20 part
-// fields, beside the same texts got by hand (the part's records read once per part, then one
-// KFeldOperation per field); both sides hand every text to the caller in a string of its own, and
-// give the same texts (checked before timing). The two in alternating rounds; prints the median
-// time per field of both and the median of the rounds' ratios.
+// fields, beside the standard library doing the same: the part's record read from the store file
+// once per part, then each field's text written by std::to_chars or std::codecvt. Both sides hand
+// every text to the caller in a string of its own, and give the same texts (checked before
+// timing). An extra row sets the project's own hand-made path beside it (the part's records read
+// once, one KFeldOperation per field). Each pair in alternating rounds; prints the median time per
+// field of each side and the median of the rounds' ratios, with the worst round.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "bench/alternate.h"
+#include "bench/std_texts.h"
 #include "core/kfield_types.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
@@ -45,6 +50,30 @@ TTMGNode* Add(TTMGNode* parent, uint8_t typ, int32_t teil, int32_t merkmal) {
   return n;
 }
 
+// A part field's text as the standard library writes it: a text from UTF-16, a number by
+// std::to_chars; "?" for a kind this benchmark does not store.
+std::string StdFieldText(const FieldDef& row, teil_rec_t* rec) {
+  const void* at = row.field(rec);
+  const auto number = [](auto value) {
+    char buf[40];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+  };
+  switch (row.type) {
+    case kKFTypeText: {
+      const auto* units = static_cast<const char16_t*>(at);
+      return bench::StdUtf8({units, static_cast<size_t>(std::find(units, units + row.chars, u'\0') - units)});
+    }
+    case kKFTypeSmallInt: return number(*static_cast<const int16_t*>(at));
+    case kKFTypeShortInt: return number(*static_cast<const int8_t*>(at));
+    case kKFTypeInteger: return number(*static_cast<const int32_t*>(at));
+    case kKFTypeWord: return number(*static_cast<const uint16_t*>(at));
+    case kKFTypeInteger8: return number(*static_cast<const int64_t*>(at));
+    case kKFTypeByte: return number(*static_cast<const uint8_t*>(at));
+    case kKFTypeDouble: return bench::StdDouble(*static_cast<const double*>(at));
+    default: return "?";
+  }
+}
+
 template <class Fn>
 double Seconds(Fn fn) {
   const auto start = std::chrono::steady_clock::now();
@@ -58,8 +87,12 @@ int main() {
   StartKFieldServices();
   // 20 part fields with values of their own: the first text and number rows of the range
   std::vector<int32_t> fields;
+  std::vector<const FieldDef*> rows;
   for (const FieldDef* row : PartFieldRows())
-    if ((row->rule == KRule::Text || row->rule == KRule::Number) && fields.size() < 20) fields.push_back(row->k);
+    if ((row->rule == KRule::Text || row->rule == KRule::Number) && fields.size() < 20) {
+      fields.push_back(row->k);
+      rows.push_back(row);
+    }
 
   // the stores: part n holds texts and numbers of its own
   const std::string folder = (std::filesystem::temp_directory_path() / "lorvik_node_bench_XXXXXX").string();
@@ -129,6 +162,25 @@ int main() {
     }
   };
   auto by_hand = [&] { walk_by_hand([](const std::string& text) { g_sink = g_sink + text.size(); }); };
+  // the standard library's side: the part's record read from the store file once per part, each
+  // field's value found by its place in the record and its text written by the standard library
+  // into the caller's string
+  const int store = kernel.P_teil_rec_file->TmpFile.Get();
+  auto walk_std = [&](auto each) {
+    auto rec = std::make_unique<teil_rec_t>();
+    std::string text;
+    for (int32_t p = 1; p <= kParts; ++p) {
+      if (::pread(store, rec.get(), sizeof(teil_rec_t), static_cast<off_t>((p - 1) * sizeof(teil_rec_t))) !=
+          ssize_t{sizeof(teil_rec_t)})
+        std::abort();
+      for (int m = 0; m < kChars; ++m)
+        for (const FieldDef* row : rows) {
+          text = StdFieldText(*row, rec.get());
+          each(text);
+        }
+    }
+  };
+  auto standard = [&] { walk_std([](const std::string& text) { g_sink = g_sink + text.size(); }); };
   auto walk_nodes = [&](auto each) {
     ++kernel.LoadGeneration;  // every round reads anew, as the hand-made walk does
     std::string text;
@@ -139,25 +191,43 @@ int main() {
       }
   };
   auto through_nodes = [&] { walk_nodes([](const std::string& text) { g_sink = g_sink + text.size(); }); };
-  // the two give the same texts, in the same order, before either is timed
+  // the three give the same texts, in the same order, before any is timed
   {
-    std::vector<std::string> ours, theirs;
+    std::vector<std::string> ours, theirs, std_texts;
     walk_nodes([&](const std::string& text) { ours.push_back(text); });
     walk_by_hand([&](const std::string& text) { theirs.push_back(text); });
+    walk_std([&](const std::string& text) { std_texts.push_back(text); });
     if (ours != theirs || ours.empty() || ours[12345 % ours.size()].empty()) {
       std::fprintf(stderr, "the node texts differ from the texts got by hand\n");
       return 2;
     }
+    for (size_t i = 0; i < ours.size(); ++i)
+      if (ours[i] != std_texts[i]) {
+        std::fprintf(stderr, "K%d: the node text %s, the standard library's %s\n", fields[i % fields.size()],
+                     ours[i].c_str(), std_texts[i].c_str());
+        return 2;
+      }
   }
   by_hand();
+  standard();
   through_nodes();  // warm-up
-  const lorvik::bench::Alternated t =
-      lorvik::bench::AlternateRounds(kRounds, [&] { return Seconds(through_nodes); }, [&] { return Seconds(by_hand); });
+  namespace lb = lorvik::bench;
+  const lb::Alternated t =
+      lb::AlternateRounds(kRounds, [&] { return Seconds(through_nodes); }, [&] { return Seconds(standard); });
+  const lb::Alternated hand =
+      lb::AlternateRounds(kRounds, [&] { return Seconds(through_nodes); }, [&] { return Seconds(by_hand); });
   const double n = double(kParts) * kChars * static_cast<double>(fields.size());
   std::printf("%d parts x %d characteristics x %zu part fields, %d rounds\n", kParts, kChars, fields.size(), kRounds);
+  std::printf("both sides: each part's record read from the store file once, then the text of every field of every "
+              "characteristic in a string of its own; ours GetKFeldTextOfNode, reference pread + std::to_chars / "
+              "std::codecvt\n");
   std::printf("%-34s %10.1f ns per field (median)\n", "GetKFeldTextOfNode", t.ours * 1e9 / n);
-  std::printf("%-34s %10.1f ns per field (median)\n", "by hand (read once, KFeldOperation)", t.reference * 1e9 / n);
-  lorvik::bench::PrintRatio("ratio                              ", t, " (goal: within 1.2)");
+  std::printf("%-34s %10.1f ns per field (median)\n", "standard library", t.reference * 1e9 / n);
+  lb::PrintRatio("ratio                              ", t);
+  std::printf("extra, the project's paths against each other: by hand (read once, KFeldOperation) %.1f ns per "
+              "field; ",
+              hand.reference * 1e9 / n);
+  lb::PrintRatio("ratio ", hand, " (goal: within 1.2)");
   std::error_code ec;
   std::filesystem::remove_all(tmpl, ec);
   return 0;
