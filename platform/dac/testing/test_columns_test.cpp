@@ -2383,6 +2383,40 @@ TEST(TestServerRows, FillsKeysFromSequencesThroughTriggersAndDefaults) {
   }
 }
 
+// A CHECK made again from the text SQL Server keeps of it (CONVERT([nvarchar](10),...), CAST(...
+// AS [int]), N'...', numbers in parentheses) is taken and kept as the same text; where the
+// condition is one this server judges, the rows are held as by the one first written (547 for
+// the refused value, the value beside it taken). A function's value is not judged here.
+TEST(TestServerRows, MakesAChecksAgainFromItsStoredText) {
+  struct Row {
+    const char* condition;
+    const char* refused = nullptr;  // A's value the condition refuses, where it is judged
+    const char* taken = nullptr;    // and one it takes
+  };
+  const Row rows[] = {
+      {"A <> N'x'", "N'x'", "N'y'"},
+      {"B > 0 AND A <> 'y'", "N'y'", "N'z'"},
+      {"A <> CONVERT(nvarchar(10), 5)"},
+      {"B <> CAST('7' AS INT)"},
+      {"CONVERT(nvarchar(10), B, 0) <> A"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.condition);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), B INT, CONSTRAINT PK_T PRIMARY KEY (K))");
+    Exec(*conn, std::string("ALTER TABLE T ADD CONSTRAINT CK_T CHECK (") + r.condition + ")");
+    const std::vector<std::string> stored = Lines(Exec(*conn, "SELECT definition FROM sys.check_constraints"));
+    ASSERT_EQ(stored.size(), 1u);
+    Exec(*conn, "ALTER TABLE T DROP CONSTRAINT CK_T");
+    ASSERT_EQ(Outcome(*conn, "ALTER TABLE T ADD CONSTRAINT CK_T CHECK " + stored[0]), "accepted") << stored[0];
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT definition FROM sys.check_constraints")), stored);
+    if (r.refused == nullptr) continue;
+    EXPECT_EQ(Outcome(*conn, std::string("INSERT INTO T (K, A, B) VALUES (1, ") + r.refused + ", 3)").substr(0, 4), "547 ");
+    EXPECT_EQ(Outcome(*conn, std::string("INSERT INTO T (K, A, B) VALUES (2, ") + r.taken + ", 3)"), "accepted");
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
