@@ -136,9 +136,17 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
                                                               r.updateRule, &left)
                                    : std::string();
       const size_t mark = Script.size();
-      if (CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","), NewTab,
-                      Script, Script, false, false, rules) < 0)
-        return -1;
+      // A table the script makes gets its foreign keys and those to it on SQL Server 2000 as
+      // well: they went with the table, and no other statement brings them back.
+      const bool was = force_index_statements_;
+      auto made_here = [&](const std::string& t) {
+        return written_script_ != nullptr && HasLine(*written_script_, "CREATE TABLE " + ScriptName(t));
+      };
+      if (FK && (made_here(T) || made_here(r.pkTable))) force_index_statements_ = true;
+      const int made = CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","),
+                                   NewTab, Script, Script, false, false, rules);
+      force_index_statements_ = was;
+      if (made < 0) return -1;
       if (!left.empty() && Script.size() > mark)
         Script.insert(Script.begin() + static_cast<std::ptrdiff_t>(mark),
                       "-- Foreign key " + r.name + " on " + T + " is made without" + left + ", which " +

@@ -634,7 +634,6 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
       InstallServer(server);
       std::vector<Drift> drifts;
       std::string renamed, renamedTo, droppedTable;
-      std::vector<DefForeignKey> droppedKeys;  // the foreign keys of other tables to the dropped one
       std::string made;  // the drift's statements, for the messages
       {
         TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, kind, nullptr);
@@ -693,10 +692,8 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           }
           ASSERT_FALSE(droppedTable.empty());
           for (const DefForeignKey& f : fks)
-            if (f.refTable == droppedTable && f.table != droppedTable) {
+            if (f.refTable == droppedTable && f.table != droppedTable)
               conn.ExecSQL("ALTER TABLE " + f.table + " DROP CONSTRAINT " + f.name);
-              droppedKeys.push_back(f);
-            }
           conn.ExecSQL("DROP TABLE " + droppedTable);
         }
       }
@@ -733,23 +730,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
         c.diff.erase(at, c.diff.find('\n', at + table.size()) + 1 - at);
         c.result = c.diff.find("\t") == std::string::npos ? 0 : c.result;
       }
-      if (v8) {
-        // SQL Server 2000 gets no foreign key to a table the script makes: those of other tables
-        // to the dropped one stay missing, and nothing else does (every key the script dropped is
-        // made again).
-        for (const DefForeignKey& f : droppedKeys) {
-          const std::string table = "\t" + f.table + "\n", key = "\t\t" + f.name + "\n";
-          const size_t at = c.diff.find(key, c.diff.find("Fehlender Fremdschl"));
-          if (at == std::string::npos) continue;
-          c.diff.erase(at, key.size());
-          if (const size_t t = c.diff.rfind(table, at);
-              t != std::string::npos && t + table.size() == at && c.diff.compare(at, 2, "\t\t") != 0)
-            c.diff.erase(t, table.size());
-        }
-        EXPECT_EQ(c.diff.find('\t'), std::string::npos) << c.diff << script;
-      } else {
-        EXPECT_EQ(c.result, 0) << c.diff << script;
-      }
+      EXPECT_EQ(c.result, 0) << c.diff << script;
       if (!droppedTable.empty()) {
         EXPECT_TRUE(server.HasTable(droppedTable)) << droppedTable;
       }

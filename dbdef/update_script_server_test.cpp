@@ -3528,3 +3528,61 @@ TEST(UnicodeScriptServer, ComputedColumnsOverATextMovedIntoALargeType) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A table the server lacks is made with its own foreign keys, and the foreign keys of other
+// tables to it come after it: on SQL Server 2000 too, whose scripts get no other index
+// statements. SQL Server 15 is the control on the same road.
+TEST(UpdateScriptServer, MissingTableComesWithItsForeignKeysAndThoseToIt) {
+  for (const char* version : {kSS15, kSS8}) {
+    SCOPED_TRACE(version);
+    dac::testing::TempDb source;
+    {
+      // The engine's own DDL writes no foreign key: the file gets them as another program writes
+      // them, and the keys' names where the engine keeps them (a key of INT, not the row id, has
+      // its index).
+      (void)source.Open();
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(source.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(raw,
+                             "INSERT INTO lorvik_keys (table_name, pk_name) VALUES ('G', 'PK_G'), ('P', 'PK_P'), "
+                             "('C', 'PK_C'); "
+                             "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY (G)); "
+                             "CREATE TABLE P (K INT NOT NULL, G INT, CONSTRAINT PK_P PRIMARY KEY (K), "
+                             "CONSTRAINT FK_P_G FOREIGN KEY (G) REFERENCES G (G)); "
+                             "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (K), "
+                             "CONSTRAINT FK_C_P FOREIGN KEY (PK) REFERENCES P (K))",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close_v2(raw);
+    }
+    dac::TestServer server("MSSQL", std::string(version) +
+                                        "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY (G))\n"
+                                        "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (K))\n");
+    server.Install();
+    const ScriptRun r = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(r.diff,
+              "Fehlende Tabellen\n\tP\nFehlende Tabellenspalten\nFehlender Unique Index\n"
+              "Fehlender Fremdschl\xC3\xBCssel\n\tC\n\t\tFK_C_0\nFehlende Sequence\nFehlender Trigger\n");
+    EXPECT_EQ(Body(r),
+              "CREATE TABLE [P]\n(\n"
+              "\t[K]                             \tINT NOT NULL,\n"
+              "\t[G]                             \tINT,\n"
+              "\tCONSTRAINT [PK_P] PRIMARY KEY ( K )\n)\nGO\n\n\n"
+              "ALTER TABLE P WITH CHECK ADD CONSTRAINT [FK_P_0] FOREIGN KEY (G) REFERENCES G (G)\nGO\n\n"
+              "ALTER TABLE C WITH CHECK ADD CONSTRAINT [FK_C_0] FOREIGN KEY (PK) REFERENCES P (K)\nGO\n\n");
+    EXPECT_EQ(RunScript(kMSSQLConn, r.script), "");
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, kMSSQLConn, true, after, nullptr, nullptr,
+                                 nullptr, su, du, {}, true, true),
+              0)
+        << after.ToText();
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

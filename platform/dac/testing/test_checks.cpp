@@ -11,7 +11,7 @@ namespace lorvik::dac {
 namespace {
 
 constexpr std::string_view kConditionWords[] = {"AND",  "OR",   "NOT",  "NULL", "IS",  "IN",     "LIKE",
-                                                 "BETWEEN", "CASE", "WHEN", "THEN", "ELSE", "END", "ESCAPE"};
+                                                 "BETWEEN", "CASE", "WHEN", "THEN", "ELSE", "END", "ESCAPE", "AS"};
 
 // The number types of both servers, as a text compared with them is converted.
 constexpr std::string_view kNumberTypes[] = {"INT",   "INTEGER", "SMALLINT", "TINYINT", "BIGINT",        "BIT",
@@ -445,8 +445,9 @@ std::string TestServerState::SqlServerDefinition(const std::string& text) const 
     else if (t.kind == Token::kWord && os::EqualsNoCase(t.text, "AS")) out += " AS ";
     else if (t.kind == Token::kQuoted || (t.kind == Token::kWord && !IsConditionWord(t))) out += "[" + t.text + "]";
     else if (t.kind == Token::kWord) out += " " + os::AsciiUpper(t.text) + " ";
-    else if (t.kind == Token::kNumber && !(i > 1 && tokens[i - 1].text == "(" && IsConvertedType(tokens, i - 2)))
-      out += "(" + t.text + ")";  // not a converted-to type's length
+    else if (t.kind == Token::kNumber && !(i > 1 && tokens[i - 1].text == "(" && IsConvertedType(tokens, i - 2)) &&
+             !(i > 0 && i + 1 < tokens.size() && tokens[i - 1].text == "(" && tokens[i + 1].text == ")"))
+      out += "(" + t.text + ")";  // not a converted-to type's length, nor one in parentheses already
     else if (t.kind == Token::kNumber) out += t.text;
     else if (t.kind == Token::kString) out += SqlStringLiteral(t.text);
     else out += t.text;

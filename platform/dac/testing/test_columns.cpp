@@ -2024,6 +2024,13 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       }
       for (size_t k = 0; k < targets.size(); ++k)
         row[targets[k]] = StoreAs(*table, table->columns[targets[k]], exprs[k].Eval(source), exprs[k].type);
+      // Oracle's DEFAULT seq.NEXTVAL (from 12c) where the statement names no value.
+      for (size_t i = 0; i < table->columns.size(); ++i)
+        if (const Column& col = table->columns[i];
+            oracle && col.has_default && std::find(targets.begin(), targets.end(), i) == targets.end())
+          if (const std::string sequence = NextvalOf(col.default_text); !sequence.empty())
+            row[i] = StoreAs(*table, col, Value(NextValue(sequence)), "");
+      FireInsertTriggers(*table, row);
       check_not_null(*table, row, true);
       added.push_back(std::move(row));
     }

@@ -2314,6 +2314,109 @@ TEST(TestServerRows, KeepsDistinctIfExistsAndNovalidate) {
             "2291 ORA-02291: integrity constraint (QS.FK_C_P) violated - parent key not found");
 }
 
+// Oracle's call interface refuses a statement's terminator (a PL/SQL block keeps its own);
+// sequence options beyond START WITH and INCREMENT BY, and a trigger on INSERT of another shape
+// than a sequence's value into a column, are not modelled.
+TEST(TestServerRows, RefusesTerminatorsAndSequencesAndTriggersItDoesNotRun) {
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  const std::string no = "-1 stand-in: not modelled: ";
+  const std::string texts[] = {
+      no + "a sequence option: CACHE 20",
+      no + "the trigger TR_P, its body",
+      no + "the trigger TR_P, its body",
+  };
+  RunRefusals({
+      {"Ora", ora11, "SELECT ID FROM P;", "911 ORA-00911: invalid character"},
+      {"Ora", ora11, "SELECT ID FROM P", "accepted"},
+      {"Ora", ora19, "INSERT INTO P (ID) VALUES (2);", "911 ORA-00911: invalid character"},
+      {"Ora", ora19, "INSERT INTO P (ID, V) VALUES (2, ';')", "accepted"},
+      {"MSSQL", ss15, "INSERT INTO P (ID) VALUES (2);", "accepted"},
+      {"Ora", ora19, "CREATE OR REPLACE TRIGGER TR_P BEFORE INSERT ON P FOR EACH ROW BEGIN NULL; END;", "accepted"},
+      {"Ora", ora11, "CREATE SEQUENCE S START WITH 5 CACHE 20", texts[0].c_str()},
+      {"Ora", ora11, "CREATE SEQUENCE S START WITH 5 INCREMENT BY 2", "accepted"},
+      {"Ora", ora19, "INSERT INTO P (ID) VALUES (2)", texts[1].c_str(),
+       "CREATE TRIGGER TR_P AFTER INSERT ON P FOR EACH ROW BEGIN NULL; END;"},
+      {"Ora", ora19, "INSERT INTO P (ID) VALUES (2)", "accepted",
+       "CREATE TRIGGER TR_P AFTER UPDATE OF N OR DELETE ON P FOR EACH ROW BEGIN NULL; END;"},
+      {"Ora", ora19, "INSERT INTO P (ID) VALUES (2)",
+       "4098 ORA-04098: trigger 'QS.TR_P' is invalid and failed re-validation",
+       "CREATE TRIGGER TR_P BEFORE INSERT ON P FOR EACH ROW BEGIN SELECT S.NEXTVAL INTO :NEW.M FROM DUAL; END;"},
+      {"MSSQL", ss15, "INSERT INTO P (ID) VALUES (2)", texts[2].c_str(), "CREATE TRIGGER TR_P ON P FOR INSERT, UPDATE AS SET NOCOUNT ON"},
+      {"MSSQL", ss15, "INSERT INTO P (ID) VALUES (2)", "accepted", "CREATE TRIGGER TR_P ON P AFTER DELETE AS SET NOCOUNT ON"},
+  });
+}
+
+// The sequences' values reach the rows through the triggers the tool writes (always, or where
+// the column is NULL) and through a column's DEFAULT seq.NEXTVAL, from START WITH by INCREMENT BY.
+TEST(TestServerRows, FillsKeysFromSequencesThroughTriggersAndDefaults) {
+  struct Row {
+    const char* name;
+    const char* version;
+    const char* sequence;
+    const char* trigger;  // or the column's default
+    std::vector<std::string> expected;  // ID of the rows: 5, without, 100, without
+  };
+  const Row rows[] = {
+      {"always", "11.2.0.4.0", "CREATE SEQUENCE S START WITH 6",
+       "CREATE OR REPLACE TRIGGER TR_T BEFORE INSERT ON T\r\n\tFOR EACH ROW\r\n\tBEGIN\r\n"
+       "\t  SELECT S.NEXTVAL INTO :new.ID FROM DUAL;\r\n\tEND;",
+       {"5", "6", "7", "8"}},
+      {"where NULL", "11.2.0.4.0", "CREATE SEQUENCE S START WITH 6 INCREMENT BY 10",
+       "CREATE TRIGGER TR_T_BI\r\nBEFORE INSERT ON T FOR EACH ROW \r\nBEGIN\r\n  IF :NEW.ID IS NULL THEN\r\n"
+       "    SELECT S.NEXTVAL INTO :NEW.ID FROM SYS.DUAL;\r\n  END IF;\r\nEND;\r\n",
+       {"5", "6", "100", "16"}},
+      {"default", "19.0.0.0.0", "CREATE SEQUENCE S START WITH 6", "ALTER TABLE T MODIFY (ID DEFAULT S.nextval)",
+       {"5", "6", "100", "7"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TestServer server("Ora", std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    for (const char* sql : {"CREATE TABLE T (ID NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (ID))",
+                            "INSERT INTO T (ID, A) VALUES (5, 1)", r.sequence, r.trigger,
+                            "INSERT INTO T (A) VALUES (2)", "INSERT INTO T (ID, A) VALUES (100, 3)",
+                            "INSERT INTO T (A) VALUES (4)"})
+      ASSERT_EQ(Outcome(*conn, sql), "accepted") << sql;
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT ID FROM T")), r.expected);
+  }
+}
+
+// A CHECK made again from the text SQL Server keeps of it (CONVERT([nvarchar](10),...), CAST(...
+// AS [int]), N'...', numbers in parentheses) is taken and kept as the same text; where the
+// condition is one this server judges, the rows are held as by the one first written (547 for
+// the refused value, the value beside it taken). A function's value is not judged here.
+TEST(TestServerRows, MakesAChecksAgainFromItsStoredText) {
+  struct Row {
+    const char* condition;
+    const char* refused = nullptr;  // A's value the condition refuses, where it is judged
+    const char* taken = nullptr;    // and one it takes
+  };
+  const Row rows[] = {
+      {"A <> N'x'", "N'x'", "N'y'"},
+      {"B > 0 AND A <> 'y'", "N'y'", "N'z'"},
+      {"A <> CONVERT(nvarchar(10), 5)"},
+      {"B <> CAST('7' AS INT)"},
+      {"CONVERT(nvarchar(10), B, 0) <> A"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.condition);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), B INT, CONSTRAINT PK_T PRIMARY KEY (K))");
+    Exec(*conn, std::string("ALTER TABLE T ADD CONSTRAINT CK_T CHECK (") + r.condition + ")");
+    const std::vector<std::string> stored = Lines(Exec(*conn, "SELECT definition FROM sys.check_constraints"));
+    ASSERT_EQ(stored.size(), 1u);
+    Exec(*conn, "ALTER TABLE T DROP CONSTRAINT CK_T");
+    ASSERT_EQ(Outcome(*conn, "ALTER TABLE T ADD CONSTRAINT CK_T CHECK " + stored[0]), "accepted") << stored[0];
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT definition FROM sys.check_constraints")), stored);
+    if (r.refused == nullptr) continue;
+    EXPECT_EQ(Outcome(*conn, std::string("INSERT INTO T (K, A, B) VALUES (1, ") + r.refused + ", 3)").substr(0, 4), "547 ");
+    EXPECT_EQ(Outcome(*conn, std::string("INSERT INTO T (K, A, B) VALUES (2, ") + r.taken + ", 3)"), "accepted");
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac

@@ -959,6 +959,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     } else if (c.Take("SEQUENCE")) {
       std::string name = c.Name();
       if (NameInUse(name)) throw Exists(name);
+      CreateSequence(name, c);
       sequences.push_back(name);
     } else if (c.Take("TRIGGER")) {
       Trigger trigger{c.Name(), {}, sql};

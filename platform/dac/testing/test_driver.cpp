@@ -24,6 +24,24 @@ namespace lorvik::dac {
 
 namespace {
 
+// Oracle's call interface takes one SQL statement without its terminator: a ";" outside a
+// literal is ORA-00911. A PL/SQL block or stored code keeps its ";" (they end its statements).
+void RefuseOracleTerminator(const std::string& sql) {
+  const std::vector<Token> tokens = Tokenize(sql);
+  auto word = [&](size_t k, std::string_view w) {
+    return k < tokens.size() && tokens[k].kind == Token::kWord && os::EqualsNoCase(tokens[k].text, w);
+  };
+  if (word(0, "BEGIN") || word(0, "DECLARE")) return;
+  if (word(0, "CREATE")) {
+    const size_t k = word(1, "OR") && word(2, "REPLACE") ? 3 : 1;
+    for (const char* code : {"TRIGGER", "PROCEDURE", "FUNCTION", "PACKAGE", "TYPE"})
+      if (word(k, code)) return;
+  }
+  for (const Token& t : tokens)
+    if (t.kind == Token::kPunct && t.text == ";")
+      throw DacError(ErrorKind::kOther, "ORA-00911: invalid character", 911, "42000");
+}
+
 class TestStatement : public DriverStatement {
  public:
   TestStatement(std::shared_ptr<TestServerState> state, uint64_t generation, DriverSql sql)
@@ -44,10 +62,13 @@ class TestStatement : public DriverStatement {
       if (os::StartsWithNoCase(os::Trim(sql_.text), f.start))
         throw DacError(f.kind, f.message, f.native_code, f.sqlstate);
     }
-    const std::string text(os::Trim(sql_.text));
+    std::string text(os::Trim(sql_.text));
     for (const ScriptedAnswer& a : state_->answers) {
       if (os::EqualsNoCase(os::Trim(a.sql), text)) return Open({a.columns, a.rows, {}});
     }
+    if (state_->oracle) RefuseOracleTerminator(text);
+    // SQL Server takes a statement's terminator.
+    if (!state_->oracle && !text.empty() && text.back() == ';') text = std::string(os::Trim(text.substr(0, text.size() - 1)));
     if (state_->ApplyDdl(text)) {
       rows_affected_ = 0;
       return false;

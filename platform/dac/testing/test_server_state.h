@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -291,6 +292,8 @@ struct TestServerState {
   int identifier_case = 0;
   std::vector<Table> tables;
   std::vector<std::string> sequences;
+  // A sequence's next value and step, by its name as kept in sequences.
+  std::map<std::string, std::pair<int64_t, int64_t>> sequence_values;
   std::vector<Routine> routines;
   std::vector<Trigger> triggers;
   // The tablespaces (Oracle) or filegroups (SQL Server) the database has; empty: the default
@@ -422,6 +425,16 @@ struct TestServerState {
   void RefuseComputedTarget(const Column& col, bool insert) const;
   // A column renamed: the conditions and expressions that name it follow.
   void RenameInChecks(Table& table, const std::string& from, const std::string& to);
+  // The options of CREATE SEQUENCE after its name: START WITH and INCREMENT BY.
+  void CreateSequence(const std::string& name, Cursor& c);
+  // The sequence's next value (ORA-02289 when it is missing).
+  int64_t NextValue(const std::string& sequence);
+  // The sequence of a "seq.NEXTVAL" text, else empty.
+  static std::string NextvalOf(const std::string& text);
+  // The row triggers on INSERT that table has run over a row about to be written: a sequence's
+  // next value into a column, always or where it is NULL. Any other trigger that fires on an
+  // INSERT is not modelled.
+  void FireInsertTriggers(const Table& table, std::vector<Value>& row);
 
   // DDL; false when the statement is none this server keeps.
   bool ApplyDdl(const std::string& sql);
