@@ -29,6 +29,7 @@ class TOwnedStringList {
   // Takes ownership. A repeated name in a sorted list keeps the entry there and drops the new
   // object.
   void AddObject(std::string name, std::unique_ptr<T> object) {
+    if (items_.empty()) items_.reserve(32);  // a table's columns: no growth step by step
     const size_t hash = Hash(name);
     if (Probe(name, hash) >= 0) {
       if (sorted_) return;

@@ -268,6 +268,7 @@ TableModel ReadTableModel(sqlite3* db, const std::string& real, bool accessTypes
           "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns WHERE table_name = ? "
           "ORDER BY column_name");
       s.Bind(1, m.name);
+      side.rows().reserve(64);  // a table's columns mostly fit: no growth step by step
       while (s.Step()) {
         AccessColumn& c = side.rows().emplace_back();
         s.TextTo(0, c.name);
