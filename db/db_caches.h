@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace lorvik {
@@ -30,50 +29,89 @@ class TOwnedStringList {
   // Takes ownership. A repeated name in a sorted list keeps the entry there and drops the new
   // object.
   void AddObject(std::string name, std::unique_ptr<T> object) {
-    std::string key = Key(name);
-    if (!sorted_) {
-      index_.try_emplace(key, Count());
-    } else {
-      if (!index_.try_emplace(key, 0).second) return;
-      if (!items_.empty() && !(items_.back().key < key)) unsorted_ = true;
+    if (items_.empty()) items_.reserve(32);  // a table's columns: no growth step by step
+    const size_t hash = Hash(name);
+    if (Probe(name, hash) >= 0) {
+      if (sorted_) return;
+      items_.push_back({std::move(name), std::move(object)});  // a repeat: found under the first
+      return;
     }
-    items_.push_back({std::move(name), std::move(key), std::move(object)});
+    if (sorted_ && !items_.empty() && !CaseBlindLess(items_.back().name, name)) unsorted_ = true;
+    items_.push_back({std::move(name), std::move(object)});
+    if ((items_.size() + 1) * 2 > slots_.size()) Rehash();
+    else Place(static_cast<int>(items_.size()) - 1, hash);
   }
   // Position of the first entry of that name, or -1.
   [[nodiscard]] int IndexOf(std::string_view name) const {
-    const std::string key = Key(name);
-    if (!sorted_) {
-      auto found = index_.find(key);
-      return found == index_.end() ? -1 : found->second;
-    }
-    if (!index_.count(key)) return -1;
     SortNow();
-    auto at = std::lower_bound(items_.begin(), items_.end(), key,
-                               [](const Item& item, const std::string& k) { return item.key < k; });
-    return static_cast<int>(at - items_.begin());
+    return Probe(name, Hash(name));
   }
   void Clear() {
     items_.clear();
-    index_.clear();
+    slots_.clear();
     unsorted_ = false;
   }
 
  private:
   struct Item {
     std::string name;
-    std::string key;  // the name in upper case
     std::unique_ptr<T> object;
   };
-  static std::string Key(std::string_view name) {
-    std::string k(name);
-    for (char& c : k)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return k;
+  // Names are compared as if upper-cased in ASCII, without making the upper-cased copy, and
+  // found through an open-addressed table of positions (no node or key copy per entry): every
+  // loader adds and looks up each of its columns here.
+  static unsigned char Upper(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+  }
+  static bool CaseBlindLess(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+      if (Upper(a[i]) != Upper(b[i])) return Upper(a[i]) < Upper(b[i]);
+    return a.size() < b.size();
+  }
+  static bool CaseBlindEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+  }
+  static size_t Hash(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : name) h = (h ^ Upper(c)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  // The position of the first entry of the name, or -1. Slots hold position + 1 (0: empty).
+  int Probe(std::string_view name, size_t hash) const {
+    if (slots_.empty()) return -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const int at = slots_[i] - 1;
+      if (at < 0) return -1;
+      if (CaseBlindEqual(items_[static_cast<size_t>(at)].name, name)) return at;
+    }
+  }
+  void Place(int at, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = at + 1;
+  }
+  // Every first entry of a name placed anew (after growing, or after a sort moved the entries).
+  void Rehash() const {
+    size_t size = 16;
+    while (size < (items_.size() + 1) * 4) size *= 2;
+    slots_.assign(size, 0);
+    for (size_t k = 0; k < items_.size(); ++k) {
+      const size_t hash = Hash(items_[k].name);
+      if (Probe(items_[k].name, hash) < 0) Place(static_cast<int>(k), hash);
+    }
   }
   void SortNow() const {
     if (!unsorted_) return;
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return CaseBlindLess(a.name, b.name); });
     unsorted_ = false;
+    Rehash();
   }
   const Item& At(int i) const {
     SortNow();
@@ -84,8 +122,8 @@ class TOwnedStringList {
   // Sorting moves the entries, never the owned objects.
   mutable std::vector<Item> items_;
   mutable bool unsorted_ = false;
-  // Unsorted: name -> first position; sorted: the names present.
-  std::unordered_map<std::string, int> index_;
+  // Open-addressed, a power of two, at most half full.
+  mutable std::vector<int> slots_;
 };
 
 // One column of a main table's cache (fields in this order).

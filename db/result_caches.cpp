@@ -41,9 +41,10 @@ std::vector<MetaColumn> ListColumns(DataBase_Rec_t& Rec, std::string Table, bool
   const int name = meta->FindFieldIndex("COLUMN_NAME"), position = meta->FindFieldIndex("COLUMN_POSITION"),
             data_type = meta->FindFieldIndex("COLUMN_DATATYPE"), length = meta->FindFieldIndex("COLUMN_LENGTH"),
             precision = meta->FindFieldIndex("COLUMN_PRECISION");
-  const auto value = [&meta](int index) -> const dac::Value& { return MetaValueAt(*meta, index); };
   out.reserve(static_cast<size_t>(meta->RecordCount()));
   for (meta->First(); !meta->Eof(); meta->Next()) {
+    const dac::Row& row = meta->CurrentRow();
+    const auto value = [&row](int index) -> const dac::Value& { return MetaValueAt(row, index); };
     MetaColumn c;
     const dac::Value& column = value(name);
     const std::string* text = column.Get<std::string>();

@@ -144,19 +144,19 @@ bool HasColumn(const TColumnInfoList& cols, std::string_view name) { return cols
 
 }  // namespace
 
-const dac::Value& MetaValueAt(const dac::DataSet& Meta, int index) {
+const dac::Value& MetaValueAt(const dac::Row& Row, int index) {
   static const dac::Value kNull;
-  const dac::Row& row = Meta.CurrentRow();
-  return index < 0 || static_cast<size_t>(index) >= row.size() ? kNull : row[static_cast<size_t>(index)];
+  return index < 0 || static_cast<size_t>(index) >= Row.size() ? kNull : Row[static_cast<size_t>(index)];
 }
 
 void ReadColumnInfoList(dac::DataSet& Meta, TColumnInfoList& List) {
   const int name = Meta.FindFieldIndex("COLUMN_NAME"), type = Meta.FindFieldIndex("COLUMN_DATATYPE"),
             length = Meta.FindFieldIndex("COLUMN_LENGTH"), type_name = Meta.FindFieldIndex("COLUMN_TYPENAME"),
             precision = Meta.FindFieldIndex("COLUMN_PRECISION"), position = Meta.FindFieldIndex("COLUMN_POSITION");
-  // Read in place: every loader passes each column of its tables here.
-  const auto value = [&Meta](int index) -> const dac::Value& { return MetaValueAt(Meta, index); };
+  // Read in place, the row found once: every loader passes each column of its tables here.
   for (Meta.First(); !Meta.Eof(); Meta.Next()) {
+    const dac::Row& row = Meta.CurrentRow();
+    const auto value = [&row](int index) -> const dac::Value& { return MetaValueAt(row, index); };
     const auto number = [&value](int index, int32_t none) {
       const dac::Value& v = value(index);
       return v.IsNull() ? none : v.AsInteger();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/dialog_box.h"
 #include "db/database_rec.h"
@@ -35,8 +36,9 @@ using TColumnInfoList = TOwnedStringList<field_info_rec_t>;
 
 // One entry per row of a table-fields meta-information result, keyed by COLUMN_NAME.
 void ReadColumnInfoList(dac::DataSet& Meta, TColumnInfoList& List);
-// The current row's value of the field at `index`, read in place; NULL for an index of no field.
-const dac::Value& MetaValueAt(const dac::DataSet& Meta, int index);
+// A meta-information row's value of the field at `index`, read in place; NULL for an index of no
+// field.
+const dac::Value& MetaValueAt(const std::vector<dac::Value>& Row, int index);
 void FreeColumnInfoList(TColumnInfoList& List);
 
 // Each loader replaces its cache and returns 0, or -1 when an error ended it (the cache is left

@@ -4,7 +4,9 @@
 
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/config_defaults.h"
@@ -407,6 +409,42 @@ TEST(KeyInfoTable, TheExtensionCodeCountsAsMerkmalWhenItsFieldsLiveThere) {
     rec.Merkmal_ZusAvail = TMerkmalZusAvail::mzaFieldsInMerkmal;
     EXPECT_EQ(GetKeyInfoTable(&info, &rec), code == 6 ? 1 : code);
   }
+}
+
+// A cache's name list: positions in the order added (the first of a repeated name), names found
+// without regard to ASCII case only, and a sorted list in upper-case byte order ("A_B" after
+// "AZ", as '_' follows 'Z'), a repeat dropped, sorted again after late adds.
+TEST(OwnedNameList, FindsNamesBlindToAsciiCaseOnlyAndKeepsTheOrderOfItsKind) {
+  const auto add = [](TOwnedStringList<int>& list, std::initializer_list<const char*> names) {
+    int n = 0;
+    for (const char* name : names) list.AddObject(name, std::make_unique<int>(++n));
+  };
+  TOwnedStringList<int> plain;
+  add(plain, {"ME_2601", "meteil", "MEteil", "MÄNGEL", "a_very_long_column_name_beyond_sso"});
+  struct Ask {
+    const char* name;
+    int at;
+  };
+  for (const Ask& a : {Ask{"ME_2601", 0}, Ask{"me_2601", 0}, Ask{"METEIL", 1}, Ask{"MÄNGEL", 3}, Ask{"MäNGEL", -1},
+                       Ask{"A_VERY_LONG_COLUMN_NAME_BEYOND_SSO", 4}, Ask{"ME_260", -1}, Ask{"", -1}})
+    EXPECT_EQ(plain.IndexOf(a.name), a.at) << a.name;
+  EXPECT_EQ(plain.Count(), 5);
+  EXPECT_EQ(plain.Strings(2), "MEteil");
+  EXPECT_EQ(*plain.Objects(2), 3);
+
+  TOwnedStringList<int> sorted(true);
+  add(sorted, {"b", "AZ", "A_B", "a", "B", "Ab"});
+  std::vector<std::string> order;
+  for (int i = 0; i < sorted.Count(); ++i) order.push_back(sorted.Strings(i) + "=" + std::to_string(*sorted.Objects(i)));
+  EXPECT_EQ(order, (std::vector<std::string>{"a=4", "Ab=6", "AZ=2", "A_B=3", "b=1"}));
+  EXPECT_EQ(sorted.IndexOf("a_b"), 3);
+  sorted.AddObject("AA", std::make_unique<int>(7));
+  EXPECT_EQ(sorted.IndexOf("ab"), 2);
+  EXPECT_EQ(sorted.IndexOf("A"), 0);
+  EXPECT_EQ(sorted.IndexOf("C"), -1);
+  sorted.Clear();
+  EXPECT_EQ(sorted.IndexOf("a"), -1);
+  EXPECT_EQ(sorted.Count(), 0);
 }
 
 }  // namespace

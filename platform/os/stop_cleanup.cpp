@@ -210,6 +210,7 @@ void StopThread() {
   const sigset_t set = StopSet();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
   stop_thread = static_cast<pid_t>(::syscall(SYS_gettid));
+  stop_thread.notify_one();
   for (;;) {
     int sig = 0;
     if (test_pauses) {
@@ -251,7 +252,8 @@ void StartStopThread() {
   test_pauses = std::getenv("LORVIK_TEST_PAUSE_AT") != nullptr;
   stop_thread = 0;
   std::thread(StopThread).detach();
-  while (stop_thread.load() == 0) std::this_thread::yield();
+  // Sleeps until the thread has blocked the signals (a spin of yields took 40-100 system calls).
+  stop_thread.wait(0);
   stop_thread_process = ::getpid();
 }
 

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/dac/sqlite/access_procedures.h"
 #include "platform/dac/sqlite/sqlite_session.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac {
 namespace {
@@ -23,11 +26,11 @@ namespace {
 class Stmt {
  public:
   Stmt(sqlite3* db, const std::string& sql)
-      : db_(db), sql_(sql), owned_(PrepareStmt(db, sql)), st_(owned_.get()) {}
+      : db_(db), owned_(PrepareStmt(db, sql)), st_(owned_.get()) {}
   // The session's statement of the same text, prepared once; reset when done with, so that no
   // read stays open behind it.
   Stmt(SqliteSession& session, const std::string& sql)
-      : db_(session.db()), sql_(sql), st_(session.Prepared(sql)), kept_(true) {}
+      : db_(session.db()), st_(session.Prepared(sql)), kept_(true) {}
   ~Stmt() {
     if (kept_) sqlite3_reset(st_);
   }
@@ -45,18 +48,25 @@ class Stmt {
     int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw SqliteError(db_, rc, sql_);
+    throw SqliteError(db_, rc, sqlite3_sql(st_));  // the statement's own text: no copy per statement
   }
   std::string Text(int i) const {
     const unsigned char* p = sqlite3_column_text(st_, i);
     return p ? reinterpret_cast<const char*>(p) : "";
+  }
+  // The text into a string kept by the caller: no temporary and no length count per value.
+  void TextTo(int i, std::string& out) const {
+    const unsigned char* p = sqlite3_column_text(st_, i);
+    if (p)
+      out.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, i)));
+    else
+      out.clear();
   }
   int64_t Int(int i) const { return sqlite3_column_int64(st_, i); }
   bool IsNull(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
 
  private:
   sqlite3* db_;
-  std::string sql_;
   StmtPtr owned_;
   sqlite3_stmt* st_ = nullptr;
   bool kept_ = false;
@@ -195,53 +205,99 @@ std::string KeyNameOf(sqlite3* db, const std::string& real) {
 
 namespace {
 
+// The first eight bytes of a name folded as os::CompareNoCase folds them, as one number: names
+// whose keys differ compare as their keys do, names of equal keys need the whole comparison.
+uint64_t NoCaseKey(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i)
+    key = (key << 8) | (i < name.size() ? static_cast<unsigned char>(os::AsciiLowerChar(name[i])) : 0u);
+  return key;
+}
+
+// The side catalog's rows of a table in os::CompareNoCase order, searched by name without regard
+// to ASCII case (its key's rule). Every column of every table read is looked up here: most
+// comparisons are of the keys alone.
+class SideColumns {
+ public:
+  std::vector<AccessColumn>& rows() { return rows_; }
+  // After the rows are in: sorts them unless the statement gave them in order already.
+  void Index() {
+    keys_.clear();
+    keys_.reserve(rows_.size());
+    for (const AccessColumn& c : rows_) keys_.push_back(NoCaseKey(c.name));
+    for (size_t i = 1; i < rows_.size(); ++i)
+      if (Less(i, keys_[i - 1], rows_[i - 1].name)) {
+        std::sort(rows_.begin(), rows_.end(),
+                  [](const AccessColumn& a, const AccessColumn& b) { return os::CompareNoCase(a.name, b.name) < 0; });
+        keys_.clear();
+        for (const AccessColumn& c : rows_) keys_.push_back(NoCaseKey(c.name));
+        break;
+      }
+  }
+  AccessColumn* Find(const std::string& name) {
+    const uint64_t key = NoCaseKey(name);
+    size_t lo = 0, hi = rows_.size();
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (Less(mid, key, name)) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo < rows_.size() && os::EqualsNoCase(rows_[lo].name, name) ? &rows_[lo] : nullptr;
+  }
+
+ private:
+  // Row i before the name of that key.
+  bool Less(size_t i, uint64_t key, const std::string& name) const {
+    return keys_[i] != key ? keys_[i] < key : os::CompareNoCase(rows_[i].name, name) < 0;
+  }
+  std::vector<AccessColumn> rows_;
+  std::vector<uint64_t> keys_;
+};
+
 // The columns of a table by its real name, in the table's order, with their declared Access
 // types unless `accessTypes` is false, and its key; `open` gives the statement of an SQL text.
 template <class Open>
 TableModel ReadTableModel(sqlite3* db, const std::string& real, bool accessTypes, const Open& open) {
   TableModel m;
   m.name = real;
-  // The side catalog's rows of the table, by name without regard to ASCII case (its key's rule).
-  std::vector<AccessColumn> side;
-  const auto less = [](const AccessColumn& a, const std::string& b) { return os::CompareNoCase(a.name, b) < 0; };
+  SideColumns side;
   if (HasSideCatalog(db)) {
     if (accessTypes) {
-      // In the key's order (its index gives them so, without a sort): sorted already below.
+      // In the key's order (its index gives them so, without a sort).
       Stmt s = open(
           "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns WHERE table_name = ? "
           "ORDER BY column_name");
       s.Bind(1, m.name);
+      side.rows().reserve(64);  // a table's columns mostly fit: no growth step by step
       while (s.Step()) {
-        AccessColumn& c = side.emplace_back();
-        c.name = s.Text(0);
-        c.type_name = s.Text(1);
+        AccessColumn& c = side.rows().emplace_back();
+        s.TextTo(0, c.name);
+        s.TextTo(1, c.type_name);
         c.not_null = s.Int(2) != 0;
-        c.default_text = s.IsNull(3) ? "" : s.Text(3);
+        s.TextTo(3, c.default_text);
       }
-      const auto by_name = [](const AccessColumn& a, const AccessColumn& b) {
-        return os::CompareNoCase(a.name, b.name) < 0;
-      };
-      if (!std::is_sorted(side.begin(), side.end(), by_name)) std::sort(side.begin(), side.end(), by_name);
+      side.Index();
     }
     Stmt k = open("SELECT pk_name FROM lorvik_keys WHERE table_name = ?");
     k.Bind(1, m.name);
     if (k.Step()) m.pk_name = k.Text(0);
   }
+  // The side catalog has a row for each column, as a rule.
+  m.columns.reserve(side.rows().size());
   Stmt s = open("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
   s.Bind(1, m.name);
   std::vector<std::pair<int64_t, std::string>> pk;
   while (s.Step()) {
     AccessColumn& c = m.columns.emplace_back();
-    c.name = s.Text(0);
-    const auto it = std::lower_bound(side.begin(), side.end(), c.name, less);
-    if (it != side.end() && os::EqualsNoCase(it->name, c.name)) {
-      c.type_name = std::move(it->type_name);
-      c.not_null = it->not_null;
-      c.default_text = std::move(it->default_text);
+    s.TextTo(0, c.name);
+    if (AccessColumn* declared = side.Find(c.name)) {
+      c.type_name = std::move(declared->type_name);
+      c.not_null = declared->not_null;
+      c.default_text = std::move(declared->default_text);
     } else {
-      c.type_name = s.Text(1);
+      s.TextTo(1, c.type_name);
       c.not_null = s.Int(2) != 0;
-      c.default_text = s.IsNull(3) ? "" : s.Text(3);
+      s.TextTo(3, c.default_text);
     }
     if (s.Int(4) > 0) pk.emplace_back(s.Int(4), c.name);
   }
@@ -264,20 +320,46 @@ TableModel LoadTableModel(sqlite3* db, const std::string& table, bool accessType
   return ReadTableModel(db, real, accessTypes, [db](const char* sql) { return Stmt(db, sql); });
 }
 
-ColumnFacts FactsOf(const AccessColumn& c) {
+namespace {
+
+// The facts of a declared type text; a column adds its own NULL and default rule.
+ColumnFacts TypeFactsOf(const std::string& type_name) {
   ColumnFacts f;
-  AccessTypeInfo info = TypeOfDeclared(c.type_name);
+  AccessTypeInfo info = TypeOfDeclared(type_name);
   f.data_type = info.data_type;
-  f.type_name = TypeBaseName(c.type_name);
+  f.type_name = TypeBaseName(type_name);
   f.size = info.size;
   f.precision = info.precision;
   f.scale = info.scale;
   f.attributes = caBase | info.attributes;
   if (!(info.attributes & caBlobData)) f.attributes |= caSearchable;
-  if (!c.not_null || (info.attributes & caAutoInc)) f.attributes |= caAllowNull;
+  return f;
+}
+
+ColumnFacts WithColumnRules(ColumnFacts f, const AccessColumn& c) {
+  if (!c.not_null || (f.attributes & caAutoInc)) f.attributes |= caAllowNull;
   if (!c.default_text.empty()) f.attributes |= caDefault;
   return f;
 }
+
+// The type facts of one table's columns, each declared type read once: a table declares a few
+// types over many columns.
+class TypeFactsMemo {
+ public:
+  ColumnFacts Of(const AccessColumn& c) {
+    for (const auto& [type, facts] : seen_)
+      if (type == c.type_name) return WithColumnRules(facts, c);
+    seen_.emplace_back(c.type_name, TypeFactsOf(c.type_name));
+    return WithColumnRules(seen_.back().second, c);
+  }
+
+ private:
+  std::vector<std::pair<std::string, ColumnFacts>> seen_;
+};
+
+}  // namespace
+
+ColumnFacts FactsOf(const AccessColumn& c) { return WithColumnRules(TypeFactsOf(c.type_name), c); }
 
 void SqliteSession::DescribeDeclaredColumn(const std::string& table, const std::string& column,
                                            const std::string& decl, ColumnDesc& out) {
@@ -412,13 +494,14 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
     }
     case mkTableFields:
     case mkTableTypeFields: {
+      TypeFactsMemo facts;
       for (const std::string& t : tables_for()) {
         const TableModel m = LoadTableModelOf(*this, t);
         int pos = 0;
         for (const AccessColumn& c : m.columns) {
           ++pos;
           if (!Wild(c.name, req.wildcard)) continue;
-          ColumnFacts f = FactsOf(c);
+          ColumnFacts f = facts.Of(c);
           // Built in place: an initializer list would copy every value, texts included.
           std::vector<Value>& row = rows.emplace_back();
           row.reserve(12);
