@@ -39,6 +39,37 @@ TEST(CaseBlindBytes, LikeCountsAStrayByteAsOneCharacter) {
                                                            << ::testing::PrintToString(std::string(c.pattern)) << " ci=" << ci;
 }
 
+// A stray byte in the pattern (Latin-1 "Ã" is the byte C3, "¼" the byte BC) is a character of its
+// own: it never matches a piece of a UTF-8 letter, at the start, in the middle or in a partial
+// Locate, as "=" never makes it equal one. FAILING today: the start and the middle parts compare
+// bytes, so "MÃ%" finds "Müller" (4D C3 BC ...).
+TEST(CaseBlindBytes, AStrayByteInThePatternMatchesNoPieceOfALetter) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"M\xC3\xBCller", "M\xC3\xBC%", true},   // control: Mü%
+      {"M\xC3\xBCller", "M\xC3%", false},      // MÃ% in Latin-1
+      {"M\xC3ller", "M\xC3%", true},           // control: the stray byte itself
+      {"M\xC3\xBCller", "%\xC3\xBCll%", true}, // control: %üll%
+      {"M\xC3\xBCller", "%\xBCll%", false},    // %¼ll% in Latin-1
+      {"M\xC3\xBCller", "%\xC3%", false},
+  };
+  for (const Case& c : cases)
+    for (const bool ci : {false, true})
+      EXPECT_EQ(LikeMatch(c.text, c.pattern, ci), c.match) << ::testing::PrintToString(std::string(c.text)) << " LIKE "
+                                                           << ::testing::PrintToString(std::string(c.pattern)) << " ci=" << ci;
+  MemTable t;
+  t.AddField("NAME", dtWideString, 40);
+  t.CreateDataSet();
+  t.AppendRecord({Value("M\xC3\xBCller")});
+  EXPECT_TRUE(t.Locate("NAME", {Value("m\xC3\xBC")}, true, true));  // control
+  EXPECT_FALSE(t.Locate("NAME", {Value("M\xC3")}, false, true));
+  EXPECT_FALSE(t.Locate("NAME", {Value("m\xC3")}, true, true));
+}
+
 // A Latin-1 byte never equals the letter with its number (0xFC is not U+00FC), in "=", in the
 // sort of an index that ignores case and in a Locate; case still folds around it.
 TEST(CaseBlindBytes, AStrayByteComparesAsItself) {
