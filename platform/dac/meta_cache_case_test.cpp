@@ -36,5 +36,17 @@ TEST(MetaCacheCase, RefreshOfANameDropsItsRowsInEveryCase) {
   }
 }
 
+// FAILING today for "Länge": the SQL Server stand-in compares names by their ASCII letters only
+// and lists no columns of "Länge".
+TEST(MetaCacheCase, TheSqlServerStandInFindsANameInAnyCase) {
+  for (const CaseOfName& c : kCasesOfNames) {
+    TestServer server("MSSQL", std::string("CREATE TABLE ") + c.table + " (A INT)\n");
+    server.Install();
+    Connection conn("DriverID=MSSQL;Server=s;Database=QS");
+    conn.Open();
+    EXPECT_EQ(conn.GetFieldNames(c.other), FieldNameList{"A"}) << c.other;
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac
