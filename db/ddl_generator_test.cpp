@@ -6,6 +6,7 @@
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
 #include "platform/dac/error.h"
+#include "platform/os/codepage.h"
 
 namespace lorvik {
 namespace {
@@ -324,6 +325,43 @@ TEST(DdlGeneratorTest, OracleNameCutsFor30Bytes) {
     ASSERT_EQ(s.size(), 3u) << c.table;
     EXPECT_EQ(s[1], std::string("CREATE SEQUENCE ") + c.sequence);
     EXPECT_EQ(s[2].substr(0, s[2].find("\r\n")), std::string("CREATE TRIGGER ") + c.trigger);
+  }
+}
+
+// The key's and the unnamed index's names are made from the table as the sequence's and the
+// trigger's are: on Oracle within 30 bytes, cut between characters. FAILING today: "PK_" and "I_"
+// go before the whole table name (a name of 33 or 32 bytes, ORA-00972).
+TEST(DdlGeneratorTest, OracleKeyAndIndexNamesFit30Bytes) {
+  const auto quoted_name_after = [](const std::string& statement, const std::string& before) {
+    const size_t at = statement.find(before);
+    if (at == std::string::npos) return std::string("(no ") + before + ")";
+    const size_t open = at + before.size();
+    const size_t end = statement[open] == '"' ? statement.find('"', open + 1) + 1 : statement.find(' ', open);
+    std::string name = statement.substr(open, end - open);
+    if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
+    return name;
+  };
+  // Ends between characters: the name reads back the same through UTF-16.
+  const auto whole_characters = [](const std::string& name) {
+    return os::Utf16ToUtf8(os::Utf8ToUtf16(name)) == name;
+  };
+  for (const char* table : {"ABCDEFGHIJ_ABCDEFGHIJ_ABCD",  // control: "PK_" + 26 bytes fits
+                            "ABCDEFGHIJ_ABCDEFGHIJ_ABCDEFGH", "ABCDEFGHIJ_ABCDEFGHIJ_ABCDE\xC3\x84" "X"}) {
+    TableDefinition def = TeilDef("");
+    def.name = table;
+    def.indexes = {{.name = "", .fields = "TETEIL", .options = ixPrimary}, {.name = "", .fields = "TENAME"}};
+    Dialect d("Ora", kOra11, def);
+    std::string key, index;
+    for (const std::string& s : d.gen->BuildCreateStatements(kAllCreateTableParts)) {
+      if (s.find(" PRIMARY KEY ") != std::string::npos) key = quoted_name_after(s, " ADD CONSTRAINT ");
+      if (s.starts_with("CREATE INDEX ")) index = quoted_name_after(s, "CREATE INDEX ");
+    }
+    for (const std::string& name : {key, index}) {
+      EXPECT_LE(name.size(), 30u) << table << ": " << name;
+      EXPECT_TRUE(whole_characters(name)) << table << ": " << name;
+    }
+    EXPECT_TRUE(key.starts_with("PK_ABCDEFGHIJ")) << key;
+    EXPECT_TRUE(index.starts_with("I_ABCDEFGHIJ")) << index;
   }
 }
 
