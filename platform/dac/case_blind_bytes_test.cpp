@@ -56,6 +56,9 @@ TEST(CaseBlindBytes, AStrayByteInThePatternMatchesNoPieceOfALetter) {
       {"M\xC3\xBCller", "%\xC3\xBCll%", true}, // control: %üll%
       {"M\xC3\xBCller", "%\xBCll%", false},    // %¼ll% in Latin-1
       {"M\xC3\xBCller", "%\xC3%", false},
+      {"M\xC3\xBCller", "M\xC3_ller", false},    // a stray byte before "_"
+      {"M\xC3\xBCller", "%\xC3_ller%", false},
+      {"M\xC3\xBC\xC3ller", "%\xC3l%", true},   // control: the stray byte after the letter
   };
   for (const Case& c : cases)
     for (const bool ci : {false, true})
