@@ -227,6 +227,13 @@ TEST(TableCopyObject, ColumnMapPairsAccentedNamesWithoutRegardToCase) {
   TFieldMap common;
   ASSERT_EQ(copy->BuildFieldMap("T", common, false, false), 0);
   EXPECT_EQ(common.size(), 3u);
+  // The copy itself pairs them so too: the accented columns' values arrive.
+  src.Open()->ExecSQL("INSERT INTO T VALUES (7, 2.5, 'oui')");
+  ASSERT_EQ(copy->CopyTable("T", {}, false, true, false), 0) << copy->LastErrorText;
+  const dac::Value thickness = copy->DestConnection->ExecSQLScalar("SELECT \"\xC3\x89PAISSEUR\" FROM T WHERE QTY = 7");
+  ASSERT_FALSE(thickness.IsNull());
+  EXPECT_EQ(thickness.AsFloat(), 2.5);
+  EXPECT_EQ(copy->DestConnection->ExecSQLScalar("SELECT \"NA\xC3\x8FVE\" FROM T WHERE QTY = 7").AsString(), "oui");
 }
 
 TEST(TableCopyObject, WertevarColumnsMapToProcedureParameters) {
