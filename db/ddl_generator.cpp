@@ -9,6 +9,7 @@
 #include "db/sql_dialect.h"
 #include "platform/dac/error.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -19,7 +20,7 @@ namespace {
 class DoneList {
  public:
   // False when `key` was there already.
-  bool Add(std::string_view key) { return keys_.insert(os::AsciiUpper(key)).second; }
+  bool Add(std::string_view key) { return keys_.insert(os::FoldCase(key)).second; }
   void Clear() { keys_.clear(); }
 
  private:
@@ -150,11 +151,10 @@ std::string TFDPhysCommandGenerator::ColumnNameText(const DdlColumn& column) {
                     (gen_options_ & goForceNoQuoteCol) != 0 || row_id, !row_id);
 }
 
-std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size_t max_bytes,
-                                                 const std::string& suffix) {
-  const std::string object = TableObject();
-  // A limit of 0 keeps the whole name.
-  return NameBesideTable(max_bytes == 0 ? prefix + object + suffix : CutObjectName(prefix, object, suffix, max_bytes));
+std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, const std::string& suffix,
+                                                 bool every_version) {
+  const uint64_t version = every_version ? 0 : meta_.ServerVersion();
+  return NameBesideTable(ServerObjectName(meta_.System(), version, prefix, TableObject(), suffix));
 }
 
 std::string TFDPhysCommandGenerator::NameBesideTable(const std::string& object) {
@@ -201,7 +201,7 @@ std::string TFDPhysCommandGenerator::SequenceNameFor(const DdlColumn& column) {
 }
 
 std::string TFDPhysCommandGenerator::DerivedSequenceName() {
-  return DerivedName("GEN_", DialectOf(meta_.System()).name_bytes);
+  return DerivedName("GEN_", {}, true);
 }
 
 std::string TFDPhysCommandGenerator::InlineRefreshText(const std::string& statement) {

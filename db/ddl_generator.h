@@ -135,10 +135,12 @@ class TFDPhysCommandGenerator {
   // quoted where it must be, also under `force_no_quote`.
   [[nodiscard]] std::string EncodeName(const std::string& name, bool is_column, bool force_quote, bool force_no_quote,
                                        bool beautify = true) const;
-  // The table's name record with FObject replaced by `prefix` + object + `suffix` (when > 0, in
-  // at most `max_bytes` bytes as CutObjectName makes it), written with quoting and normalising.
-  [[nodiscard]] std::string DerivedName(const std::string& prefix, size_t max_bytes = 0,
-                                        const std::string& suffix = {});
+  // The table's name record with FObject replaced by `prefix` + object + `suffix`, within the
+  // server's limit as ServerObjectName makes it (`every_version`: the limit every version of the
+  // server takes, as for sequences and triggers the comparison finds by that name), written with
+  // quoting and normalising.
+  [[nodiscard]] std::string DerivedName(const std::string& prefix, const std::string& suffix = {},
+                                        bool every_version = false);
   // The table's name record with FObject replaced by `object`, written with quoting and normalising.
   [[nodiscard]] std::string NameBesideTable(const std::string& object);
   // A name that BuildObjectName wrote, unquoted: its object part as the server keeps it.

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "db/ddl_access.h"
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
 #include "platform/dac/error.h"
+#include "platform/os/codepage.h"
 
 namespace lorvik {
 namespace {
@@ -324,6 +328,66 @@ TEST(DdlGeneratorTest, OracleNameCutsFor30Bytes) {
     ASSERT_EQ(s.size(), 3u) << c.table;
     EXPECT_EQ(s[1], std::string("CREATE SEQUENCE ") + c.sequence);
     EXPECT_EQ(s[2].substr(0, s[2].find("\r\n")), std::string("CREATE TRIGGER ") + c.trigger);
+  }
+}
+
+// The names the generator gives a table's unnamed primary key and index, unquoted.
+std::pair<std::string, std::string> KeyAndIndexNames(const char* driver, uint64_t version, const std::string& table) {
+  const auto name_after = [](const std::string& statement, const std::string& before) {
+    const size_t at = statement.find(before);
+    if (at == std::string::npos) return std::string("(no ") + before + ")";
+    const size_t open = at + before.size();
+    const char quote = statement[open];
+    const size_t end = quote == '"' ? statement.find('"', open + 1) + 1
+                       : quote == '[' ? statement.find(']', open + 1) + 1
+                                      : statement.find(' ', open);
+    std::string name = statement.substr(open, end - open);
+    if (quote == '"' || quote == '[') name = name.substr(1, name.size() - 2);
+    return name;
+  };
+  TableDefinition def = TeilDef("");
+  def.name = table;
+  def.indexes = {{.name = "", .fields = "TETEIL", .options = ixPrimary}, {.name = "", .fields = "TENAME"}};
+  Dialect d(driver, version, def);
+  std::pair<std::string, std::string> names;
+  for (const std::string& s : d.gen->BuildCreateStatements(kAllCreateTableParts)) {
+    if (s.find(" PRIMARY KEY ") != std::string::npos) names.first = name_after(s, " ADD CONSTRAINT ");
+    if (s.starts_with("CREATE INDEX ")) names.second = name_after(s, "CREATE INDEX ");
+  }
+  return names;
+}
+
+// Ends between characters: the name reads back the same through UTF-16.
+bool WholeCharacters(const std::string& name) { return os::Utf16ToUtf8(os::Utf8ToUtf16(name)) == name; }
+
+// The key's and the unnamed index's names are made from the table as the sequence's and the
+// trigger's are: on Oracle within 30 bytes, cut between characters. FAILING today: "PK_" and "I_"
+// go before the whole table name (a name of 33 or 32 bytes, ORA-00972).
+TEST(DdlGeneratorTest, OracleKeyAndIndexNamesFit30Bytes) {
+  for (const char* table : {"ABCDEFGHIJ_ABCDEFGHIJ_ABCD",  // control: "PK_" + 26 bytes fits
+                            "ABCDEFGHIJ_ABCDEFGHIJ_ABCDEFGH", "ABCDEFGHIJ_ABCDEFGHIJ_ABCDE\xC3\x84" "X"}) {
+    const auto [key, index] = KeyAndIndexNames("Ora", kOra11, table);
+    for (const std::string& name : {key, index}) {
+      EXPECT_LE(name.size(), 30u) << table << ": " << name;
+      EXPECT_TRUE(WholeCharacters(name)) << table << ": " << name;
+    }
+    EXPECT_TRUE(key.starts_with("PK_ABCDEFGHIJ")) << key;
+    EXPECT_TRUE(index.starts_with("I_ABCDEFGHIJ")) << index;
+  }
+}
+
+// The same on SQL Server, whose names hold at most 128 UTF-16 units (two for a character beyond
+// U+FFFF).
+TEST(DdlGeneratorTest, SqlServerKeyAndIndexNamesFit128Units) {
+  for (const std::string& table : {std::string(125, 'A'),  // control: "PK_" + 125 fits
+                                   std::string(127, 'A') + "\xC3\x84", std::string(125, 'A') + "\xF0\x9F\x98\x80"}) {
+    const auto [key, index] = KeyAndIndexNames("MSSQL", kSql2008, table);
+    for (const std::string& name : {key, index}) {
+      EXPECT_LE(os::Utf8ToUtf16(name).size(), 128u) << name;
+      EXPECT_TRUE(WholeCharacters(name)) << name;
+    }
+    EXPECT_TRUE(key.starts_with("PK_AAA")) << key;
+    EXPECT_TRUE(index.starts_with("I_AAA")) << index;
   }
 }
 

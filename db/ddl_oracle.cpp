@@ -238,7 +238,7 @@ std::string TFDPhysOraCommandGenerator::IdentityTriggerText() {
   }
   if (body.empty()) return {};
   const std::string table = TableNameText();
-  return "CREATE TRIGGER " + DerivedName("TR_", kOracleNameBytes, "_BI") + LineBreak() + "BEFORE INSERT ON " +
+  return "CREATE TRIGGER " + DerivedName("TR_", "_BI", true) + LineBreak() + "BEFORE INSERT ON " +
          table + " FOR EACH ROW " + LineBreak() + "BEGIN" + LineBreak() + body + "END;" +
          LineBreak();
 }

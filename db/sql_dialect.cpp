@@ -162,6 +162,17 @@ std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, s
   return MadeName(prefix, base, suffix, kMSSQLNameChars, Utf16Units, Utf16UnitsLeft);
 }
 
+std::string ServerObjectName(TDBSystem system, uint64_t server_version, std::string_view prefix,
+                             std::string_view base, std::string_view suffix) {
+  if (system == TDBSystem::kMSSQL) return CutMSSQLObjectName(prefix, base, suffix);
+  if (const size_t most = DialectOf(system).name_bytes; most > 0) {
+    constexpr size_t kOracleLongNameBytes = 128;
+    const bool longNames = system == TDBSystem::kOracle && server_version >= kOracleLongNamesVersion;
+    return CutObjectName(prefix, base, suffix, longNames ? kOracleLongNameBytes : most);
+  }
+  return std::string(prefix) + std::string(base) + std::string(suffix);
+}
+
 std::string EarlierGeneratorName(std::string_view table) { return "GEN_" + std::string(Utf8LeftBytes(table, 26)); }
 
 std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {

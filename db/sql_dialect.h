@@ -52,6 +52,14 @@ inline constexpr size_t kMSSQLNameChars = 128;
 // The same for SQL Server, whose limit counts UTF-16 units (the tag takes seven of them).
 [[nodiscard]] std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, std::string_view suffix);
 
+// The first Oracle version (12.2) whose names hold 128 bytes.
+inline constexpr uint64_t kOracleLongNamesVersion = 1202000000;
+// The name the tool makes on `system` within that server's limit: Oracle's bytes as
+// CutObjectName (128 from 12.2, 30 before and for a `server_version` of 0, the limit every
+// version takes), SQL Server's units as CutMSSQLObjectName, whole where none is kept.
+[[nodiscard]] std::string ServerObjectName(TDBSystem system, uint64_t server_version, std::string_view prefix,
+                                           std::string_view base, std::string_view suffix = {});
+
 // True when `list` (may be null) holds `name`, ignoring case.
 [[nodiscard]] bool IsInTableNames(const TTableName* list, std::string_view name);
 // True and the entry's table type when `list` (may be null) holds `name`.

@@ -12,6 +12,7 @@
 #include "core/text_utils.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -133,9 +134,9 @@ std::vector<std::pair<std::string, std::string>> IdentityNameSplits(const std::s
 
 bool IdentityNamesYield(const std::string& table, const std::string& column,
                         const std::vector<std::pair<std::string, std::string>>& identities) {
-  const std::string joined = os::AsciiUpper(IdentitySequenceName(table, column));
+  const std::string joined = os::FoldCase(IdentitySequenceName(table, column));
   for (const auto& [t, c] : identities)
-    if (t.size() > table.size() && os::AsciiUpper(IdentitySequenceName(t, c)) == joined) return true;
+    if (t.size() > table.size() && os::FoldCase(IdentitySequenceName(t, c)) == joined) return true;
   return false;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/dac/mem_table.h"
 #include "platform/dac/meta_info.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
 
 namespace fs = std::filesystem;
@@ -466,7 +467,8 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       LastErrorText = "The columns of table " + TableName + " cannot be read";
       return -1;
     }
-    // Destination columns by exact name and by upper-case name (the first of each wins).
+    // Destination columns by exact name and by folded name (the first of each wins): names pair
+    // case-blind by the case rule, so "épaisseur" finds Oracle's "ÉPAISSEUR".
     struct DestCol {
       std::string name;
       int pos, type, len, prec, scale;
@@ -474,29 +476,29 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       std::string typeName;
     };
     std::vector<DestCol> destCols;
-    std::unordered_map<std::string, size_t> exact, upper;
+    std::unordered_map<std::string, size_t> exact, folded;
     for (dac::DataSet& d = *dst.ds; !d.Eof(); d.Next()) {
       destCols.push_back({TextOf(d, "COLUMN_NAME"), static_cast<int>(NumberOf(d, "COLUMN_POSITION")),
                           static_cast<int>(NumberOf(d, "COLUMN_DATATYPE")), static_cast<int>(NumberOf(d, "COLUMN_LENGTH")),
                           static_cast<int>(NumberOf(d, "COLUMN_PRECISION")), static_cast<int>(NumberOf(d, "COLUMN_SCALE")),
                           static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES")), TextOf(d, "COLUMN_TYPENAME")});
       exact.emplace(destCols.back().name, destCols.size() - 1);
-      upper.emplace(os::AsciiUpper(destCols.back().name), destCols.size() - 1);
+      folded.emplace(os::FoldCase(destCols.back().name), destCols.size() - 1);
     }
     const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
       const std::string name = MakeSQLIdentifier(TextOf(s, "COLUMN_NAME"), false);
       const TDBDialect& dest = DialectOf(Dest_DB_Type);
       const bool exactHit = dest.names_case_sensitive && exact.count(name) != 0;
-      auto it = upper.find(os::AsciiUpper(name));
-      const DestCol* dc = it == upper.end() ? nullptr : &destCols[it->second];
+      auto it = folded.find(os::FoldCase(name));
+      const DestCol* dc = it == folded.end() ? nullptr : &destCols[it->second];
       if (!dc && !IncludeMissing) continue;
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
       rec->FieldName = name;
-      if (dest.names_case_sensitive && !exactHit && dc && dc->name != os::AsciiUpper(name))
+      if (dest.names_case_sensitive && !exactHit && dc && dc->name != os::UpperCase(name))
         rec->FNCaseDiff = dc->name;
       // A column named in quotes in another case than upper is a name no bare name reaches.
-      if (dest.folds_bare_names_upper && dc && dc->name != os::AsciiUpper(dc->name)) rec->FNCaseDiff = dc->name;
+      if (dest.folds_bare_names_upper && dc && dc->name != os::UpperCase(dc->name)) rec->FNCaseDiff = dc->name;
       rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
       if (!wertevar || IncludeMissing || DirectValueCopy)
         rec->DestPos = dc ? dc->pos - 1 : -1;

@@ -105,9 +105,9 @@ bool TDB_Copy::SourceHoldsSupplementColumns() {
     return false;
   std::set<std::string> inMain;
   for (const auto& f : toMain)
-    if (f->DestPos >= 0) inMain.insert(os::AsciiUpper(f->FieldName));
+    if (f->DestPos >= 0) inMain.insert(os::FoldCase(f->FieldName));
   return std::any_of(toZus.begin(), toZus.end(), [&](const auto& f) {
-    return f->DestPos >= 0 && inMain.count(os::AsciiUpper(f->FieldName)) == 0;
+    return f->DestPos >= 0 && inMain.count(os::FoldCase(f->FieldName)) == 0;
   });
 }
 
@@ -299,7 +299,7 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
   // Source and destination type of each destination column, for the GUID conversion.
   std::unordered_map<std::string, std::pair<int, int>> types;
   for (const auto& f : Map)
-    types[os::AsciiUpper(f->FNCaseDiff.empty() ? f->FieldName : f->FNCaseDiff)] = {f->SourceType, f->DestType};
+    types[os::FoldCase(f->FNCaseDiff.empty() ? f->FieldName : f->FNCaseDiff)] = {f->SourceType, f->DestType};
   const std::string from = " FROM " + NameText(TableName, Source_DB_Type) + Where;
   int64_t total = 0;
   if (ProgressDetail) {
@@ -316,7 +316,7 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
   options.identity_insert = true;
   options.on_write_value = [&](const std::string& field, dac::Value& value) {
     if (!rawDest || value.IsNull()) return;
-    auto it = types.find(os::AsciiUpper(field));
+    auto it = types.find(os::FoldCase(field));
     if (it != types.end() && IsGuidValue(value, it->second.first) && it->second.second == dac::dtByteString)
       value = GuidBytes(value);
   };
@@ -436,7 +436,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
   if (std::none_of(Map.begin(), Map.end(), [&](const auto& f) { return os::EqualsNoCase(f->FieldName, keyColumn); }))
     keyColumn.clear();
 
-  // Destination columns by upper-case name: their spelling and type.
+  // Destination columns by folded name: their spelling and type.
   dac::MetaInfoRequest req;
   req.kind = dac::mkTableFields;
   req.schema = DestSchema;
@@ -450,7 +450,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
     const size_t attrField = static_cast<size_t>(cols->FindFieldIndex("COLUMN_ATTRIBUTES"));
     for (const auto& row : cols->AllRows()) {
       const std::string name = row[nameField].AsString();
-      destNames.emplace(os::AsciiUpper(name), name);
+      destNames.emplace(os::FoldCase(name), name);
       destDefaults = destDefaults || (row[attrField].AsInt64() & dac::caDefault) != 0;
       ++destCount;
     }
@@ -464,7 +464,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
   std::vector<Pair> pairs;
   for (const auto& f : Map) {
     if (f->SourcePos < 0 || f->DestPos < 0 || f->DestAutoInc) continue;
-    auto it = destNames.find(os::AsciiUpper(f->FNCaseDiff.empty() ? f->FieldName : f->FNCaseDiff));
+    auto it = destNames.find(os::FoldCase(f->FNCaseDiff.empty() ? f->FieldName : f->FNCaseDiff));
     if (it == destNames.end()) continue;
     pairs.push_back({f->SourcePos, it->second, f->SourceType, f->DestType});
   }

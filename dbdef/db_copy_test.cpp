@@ -15,6 +15,7 @@
 #include "dbdef/db_xml.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
 namespace {
@@ -203,6 +204,36 @@ TEST(TableCopyObject, ColumnMapPairsByNameWithoutRegardToCase) {
   EXPECT_TRUE(sourceOnly.empty());
   EXPECT_EQ(FreeFieldMap(nullptr), -1);
   EXPECT_EQ(copy->BuildFieldMap("NOSUCH", map, true, false), 0);
+}
+
+// The column map pairs names by the case rule's folding, as every case-blind compare of names
+// does, not by ASCII letters alone: Oracle keeps a bare "épaisseur" as "ÉPAISSEUR". FAILING
+// today for the accented names: "é" and "É" stay apart, so the column is left out of the copy.
+TEST(TableCopyObject, ColumnMapPairsAccentedNamesWithoutRegardToCase) {
+  TempDb src;
+  src.Open()->ExecSQL("CREATE TABLE T (qty INTEGER, [\xC3\xA9paisseur] DOUBLE, [na\xC3\xAFve] TEXT(5))");
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n"
+                                "CREATE TABLE T (QTY NUMBER(10), \"\xC3\x89PAISSEUR\" FLOAT, \"NA\xC3\x8FVE\" VARCHAR2(5))\n");
+  server.Install();
+  bool textOrConfig = false;
+  auto copy = Open(src.ConnectionString(), true, "DriverID=Ora;Database=orcl;User_Name=QS;PWD=geheim", true,
+                   textOrConfig);
+  TFieldMap map;
+  ASSERT_EQ(copy->BuildFieldMap("T", map, true, false), 0) << copy->LastErrorText;
+  ASSERT_EQ(map.size(), 3u);
+  EXPECT_EQ(map[0]->DestPos, 0) << map[0]->FieldName;  // control: ASCII
+  EXPECT_EQ(map[1]->DestPos, 1) << map[1]->FieldName;
+  EXPECT_EQ(map[2]->DestPos, 2) << map[2]->FieldName;
+  TFieldMap common;
+  ASSERT_EQ(copy->BuildFieldMap("T", common, false, false), 0);
+  EXPECT_EQ(common.size(), 3u);
+  // The copy itself pairs them so too: the accented columns' values arrive.
+  src.Open()->ExecSQL("INSERT INTO T VALUES (7, 2.5, 'oui')");
+  ASSERT_EQ(copy->CopyTable("T", {}, false, true, false), 0) << copy->LastErrorText;
+  const dac::Value thickness = copy->DestConnection->ExecSQLScalar("SELECT \"\xC3\x89PAISSEUR\" FROM T WHERE QTY = 7");
+  ASSERT_FALSE(thickness.IsNull());
+  EXPECT_EQ(thickness.AsFloat(), 2.5);
+  EXPECT_EQ(copy->DestConnection->ExecSQLScalar("SELECT \"NA\xC3\x8FVE\" FROM T WHERE QTY = 7").AsString(), "oui");
 }
 
 TEST(TableCopyObject, WertevarColumnsMapToProcedureParameters) {

@@ -277,8 +277,7 @@ void TDB_XML::TableNames(TTableName* Sl) const {
 }
 
 bool TDB_XML::OracleTakesLongNames(uint64_t ServerVersion) {
-  constexpr uint64_t kOracleLongNames = 1202000000;  // 12.2
-  return ServerVersion >= kOracleLongNames;
+  return ServerVersion >= kOracleLongNamesVersion;
 }
 
 std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, const std::vector<std::string>& Names) {

@@ -204,7 +204,8 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
   try {
     std::string name = IndexName;
     if (!d.own_primary_key_name && os::AsciiUpper(IndexName) == "PRIMARYKEY")
-      name = (Primary ? "PK_" : Uniqueness ? "U_" : "K_") + T;
+      // The limit every version of the server takes, as for the other names the copy makes.
+      name = ServerObjectName(Dest_DB_Type, 0, Primary ? "PK_" : Uniqueness ? "U_" : "K_", T);
     const std::vector<std::string> cols = Upper(IndexCols);
     std::vector<std::string> tmpDrops, tmpCreates;
     std::vector<std::string>& dropList = DropScript ? *DropScript : tmpDrops;

@@ -22,6 +22,7 @@
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
 #include "text/db_text.h"
 
@@ -603,7 +604,7 @@ class MetaCacheScope {
 };
 
 std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, bool Quoted) const {
-  const std::string key = os::AsciiUpper(T) + (C.empty() ? std::string() : "." + os::AsciiUpper(C));
+  const std::string key = os::FoldCase(T) + (C.empty() ? std::string() : "." + os::FoldCase(C));
   const auto it = dest_held_names_.find(key);
   if (it == dest_held_names_.end()) return C.empty() ? T : C;
   return Quoted ? "\"" + it->second + "\"" : it->second;
@@ -622,12 +623,12 @@ void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {
   for (const auto& node : Tree[drMissingTables].Children)
     if (node->Text.rfind(kTable, 0) == 0) {
       const std::string held = node->Text.substr(kTable.size());
-      dest_held_names_[os::AsciiUpper(held)] = held;
+      dest_held_names_[os::FoldCase(held)] = held;
     }
   for (const auto& table : Tree[drMissingColumns].Children)
     for (const auto& n : table->Children)
       if (n->Data && !n->Data->FNCaseDiff.empty())
-        dest_held_names_[os::AsciiUpper(table->Text) + "." + os::AsciiUpper(n->Data->FieldName)] = n->Data->FNCaseDiff;
+        dest_held_names_[os::FoldCase(table->Text) + "." + os::FoldCase(n->Data->FieldName)] = n->Data->FNCaseDiff;
 }
 
 int TDB_Copy::CompareTables(TDiffTree& Tree) {
@@ -658,7 +659,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
       int destIndex = destTables.IndexOf(T);
       // Oracle may hold the bare name and a quoted one in another case: the bare one is the table.
       for (int i = 0; i < destTables.Count(); ++i)
-        if (destTables[i].Entry() == os::AsciiUpper(T)) destIndex = i;
+        if (destTables[i].Entry() == os::UpperCase(T)) destIndex = i;
       if (destIndex < 0) {
         TFieldMap map;
         // A table whose columns cannot be read would compare as equal: the comparison fails.
@@ -683,9 +684,9 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
           const TDBDialect& dest = DialectOf(Dest_DB_Type);
           // Oracle reads a quoted name in another case by that name only: the columns, keys and
           // indexes are read there, and the script renames the table back.
-          const bool quotedOther = dest.folds_bare_names_upper && destName != os::AsciiUpper(destName);
-          if (quotedOther) dest_held_names_[os::AsciiUpper(T)] = destName;
-          if ((dest.names_case_sensitive || quotedOther) && destName != os::AsciiUpper(T)) {
+          const bool quotedOther = dest.folds_bare_names_upper && destName != os::UpperCase(destName);
+          if (quotedOther) dest_held_names_[os::FoldCase(T)] = destName;
+          if ((dest.names_case_sensitive || quotedOther) && destName != os::UpperCase(T)) {
             missingTables.Add("Tablename differ : " + destName);
             result = kCompareDifferences;
           }

@@ -244,14 +244,14 @@ std::vector<std::string> ColumnTexts(MemTable& t, const char* name) {
 namespace {
 
 // A name as the cache compares it: the inner text of a quoted name ("x", [x], `x`) as it
-// stands, any other name upper-cased.
+// stands, any other name folded by the case rule ("Länge" is "LÄNGE").
 std::string FoldMetaName(const std::string& name) {
   if (name.size() >= 2) {
     const char first = name.front(), last = name.back();
     if ((first == '"' && last == '"') || (first == '[' && last == ']') || (first == '`' && last == '`'))
       return "\x01" + name.substr(1, name.size() - 2);  // marked: never equal to a folded name
   }
-  return os::AsciiUpper(name);
+  return os::FoldCase(name);
 }
 
 // The column the wildcard of a cached kind narrows; null for kinds read each time.

@@ -269,7 +269,7 @@ bool DataSet::Locate(const std::string& field_names, const std::vector<Value>& v
       } else if (partial && want.type() == ValueType::kText) {
         std::string h = have.AsString(), w = want.AsString();
         if (case_insensitive) h = os::FoldCase(h), w = os::FoldCase(w);
-        ok = h.starts_with(w);
+        ok = StartsWithCharacters(h, w);
       } else {
         ok = CompareValues(have, want, case_insensitive) == 0;
       }

@@ -11,6 +11,7 @@
 
 #include "platform/dac/error.h"
 #include "platform/os/number_text.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik::dac {
 namespace {
@@ -440,14 +441,6 @@ class ParsedFilter : public FilterExpr {
   NodePtr root_;
 };
 
-size_t Utf8Len(unsigned char c) {
-  if (c < 0x80) return 1;
-  if ((c >> 5) == 6) return 2;
-  if ((c >> 4) == 14) return 3;
-  if ((c >> 3) == 30) return 4;
-  return 1;
-}
-
 // LIKE by the parts between "%": the first part is anchored at the start, the last at the end,
 // and each part between them is taken at its leftmost place after the one before (leftmost is
 // never worse for what follows). A part without "_" is found with a failure table, so such
@@ -477,7 +470,7 @@ class LikePattern {
     // The last part ends the text; its start is found from the end, characters counted by "_".
     const std::string_view last = parts_.back();
     for (size_t from = t_.size() + 1; from-- > pos;) {
-      if (from < t_.size() && IsContinuation(t_[from])) continue;
+      if (!IsCharacterStart(t_, from)) continue;
       const size_t end = MatchHere(last, from);
       if (end == t_.size()) return true;
       if (t_.size() - from > 4 * last.size() + 4) break;  // longer than any match of the part
@@ -488,24 +481,25 @@ class LikePattern {
  private:
   static constexpr size_t kNone = std::string::npos;
 
-  static bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-  size_t NextChar(size_t k) const {
-    return std::min(k + Utf8Len(static_cast<unsigned char>(t_[k])), t_.size());
-  }
+  // A byte that starts no well-formed sequence is a character of its own.
+  size_t NextChar(size_t k) const { return k + std::max<size_t>(os::Utf8SequenceAt(t_, k), 1); }
   bool Same(char a, char b) const {
     return ci_ ? os::AsciiUpperChar(a) == os::AsciiUpperChar(b) : a == b;
   }
 
-  // The end of `part` matched at `at`, or kNone.
+  // The end of `part` matched at `at` (a character's start), or kNone. Equal bytes are equal
+  // characters when each run of them also ends between characters of the text: a stray byte of
+  // the pattern then never matches the first byte of a letter.
   size_t MatchHere(std::string_view part, size_t at) const {
-    for (char c : part) {
+    for (size_t i = 0; i < part.size(); ++i) {
       if (at >= t_.size()) return kNone;
-      if (c == '_') {
+      if (part[i] == '_') {
         at = NextChar(at);
-      } else {
-        if (!Same(t_[at], c)) return kNone;
-        ++at;
+        continue;
       }
+      if (!Same(t_[at], part[i])) return kNone;
+      ++at;
+      if ((i + 1 == part.size() || part[i + 1] == '_') && !IsCharacterStart(t_, at)) return kNone;
     }
     return at;
   }
@@ -528,7 +522,10 @@ class LikePattern {
     for (size_t i = from, k = 0; i < t_.size(); ++i) {
       while (k > 0 && !Same(t_[i], part[k])) k = fail[k - 1];
       if (Same(t_[i], part[k])) ++k;
-      if (k == part.size()) return i + 1;
+      if (k == part.size()) {
+        if (IsCharacterStart(t_, i + 1 - k) && IsCharacterStart(t_, i + 1)) return i + 1;
+        k = fail[k - 1];
+      }
     }
     return kNone;
   }
@@ -546,6 +543,20 @@ std::shared_ptr<const FilterExpr> FilterExpr::Parse(const std::string& text,
                                                     const FieldResolver& resolve) {
   Parser p(text, resolve);
   return std::make_shared<ParsedFilter>(p.ParseAll());
+}
+
+bool IsCharacterStart(std::string_view text, size_t at) {
+  if (at == 0 || at >= text.size()) return true;
+  if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return true;  // no continuation byte
+  // Only a well-formed sequence starting at most three bytes before can cover `at`; its lead byte
+  // is never inside another sequence.
+  for (size_t from = at > 3 ? at - 3 : 0; from < at; ++from)
+    if (os::Utf8SequenceAt(text, from) > at - from) return false;
+  return true;
+}
+
+bool StartsWithCharacters(std::string_view text, std::string_view start) {
+  return text.starts_with(start) && IsCharacterStart(text, start.size());
 }
 
 bool LikeMatch(const std::string& text, const std::string& pattern, bool case_insensitive) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dac/value.h"
@@ -29,7 +30,15 @@ class FilterExpr {
   virtual ~FilterExpr() = default;
 };
 
-// SQL LIKE: "%" any run, "_" one character (UTF-8 aware).
+// SQL LIKE: "%" any run, "_" one character (UTF-8 aware: a byte that starts no well-formed
+// sequence is one character and matches only itself).
 bool LikeMatch(const std::string& text, const std::string& pattern, bool case_insensitive);
+
+// True when `at` is the start of a character of `text` (or its end): not inside a well-formed
+// UTF-8 sequence. A byte that starts none is a character of its own.
+bool IsCharacterStart(std::string_view text, size_t at);
+
+// True when `text` begins with the whole characters of `start`: "M\xC3" does not begin "Müller".
+bool StartsWithCharacters(std::string_view text, std::string_view start);
 
 }  // namespace lorvik::dac

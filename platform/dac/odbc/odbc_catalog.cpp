@@ -12,6 +12,7 @@
 #include "platform/dac/sql_params.h"
 #include "platform/os/ascii.h"
 #include "platform/os/number_text.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac::odbc {
 
@@ -139,7 +140,7 @@ TFDPhysObjectScope ScopeOf(const std::string& schema, bool system_type, const Se
   for (std::string_view s : kSystemSchemas) {
     if (schema == s) return osSystem;
   }
-  if (schema.empty() || os::EqualsNoCase(schema, info.schema) || os::EqualsNoCase(schema, info.user))
+  if (schema.empty() || os::EqualsFoldCase(schema, info.schema) || os::EqualsFoldCase(schema, info.user))
     return osMy;
   return osOther;
 }
@@ -196,7 +197,7 @@ void TableFields(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
       "SQLColumns");
   for (auto& r : result) {
     // Unescaped underscores may have matched other tables.
-    if (!req.base_object.empty() && !os::EqualsNoCase(r[2].AsString(), req.base_object)) continue;
+    if (!req.base_object.empty() && !os::EqualsFoldCase(r[2].AsString(), req.base_object)) continue;
     std::string type_name = r[5].AsString();
     SqlTypeInfo t{static_cast<SQLSMALLINT>(Int(r[4])), static_cast<SQLULEN>(Int(r[6])),
                   static_cast<SQLSMALLINT>(Int(r[8])), type_name,
@@ -257,7 +258,7 @@ void PrimaryKeyRows(const std::shared_ptr<ConnectionState>& state, const MetaInf
   std::string name = PrimaryKey(state, req, schema, columns, &first);
   if (columns.empty()) return;
   Value key_name = name.empty() ? Value::Null() : Value(name);
-  if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) return;
+  if (!req.object.empty() && !os::EqualsFoldCase(name, req.object)) return;
   if (req.kind == mkPrimaryKey) {
     if (!req.wildcard.empty() && !LikeNoCase(name, req.wildcard)) return;
     rows.push_back({Value::Null(), TextOrNull(first[0]), TextOrNull(first[1]),
@@ -315,23 +316,23 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
   for (Index& index : indexes) {
     std::sort(index.columns.begin(), index.columns.end(),
               [](const auto& a, const auto& b) { return Int(a[1]) < Int(b[1]); });
-    bool primary = !pk_name.empty() ? os::EqualsNoCase(index.name, pk_name) : false;
+    bool primary = !pk_name.empty() ? os::EqualsFoldCase(index.name, pk_name) : false;
     if (pk_name.empty() && index.unique && index.columns.size() == pk_columns.size()) {
       // Drivers that name no key: the unique index over exactly the key columns is the key.
       primary = std::equal(index.columns.begin(), index.columns.end(), pk_columns.begin(),
                            [](const auto& c, const KeyColumn& k) {
-                             return os::EqualsNoCase(c[0].AsString(), k.name);
+                             return os::EqualsFoldCase(c[0].AsString(), k.name);
                            });
     }
     if (req.kind == mkIndexes) {
       if (!req.wildcard.empty() && !LikeNoCase(index.name, req.wildcard)) continue;
-      if (!req.object.empty() && !os::EqualsNoCase(index.name, req.object)) continue;
+      if (!req.object.empty() && !os::EqualsFoldCase(index.name, req.object)) continue;
       int64_t type = primary ? ikPrimaryKey : index.unique ? ikUnique : ikNonUnique;
       rows.push_back({Value::Null(), index.head[0], index.head[1], index.head[2],
                       Value(index.name), primary ? Value(index.name) : Value::Null(),
                       Value(type)});
     } else {
-      if (!req.object.empty() && !os::EqualsNoCase(index.name, req.object)) continue;
+      if (!req.object.empty() && !os::EqualsFoldCase(index.name, req.object)) continue;
       for (auto& c : index.columns) {
         if (!req.wildcard.empty() && !LikeNoCase(c[0].AsString(), req.wildcard)) continue;
         rows.push_back({Value::Null(), index.head[0], index.head[1], index.head[2],
@@ -366,7 +367,7 @@ void ForeignKeys(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
   std::vector<std::string> seen;
   for (auto& r : result) {
     std::string name = r[11].AsString();
-    if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) continue;
+    if (!req.object.empty() && !os::EqualsFoldCase(name, req.object)) continue;
     Value fk_name = r[11].IsNull() ? Value::Null() : Value(name);
     if (req.kind == mkForeignKeys) {
       if (!req.wildcard.empty() && !LikeNoCase(name, req.wildcard)) continue;
@@ -533,7 +534,7 @@ void RunMetaInfoSql(const std::shared_ptr<ConnectionState>& state, TFDPhysMetaIn
   std::vector<Param> bound;
   for (const std::string& name : sql.param_names) {
     auto it = std::find_if(params.begin(), params.end(),
-                           [&](const Param& p) { return os::EqualsNoCase(p.name, name); });
+                           [&](const Param& p) { return os::EqualsFoldCase(p.name, name); });
     if (it == params.end()) {
       throw DacError(ErrorKind::kOther, "meta-information query lacks parameter :" + name);
     }

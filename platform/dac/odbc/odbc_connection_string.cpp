@@ -140,19 +140,18 @@ OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
     if (!params.workstation.empty()) Add(items, "WSID", params.workstation);
   }
 
-  // Pass-through options win over what was derived above.
+  // Pass-through options win over what was derived above. Of a key they give twice the first
+  // item counts, as the driver manager reads a repeated keyword.
+  std::vector<std::string> given;
   for (ConnectionItem& advanced : ReadOdbcAttributes(params.odbc_advanced)) {
     // An entry without a name goes on as it stands, matched by its whole text.
     std::string key = advanced.key.empty() ? advanced.text : advanced.key;
-    bool replaced = false;
-    for (Item& item : items) {
-      if (os::EqualsNoCase(item.key, key)) {
-        item.text = advanced.text;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) items.push_back({std::move(key), std::move(advanced.text)});
+    const auto same_key = [&key](std::string_view other) { return os::EqualsNoCase(other, key); };
+    if (std::any_of(given.begin(), given.end(), same_key)) continue;
+    given.push_back(key);
+    const auto derived = std::find_if(items.begin(), items.end(), [&](const Item& item) { return same_key(item.key); });
+    if (derived != items.end()) derived->text = std::move(advanced.text);
+    else items.push_back({std::move(key), std::move(advanced.text)});
   }
 
   for (const Item& item : items) {

@@ -311,9 +311,9 @@ struct TestServerState {
   bool refuse_connections = false;
 
   // Names: Oracle tells a quoted "ss" from SS (unquoted names fold to upper case before
-  // they come here); SQL Server's collation compares them without regard to case.
+  // they come here); SQL Server's collation compares them without regard to case, in every letter.
   bool SameName(const std::string& a, const std::string& b) const {
-    return oracle ? a == b : os::EqualsNoCase(a, b);
+    return oracle ? a == b : os::EqualsFoldCase(a, b);
   }
   Table* FindTable(const std::string& name) {
     for (Table& t : tables) {

@@ -1,0 +1,52 @@
+// Names on a server that ignores case in every letter (SQL Server's usual collation,
+// Latin1_General_CI_AS): "Länge" is the table "LÄNGE", for the server's stand-in as for the
+// meta-information cache, whose refresh of a name drops that table's rows in every case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dac/connection.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik::dac {
+namespace {
+
+using FieldNameList = std::vector<std::string>;
+
+struct CaseOfName {
+  const char* table;  // as created
+  const char* other;  // the same name in another case
+};
+const CaseOfName kCasesOfNames[] = {{"TEIL", "teil"},  // control: ASCII
+                                    {"L\xC3\x84NGE", "L\xC3\xA4nge"}};
+
+// FAILING today for "Länge": the cache folds ASCII letters only, so the refresh of "Länge"
+// leaves the rows of "LÄNGE", which still lack the new column.
+TEST(MetaCacheCase, RefreshOfANameDropsItsRowsInEveryCase) {
+  for (const CaseOfName& c : kCasesOfNames) {
+    TestServer server("MSSQL", std::string("CREATE TABLE ") + c.table + " (A INT)\n");
+    server.Install();
+    Connection conn("DriverID=MSSQL;Server=s;Database=QS");
+    conn.Open();
+    ASSERT_EQ(conn.GetFieldNames(c.table), FieldNameList{"A"}) << c.table;
+    conn.ExecSQL(std::string("ALTER TABLE ") + c.table + " ADD B INT");
+    conn.RefreshMetaInfoCache(c.other);
+    EXPECT_EQ(conn.GetFieldNames(c.table), (FieldNameList{"A", "B"})) << c.table;
+  }
+}
+
+// FAILING today for "Länge": the SQL Server stand-in compares names by their ASCII letters only
+// and lists no columns of "Länge".
+TEST(MetaCacheCase, TheSqlServerStandInFindsANameInAnyCase) {
+  for (const CaseOfName& c : kCasesOfNames) {
+    TestServer server("MSSQL", std::string("CREATE TABLE ") + c.table + " (A INT)\n");
+    server.Install();
+    Connection conn("DriverID=MSSQL;Server=s;Database=QS");
+    conn.Open();
+    EXPECT_EQ(conn.GetFieldNames(c.other), FieldNameList{"A"}) << c.other;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik::dac
