@@ -2317,3 +2317,27 @@ TEST(TestServerRows, KeepsDistinctIfExistsAndNovalidate) {
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A NOT NULL column added with a function as its default, written with or without parentheses:
+// the default fills the rows there (ALTER TABLE, column_definition: DEFAULT constant_expression,
+// a function such as GETDATE() among them). The controls: a text default and a nullable column.
+TEST(TestServerRows, AddsANotNullColumnWhoseDefaultIsAFunction) {
+  RunRefusals(
+      {
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z DATETIME NOT NULL DEFAULT '2024-01-02'", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DATETIME NULL DEFAULT GETDATE()", "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z DATETIME NOT NULL DEFAULT GETDATE()", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DATETIME NOT NULL DEFAULT GETDATE()", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DATETIME NOT NULL DEFAULT (GETDATE())", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DATETIME NOT NULL CONSTRAINT DF_P_Z DEFAULT GETDATE()", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
