@@ -2338,6 +2338,22 @@ TEST(TestServerRows, AddsANotNullColumnWhoseDefaultIsAFunction) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// A column added with a default puts the default into every row there, as an UPDATE would: a
+// default of another type (ORA-00932) or longer than the column (ORA-12899) stops the ADD. The
+// controls: a default of the column's type within its length.
+TEST(TestServerRows, OracleAddedDefaultsFillTheRowsAsTheirTypeAllows) {
+  RunRefusals(
+      {
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z DATE DEFAULT SYSDATE)", "accepted"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT 5)", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT SYSDATE)",
+           "932 ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z DATE DEFAULT 5)",
+           "932 ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
