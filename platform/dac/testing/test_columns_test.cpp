@@ -2354,6 +2354,18 @@ TEST(TestServerRows, OracleAddedDefaultsFillTheRowsAsTheirTypeAllows) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+TEST(TestServerRows, OracleAddedBinaryDefaultsFitTheColumnsLength) {
+  RunRefusals(
+      {
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z RAW(2) DEFAULT HEXTORAW('0A0B'))", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z RAW(2) DEFAULT HEXTORAW('0A0B0C'))",
+           "12899 ORA-12899: value too large for column \"QS\".\"P\".\"Z\" (actual: 3, maximum: 2)"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z RAW(2) DEFAULT HEXTORAW('0A0B0C'))",
+           "12899 ORA-12899: value too large for column \"QS\".\"P\".\"Z\" (actual: 3, maximum: 2)"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
