@@ -2366,6 +2366,27 @@ TEST(TestServerRows, OracleAddedBinaryDefaultsFitTheColumnsLength) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// A variable-length column under a CHECK may change its length (ALTER COLUMN: "changing the
+// length of a variable-length column used in a CHECK or UNIQUE constraint is allowed"); its type
+// may not (5074). The control: the same under a default.
+TEST(TestServerRows, SqlServerChangesTheLengthOfAColumnUnderACheck) {
+  const char* const tables[] = {
+      "CREATE TABLE B (ID INT NOT NULL, W NVARCHAR(10) CONSTRAINT DF_B_W DEFAULT N'w', K NVARCHAR(10), "
+      "CONSTRAINT CK_B_K CHECK (K <> N'z'))",
+      "INSERT INTO B (ID, K) VALUES (1, 'k')",
+  };
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE B ALTER COLUMN W NVARCHAR(20)", "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE B ALTER COLUMN K VARCHAR(10)",
+           "5074 The object 'CK_B_K' is dependent on column 'K'.\nALTER TABLE ALTER COLUMN K failed because one or more "
+           "objects access this column."},
+          {"MSSQL", "8.00.2039", "ALTER TABLE B ALTER COLUMN K NVARCHAR(20)", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE B ALTER COLUMN K NVARCHAR(20)", "accepted"},
+      },
+      tables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
