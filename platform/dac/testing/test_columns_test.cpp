@@ -2387,6 +2387,19 @@ TEST(TestServerRows, SqlServerChangesTheLengthOfAColumnUnderACheck) {
       tables, kOracleKeyTables);
 }
 
+// SQL Server 2000 knows no (MAX) length, in CONVERT and CAST as in a column's type (170). The
+// controls: VARBINARY(8000) there, VARBINARY(MAX) from 2005 on.
+TEST(TestServerRows, SqlServer2000RefusesMaxLengthsInConversions) {
+  RunRefusals(
+      {
+          {"MSSQL", "8.00.2039", "UPDATE P SET G = CONVERT(IMAGE, CONVERT(VARBINARY(8000), N))", "accepted"},
+          {"MSSQL", "9.00.5000", "UPDATE P SET G = CONVERT(VARBINARY(MAX), N)", "accepted"},
+          {"MSSQL", "8.00.2039", "UPDATE P SET G = CONVERT(VARBINARY(MAX), N)", "170 Line 1: Incorrect syntax near 'MAX'."},
+          {"MSSQL", "8.00.2039", "UPDATE P SET T = CAST(N AS NVARCHAR(MAX))", "170 Line 1: Incorrect syntax near 'MAX'."},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
