@@ -3528,3 +3528,52 @@ TEST(UnicodeScriptServer, ComputedColumnsOverATextMovedIntoALargeType) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle's move adds the new column with the old column's default, and an ADD with a default
+// writes it into every row there: a default longer than the new text or RAW stops it
+// (ORA-12899). Such a default is dropped with a comment; one that fits comes along.
+TEST(UpdateScriptServer, OracleMovesDropADefaultLongerThanTheNewType) {
+  auto ora = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  auto table = [](const char* column) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(column) + ", CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  struct Row {
+    const char* name;
+    std::string source, dest, insert;
+    const char* value;
+    const char* kept;     // the default written after the new type, or nullptr where it is dropped
+    const char* dropped;  // the default that must not be written
+  } rows[] = {
+      {"NUMBER into 2 characters, default 12 (control)", table("A TEXT(2)"), ora(kOra19, "A NUMBER(10) DEFAULT 12"),
+       "INSERT INTO T (K, A) VALUES (1, 3)", "3", "(2) DEFAULT '12'", nullptr},
+      {"NUMBER into 2 characters, default 12345", table("A TEXT(2)"), ora(kOra19, "A NUMBER(10) DEFAULT 12345"),
+       "INSERT INTO T (K, A) VALUES (1, 3)", "3", nullptr, "DEFAULT '12345'"},
+      {"CLOB into 5 characters, default of 10", table("A TEXT(5)"), ora(kOra11, "A CLOB DEFAULT 'abcdefghij'"),
+       "INSERT INTO T (K, A) VALUES (1, 'ab')", "ab", nullptr, "DEFAULT 'abcdefghij'"},
+      {"BLOB into RAW(2), default of 2 bytes (control)", table("A BINARY(2)"), ora(kOra19, "A BLOB DEFAULT HEXTORAW('0A0B')"),
+       "INSERT INTO T (K, A) VALUES (1, HEXTORAW('0A'))", "\n", "(2) DEFAULT HEXTORAW('0A0B')", nullptr},
+      {"BLOB into RAW(2), default of 3 bytes", table("A BINARY(2)"), ora(kOra11, "A BLOB DEFAULT HEXTORAW('0A0B0C')"),
+       "INSERT INTO T (K, A) VALUES (1, HEXTORAW('0A'))", "\n", nullptr, "DEFAULT HEXTORAW('0A0B0C')"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OneDrift d = RunOneDrift("Ora", row.source, row.dest, {row.insert});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_EQ(d.value, row.value) << d.r.script;
+    if (row.kept != nullptr) {
+      EXPECT_NE(d.r.script.find(row.kept), std::string::npos) << d.r.script;
+    }
+    if (row.dropped != nullptr) {
+      EXPECT_EQ(d.r.script.find(row.dropped), std::string::npos) << d.r.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
