@@ -3577,3 +3577,41 @@ TEST(UpdateScriptServer, OracleMovesDropADefaultLongerThanTheNewType) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A NOT NULL column moved into a new column gets a passing default for the rows there while it is
+// added: one of the new type. 0 is no UNIQUEIDENTIFIER (206, int is incompatible with
+// uniqueidentifier: the conversion chart has no int into uniqueidentifier). The controls: the same
+// move into INT, and the nullable column, which needs no default.
+TEST(UpdateScriptServer, SqlServerNotNullMovesAddTheNewColumnWithADefaultOfItsType) {
+  const char* guid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+  struct Row {
+    const char* name;
+    const char* fixture;
+    const char* source;  // A in the definition
+    const char* dest;    // A there
+    std::string value;
+    const char* kept;
+  } rows[] = {
+      {"SQL Server 15, NTEXT into INT NOT NULL (control)", kSS15, "INTEGER NOT NULL", "NTEXT NOT NULL", "7", "7"},
+      {"SQL Server 15, NTEXT into a nullable GUID (control)", kSS15, "GUID", "NTEXT", guid, guid},
+      {"SQL Server 15, NTEXT into a GUID NOT NULL", kSS15, "GUID NOT NULL", "NTEXT NOT NULL", guid, guid},
+      {"SQL Server 8, NTEXT into a GUID NOT NULL", kSS8, "GUID NOT NULL", "NTEXT NOT NULL", guid, guid},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OneDrift d = RunOneDrift(
+        "MSSQL", std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + row.source + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+        std::string(row.fixture) + "CREATE TABLE T (K INT NOT NULL, A " + row.dest + ", CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, A) VALUES (1, '" + row.value + "')"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_EQ(d.value, row.kept) << d.r.script;
+    EXPECT_EQ(d.r.script.find("UNIQUEIDENTIFIER NOT NULL CONSTRAINT [DF_T_TMP_A_] DEFAULT 0"), std::string::npos) << d.r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
