@@ -2403,3 +2403,29 @@ TEST(TestServerRows, SqlServer2000RefusesMaxLengthsInConversions) {
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A NOT NULL column added over rows takes its default into each: 0 is no UNIQUEIDENTIFIER (206;
+// the conversion chart has no int into uniqueidentifier), as ALTER COLUMN of an INT into one is
+// refused. The controls: a GUID text default, and 0 into an INT.
+TEST(TestServerRows, SqlServerAddedDefaultsMustConvertIntoTheColumnsType) {
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT NOT NULL CONSTRAINT DF_P_Z DEFAULT 0", "accepted"},
+          {"MSSQL", "8.00.2039",
+           "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT '6F9619FF-8B86-D011-B42D-00C04FC964FF'",
+           "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT 0",
+           "206 Operand type clash: int is incompatible with uniqueidentifier"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT 0",
+           "206 Operand type clash: int is incompatible with uniqueidentifier"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
