@@ -3615,3 +3615,42 @@ TEST(UpdateScriptServer, SqlServerNotNullMovesAddTheNewColumnWithADefaultOfItsTy
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server alters no column's type under a default or a CHECK, and drops no column under one
+// (5074): the Unicode script's ALTER COLUMN into NVARCHAR and its move of TEXT into NTEXT need
+// them dropped first and made again after. The controls: the same columns without either.
+TEST(UnicodeScriptServer, SqlServerColumnsUnderADefaultOrACheckRunToTheEnd) {
+  struct Row {
+    const char* name;
+    const char* fixture;
+    const char* column;  // A there
+  } rows[] = {
+      {"SQL Server 15, VARCHAR (control)", "version 15.0.4153.1\n", "A VARCHAR(10)"},
+      {"SQL Server 15, VARCHAR under a named default", "version 15.0.4153.1\n", "A VARCHAR(10) CONSTRAINT DF_T_A DEFAULT 'd'"},
+      {"SQL Server 8, VARCHAR under an unnamed default", "version 8.00.2039\n", "A VARCHAR(10) DEFAULT 'd'"},
+      {"SQL Server 15, VARCHAR under a CHECK", "version 15.0.4153.1\n", "A VARCHAR(10) CONSTRAINT CK_T_A CHECK (A <> 'z')"},
+      {"SQL Server 8, TEXT (control)", "version 8.00.2039\n", "A TEXT"},
+      {"SQL Server 8, TEXT under a named default", "version 8.00.2039\n", "A TEXT CONSTRAINT DF_T_A DEFAULT 'd'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string definition = std::string(row.fixture) + "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                                   "CREATE TABLE T (K INT NOT NULL, " + row.column +
+                                   ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'a')");
+    EXPECT_NE(script.find("ALTER"), std::string::npos) << script;
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    EXPECT_EQ(FirstValue(server, "T", "A"), "a") << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
