@@ -3654,3 +3654,45 @@ TEST(UnicodeScriptServer, SqlServerColumnsUnderADefaultOrACheckRunToTheEnd) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle drops no column that a constraint over more than one column names (ORA-12991, DROP
+// COLUMN without CASCADE CONSTRAINTS): the Unicode script's move of a long VARCHAR2 into an
+// NCLOB drops such a CHECK first, or leaves the column with a comment. The control: a CHECK
+// over the column alone, which goes with it.
+TEST(UnicodeScriptServer, OracleMoveIntoNClobUnderACheckOverTwoColumnsRunsToTheEnd) {
+  struct Row {
+    const char* name;
+    const char* check;
+  } rows[] = {
+      {"a CHECK over B alone (control)", "CONSTRAINT CK_T_B CHECK (B <> 'z')"},
+      {"a CHECK over B and A", "CONSTRAINT CK_T_B CHECK (B <> A)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string definition = std::string("version 19.0.0.0.0\nuser QS\n") +
+                                   "CREATE TABLE T (A NVARCHAR2(10), B VARCHAR2(4000), " + row.check + ")\n"
+                                   "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n";
+    std::string script;
+    {
+      dac::TestServer server("Ora", definition);
+      server.Install();
+      dac::testing::TempDb dir;
+      std::string file = dir.dir() + "/u.sql";
+      ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+      script = ReadFile(file);
+    }
+    dac::TestServer server("Ora", definition);
+    server.Install();
+    dac::Connection c(kOraConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (A, B) VALUES ('a', 'b')");
+    EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+    EXPECT_EQ(FirstValue(server, "T", "B"), "b") << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
