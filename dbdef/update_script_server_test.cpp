@@ -3696,3 +3696,26 @@ TEST(UnicodeScriptServer, OracleMoveIntoNClobUnderACheckOverTwoColumnsRunsToTheE
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server from version 9 moves a column whose pair does not alter in place (NVARCHAR into
+// VARBINARY: 257) into a new column and drops the old one, which no CHECK over it may hold (5074).
+// The control: the same move without a CHECK.
+TEST(UpdateScriptServer, SqlServerMovesOnLaterVersionsDropTheChecksOverTheColumn) {
+  const std::string source = "CREATE TABLE T (K INTEGER NOT NULL, A LONGBINARY, CONSTRAINT PK_T PRIMARY KEY (K))";
+  for (const char* column : {"A NVARCHAR(10)", "A NVARCHAR(10) CONSTRAINT CK_T_A CHECK (A <> N'z')"}) {
+    SCOPED_TRACE(column);
+    const OneDrift d = RunOneDrift(
+        "MSSQL", source,
+        std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, A) VALUES (1, N'a')"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_NE(d.r.script.find("DROP COLUMN [A]"), std::string::npos) << d.r.script;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
