@@ -3719,3 +3719,35 @@ TEST(UpdateScriptServer, SqlServerMovesOnLaterVersionsDropTheChecksOverTheColumn
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle reads an unquoted name in capitals: a column whose name was given quoted in another case
+// ("strategystatus") is that name only quoted (ORA-00904 otherwise), in the Unicode script's MODIFY
+// and move as in any statement. The control: the name in capitals.
+TEST(UnicodeScriptServer, OracleColumnsNamedInAnotherCaseAreNamedQuoted) {
+  for (const char* column : {"STRATEGYSTATUS", "\"strategystatus\""}) {
+    for (const char* type : {"VARCHAR2(10)", "VARCHAR2(4000)"}) {
+      SCOPED_TRACE(std::string(column) + " " + type);
+      const std::string definition = std::string("version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10), ") + column +
+                                     " " + type + ")\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n";
+      std::string script;
+      {
+        dac::TestServer server("Ora", definition);
+        server.Install();
+        dac::testing::TempDb dir;
+        std::string file = dir.dir() + "/u.sql";
+        ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+        script = ReadFile(file);
+      }
+      dac::TestServer server("Ora", definition);
+      server.Install();
+      EXPECT_NE(script.find("ALTER TABLE T"), std::string::npos) << script;
+      EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
