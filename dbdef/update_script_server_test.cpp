@@ -3751,3 +3751,41 @@ TEST(UnicodeScriptServer, OracleColumnsNamedInAnotherCaseAreNamedQuoted) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A column whose name is a reserved keyword (ORDER) or holds a blank is named in brackets, or
+// SQL Server refuses the statement (156, 102), in the Unicode script's ALTER COLUMN and move as in
+// any statement. The control: a plain name.
+TEST(UnicodeScriptServer, SqlServerNamesThatNeedBracketsGetThem) {
+  struct Row {
+    const char* fixture;
+    const char* column;
+    const char* type;
+    const char* bare;  // the name as the script must not write it, or nullptr
+  } rows[] = {
+      {"version 15.0.4153.1\n", "[A]", "VARCHAR(10)", nullptr},
+      {"version 15.0.4153.1\n", "[ORDER]", "VARCHAR(10)", "COLUMN ORDER "},
+      {"version 15.0.4153.1\n", "[NEXT STEP]", "VARCHAR(10)", "COLUMN NEXT STEP "},
+      {"version 8.00.2039\n", "[ORDER]", "TEXT", "COLUMN ORDER\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.fixture) + row.column + " " + row.type);
+    const std::string definition = std::string(row.fixture) +
+                                   "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                                   "CREATE TABLE T (K INT NOT NULL, " + row.column + " " + row.type +
+                                   ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    EXPECT_NE(script.find("ALTER TABLE T"), std::string::npos) << script;
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    if (row.bare != nullptr) {
+      EXPECT_EQ(script.find(row.bare), std::string::npos) << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
