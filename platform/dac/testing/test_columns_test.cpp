@@ -2429,3 +2429,30 @@ TEST(TestServerRows, SqlServerAddedDefaultsMustConvertIntoTheColumnsType) {
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A reserved keyword is no name unless delimited (156, Incorrect syntax near the keyword); in
+// brackets it is. The controls: the bracketed column.
+TEST(TestServerRows, SqlServerRefusesReservedKeywordsAsBareNames) {
+  const char* const tables[] = {
+      "CREATE TABLE T (K INT NOT NULL, [ORDER] VARCHAR(10))",
+      "INSERT INTO T (K, [ORDER]) VALUES (1, 'a')",
+  };
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE T ALTER COLUMN [ORDER] NVARCHAR(10)", "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE T DROP COLUMN [ORDER]", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE T ALTER COLUMN ORDER NVARCHAR(10)",
+           "156 Incorrect syntax near the keyword 'ORDER'."},
+          {"MSSQL", "8.00.2039", "ALTER TABLE T DROP COLUMN ORDER", "156 Incorrect syntax near the keyword 'ORDER'."},
+          {"MSSQL", "15.0.4153.1", "UPDATE T SET K = ORDER", "156 Incorrect syntax near the keyword 'ORDER'."},
+      },
+      tables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
