@@ -3789,3 +3789,29 @@ TEST(UnicodeScriptServer, SqlServerNamesThatNeedBracketsGetThem) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A column renamed in another case whose type drifted too: the script renames it back and moves
+// its values into the wanted type, every statement naming it as Oracle reads it then. The
+// controls: the type drift alone, the rename alone.
+TEST(UpdateScriptServer, OracleColumnRenamedInCaseWithADriftedTypeRunsToTheEnd) {
+  auto ora = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::string table = "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))";
+  RunDrifts({
+      {"Oracle 19, type only (control)", "Ora", {table}, ora(kOra19, "A NUMBER(10)"), {"INSERT INTO T (K, A) VALUES (1, 3)"},
+       "T", "A", "3"},
+      {"Oracle 19, case only (control)", "Ora", {table}, ora(kOra19, "\"a\" VARCHAR2(10)"),
+       {"INSERT INTO T (K, \"a\") VALUES (1, '3')"}, "T", "A", "3"},
+      {"Oracle 11, case and type", "Ora", {table}, ora(kOra11, "\"a\" NUMBER(10)"),
+       {"INSERT INTO T (K, \"a\") VALUES (1, 3)"}, "T", "A", "3"},
+      {"Oracle 19, case and a CLOB", "Ora", {table}, ora(kOra19, "\"a\" CLOB"), {"INSERT INTO T (K, \"a\") VALUES (1, '3')"},
+       "T", "A", "3"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
