@@ -3815,3 +3815,38 @@ TEST(UpdateScriptServer, OracleColumnRenamedInCaseWithADriftedTypeRunsToTheEnd) 
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle modifies no column a virtual column's expression names (ORA-54031): the Unicode script's
+// MODIFY of a VARCHAR2 into NVARCHAR2 drops such a virtual column first and makes it again after,
+// or leaves the column with a comment. The control: the table without the virtual column.
+TEST(UnicodeScriptServer, OracleModifyUnderAVirtualColumnRunsToTheEnd) {
+  for (const char* virtualColumn : {"", ", L NUMBER GENERATED ALWAYS AS (LENGTH(A)) VIRTUAL"}) {
+    for (const char* version : {"version 11.2.0.4.0\n", "version 19.0.0.0.0\n"}) {
+      SCOPED_TRACE(std::string(version) + virtualColumn);
+      const std::string definition = std::string(version) + "user QS\nCREATE TABLE T (K NUMBER(10), A VARCHAR2(10)" +
+                                     virtualColumn + ")\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n";
+      std::string script;
+      {
+        dac::TestServer server("Ora", definition);
+        server.Install();
+        dac::testing::TempDb dir;
+        std::string file = dir.dir() + "/u.sql";
+        ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+        script = ReadFile(file);
+      }
+      dac::TestServer server("Ora", definition);
+      server.Install();
+      dac::Connection c(kOraConn);
+      c.Open();
+      c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'abc')");
+      EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+      EXPECT_EQ(FirstValue(server, "T", "A"), "abc") << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
