@@ -2456,3 +2456,25 @@ TEST(TestServerRows, SqlServerRefusesReservedKeywordsAsBareNames) {
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A LONG column appears in no integrity constraint but NULL and NOT NULL (ORA-00997, illegal use
+// of LONG datatype), so in no CHECK. The control: the same CHECK over a text column.
+TEST(TestServerRows, OracleRefusesChecksOverALongColumn) {
+  RunRefusals(
+      {
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (N IS NOT NULL)", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD CONSTRAINT CK_P_L CHECK (L IS NOT NULL)",
+           "997 ORA-00997: illegal use of LONG datatype"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_L CHECK (L IS NOT NULL)",
+           "997 ORA-00997: illegal use of LONG datatype"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
