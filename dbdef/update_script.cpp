@@ -153,14 +153,16 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
 
 std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const std::string& Column,
                                                                const std::string& Type, const std::string& Value,
-                                                               bool NotNull, const std::string& Default) {
-  const std::string tmp = OraTempColumnName(Column);
+                                                               bool NotNull, const std::string& Default,
+                                                               const ScriptNamer& Name) {
+  auto name = [&](const std::string& n) { return Name ? Name(n) : n; };
+  const std::string tmp = name(OraTempColumnName(Column)), T = name(Table), C = name(Column);
   std::vector<std::string> out;
-  out.push_back("ALTER TABLE " + Table + " ADD " + tmp + " " + Type + (Default.empty() ? "" : " DEFAULT " + Default));
-  out.push_back("UPDATE " + Table + " SET " + tmp + " = " + Value);
-  out.push_back("ALTER TABLE " + Table + " DROP COLUMN " + Column);
-  out.push_back("ALTER TABLE " + Table + " RENAME COLUMN " + tmp + " TO " + Column);
-  if (NotNull) out.push_back("ALTER TABLE " + Table + " MODIFY " + Column + " NOT NULL");
+  out.push_back("ALTER TABLE " + T + " ADD " + tmp + " " + Type + (Default.empty() ? "" : " DEFAULT " + Default));
+  out.push_back("UPDATE " + T + " SET " + tmp + " = " + Value);
+  out.push_back("ALTER TABLE " + T + " DROP COLUMN " + C);
+  out.push_back("ALTER TABLE " + T + " RENAME COLUMN " + tmp + " TO " + C);
+  if (NotNull) out.push_back("ALTER TABLE " + T + " MODIFY " + C + " NOT NULL");
   return out;
 }
 
@@ -486,13 +488,9 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
 }
 
 std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
-                                                   const std::string& Type, bool NotNull, bool Bracket,
+                                                   const std::string& Type, bool NotNull, const ScriptNamer& Name,
                                                    const std::string& Value) {
-  auto name = [&](const std::string& n) {
-    std::string r;
-    BracketIdentifier(n, Bracket, r);
-    return r;
-  };
+  auto name = [&](const std::string& n) { return Name ? Name(n) : n; };
   const std::string tmp = CutMSSQLObjectName("_TMP_", Column, "_");
   const std::string T = name(Table);
   const std::string value = Value.empty() ? name(Column) : Value;
@@ -501,9 +499,14 @@ std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, con
     // The rows there need a value for the moment of the adding; the copy overwrites it.
     const std::string upper = os::AsciiUpper(Type);
     auto starts = [&](const char* word) { return upper.rfind(word, 0) == 0; };
+    // A literal of the new type: no number converts into a GUID or a date type of version 10 (206).
+    const std::string word = upper.substr(0, upper.find_first_of(" ("));
     const char* empty = starts("IMAGE") || upper.find("BINARY") != std::string::npos          ? "0x"
-                        : starts("NTEXT") || starts("NCHAR") || starts("NVARCHAR")            ? "N''"
+                        : starts("NTEXT") || starts("NCHAR") || starts("NVARCHAR") || starts("XML") ? "N''"
                         : starts("TEXT") || starts("CHAR") || starts("VARCHAR")                ? "''"
+                        : word == "UNIQUEIDENTIFIER"                                          ? "'00000000-0000-0000-0000-000000000000'"
+                        : word == "TIME"                                                      ? "'00:00:00'"
+                        : word == "DATE" || word == "DATETIME2" || word == "DATETIMEOFFSET"   ? "'1900-01-01'"
                                                                                                 : "0";
     const std::string df = CutMSSQLObjectName("DF_" + Table + "_TMP_", Column, "_");
     out.push_back("ALTER TABLE " + T + " ADD " + name(tmp) + " " + Type + " NOT NULL CONSTRAINT " + name(df) +
@@ -698,7 +701,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
         comment(T + "." + C + " is left as it is: " + (wide.empty() ? "SQL Server converts no " + nowType + " into " + type : wide));
         return ColumnWritten::kNone;
       }
-      const std::vector<std::string> move = MSSQLColumnMoveStatements(T, C, type, notNull, true, *value);
+      const std::vector<std::string> move =
+          MSSQLColumnMoveStatements(T, C, type, notNull, [this](const std::string& n) { return ScriptName(n); }, *value);
       if (HasLine(Script, move.front()) || HasLine(DropList, move.front())) return ColumnWritten::kNone;
       remember();
       // A mend: the column's own default and indexes go first, or its DROP COLUMN is refused.

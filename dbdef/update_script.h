@@ -2,6 +2,7 @@
 // definition or another database), written from the difference tree of a structure comparison.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 class QObject;
 
 namespace lorvik {
+
+// A name as a script writes it (quoted where the server needs it).
+using ScriptNamer = std::function<std::string(const std::string&)>;
 
 namespace dac { class Connection; }
 struct system_rec_t;
@@ -36,13 +40,13 @@ struct system_rec_t;
 
 // SQL Server 2000 (version 8) cannot ALTER COLUMN to or from text, ntext or image: the statements
 // (without terminators) that move the values of Table.Column into a new column of Type, which then
-// takes the column's name. Table and Column are plain names, written in brackets when Bracket is
-// set. Value is the column converted for Type (empty: the column as it is). A NotNull column is
+// takes the column's name. Table and Column are plain names, each written as Name gives it (none:
+// bare). Value is the column converted for Type (empty: the column as it is). A NotNull column is
 // added with an empty value as a named default for the rows there, and the default is dropped
 // again after the copy. The names made (_TMP_<column>_, DF_<table>_TMP_<column>_) are cut as
 // CutMSSQLObjectName cuts to SQL Server's 128.
 [[nodiscard]] std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
-                                                                const std::string& Type, bool NotNull, bool Bracket,
+                                                                const std::string& Type, bool NotNull, const ScriptNamer& Name,
                                                                 const std::string& Value = {});
 
 // The temporary column through which an Oracle column's values move: TMP_ + the column, in at
@@ -55,7 +59,8 @@ struct system_rec_t;
 // and keys before and makes them again after.
 [[nodiscard]] std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const std::string& Column,
                                                                const std::string& Type, const std::string& Value,
-                                                               bool NotNull, const std::string& Default);
+                                                               bool NotNull, const std::string& Default,
+                                                               const ScriptNamer& Name = {});
 
 // True for the SQL Server types an ALTER COLUMN of version 8 cannot turn a column into or from
 // (TEXT, NTEXT, IMAGE; any case).
