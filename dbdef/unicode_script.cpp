@@ -199,10 +199,30 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
   for (auto& [name, fkCols] : foreignKeys)
     for (auto f = Meta(Connection, dac::mkForeignKeyFields, Schema, T, name); !f->Eof(); f->Next())
       fkCols.push_back(TextOf(*f, "COLUMN_NAME"));
+  // A column's type as the catalog gives it, for the conditions over it.
+  auto typeOf = [](const ColumnRow& c) {
+    return c.type + (c.type.find("char") != std::string::npos || c.type.find("binary") != std::string::npos
+                         ? "(" + (c.length <= 0 ? std::string("max") : std::to_string(c.length)) + ")"
+                         : std::string());
+  };
+  auto othersOf = [&](const std::vector<std::string>& names) {
+    std::vector<NamedType> others;
+    for (const std::string& n : names) {
+      const auto at = std::find_if(cols.begin(), cols.end(), [&](const ColumnRow& c) { return os::EqualsNoCase(c.name, n); });
+      others.push_back({n, at == cols.end() ? std::string() : typeOf(*at)});
+    }
+    return others;
+  };
+  // No column changes its type under a default or a CHECK (5074): they go before and come after.
+  auto underIt = [&](const ColumnRow& c, const std::string& type) {
+    MSSQLChangedTypeDefaults(Connection, T, c.name, type, drops, creates);
+    MSSQLChecksOnChangedColumn(Connection, T, c.name, typeOf(c), type, othersOf, drops, creates);
+  };
   // A NOT NULL column stays NOT NULL: ALTER COLUMN without it would allow nulls.
   std::vector<std::string> changed;
   auto alter = [&](const ColumnRow& c, const std::string& type, bool notNull) {
     changed.push_back(c.name);
+    underIt(c, type);
     alters.push_back("ALTER TABLE " + quote(T) + " ALTER COLUMN " + quote(c.name) + " " + type + (notNull ? " NOT NULL" : ""));
     alters.push_back("GO");
   };
@@ -219,6 +239,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
     }
     // ALTER COLUMN cannot turn a text column into ntext: the values move to a new column.
     changed.push_back(c.name);
+    underIt(c, type);
     movedTo.emplace_back(c.name, os::AsciiUpper(type));
     for (const std::string& stmt : MSSQLColumnMoveStatements(T, c.name, type, c.notNull, quote))
       alters.insert(alters.end(), {stmt, "GO"});

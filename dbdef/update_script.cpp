@@ -844,18 +844,6 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
     }
     return others;
   };
-  // The constraint over the new type: as it was, unchecked over the rows there, or left with a comment.
-  auto again = [&](const std::string& name, const std::string& condition, const std::string& unchecked,
-                   const std::string& checked, const std::vector<std::string>& otherColumns) {
-    const CheckAgain how = CheckOverChangedType(Dest_DB_Type, condition, Now, Wanted, C,
-                                                otherColumns.empty() ? std::vector<NamedType>() : othersOf(otherColumns));
-    const std::string about = "-- Check " + name + " on " + T + "." + C;
-    if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);
-    const bool rows = how.how == CheckAgain::How::kAsItWas;
-    if (!rows) After.push_back(about + " is made again without checking the rows there: " + how.why);
-    After.insert(After.end(), {(rows ? checked : unchecked), ScriptTerminator()});
-    if (DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle) After.push_back("");
-  };
   auto rows = [&](const std::string& sql) {
     dac::Query q(DestConnection);
     q.SetSQL(sql);
@@ -882,33 +870,65 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
       if (!names) continue;
       Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, end, ""});
       const std::string add = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")";
-      again(name, condition, add + " ENABLE NOVALIDATE", add, others);
+      CheckMadeAgain(Dest_DB_Type, T, C, Now, Wanted, {name, condition, add + " ENABLE NOVALIDATE", add},
+                     others.empty() ? std::vector<NamedType>() : othersOf(others), After);
     }
     GeneratedOnChangedColumn(T, C, Wanted, Before, After);
     return;
   }
   if (dictionary != TIndexDdl::kTransactSql) return;
+  MSSQLChecksOnChangedColumn(*DestConnection, T, C, Now, Wanted, othersOf, Before, After);
+  GeneratedOnChangedColumn(T, C, Wanted, Before, After);
+}
+
+void CheckMadeAgain(TDBSystem System, const std::string& T, const std::string& C, const std::string& Now,
+                    const std::string& Wanted, const CheckStatements& Check, const std::vector<NamedType>& Others,
+                    std::vector<std::string>& After) {
+  const CheckAgain how = CheckOverChangedType(System, Check.condition, Now, Wanted, C, Others);
+  const std::string about = "-- Check " + Check.name + " on " + T + "." + C;
+  if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);
+  const bool rows = how.how == CheckAgain::How::kAsItWas;
+  if (!rows) After.push_back(about + " is made again without checking the rows there: " + how.why);
+  After.insert(After.end(), {(rows ? Check.checked : Check.unchecked), std::string(DialectOf(System).script_terminator)});
+  if (DialectOf(System).index_ddl == TIndexDdl::kOracle) After.push_back("");
+}
+
+void MSSQLChecksOnChangedColumn(dac::Connection& Connection, const std::string& T, const std::string& C,
+                                const std::string& Now, const std::string& Wanted,
+                                const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
+                                std::vector<std::string>& Before, std::vector<std::string>& After) {
+  auto rows = [&](const std::string& sql) {
+    dac::Query q(&Connection);
+    q.SetSQL(sql);
+    q.Open();
+    return q.VisibleRows();
+  };
+  auto name = [](const std::string& n) {
+    std::string r;
+    BracketIdentifier(n, true, r);
+    return r;
+  };
   const std::string table = dac::SqlStringLiteral(T);
   for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
                             "'CHECK' AND TABLE_NAME = " + table)) {
-    const std::string name = r[0].AsString();
+    const std::string check = r[0].AsString();
     bool names = false;
     std::vector<std::string> others;
     for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
-                              table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name))) {
+                              table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(check))) {
       names = names || os::EqualsNoCase(c[0].AsString(), C);
       if (!os::EqualsNoCase(c[0].AsString(), C)) others.push_back(c[0].AsString());
     }
     if (!names) continue;
     for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-                              dac::SqlStringLiteral(name))) {
-      Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(name), end});
-      const std::string add = " ADD CONSTRAINT " + ScriptName(name) + " CHECK " + c[0].AsString();
-      again(name, c[0].AsString(), "ALTER TABLE " + ScriptName(T) + " WITH NOCHECK" + add, "ALTER TABLE " + ScriptName(T) + add,
-            others);
+                              dac::SqlStringLiteral(check))) {
+      Before.insert(Before.end(), {"ALTER TABLE " + name(T) + " DROP CONSTRAINT " + name(check), "GO"});
+      const std::string add = " ADD CONSTRAINT " + name(check) + " CHECK " + c[0].AsString();
+      CheckMadeAgain(TDBSystem::kMSSQL, T, C, Now, Wanted,
+                     {check, c[0].AsString(), "ALTER TABLE " + name(T) + " WITH NOCHECK" + add, "ALTER TABLE " + name(T) + add},
+                     others.empty() ? std::vector<NamedType>() : OthersOf(others), After);
     }
   }
-  GeneratedOnChangedColumn(T, C, Wanted, Before, After);
 }
 
 void TDB_Copy::GeneratedOnChangedColumn(const std::string& T, const std::string& C, const std::string& Wanted,

@@ -9,6 +9,7 @@
 #include "core/progress.h"
 #include "db/sql_dialect.h"
 #include "dbdef/diff_tree.h"
+#include "dbdef/script_conversions.h"
 
 // Qt's object type, named only: a pointer to it needs no Qt header or library.
 class QObject;
@@ -48,6 +49,27 @@ struct system_rec_t;
 [[nodiscard]] std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
                                                                 const std::string& Type, bool NotNull, const ScriptNamer& Name,
                                                                 const std::string& Value = {});
+
+// A CHECK over a column whose type changes, dropped before and made again after: its name, its
+// condition, and the statements that make it again without and with checking the rows there.
+struct CheckStatements {
+  std::string name, condition, unchecked, checked;
+};
+// After gets Check made again over T.C of type Wanted (was Now): as it was, unchecked over the
+// rows there, or a comment that says why not. Others: the types of the other columns it names.
+void CheckMadeAgain(TDBSystem System, const std::string& T, const std::string& C, const std::string& Now,
+                    const std::string& Wanted, const CheckStatements& Check, const std::vector<NamedType>& Others,
+                    std::vector<std::string>& After);
+// SQL Server's CHECKs over T.C, whose type Now becomes Wanted (5074 under one): Before drops them,
+// After makes them again as CheckMadeAgain can. OthersOf gives the types of other columns named.
+void MSSQLChecksOnChangedColumn(dac::Connection& Connection, const std::string& T, const std::string& C,
+                                const std::string& Now, const std::string& Wanted,
+                                const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
+                                std::vector<std::string>& Before, std::vector<std::string>& After);
+// SQL Server's default of T.C where C becomes Type: Before drops it, After gives it again as a
+// literal of Type or says in a comment that it does not fit (5074 under it).
+void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T, const std::string& C, const std::string& Type,
+                              std::vector<std::string>& Before, std::vector<std::string>& After);
 
 // The temporary column through which an Oracle column's values move: TMP_ + the column, in at
 // most 30 bytes as CutObjectName makes it.
