@@ -147,8 +147,26 @@ constexpr int kOraWideTextMax = 2000;
     List.push_back("-- The index " + indexes[i].first + " goes with " + where + " and is not made again: no index takes an NCLOB");
   }
   const ScriptNamer quote = NamerOf(Connection);
+  // No column goes that a CHECK over more columns names (ORA-12991): the CHECKs over it go first
+  // and come again after, where they can over an NCLOB.
+  std::vector<std::string> before, after;
+  auto others = [](const std::vector<std::string>& names) {
+    std::vector<NamedType> unknown;
+    for (const std::string& n : names) unknown.push_back({n, {}});
+    return unknown;
+  };
+  OraChecksOnChangedColumn(Connection, T, c.name, quote(T), c.name, text, "NCLOB", others, before, after);
+  // Statement lines as this script writes them: the terminator on the statement's line.
+  auto append = [&](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      if (line == ";" && !List.empty()) List.back() += ";";
+      else if (!line.empty()) List.push_back(line);
+    }
+  };
+  append(before);
   for (const std::string& stmt : OraColumnMoveStatements(T, c.name, "NCLOB", "TO_NCLOB(" + quote(c.name) + ")", c.notNull, def, quote))
     List.push_back(stmt + ";");
+  append(after);
   return true;
 }
 

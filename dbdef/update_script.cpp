@@ -844,35 +844,9 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
     }
     return others;
   };
-  auto rows = [&](const std::string& sql) {
-    dac::Query q(DestConnection);
-    q.SetSQL(sql);
-    q.Open();
-    return q.VisibleRows();
-  };
-  const std::string end = ScriptTerminator();
   const TIndexDdl dictionary = DialectOf(Dest_DB_Type).index_ddl;
   if (dictionary == TIndexDdl::kOracle) {
-    const std::string table = dac::SqlStringLiteral(DestHeldName(T));
-    const std::string held = DestHeldName(T, C);
-    for (const auto& r : rows("SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
-                              "'C' AND TABLE_NAME = " + table)) {
-      const std::string name = r[0].AsString(), condition = r[1].AsString();
-      // A NOT NULL column's own constraint goes and comes with the column's NOT NULL.
-      if (condition == "\"" + held + "\" IS NOT NULL") continue;
-      bool names = false;
-      std::vector<std::string> others;
-      for (const auto& c : rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
-                                dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + table)) {
-        names = names || c[0].AsString() == held;
-        if (c[0].AsString() != held) others.push_back(c[0].AsString());
-      }
-      if (!names) continue;
-      Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, end, ""});
-      const std::string add = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")";
-      CheckMadeAgain(Dest_DB_Type, T, C, Now, Wanted, {name, condition, add + " ENABLE NOVALIDATE", add},
-                     others.empty() ? std::vector<NamedType>() : othersOf(others), After);
-    }
+    OraChecksOnChangedColumn(*DestConnection, DestHeldName(T), DestHeldName(T, C), T, C, Now, Wanted, othersOf, Before, After);
     GeneratedOnChangedColumn(T, C, Wanted, Before, After);
     return;
   }
@@ -880,6 +854,18 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
   MSSQLChecksOnChangedColumn(*DestConnection, T, C, Now, Wanted, othersOf, Before, After);
   GeneratedOnChangedColumn(T, C, Wanted, Before, After);
 }
+
+namespace {
+
+// The rows a catalog query answers.
+[[nodiscard]] auto CatalogRows(dac::Connection& Connection, const std::string& Sql) {
+  dac::Query q(&Connection);
+  q.SetSQL(Sql);
+  q.Open();
+  return q.VisibleRows();
+}
+
+}  // namespace
 
 void CheckMadeAgain(TDBSystem System, const std::string& T, const std::string& C, const std::string& Now,
                     const std::string& Wanted, const CheckStatements& Check, const std::vector<NamedType>& Others,
@@ -893,16 +879,37 @@ void CheckMadeAgain(TDBSystem System, const std::string& T, const std::string& C
   if (DialectOf(System).index_ddl == TIndexDdl::kOracle) After.push_back("");
 }
 
+void OraChecksOnChangedColumn(dac::Connection& Connection, const std::string& Table, const std::string& Column,
+                              const std::string& T, const std::string& C, const std::string& Now, const std::string& Wanted,
+                              const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
+                              std::vector<std::string>& Before, std::vector<std::string>& After) {
+  auto rows = [&](const std::string& sql) { return CatalogRows(Connection, sql); };
+  const std::string table = dac::SqlStringLiteral(Table);
+  for (const auto& r : rows("SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
+                            "'C' AND TABLE_NAME = " + table)) {
+    const std::string name = r[0].AsString(), condition = r[1].AsString();
+    // A NOT NULL column's own constraint goes and comes with the column's NOT NULL.
+    if (condition == "\"" + Column + "\" IS NOT NULL") continue;
+    bool names = false;
+    std::vector<std::string> others;
+    for (const auto& c : rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
+                              dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + table)) {
+      names = names || c[0].AsString() == Column;
+      if (c[0].AsString() != Column) others.push_back(c[0].AsString());
+    }
+    if (!names) continue;
+    Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, ";", ""});
+    const std::string add = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")";
+    CheckMadeAgain(TDBSystem::kOracle, T, C, Now, Wanted, {name, condition, add + " ENABLE NOVALIDATE", add},
+                   others.empty() ? std::vector<NamedType>() : OthersOf(others), After);
+  }
+}
+
 void MSSQLChecksOnChangedColumn(dac::Connection& Connection, const std::string& T, const std::string& C,
                                 const std::string& Now, const std::string& Wanted,
                                 const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
                                 std::vector<std::string>& Before, std::vector<std::string>& After) {
-  auto rows = [&](const std::string& sql) {
-    dac::Query q(&Connection);
-    q.SetSQL(sql);
-    q.Open();
-    return q.VisibleRows();
-  };
+  auto rows = [&](const std::string& sql) { return CatalogRows(Connection, sql); };
   auto name = [](const std::string& n) {
     std::string r;
     BracketIdentifier(n, true, r);

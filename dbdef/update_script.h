@@ -66,6 +66,13 @@ void MSSQLChecksOnChangedColumn(dac::Connection& Connection, const std::string& 
                                 const std::string& Now, const std::string& Wanted,
                                 const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
                                 std::vector<std::string>& Before, std::vector<std::string>& After);
+// Oracle's CHECKs over Table.Column (the names the dictionary holds; T and C as the script writes
+// them), whose type Now becomes Wanted: Before drops them, After makes them again as
+// CheckMadeAgain can.
+void OraChecksOnChangedColumn(dac::Connection& Connection, const std::string& Table, const std::string& Column,
+                              const std::string& T, const std::string& C, const std::string& Now, const std::string& Wanted,
+                              const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
+                              std::vector<std::string>& Before, std::vector<std::string>& After);
 // SQL Server's default of T.C where C becomes Type: Before drops it, After gives it again as a
 // literal of Type or says in a comment that it does not fit (5074 under it).
 void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T, const std::string& C, const std::string& Type,
