@@ -2478,3 +2478,28 @@ TEST(TestServerRows, OracleRefusesChecksOverALongColumn) {
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A word is reserved from the version that reserves it (MERGE from 2008, PIVOT from 2005): before,
+// it is a name like any other. Bytes added over rows stay within the column's length (8152).
+TEST(TestServerRows, SqlServerReservesWordsByVersionAndKeepsBinaryLengths) {
+  RunRefusals(
+      {
+          {"MSSQL", "8.00.2039", "CREATE TABLE M (K INT, MERGE INT, PIVOT INT)", "accepted"},
+          {"MSSQL", "9.00.5000", "CREATE TABLE M (K INT, MERGE INT)", "accepted"},
+          {"MSSQL", "9.00.5000", "CREATE TABLE M (K INT, PIVOT INT)", "156 Incorrect syntax near the keyword 'PIVOT'."},
+          {"MSSQL", "10.50.6000", "CREATE TABLE M (K INT, merge INT)", "156 Incorrect syntax near the keyword 'merge'."},
+          {"MSSQL", "10.50.6000", "CREATE TABLE M (K INT, [MERGE] INT)", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z VARBINARY(2) NOT NULL DEFAULT 0x0A0B", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z VARBINARY(2) NOT NULL DEFAULT 0x0A0B0C",
+           "8152 String or binary data would be truncated."},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
