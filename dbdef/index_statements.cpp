@@ -484,9 +484,17 @@ void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& 
   MSSQLChangedTypeDefault(T, C, Type, Before, After);
 }
 
-TDB_Copy::MSSQLDefault TDB_Copy::MSSQLColumnDefault(const std::string& T, const std::string& C) {
+namespace {
+
+// The default of T.C on SQL Server: its name, its data type now and its value text; an empty
+// name when the column has none.
+struct ColumnDefault {
+  std::string name, type, value;
+};
+
+[[nodiscard]] ColumnDefault ColumnDefaultOf(dac::Connection& Connection, const std::string& T, const std::string& C) {
   auto first = [&](const std::string& sql) {
-    dac::Query q(DestConnection);
+    dac::Query q(&Connection);
     q.SetSQL(sql);
     q.Open();
     return q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
@@ -499,7 +507,7 @@ TDB_Copy::MSSQLDefault TDB_Copy::MSSQLColumnDefault(const std::string& T, const 
   if (id.empty() || id == "0") return {};
   const std::string df = first("SELECT name FROM sysobjects WHERE id = " + id);
   if (df.empty()) return {};
-  dac::Query q(DestConnection);
+  dac::Query q(&Connection);
   q.SetSQL("SELECT DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
            dac::SqlStringLiteral(T) + " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
   q.Open();
@@ -508,35 +516,52 @@ TDB_Copy::MSSQLDefault TDB_Copy::MSSQLColumnDefault(const std::string& T, const 
           q.Fields(1).IsNull() ? std::string() : q.Fields(1).AsString()};
 }
 
-std::string TDB_Copy::MSSQLDefaultAgain(const std::string& T, const std::string& C, const std::string& Type,
-                                        const MSSQLDefault& Default) const {
+[[nodiscard]] std::string DefaultAgainOf(const std::string& T, const std::string& C, const std::string& Type,
+                                         const ColumnDefault& Default) {
   std::string t, c, name;
   BracketIdentifier(T, true, t);
   BracketIdentifier(C, true, c);
   BracketIdentifier(Default.name, true, name);
   // The default comes back as a literal of the new type, or, where its value does not fit that
   // type, not at all.
-  if (const std::optional<std::string> fitted = DefaultForType(Dest_DB_Type, Default.value, Type))
+  if (const std::optional<std::string> fitted = DefaultForType(TDBSystem::kMSSQL, Default.value, Type))
     return "ALTER TABLE " + t + " ADD CONSTRAINT " + name + " DEFAULT (" + *fitted + ") FOR " + c;
   return "-- The default " + Default.value + " of " + T + "." + C + " does not fit " + Type + " and is dropped";
 }
 
-void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& C, const std::string& Type,
-                                       std::vector<std::string>& Before, std::vector<std::string>& After) {
-  const MSSQLDefault df = MSSQLColumnDefault(T, C);
+}  // namespace
+
+TDB_Copy::MSSQLDefault TDB_Copy::MSSQLColumnDefault(const std::string& T, const std::string& C) {
+  const ColumnDefault d = ColumnDefaultOf(*DestConnection, T, C);
+  return {d.name, d.type, d.value};
+}
+
+std::string TDB_Copy::MSSQLDefaultAgain(const std::string& T, const std::string& C, const std::string& Type,
+                                        const MSSQLDefault& Default) const {
+  return DefaultAgainOf(T, C, Type, {Default.name, Default.type, Default.value});
+}
+
+void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T, const std::string& C, const std::string& Type,
+                              std::vector<std::string>& Before, std::vector<std::string>& After) {
+  const ColumnDefault df = ColumnDefaultOf(Connection, T, C);
   if (df.name.empty()) return;
   // A new length, precision or scale of the same data type is allowed under the default.
   if (os::EqualsNoCase(df.type, std::string(os::Trim(Type.substr(0, Type.find('(')))))) return;
   std::string t, name;
   BracketIdentifier(T, true, t);
   BracketIdentifier(df.name, true, name);
-  Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP CONSTRAINT " + name, ScriptTerminator(), ""});
+  Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP CONSTRAINT " + name, "GO", ""});
   if (df.value.empty()) return;
-  const std::string again = MSSQLDefaultAgain(T, C, Type, df);
+  const std::string again = DefaultAgainOf(T, C, Type, df);
   if (again.rfind("--", 0) == 0)
     After.push_back(again);
   else
-    After.insert(After.end(), {again, ScriptTerminator(), ""});
+    After.insert(After.end(), {again, "GO", ""});
+}
+
+void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& C, const std::string& Type,
+                                       std::vector<std::string>& Before, std::vector<std::string>& After) {
+  MSSQLChangedTypeDefaults(*DestConnection, T, C, Type, Before, After);
 }
 
 bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N, bool FK, bool CreateUnique,

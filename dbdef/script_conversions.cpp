@@ -503,6 +503,16 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
   const bool number = IsNumberLiteral(value);
   const bool wide = family == TTypeFamily::kTransactSql && (w == Kind::kNChars || w == Kind::kNClob);
   auto literal = [&](const std::string& s) { return (wide ? "N" : "") + dac::SqlStringLiteral(s); };
+  // A column added with a default writes it into every row there: a default longer than the
+  // type's length stops the adding (ORA-12899, 8152). Oracle's VARCHAR2 counts bytes unless in CHAR.
+  const bool bytes = family == TTypeFamily::kOracle && w == Kind::kChars && os::AsciiUpper(Wanted).find("CHAR)") == std::string::npos;
+  auto fits = [&](const std::string& s) {
+    if (wanted.length <= 0 || (w != Kind::kChars && w != Kind::kNChars)) return true;
+    const size_t size = bytes ? s.size()
+                              : static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    return size <= static_cast<size_t>(wanted.length);
+  };
+  auto rawFits = [&](size_t hexDigits) { return w != Kind::kRaw || wanted.length <= 0 || (hexDigits + 1) / 2 <= static_cast<size_t>(wanted.length); };
   switch (w) {
     case Kind::kNumber:
       if (number && NumberTextFits(family, value, wanted, true)) return value;
@@ -513,8 +523,8 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
     case Kind::kClob:
     case Kind::kNClob:
     case Kind::kLong:
-      if (number) return literal(value);
-      if (text) return literal(*text);
+      if (number && fits(value)) return literal(value);
+      if (text && fits(*text)) return literal(*text);
       return std::nullopt;
     case Kind::kDate:
       if (IsDateFunction(upper)) return value;
@@ -527,8 +537,12 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
     case Kind::kLongRaw:
       if (family == TTypeFamily::kTransactSql && upper.size() > 1 && upper.rfind("0X", 0) == 0 &&
           upper.find_first_not_of("0123456789ABCDEF", 2) == std::string::npos)
+        return rawFits(upper.size() - 2) ? std::optional<std::string>(value) : std::nullopt;
+      if (family == TTypeFamily::kOracle && upper.rfind("HEXTORAW(", 0) == 0) {
+        const std::optional<std::string> digits = StringLiteral(value.substr(9, value.size() > 10 ? value.size() - 10 : 0));
+        if (digits && !rawFits(digits->size())) return std::nullopt;
         return value;
-      if (family == TTypeFamily::kOracle && upper.rfind("HEXTORAW(", 0) == 0) return value;
+      }
       return std::nullopt;
     case Kind::kGuid:
       if (text && IsGuidText(*text)) return literal(*text);

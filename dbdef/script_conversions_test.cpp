@@ -263,11 +263,11 @@ TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
   const Maker generator = [](const std::string& t) { return CopyGeneratorName(t); };
   const Maker trigger = [](const std::string& t) { return IdentityTriggerName(t, "ID"); };
   const Maker mssqlTmp = [](const std::string& c) {
-    const std::string add = MSSQLColumnMoveStatements("T", c, "NTEXT", false, false).front();  // ALTER TABLE T ADD <tmp> NTEXT
+    const std::string add = MSSQLColumnMoveStatements("T", c, "NTEXT", false, {}).front();  // ALTER TABLE T ADD <tmp> NTEXT
     return add.substr(18, add.size() - 18 - 6);
   };
   const Maker mssqlDefault = [](const std::string& c) {
-    const std::string add = MSSQLColumnMoveStatements("T", c, "NTEXT", true, false).front();
+    const std::string add = MSSQLColumnMoveStatements("T", c, "NTEXT", true, {}).front();
     const size_t at = add.find("CONSTRAINT ") + 11;
     return add.substr(at, add.find(" DEFAULT") - at);
   };

@@ -12,6 +12,7 @@
 #include "db/db_dialect.h"
 #include "db/ddl_mssql.h"
 #include "db/sql_dialect.h"
+#include "db/table_create.h"
 #include "dbdef/generated_columns.h"
 #include "dbdef/meta_fields.h"
 #include "dbdef/script_conversions.h"
@@ -60,6 +61,13 @@ struct ColumnRow {
   return cols;
 }
 
+// A name as the server reads it: quoted where it is no plain name, a reserved word, or (Oracle)
+// held in another case than its unquoted form.
+[[nodiscard]] ScriptNamer NamerOf(const dac::Connection& c) {
+  std::shared_ptr<const TFDPhysConnectionMetadata> meta = ConnectionMetadataOf(c);
+  return [meta](const std::string& n) { return meta->QuoteNamePartIfNeeded(n, npObject); };
+}
+
 [[nodiscard]] std::vector<std::pair<std::string, int>> Indexes(dac::Connection& c, const std::string& T, const std::string& schema) {
   std::vector<std::pair<std::string, int>> idx;
   auto q = Meta(c, dac::mkIndexes, schema, T);
@@ -70,7 +78,7 @@ struct ColumnRow {
 // The foreign key Name of table T made again: its columns and those it references in their order,
 // and its rules.
 [[nodiscard]] std::string ForeignKeyStatement(dac::Connection& c, const std::string& T, const std::string& schema,
-                                              const std::string& Name) {
+                                              const std::string& Name, const ScriptNamer& quote) {
   std::string referenced, rules;
   for (auto q = Meta(c, dac::mkForeignKeys, schema, T); !q->Eof(); q->Next()) {
     if (TextOf(*q, "FKEY_NAME") != Name) continue;
@@ -80,11 +88,11 @@ struct ColumnRow {
   }
   std::vector<std::string> cols, refCols;
   for (auto f = Meta(c, dac::mkForeignKeyFields, schema, T, Name); !f->Eof(); f->Next()) {
-    cols.push_back(TextOf(*f, "COLUMN_NAME"));
-    refCols.push_back(TextOf(*f, "PKEY_COLUMN_NAME"));
+    cols.push_back(quote(TextOf(*f, "COLUMN_NAME")));
+    refCols.push_back(quote(TextOf(*f, "PKEY_COLUMN_NAME")));
   }
-  return "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + Name + " FOREIGN KEY (" + Join(cols, ", ") +
-         ") REFERENCES " + referenced + " (" + Join(refCols, ", ") + ")" + rules;
+  return "ALTER TABLE " + quote(T) + " WITH CHECK ADD CONSTRAINT " + quote(Name) + " FOREIGN KEY (" + Join(cols, ", ") +
+         ") REFERENCES " + quote(referenced) + " (" + Join(refCols, ", ") + ")" + rules;
 }
 
 // NVARCHAR2 holds at most 4000 bytes, 2000 characters of the national character set AL16UTF16
@@ -138,8 +146,27 @@ constexpr int kOraWideTextMax = 2000;
     dropped[i] = true;
     List.push_back("-- The index " + indexes[i].first + " goes with " + where + " and is not made again: no index takes an NCLOB");
   }
-  for (const std::string& stmt : OraColumnMoveStatements(T, c.name, "NCLOB", "TO_NCLOB(" + c.name + ")", c.notNull, def))
+  const ScriptNamer quote = NamerOf(Connection);
+  // No column goes that a CHECK over more columns names (ORA-12991): the CHECKs over it go first
+  // and come again after, where they can over an NCLOB.
+  std::vector<std::string> before, after;
+  auto others = [](const std::vector<std::string>& names) {
+    std::vector<NamedType> unknown;
+    for (const std::string& n : names) unknown.push_back({n, {}});
+    return unknown;
+  };
+  OraChecksOnChangedColumn(Connection, T, c.name, quote(T), c.name, text, "NCLOB", others, before, after);
+  // Statement lines as this script writes them: the terminator on the statement's line.
+  auto append = [&](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      if (line == ";" && !List.empty()) List.back() += ";";
+      else if (!line.empty()) List.push_back(line);
+    }
+  };
+  append(before);
+  for (const std::string& stmt : OraColumnMoveStatements(T, c.name, "NCLOB", "TO_NCLOB(" + quote(c.name) + ")", c.notNull, def, quote))
     List.push_back(stmt + ";");
+  append(after);
   return true;
 }
 
@@ -175,13 +202,14 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
   const std::vector<ColumnRow> cols = Columns(Connection, T, Schema);
   const auto indexes = Indexes(Connection, T, Schema);
   std::vector<std::string> fkDrops, drops, alters, creates;
+  const ScriptNamer quote = NamerOf(Connection);
   // SQL Server alters no column under a foreign key and drops no key one references: such a
   // foreign key goes first and comes back after every table's columns changed.
   auto dropForeignKey = [&](const std::string& table, const std::string& name) {
-    const std::string drop = "ALTER TABLE " + table + " DROP CONSTRAINT " + name;
+    const std::string drop = "ALTER TABLE " + quote(table) + " DROP CONSTRAINT " + quote(name);
     if (HasLine(List, drop) || HasLine(fkDrops, drop)) return;
     fkDrops.insert(fkDrops.end(), {drop, "GO"});
-    ForeignKeys.insert(ForeignKeys.end(), {ForeignKeyStatement(Connection, table, Schema, name), "GO"});
+    ForeignKeys.insert(ForeignKeys.end(), {ForeignKeyStatement(Connection, table, Schema, name, quote), "GO"});
   };
   std::vector<std::pair<std::string, std::vector<std::string>>> foreignKeys;  // T's own: name, columns
   for (auto q = Meta(Connection, dac::mkForeignKeys, Schema, T); !q->Eof(); q->Next())
@@ -189,11 +217,31 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
   for (auto& [name, fkCols] : foreignKeys)
     for (auto f = Meta(Connection, dac::mkForeignKeyFields, Schema, T, name); !f->Eof(); f->Next())
       fkCols.push_back(TextOf(*f, "COLUMN_NAME"));
+  // A column's type as the catalog gives it, for the conditions over it.
+  auto typeOf = [](const ColumnRow& c) {
+    return c.type + (c.type.find("char") != std::string::npos || c.type.find("binary") != std::string::npos
+                         ? "(" + (c.length <= 0 ? std::string("max") : std::to_string(c.length)) + ")"
+                         : std::string());
+  };
+  auto othersOf = [&](const std::vector<std::string>& names) {
+    std::vector<NamedType> others;
+    for (const std::string& n : names) {
+      const auto at = std::find_if(cols.begin(), cols.end(), [&](const ColumnRow& c) { return os::EqualsNoCase(c.name, n); });
+      others.push_back({n, at == cols.end() ? std::string() : typeOf(*at)});
+    }
+    return others;
+  };
+  // No column changes its type under a default or a CHECK (5074): they go before and come after.
+  auto underIt = [&](const ColumnRow& c, const std::string& type) {
+    MSSQLChangedTypeDefaults(Connection, T, c.name, type, drops, creates);
+    MSSQLChecksOnChangedColumn(Connection, T, c.name, typeOf(c), type, othersOf, drops, creates);
+  };
   // A NOT NULL column stays NOT NULL: ALTER COLUMN without it would allow nulls.
   std::vector<std::string> changed;
   auto alter = [&](const ColumnRow& c, const std::string& type, bool notNull) {
     changed.push_back(c.name);
-    alters.push_back("ALTER TABLE " + T + " ALTER COLUMN " + c.name + " " + type + (notNull ? " NOT NULL" : ""));
+    underIt(c, type);
+    alters.push_back("ALTER TABLE " + quote(T) + " ALTER COLUMN " + quote(c.name) + " " + type + (notNull ? " NOT NULL" : ""));
     alters.push_back("GO");
   };
   // The large types are those creation gives this server (NTEXT and IMAGE before version 9).
@@ -209,8 +257,9 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
     }
     // ALTER COLUMN cannot turn a text column into ntext: the values move to a new column.
     changed.push_back(c.name);
+    underIt(c, type);
     movedTo.emplace_back(c.name, os::AsciiUpper(type));
-    for (const std::string& stmt : MSSQLColumnMoveStatements(T, c.name, type, c.notNull, false))
+    for (const std::string& stmt : MSSQLColumnMoveStatements(T, c.name, type, c.notNull, quote))
       alters.insert(alters.end(), {stmt, "GO"});
   };
   // A computed column takes its type from its expression: it is no column to alter.
@@ -247,21 +296,22 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
         for (; !f->Eof(); f->Next()) {
           const std::string name = TextOf(*f, "COLUMN_NAME");
           holds = holds || name == c.name;
-          colText += (colText.empty() ? "" : ", ") + name;
+          colText += (colText.empty() ? "" : ", ") + quote(name);
           if (B != dac::ikPrimaryKey) colText += TextOf(*f, "SORT_ORDER") == "D" ? " DESC" : " ASC";
         }
         if (!holds) continue;
         std::string db;
         BracketIdentifier(Connection.Params().Database(), true, db);
-        dac::Query q(&Connection);
-        q.SetSQL("SELECT * FROM " + db + "." + "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-                 dac::SqlStringLiteral(I));
-        q.Open();
-        const std::string drop = !q.Eof() ? "ALTER TABLE " + T + " DROP CONSTRAINT " + I
-                                 : B == dac::ikPrimaryKey ? "ALTER TABLE " + T + " DROP " + I
+        dac::Query constraints(&Connection);
+        constraints.SetSQL("SELECT * FROM " + db + "." + "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+                           dac::SqlStringLiteral(I));
+        constraints.Open();
+        const bool constraint = !constraints.Eof();
+        const std::string drop = constraint ? "ALTER TABLE " + quote(T) + " DROP CONSTRAINT " + quote(I)
+                                 : B == dac::ikPrimaryKey ? "ALTER TABLE " + quote(T) + " DROP " + quote(I)
                                  // A mend: SQL Server 2000 knows only the form table.index.
-                                 : oldServer ? "DROP INDEX " + T + "." + I
-                                             : "DROP INDEX " + I + " ON " + T;
+                                 : oldServer ? "DROP INDEX " + quote(T) + "." + quote(I)
+                                             : "DROP INDEX " + quote(I) + " ON " + quote(T);
         if (B == dac::ikPrimaryKey) primaryKey = true;
         if (HasLine(drops, drop)) continue;
         if (B == dac::ikUnique || B == dac::ikPrimaryKey)
@@ -269,12 +319,12 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
             dropForeignKey(r.table, r.name);
         drops.insert(drops.end(), {drop, "GO"});
         if (B == dac::ikNonUnique)
-          creates.push_back("CREATE INDEX " + I + " ON " + T + "(" + colText + ")");
+          creates.push_back("CREATE INDEX " + quote(I) + " ON " + quote(T) + "(" + colText + ")");
         else if (B == dac::ikPrimaryKey)
           // Without a word the key is clustered where the table has no clustered index: as it was.
-          creates.push_back("ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + I + " PRIMARY KEY (" + colText + ")");
+          creates.push_back("ALTER TABLE " + quote(T) + " WITH CHECK ADD CONSTRAINT " + quote(I) + " PRIMARY KEY (" + colText + ")");
         else
-          creates.push_back("CREATE UNIQUE INDEX " + I + " ON " + T + "(" + colText + ")");
+          creates.push_back("CREATE UNIQUE INDEX " + quote(I) + " ON " + quote(T) + "(" + colText + ")");
         creates.push_back("GO");
       }
       for (const auto& [name, fkCols] : foreignKeys)
@@ -284,7 +334,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
   }
   // One over a changed column goes before it and comes again after it (5074).
   for (const GeneratedColumn& g : GeneratedOver(generated, changed, false)) {
-    drops.insert(drops.end(), {"ALTER TABLE " + T + " DROP COLUMN " + g.name, "GO"});
+    drops.insert(drops.end(), {"ALTER TABLE " + quote(T) + " DROP COLUMN " + quote(g.name), "GO"});
     // NTEXT and IMAGE enter no operator and few functions (402, 8116).
     const auto large = std::find_if(movedTo.begin(), movedTo.end(), [&](const auto& m) {
       return ExpressionNamesColumn(g.expression, m.first, false) && ComputesOverLargeType(g.expression, m.first, false, m.second);
@@ -294,7 +344,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
                         large->first + " cannot be computed once " + large->first + " is " + large->second);
       continue;
     }
-    creates.insert(creates.end(), {"ALTER TABLE " + T + " ADD " + g.name + " AS " + g.expression, "GO"});
+    creates.insert(creates.end(), {"ALTER TABLE " + quote(T) + " ADD " + quote(g.name) + " AS " + g.expression, "GO"});
   }
   List.insert(List.end(), fkDrops.begin(), fkDrops.end());
   List.insert(List.end(), drops.begin(), drops.end());
@@ -319,6 +369,7 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
   std::vector<std::string> changed, intoNClob;
   const size_t first = List.size();
   const TDBDialect& ora = DialectOf(TDBSystem::kOracle);
+  const ScriptNamer quote = NamerOf(Connection);
   for (const ColumnRow& c : Columns(Connection, T, Schema)) {
     if (IsGenerated(generated, c.name)) continue;
     if (c.type == ora.text_type || c.type == "LONG" || c.type == "LONG RAW") changed.push_back(c.name);
@@ -335,12 +386,12 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
       continue;
     }
     if (type.empty()) continue;
-    List.push_back("ALTER TABLE " + T + " MODIFY " + c.name + " " + type + ";");
+    List.push_back("ALTER TABLE " + quote(T) + " MODIFY " + quote(c.name) + " " + type + ";");
     any = true;
   }
   std::vector<std::string> before;
   for (const GeneratedColumn& g : GeneratedOver(generated, changed, true)) {
-    before.push_back("ALTER TABLE " + T + " DROP COLUMN " + g.name + ";");
+    before.push_back("ALTER TABLE " + quote(T) + " DROP COLUMN " + quote(g.name) + ";");
     // A virtual column gives no LOB (ORA-54004).
     const auto lob = std::find_if(intoNClob.begin(), intoNClob.end(), [&](const std::string& c) {
       return ExpressionNamesColumn(g.expression, c, true) && ComputesOverLargeType(g.expression, c, true);
@@ -350,12 +401,12 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
                      " cannot be computed once " + *lob + " is NCLOB");
       continue;
     }
-    List.push_back("ALTER TABLE " + T + " ADD " + g.name + " AS (" + g.expression + ");");
+    List.push_back("ALTER TABLE " + quote(T) + " ADD " + quote(g.name) + " AS (" + g.expression + ");");
   }
   List.insert(List.begin() + static_cast<std::ptrdiff_t>(first), before.begin(), before.end());
   if (any)
     for (size_t i = 0; i < indexes.size(); ++i)
-      if (!dropped[i]) List.push_back("ALTER INDEX " + indexes[i].first + " REBUILD;");
+      if (!dropped[i]) List.push_back("ALTER INDEX " + quote(indexes[i].first) + " REBUILD;");
 }
 
 int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,

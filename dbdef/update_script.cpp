@@ -153,14 +153,16 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
 
 std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const std::string& Column,
                                                                const std::string& Type, const std::string& Value,
-                                                               bool NotNull, const std::string& Default) {
-  const std::string tmp = OraTempColumnName(Column);
+                                                               bool NotNull, const std::string& Default,
+                                                               const ScriptNamer& Name) {
+  auto name = [&](const std::string& n) { return Name ? Name(n) : n; };
+  const std::string tmp = name(OraTempColumnName(Column)), T = name(Table), C = name(Column);
   std::vector<std::string> out;
-  out.push_back("ALTER TABLE " + Table + " ADD " + tmp + " " + Type + (Default.empty() ? "" : " DEFAULT " + Default));
-  out.push_back("UPDATE " + Table + " SET " + tmp + " = " + Value);
-  out.push_back("ALTER TABLE " + Table + " DROP COLUMN " + Column);
-  out.push_back("ALTER TABLE " + Table + " RENAME COLUMN " + tmp + " TO " + Column);
-  if (NotNull) out.push_back("ALTER TABLE " + Table + " MODIFY " + Column + " NOT NULL");
+  out.push_back("ALTER TABLE " + T + " ADD " + tmp + " " + Type + (Default.empty() ? "" : " DEFAULT " + Default));
+  out.push_back("UPDATE " + T + " SET " + tmp + " = " + Value);
+  out.push_back("ALTER TABLE " + T + " DROP COLUMN " + C);
+  out.push_back("ALTER TABLE " + T + " RENAME COLUMN " + tmp + " TO " + C);
+  if (NotNull) out.push_back("ALTER TABLE " + T + " MODIFY " + C + " NOT NULL");
   return out;
 }
 
@@ -486,13 +488,9 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
 }
 
 std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
-                                                   const std::string& Type, bool NotNull, bool Bracket,
+                                                   const std::string& Type, bool NotNull, const ScriptNamer& Name,
                                                    const std::string& Value) {
-  auto name = [&](const std::string& n) {
-    std::string r;
-    BracketIdentifier(n, Bracket, r);
-    return r;
-  };
+  auto name = [&](const std::string& n) { return Name ? Name(n) : n; };
   const std::string tmp = CutMSSQLObjectName("_TMP_", Column, "_");
   const std::string T = name(Table);
   const std::string value = Value.empty() ? name(Column) : Value;
@@ -501,9 +499,14 @@ std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, con
     // The rows there need a value for the moment of the adding; the copy overwrites it.
     const std::string upper = os::AsciiUpper(Type);
     auto starts = [&](const char* word) { return upper.rfind(word, 0) == 0; };
+    // A literal of the new type: no number converts into a GUID or a date type of version 10 (206).
+    const std::string word = upper.substr(0, upper.find_first_of(" ("));
     const char* empty = starts("IMAGE") || upper.find("BINARY") != std::string::npos          ? "0x"
-                        : starts("NTEXT") || starts("NCHAR") || starts("NVARCHAR")            ? "N''"
+                        : starts("NTEXT") || starts("NCHAR") || starts("NVARCHAR") || starts("XML") ? "N''"
                         : starts("TEXT") || starts("CHAR") || starts("VARCHAR")                ? "''"
+                        : word == "UNIQUEIDENTIFIER"                                          ? "'00000000-0000-0000-0000-000000000000'"
+                        : word == "TIME"                                                      ? "'00:00:00'"
+                        : word == "DATE" || word == "DATETIME2" || word == "DATETIMEOFFSET"   ? "'1900-01-01'"
                                                                                                 : "0";
     const std::string df = CutMSSQLObjectName("DF_" + Table + "_TMP_", Column, "_");
     out.push_back("ALTER TABLE " + T + " ADD " + name(tmp) + " " + Type + " NOT NULL CONSTRAINT " + name(df) +
@@ -698,7 +701,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
         comment(T + "." + C + " is left as it is: " + (wide.empty() ? "SQL Server converts no " + nowType + " into " + type : wide));
         return ColumnWritten::kNone;
       }
-      const std::vector<std::string> move = MSSQLColumnMoveStatements(T, C, type, notNull, true, *value);
+      const std::vector<std::string> move =
+          MSSQLColumnMoveStatements(T, C, type, notNull, [this](const std::string& n) { return ScriptName(n); }, *value);
       if (HasLine(Script, move.front()) || HasLine(DropList, move.front())) return ColumnWritten::kNone;
       remember();
       // A mend: the column's own default and indexes go first, or its DROP COLUMN is refused.
@@ -840,71 +844,98 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
     }
     return others;
   };
-  // The constraint over the new type: as it was, unchecked over the rows there, or left with a comment.
-  auto again = [&](const std::string& name, const std::string& condition, const std::string& unchecked,
-                   const std::string& checked, const std::vector<std::string>& otherColumns) {
-    const CheckAgain how = CheckOverChangedType(Dest_DB_Type, condition, Now, Wanted, C,
-                                                otherColumns.empty() ? std::vector<NamedType>() : othersOf(otherColumns));
-    const std::string about = "-- Check " + name + " on " + T + "." + C;
-    if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);
-    const bool rows = how.how == CheckAgain::How::kAsItWas;
-    if (!rows) After.push_back(about + " is made again without checking the rows there: " + how.why);
-    After.insert(After.end(), {(rows ? checked : unchecked), ScriptTerminator()});
-    if (DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle) After.push_back("");
-  };
-  auto rows = [&](const std::string& sql) {
-    dac::Query q(DestConnection);
-    q.SetSQL(sql);
-    q.Open();
-    return q.VisibleRows();
-  };
-  const std::string end = ScriptTerminator();
   const TIndexDdl dictionary = DialectOf(Dest_DB_Type).index_ddl;
   if (dictionary == TIndexDdl::kOracle) {
-    const std::string table = dac::SqlStringLiteral(DestHeldName(T));
-    const std::string held = DestHeldName(T, C);
-    for (const auto& r : rows("SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
-                              "'C' AND TABLE_NAME = " + table)) {
-      const std::string name = r[0].AsString(), condition = r[1].AsString();
-      // A NOT NULL column's own constraint goes and comes with the column's NOT NULL.
-      if (condition == "\"" + held + "\" IS NOT NULL") continue;
-      bool names = false;
-      std::vector<std::string> others;
-      for (const auto& c : rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
-                                dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + table)) {
-        names = names || c[0].AsString() == held;
-        if (c[0].AsString() != held) others.push_back(c[0].AsString());
-      }
-      if (!names) continue;
-      Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, end, ""});
-      const std::string add = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")";
-      again(name, condition, add + " ENABLE NOVALIDATE", add, others);
-    }
+    OraChecksOnChangedColumn(*DestConnection, DestHeldName(T), DestHeldName(T, C), T, C, Now, Wanted, othersOf, Before, After);
     GeneratedOnChangedColumn(T, C, Wanted, Before, After);
     return;
   }
   if (dictionary != TIndexDdl::kTransactSql) return;
+  MSSQLChecksOnChangedColumn(*DestConnection, T, C, Now, Wanted, othersOf, Before, After);
+  GeneratedOnChangedColumn(T, C, Wanted, Before, After);
+}
+
+namespace {
+
+// The rows a catalog query answers.
+[[nodiscard]] auto CatalogRows(dac::Connection& Connection, const std::string& Sql) {
+  dac::Query q(&Connection);
+  q.SetSQL(Sql);
+  q.Open();
+  return q.VisibleRows();
+}
+
+}  // namespace
+
+void CheckMadeAgain(TDBSystem System, const std::string& T, const std::string& C, const std::string& Now,
+                    const std::string& Wanted, const CheckStatements& Check, const std::vector<NamedType>& Others,
+                    std::vector<std::string>& After) {
+  const CheckAgain how = CheckOverChangedType(System, Check.condition, Now, Wanted, C, Others);
+  const std::string about = "-- Check " + Check.name + " on " + T + "." + C;
+  if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);
+  const bool rows = how.how == CheckAgain::How::kAsItWas;
+  if (!rows) After.push_back(about + " is made again without checking the rows there: " + how.why);
+  After.insert(After.end(), {(rows ? Check.checked : Check.unchecked), std::string(DialectOf(System).script_terminator)});
+  if (DialectOf(System).index_ddl == TIndexDdl::kOracle) After.push_back("");
+}
+
+void OraChecksOnChangedColumn(dac::Connection& Connection, const std::string& Table, const std::string& Column,
+                              const std::string& T, const std::string& C, const std::string& Now, const std::string& Wanted,
+                              const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
+                              std::vector<std::string>& Before, std::vector<std::string>& After) {
+  auto rows = [&](const std::string& sql) { return CatalogRows(Connection, sql); };
+  const std::string table = dac::SqlStringLiteral(Table);
+  for (const auto& r : rows("SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
+                            "'C' AND TABLE_NAME = " + table)) {
+    const std::string name = r[0].AsString(), condition = r[1].AsString();
+    // A NOT NULL column's own constraint goes and comes with the column's NOT NULL.
+    if (condition == "\"" + Column + "\" IS NOT NULL") continue;
+    bool names = false;
+    std::vector<std::string> others;
+    for (const auto& c : rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
+                              dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + table)) {
+      names = names || c[0].AsString() == Column;
+      if (c[0].AsString() != Column) others.push_back(c[0].AsString());
+    }
+    if (!names) continue;
+    Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, ";", ""});
+    const std::string add = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")";
+    CheckMadeAgain(TDBSystem::kOracle, T, C, Now, Wanted, {name, condition, add + " ENABLE NOVALIDATE", add},
+                   others.empty() ? std::vector<NamedType>() : OthersOf(others), After);
+  }
+}
+
+void MSSQLChecksOnChangedColumn(dac::Connection& Connection, const std::string& T, const std::string& C,
+                                const std::string& Now, const std::string& Wanted,
+                                const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
+                                std::vector<std::string>& Before, std::vector<std::string>& After) {
+  auto rows = [&](const std::string& sql) { return CatalogRows(Connection, sql); };
+  auto name = [](const std::string& n) {
+    std::string r;
+    BracketIdentifier(n, true, r);
+    return r;
+  };
   const std::string table = dac::SqlStringLiteral(T);
   for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
                             "'CHECK' AND TABLE_NAME = " + table)) {
-    const std::string name = r[0].AsString();
+    const std::string check = r[0].AsString();
     bool names = false;
     std::vector<std::string> others;
     for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
-                              table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name))) {
+                              table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(check))) {
       names = names || os::EqualsNoCase(c[0].AsString(), C);
       if (!os::EqualsNoCase(c[0].AsString(), C)) others.push_back(c[0].AsString());
     }
     if (!names) continue;
     for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-                              dac::SqlStringLiteral(name))) {
-      Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(name), end});
-      const std::string add = " ADD CONSTRAINT " + ScriptName(name) + " CHECK " + c[0].AsString();
-      again(name, c[0].AsString(), "ALTER TABLE " + ScriptName(T) + " WITH NOCHECK" + add, "ALTER TABLE " + ScriptName(T) + add,
-            others);
+                              dac::SqlStringLiteral(check))) {
+      Before.insert(Before.end(), {"ALTER TABLE " + name(T) + " DROP CONSTRAINT " + name(check), "GO"});
+      const std::string add = " ADD CONSTRAINT " + name(check) + " CHECK " + c[0].AsString();
+      CheckMadeAgain(TDBSystem::kMSSQL, T, C, Now, Wanted,
+                     {check, c[0].AsString(), "ALTER TABLE " + name(T) + " WITH NOCHECK" + add, "ALTER TABLE " + name(T) + add},
+                     others.empty() ? std::vector<NamedType>() : OthersOf(others), After);
     }
   }
-  GeneratedOnChangedColumn(T, C, Wanted, Before, After);
 }
 
 void TDB_Copy::GeneratedOnChangedColumn(const std::string& T, const std::string& C, const std::string& Wanted,

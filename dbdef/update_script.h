@@ -2,17 +2,22 @@
 // definition or another database), written from the difference tree of a structure comparison.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/progress.h"
 #include "db/sql_dialect.h"
 #include "dbdef/diff_tree.h"
+#include "dbdef/script_conversions.h"
 
 // Qt's object type, named only: a pointer to it needs no Qt header or library.
 class QObject;
 
 namespace lorvik {
+
+// A name as a script writes it (quoted where the server needs it).
+using ScriptNamer = std::function<std::string(const std::string&)>;
 
 namespace dac { class Connection; }
 struct system_rec_t;
@@ -36,14 +41,42 @@ struct system_rec_t;
 
 // SQL Server 2000 (version 8) cannot ALTER COLUMN to or from text, ntext or image: the statements
 // (without terminators) that move the values of Table.Column into a new column of Type, which then
-// takes the column's name. Table and Column are plain names, written in brackets when Bracket is
-// set. Value is the column converted for Type (empty: the column as it is). A NotNull column is
+// takes the column's name. Table and Column are plain names, each written as Name gives it (none:
+// bare). Value is the column converted for Type (empty: the column as it is). A NotNull column is
 // added with an empty value as a named default for the rows there, and the default is dropped
 // again after the copy. The names made (_TMP_<column>_, DF_<table>_TMP_<column>_) are cut as
 // CutMSSQLObjectName cuts to SQL Server's 128.
 [[nodiscard]] std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
-                                                                const std::string& Type, bool NotNull, bool Bracket,
+                                                                const std::string& Type, bool NotNull, const ScriptNamer& Name,
                                                                 const std::string& Value = {});
+
+// A CHECK over a column whose type changes, dropped before and made again after: its name, its
+// condition, and the statements that make it again without and with checking the rows there.
+struct CheckStatements {
+  std::string name, condition, unchecked, checked;
+};
+// After gets Check made again over T.C of type Wanted (was Now): as it was, unchecked over the
+// rows there, or a comment that says why not. Others: the types of the other columns it names.
+void CheckMadeAgain(TDBSystem System, const std::string& T, const std::string& C, const std::string& Now,
+                    const std::string& Wanted, const CheckStatements& Check, const std::vector<NamedType>& Others,
+                    std::vector<std::string>& After);
+// SQL Server's CHECKs over T.C, whose type Now becomes Wanted (5074 under one): Before drops them,
+// After makes them again as CheckMadeAgain can. OthersOf gives the types of other columns named.
+void MSSQLChecksOnChangedColumn(dac::Connection& Connection, const std::string& T, const std::string& C,
+                                const std::string& Now, const std::string& Wanted,
+                                const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
+                                std::vector<std::string>& Before, std::vector<std::string>& After);
+// Oracle's CHECKs over Table.Column (the names the dictionary holds; T and C as the script writes
+// them), whose type Now becomes Wanted: Before drops them, After makes them again as
+// CheckMadeAgain can.
+void OraChecksOnChangedColumn(dac::Connection& Connection, const std::string& Table, const std::string& Column,
+                              const std::string& T, const std::string& C, const std::string& Now, const std::string& Wanted,
+                              const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
+                              std::vector<std::string>& Before, std::vector<std::string>& After);
+// SQL Server's default of T.C where C becomes Type: Before drops it, After gives it again as a
+// literal of Type or says in a comment that it does not fit (5074 under it).
+void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T, const std::string& C, const std::string& Type,
+                              std::vector<std::string>& Before, std::vector<std::string>& After);
 
 // The temporary column through which an Oracle column's values move: TMP_ + the column, in at
 // most 30 bytes as CutObjectName makes it.
@@ -55,7 +88,8 @@ struct system_rec_t;
 // and keys before and makes them again after.
 [[nodiscard]] std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const std::string& Column,
                                                                const std::string& Type, const std::string& Value,
-                                                               bool NotNull, const std::string& Default);
+                                                               bool NotNull, const std::string& Default,
+                                                               const ScriptNamer& Name = {});
 
 // True for the SQL Server types an ALTER COLUMN of version 8 cannot turn a column into or from
 // (TEXT, NTEXT, IMAGE; any case).

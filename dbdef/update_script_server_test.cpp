@@ -3584,5 +3584,321 @@ TEST(UpdateScriptServer, MissingTableComesWithItsForeignKeysAndThoseToIt) {
   }
 }
 
+// Oracle's move adds the new column with the old column's default, and an ADD with a default
+// writes it into every row there: a default longer than the new text or RAW stops it
+// (ORA-12899). Such a default is dropped with a comment; one that fits comes along.
+TEST(UpdateScriptServer, OracleMovesDropADefaultLongerThanTheNewType) {
+  auto ora = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  auto table = [](const char* column) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(column) + ", CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  struct Row {
+    const char* name;
+    std::string source, dest, insert;
+    const char* value;
+    const char* kept;     // the default written after the new type, or nullptr where it is dropped
+    const char* dropped;  // the default that must not be written
+  } rows[] = {
+      {"NUMBER into 2 characters, default 12 (control)", table("A TEXT(2)"), ora(kOra19, "A NUMBER(10) DEFAULT 12"),
+       "INSERT INTO T (K, A) VALUES (1, 3)", "3", "(2) DEFAULT '12'", nullptr},
+      {"NUMBER into 2 characters, default 12345", table("A TEXT(2)"), ora(kOra19, "A NUMBER(10) DEFAULT 12345"),
+       "INSERT INTO T (K, A) VALUES (1, 3)", "3", nullptr, "DEFAULT '12345'"},
+      {"CLOB into 5 characters, default of 10", table("A TEXT(5)"), ora(kOra11, "A CLOB DEFAULT 'abcdefghij'"),
+       "INSERT INTO T (K, A) VALUES (1, 'ab')", "ab", nullptr, "DEFAULT 'abcdefghij'"},
+      {"BLOB into RAW(2), default of 2 bytes (control)", table("A BINARY(2)"), ora(kOra19, "A BLOB DEFAULT HEXTORAW('0A0B')"),
+       "INSERT INTO T (K, A) VALUES (1, HEXTORAW('0A'))", "\n", "(2) DEFAULT HEXTORAW('0A0B')", nullptr},
+      {"BLOB into RAW(2), default of 3 bytes", table("A BINARY(2)"), ora(kOra11, "A BLOB DEFAULT HEXTORAW('0A0B0C')"),
+       "INSERT INTO T (K, A) VALUES (1, HEXTORAW('0A'))", "\n", nullptr, "DEFAULT HEXTORAW('0A0B0C')"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OneDrift d = RunOneDrift("Ora", row.source, row.dest, {row.insert});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_EQ(d.value, row.value) << d.r.script;
+    if (row.kept != nullptr) {
+      EXPECT_NE(d.r.script.find(row.kept), std::string::npos) << d.r.script;
+    }
+    if (row.dropped != nullptr) {
+      EXPECT_EQ(d.r.script.find(row.dropped), std::string::npos) << d.r.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A NOT NULL column moved into a new column gets a passing default for the rows there while it is
+// added: one of the new type. 0 is no UNIQUEIDENTIFIER (206, int is incompatible with
+// uniqueidentifier: the conversion chart has no int into uniqueidentifier). The controls: the same
+// move into INT, and the nullable column, which needs no default.
+TEST(UpdateScriptServer, SqlServerNotNullMovesAddTheNewColumnWithADefaultOfItsType) {
+  const char* guid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+  struct Row {
+    const char* name;
+    const char* fixture;
+    const char* source;  // A in the definition
+    const char* dest;    // A there
+    std::string value;
+    const char* kept;
+  } rows[] = {
+      {"SQL Server 15, NTEXT into INT NOT NULL (control)", kSS15, "INTEGER NOT NULL", "NTEXT NOT NULL", "7", "7"},
+      {"SQL Server 15, NTEXT into a nullable GUID (control)", kSS15, "GUID", "NTEXT", guid, guid},
+      {"SQL Server 15, NTEXT into a GUID NOT NULL", kSS15, "GUID NOT NULL", "NTEXT NOT NULL", guid, guid},
+      {"SQL Server 8, NTEXT into a GUID NOT NULL", kSS8, "GUID NOT NULL", "NTEXT NOT NULL", guid, guid},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OneDrift d = RunOneDrift(
+        "MSSQL", std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + row.source + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+        std::string(row.fixture) + "CREATE TABLE T (K INT NOT NULL, A " + row.dest + ", CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, A) VALUES (1, '" + row.value + "')"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_EQ(d.value, row.kept) << d.r.script;
+    EXPECT_EQ(d.r.script.find("UNIQUEIDENTIFIER NOT NULL CONSTRAINT [DF_T_TMP_A_] DEFAULT 0"), std::string::npos) << d.r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server alters no column's type under a default or a CHECK, and drops no column under one
+// (5074): the Unicode script's ALTER COLUMN into NVARCHAR and its move of TEXT into NTEXT need
+// them dropped first and made again after. The controls: the same columns without either.
+TEST(UnicodeScriptServer, SqlServerColumnsUnderADefaultOrACheckRunToTheEnd) {
+  struct Row {
+    const char* name;
+    const char* fixture;
+    const char* column;  // A there
+  } rows[] = {
+      {"SQL Server 15, VARCHAR (control)", "version 15.0.4153.1\n", "A VARCHAR(10)"},
+      {"SQL Server 15, VARCHAR under a named default", "version 15.0.4153.1\n", "A VARCHAR(10) CONSTRAINT DF_T_A DEFAULT 'd'"},
+      {"SQL Server 8, VARCHAR under an unnamed default", "version 8.00.2039\n", "A VARCHAR(10) DEFAULT 'd'"},
+      {"SQL Server 15, VARCHAR under a CHECK", "version 15.0.4153.1\n", "A VARCHAR(10) CONSTRAINT CK_T_A CHECK (A <> 'z')"},
+      {"SQL Server 8, TEXT (control)", "version 8.00.2039\n", "A TEXT"},
+      {"SQL Server 8, TEXT under a named default", "version 8.00.2039\n", "A TEXT CONSTRAINT DF_T_A DEFAULT 'd'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string definition = std::string(row.fixture) + "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                                   "CREATE TABLE T (K INT NOT NULL, " + row.column +
+                                   ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'a')");
+    EXPECT_NE(script.find("ALTER"), std::string::npos) << script;
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    EXPECT_EQ(FirstValue(server, "T", "A"), "a") << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle drops no column that a constraint over more than one column names (ORA-12991, DROP
+// COLUMN without CASCADE CONSTRAINTS): the Unicode script's move of a long VARCHAR2 into an
+// NCLOB drops such a CHECK first, or leaves the column with a comment. The control: a CHECK
+// over the column alone, which goes with it.
+TEST(UnicodeScriptServer, OracleMoveIntoNClobUnderACheckOverTwoColumnsRunsToTheEnd) {
+  struct Row {
+    const char* name;
+    const char* check;
+  } rows[] = {
+      {"a CHECK over B alone (control)", "CONSTRAINT CK_T_B CHECK (B <> 'z')"},
+      {"a CHECK over B and A", "CONSTRAINT CK_T_B CHECK (B <> A)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string definition = std::string("version 19.0.0.0.0\nuser QS\n") +
+                                   "CREATE TABLE T (A NVARCHAR2(10), B VARCHAR2(4000), " + row.check + ")\n"
+                                   "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n";
+    std::string script;
+    {
+      dac::TestServer server("Ora", definition);
+      server.Install();
+      dac::testing::TempDb dir;
+      std::string file = dir.dir() + "/u.sql";
+      ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+      script = ReadFile(file);
+    }
+    dac::TestServer server("Ora", definition);
+    server.Install();
+    dac::Connection c(kOraConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (A, B) VALUES ('a', 'b')");
+    EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+    EXPECT_EQ(FirstValue(server, "T", "B"), "b") << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server from version 9 moves a column whose pair does not alter in place (NVARCHAR into
+// VARBINARY: 257) into a new column and drops the old one, which no CHECK over it may hold (5074).
+// The control: the same move without a CHECK.
+TEST(UpdateScriptServer, SqlServerMovesOnLaterVersionsDropTheChecksOverTheColumn) {
+  const std::string source = "CREATE TABLE T (K INTEGER NOT NULL, A LONGBINARY, CONSTRAINT PK_T PRIMARY KEY (K))";
+  for (const char* column : {"A NVARCHAR(10)", "A NVARCHAR(10) CONSTRAINT CK_T_A CHECK (A <> N'z')"}) {
+    SCOPED_TRACE(column);
+    const OneDrift d = RunOneDrift(
+        "MSSQL", source,
+        std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, A) VALUES (1, N'a')"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_NE(d.r.script.find("DROP COLUMN [A]"), std::string::npos) << d.r.script;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle reads an unquoted name in capitals: a column whose name was given quoted in another case
+// ("strategystatus") is that name only quoted (ORA-00904 otherwise), in the Unicode script's MODIFY
+// and move as in any statement. The control: the name in capitals.
+TEST(UnicodeScriptServer, OracleColumnsNamedInAnotherCaseAreNamedQuoted) {
+  for (const char* column : {"STRATEGYSTATUS", "\"strategystatus\""}) {
+    for (const char* type : {"VARCHAR2(10)", "VARCHAR2(4000)"}) {
+      SCOPED_TRACE(std::string(column) + " " + type);
+      const std::string definition = std::string("version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10), ") + column +
+                                     " " + type + ")\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n";
+      std::string script;
+      {
+        dac::TestServer server("Ora", definition);
+        server.Install();
+        dac::testing::TempDb dir;
+        std::string file = dir.dir() + "/u.sql";
+        ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+        script = ReadFile(file);
+      }
+      dac::TestServer server("Ora", definition);
+      server.Install();
+      EXPECT_NE(script.find("ALTER TABLE T"), std::string::npos) << script;
+      EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A column whose name is a reserved keyword (ORDER) or holds a blank is named in brackets, or
+// SQL Server refuses the statement (156, 102), in the Unicode script's ALTER COLUMN and move as in
+// any statement. The control: a plain name.
+TEST(UnicodeScriptServer, SqlServerNamesThatNeedBracketsGetThem) {
+  struct Row {
+    const char* fixture;
+    const char* column;
+    const char* type;
+    const char* bare;  // the name as the script must not write it, or nullptr
+  } rows[] = {
+      {"version 15.0.4153.1\n", "[A]", "VARCHAR(10)", nullptr},
+      {"version 15.0.4153.1\n", "[ORDER]", "VARCHAR(10)", "COLUMN ORDER "},
+      {"version 15.0.4153.1\n", "[NEXT STEP]", "VARCHAR(10)", "COLUMN NEXT STEP "},
+      {"version 8.00.2039\n", "[ORDER]", "TEXT", "COLUMN ORDER\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.fixture) + row.column + " " + row.type);
+    const std::string definition = std::string(row.fixture) +
+                                   "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                                   "CREATE TABLE T (K INT NOT NULL, " + row.column + " " + row.type +
+                                   ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    EXPECT_NE(script.find("ALTER TABLE T"), std::string::npos) << script;
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    if (row.bare != nullptr) {
+      EXPECT_EQ(script.find(row.bare), std::string::npos) << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A column renamed in another case whose type drifted too: the script renames it back and moves
+// its values into the wanted type, every statement naming it as Oracle reads it then. The
+// controls: the type drift alone, the rename alone.
+TEST(UpdateScriptServer, OracleColumnRenamedInCaseWithADriftedTypeRunsToTheEnd) {
+  auto ora = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::string table = "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))";
+  RunDrifts({
+      {"Oracle 19, type only (control)", "Ora", {table}, ora(kOra19, "A NUMBER(10)"), {"INSERT INTO T (K, A) VALUES (1, 3)"},
+       "T", "A", "3"},
+      {"Oracle 19, case only (control)", "Ora", {table}, ora(kOra19, "\"a\" VARCHAR2(10)"),
+       {"INSERT INTO T (K, \"a\") VALUES (1, '3')"}, "T", "A", "3"},
+      {"Oracle 11, case and type", "Ora", {table}, ora(kOra11, "\"a\" NUMBER(10)"),
+       {"INSERT INTO T (K, \"a\") VALUES (1, 3)"}, "T", "A", "3"},
+      {"Oracle 19, case and a CLOB", "Ora", {table}, ora(kOra19, "\"a\" CLOB"), {"INSERT INTO T (K, \"a\") VALUES (1, '3')"},
+       "T", "A", "3"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle modifies no column a virtual column's expression names (ORA-54031): the Unicode script's
+// MODIFY of a VARCHAR2 into NVARCHAR2 drops such a virtual column first and makes it again after,
+// or leaves the column with a comment. The control: the table without the virtual column.
+TEST(UnicodeScriptServer, OracleModifyUnderAVirtualColumnRunsToTheEnd) {
+  for (const char* virtualColumn : {"", ", L NUMBER GENERATED ALWAYS AS (LENGTH(A)) VIRTUAL"}) {
+    for (const char* version : {"version 11.2.0.4.0\n", "version 19.0.0.0.0\n"}) {
+      SCOPED_TRACE(std::string(version) + virtualColumn);
+      const std::string definition = std::string(version) + "user QS\nCREATE TABLE T (K NUMBER(10), A VARCHAR2(10)" +
+                                     virtualColumn + ")\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n";
+      std::string script;
+      {
+        dac::TestServer server("Ora", definition);
+        server.Install();
+        dac::testing::TempDb dir;
+        std::string file = dir.dir() + "/u.sql";
+        ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+        script = ReadFile(file);
+      }
+      dac::TestServer server("Ora", definition);
+      server.Install();
+      dac::Connection c(kOraConn);
+      c.Open();
+      c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'abc')");
+      EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+      EXPECT_EQ(FirstValue(server, "T", "A"), "abc") << script;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvik

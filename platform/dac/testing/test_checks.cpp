@@ -350,6 +350,9 @@ void TestServerState::AddCheck(Table& table, const std::string& name, const std:
     const std::vector<Token> tokens = Tokenize(check.text);
     for (size_t i = 0; i < tokens.size(); ++i) {
       const Column* col = ColumnOf(*this, table, tokens, i);
+      // Oracle's LONG and LONG RAW appear in no CHECK, not even under IS NULL.
+      if (oracle && col != nullptr && (col->type == "LONG" || col->type == "LONG RAW"))
+        throw DacError(ErrorKind::kOther, "ORA-00997: illegal use of LONG datatype", 997, "42000");
       if (col == nullptr || !IsLargeType(*this, col->type)) continue;
       size_t next = i + 1;
       if (next < tokens.size() && IsWord(tokens[next], "NOT")) ++next;
@@ -415,13 +418,13 @@ void TestServerState::CheckCheckRows(const Table& table, const std::vector<std::
     }
 }
 
-std::string TestServerState::CheckDependents(const Table& table, const std::string& column) const {
+std::string TestServerState::CheckDependents(const Table& table, const std::string& column, bool checks) const {
   auto names = [&](const std::vector<std::string>& cols) {
     return std::any_of(cols.begin(), cols.end(), [&](const std::string& c) { return SameName(c, column); });
   };
   std::string lines;
   for (const CheckConstraint& check : table.checks)
-    if (names(check.columns)) lines += "The object '" + check.name + "' is dependent on column '" + column + "'.\n";
+    if (checks && names(check.columns)) lines += "The object '" + check.name + "' is dependent on column '" + column + "'.\n";
   for (const Column& col : table.columns)
     if (!col.computed.empty() && names(col.computed_from))
       lines += "The column '" + col.name + "' is dependent on column '" + column + "'.\n";

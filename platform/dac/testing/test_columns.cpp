@@ -401,6 +401,18 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
                                          : std::string("Error converting data type nvarchar to numeric."),
                              code, "22018");
   };
+  // A text or bytes longer than the column's length is refused, not cut.
+  auto fitting = [&](Value s) {
+    if (col.has_size && col.size > 0 && StoredLength(col, s) > static_cast<size_t>(col.size)) {
+      throw oracle ? DacError(ErrorKind::kOther,
+                              "ORA-12899: value too large for column \"" + schema + "\".\"" + table.name + "\".\"" +
+                                  col.name + "\" (actual: " + std::to_string(StoredLength(col, s)) +
+                                  ", maximum: " + std::to_string(col.size) + ")",
+                              12899, "72000")
+                   : DacError(ErrorKind::kOther, "String or binary data would be truncated.", 8152, "22001");
+    }
+    return s;
+  };
   if (IsText(t)) {
     std::string text;
     if (v.type() == ValueType::kBlob) {
@@ -414,23 +426,14 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
     } else {
       text = v.AsString();
     }
-    Value s(text);
-    if (col.has_size && col.size > 0 && StoredLength(col, s) > static_cast<size_t>(col.size)) {
-      throw oracle ? DacError(ErrorKind::kOther,
-                              "ORA-12899: value too large for column \"" + schema + "\".\"" + table.name + "\".\"" +
-                                  col.name + "\" (actual: " + std::to_string(StoredLength(col, s)) +
-                                  ", maximum: " + std::to_string(col.size) + ")",
-                              12899, "72000")
-                   : DacError(ErrorKind::kOther, "String or binary data would be truncated.", 8152, "22001");
-    }
-    return s;
+    return fitting(Value(text));
   }
   if (IsBinary(t)) {
-    if (v.type() == ValueType::kBlob) return v;
+    if (v.type() == ValueType::kBlob) return fitting(v);
     const std::string s = v.AsString();
     // Oracle reads a text into a RAW as hexadecimal digits (HEXTORAW).
-    if (oracle && !from.empty()) return Value(HexToRaw(s));
-    return Value(Bytes(s.begin(), s.end()));
+    if (oracle && !from.empty()) return fitting(Value(HexToRaw(s)));
+    return fitting(Value(Bytes(s.begin(), s.end())));
   }
   if (IsDate(*this, t)) {
     // The column keeps the date in its own precision.
@@ -1118,11 +1121,14 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   };
   // A key's column takes no ALTER COLUMN at all, not even to the type it has.
   if (uses(table.pk_columns)) object("object", table.pk_name);
-  objects += CheckDependents(table, column);
+  // A CHECK allows a new length of a variable-length column, nothing else.
+  const bool nullability = col.not_null != existing.not_null;
+  const bool new_length = same_type && Is(col.type, {"VARCHAR", "NVARCHAR", "VARBINARY"}) && col.size != 0 &&
+                          existing.size != 0 && col.size != existing.size && !nullability;
+  objects += CheckDependents(table, column, !new_length);
   // A foreign key, UNIQUE constraint or index takes no change of its column's nullability either;
   // only a VARCHAR, NVARCHAR or VARBINARY that keeps or grows its length under an index or UNIQUE
   // constraint does.
-  const bool nullability = col.not_null != existing.not_null;
   if (!same_size || nullability) {
     for (const ForeignKey& fk : table.fks)
       if (uses(fk.columns)) object("object", fk.name);
@@ -1289,6 +1295,10 @@ class RowReader {
       c_.Skip();
     }
     const std::vector<std::string> args = c_.Parenthesised();
+    // SQL Server 2000 knows no (MAX) length, in a conversion as in a column's type.
+    constexpr uint64_t kSqlServer2005 = 900000000;
+    if (!s_.oracle && s_.version < kSqlServer2005 && !args.empty() && os::EqualsNoCase(args[0], "MAX"))
+      throw DacError(ErrorKind::kOther, "Line 1: Incorrect syntax near 'MAX'.", 170, "42000");
     if (length != nullptr)
       *length = args.empty() || args[0].empty() ? -1
                 : os::EqualsNoCase(args[0], "MAX") ? 0
@@ -1789,9 +1799,34 @@ std::function<Value(const std::vector<Value>&)> TestServerState::RowExpression(C
   return [e = std::move(e)](const std::vector<Value>& row) { return e.Eval(row); };
 }
 
+Value TestServerState::AddedDefault(const Table& table, const Column& col) {
+  if (!col.has_default) return Value::Null();
+  std::string text(os::Trim(col.default_text));
+  while (text.size() >= 2 && text.front() == '(' && text.back() == ')') text = std::string(os::Trim(text.substr(1, text.size() - 2)));
+  const std::vector<Token> tokens = Tokenize(text);
+  Cursor c(tokens, oracle);
+  static const std::vector<Param> kNoParams;
+  RowReader reader(*this, c, kNoParams);
+  Expr e;
+  try {
+    e = reader.Read(nullptr);
+  } catch (const DacError& error) {
+    // reason: a name in a default (a sequence's NEXTVAL) is beyond this reader: the constant rule below instead
+    if (error.native_code() != (oracle ? 904 : 207)) throw;
+  }
+  if (e.Unknown() || !c.AtEnd()) return table.rows.empty() ? DefaultValue(col) : StoredDefault(table, col);
+  // The rows there take the default as an UPDATE would write it: of a type that converts, within
+  // the column's length.
+  const Value v = e.Eval({});
+  if (v.IsNull() || table.rows.empty()) return v;
+  if (!e.type.empty()) CheckImplicitConversion(*this, e.type, col);
+  return StoreAs(table, col, v, e.type);
+}
+
 bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>& params) {
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, oracle);
+  if (!oracle) c.RefuseReservedWords(version);
   RowReader reader(*this, c, params);
   rows_affected = 0;
   if (!tokens.empty() && tokens[0].kind == Token::kWord &&

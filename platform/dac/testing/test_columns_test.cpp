@@ -2420,3 +2420,189 @@ TEST(TestServerRows, MakesAChecksAgainFromItsStoredText) {
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A NOT NULL column added with a function as its default, written with or without parentheses:
+// the default fills the rows there (ALTER TABLE, column_definition: DEFAULT constant_expression,
+// a function such as GETDATE() among them). The controls: a text default and a nullable column.
+TEST(TestServerRows, AddsANotNullColumnWhoseDefaultIsAFunction) {
+  RunRefusals(
+      {
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z DATETIME NOT NULL DEFAULT '2024-01-02'", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DATETIME NULL DEFAULT GETDATE()", "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z DATETIME NOT NULL DEFAULT GETDATE()", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DATETIME NOT NULL DEFAULT GETDATE()", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DATETIME NOT NULL DEFAULT (GETDATE())", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DATETIME NOT NULL CONSTRAINT DF_P_Z DEFAULT GETDATE()", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// A column added with a default puts the default into every row there, as an UPDATE would: a
+// default of another type (ORA-00932) or longer than the column (ORA-12899) stops the ADD. The
+// controls: a default of the column's type within its length.
+TEST(TestServerRows, OracleAddedDefaultsFillTheRowsAsTheirTypeAllows) {
+  RunRefusals(
+      {
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z DATE DEFAULT SYSDATE)", "accepted"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT 5)", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT SYSDATE)",
+           "932 ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z DATE DEFAULT 5)",
+           "932 ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+TEST(TestServerRows, OracleAddedBinaryDefaultsFitTheColumnsLength) {
+  RunRefusals(
+      {
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z RAW(2) DEFAULT HEXTORAW('0A0B'))", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z RAW(2) DEFAULT HEXTORAW('0A0B0C'))",
+           "12899 ORA-12899: value too large for column \"QS\".\"P\".\"Z\" (actual: 3, maximum: 2)"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z RAW(2) DEFAULT HEXTORAW('0A0B0C'))",
+           "12899 ORA-12899: value too large for column \"QS\".\"P\".\"Z\" (actual: 3, maximum: 2)"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// A variable-length column under a CHECK may change its length (ALTER COLUMN: "changing the
+// length of a variable-length column used in a CHECK or UNIQUE constraint is allowed"); its type
+// may not (5074). The control: the same under a default.
+TEST(TestServerRows, SqlServerChangesTheLengthOfAColumnUnderACheck) {
+  const char* const tables[] = {
+      "CREATE TABLE B (ID INT NOT NULL, W NVARCHAR(10) CONSTRAINT DF_B_W DEFAULT N'w', K NVARCHAR(10), "
+      "CONSTRAINT CK_B_K CHECK (K <> N'z'))",
+      "INSERT INTO B (ID, K) VALUES (1, 'k')",
+  };
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE B ALTER COLUMN W NVARCHAR(20)", "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE B ALTER COLUMN K VARCHAR(10)",
+           "5074 The object 'CK_B_K' is dependent on column 'K'.\nALTER TABLE ALTER COLUMN K failed because one or more "
+           "objects access this column."},
+          {"MSSQL", "8.00.2039", "ALTER TABLE B ALTER COLUMN K NVARCHAR(20)", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE B ALTER COLUMN K NVARCHAR(20)", "accepted"},
+      },
+      tables, kOracleKeyTables);
+}
+
+// SQL Server 2000 knows no (MAX) length, in CONVERT and CAST as in a column's type (170). The
+// controls: VARBINARY(8000) there, VARBINARY(MAX) from 2005 on.
+TEST(TestServerRows, SqlServer2000RefusesMaxLengthsInConversions) {
+  RunRefusals(
+      {
+          {"MSSQL", "8.00.2039", "UPDATE P SET G = CONVERT(IMAGE, CONVERT(VARBINARY(8000), N))", "accepted"},
+          {"MSSQL", "9.00.5000", "UPDATE P SET G = CONVERT(VARBINARY(MAX), N)", "accepted"},
+          {"MSSQL", "8.00.2039", "UPDATE P SET G = CONVERT(VARBINARY(MAX), N)", "170 Line 1: Incorrect syntax near 'MAX'."},
+          {"MSSQL", "8.00.2039", "UPDATE P SET T = CAST(N AS NVARCHAR(MAX))", "170 Line 1: Incorrect syntax near 'MAX'."},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A NOT NULL column added over rows takes its default into each: 0 is no UNIQUEIDENTIFIER (206;
+// the conversion chart has no int into uniqueidentifier), as ALTER COLUMN of an INT into one is
+// refused. The controls: a GUID text default, and 0 into an INT.
+TEST(TestServerRows, SqlServerAddedDefaultsMustConvertIntoTheColumnsType) {
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT NOT NULL CONSTRAINT DF_P_Z DEFAULT 0", "accepted"},
+          {"MSSQL", "8.00.2039",
+           "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT '6F9619FF-8B86-D011-B42D-00C04FC964FF'",
+           "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT 0",
+           "206 Operand type clash: int is incompatible with uniqueidentifier"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT 0",
+           "206 Operand type clash: int is incompatible with uniqueidentifier"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A reserved keyword is no name unless delimited (156, Incorrect syntax near the keyword); in
+// brackets it is. The controls: the bracketed column.
+TEST(TestServerRows, SqlServerRefusesReservedKeywordsAsBareNames) {
+  const char* const tables[] = {
+      "CREATE TABLE T (K INT NOT NULL, [ORDER] VARCHAR(10))",
+      "INSERT INTO T (K, [ORDER]) VALUES (1, 'a')",
+  };
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE T ALTER COLUMN [ORDER] NVARCHAR(10)", "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE T DROP COLUMN [ORDER]", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE T ALTER COLUMN ORDER NVARCHAR(10)",
+           "156 Incorrect syntax near the keyword 'ORDER'."},
+          {"MSSQL", "8.00.2039", "ALTER TABLE T DROP COLUMN ORDER", "156 Incorrect syntax near the keyword 'ORDER'."},
+          {"MSSQL", "15.0.4153.1", "UPDATE T SET K = ORDER", "156 Incorrect syntax near the keyword 'ORDER'."},
+      },
+      tables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A LONG column appears in no integrity constraint but NULL and NOT NULL (ORA-00997, illegal use
+// of LONG datatype), so in no CHECK. The control: the same CHECK over a text column.
+TEST(TestServerRows, OracleRefusesChecksOverALongColumn) {
+  RunRefusals(
+      {
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (N IS NOT NULL)", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD CONSTRAINT CK_P_L CHECK (L IS NOT NULL)",
+           "997 ORA-00997: illegal use of LONG datatype"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_L CHECK (L IS NOT NULL)",
+           "997 ORA-00997: illegal use of LONG datatype"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A word is reserved from the version that reserves it (MERGE from 2008, PIVOT from 2005): before,
+// it is a name like any other. Bytes added over rows stay within the column's length (8152).
+TEST(TestServerRows, SqlServerReservesWordsByVersionAndKeepsBinaryLengths) {
+  RunRefusals(
+      {
+          {"MSSQL", "8.00.2039", "CREATE TABLE M (K INT, MERGE INT, PIVOT INT)", "accepted"},
+          {"MSSQL", "9.00.5000", "CREATE TABLE M (K INT, MERGE INT)", "accepted"},
+          {"MSSQL", "9.00.5000", "CREATE TABLE M (K INT, PIVOT INT)", "156 Incorrect syntax near the keyword 'PIVOT'."},
+          {"MSSQL", "10.50.6000", "CREATE TABLE M (K INT, merge INT)", "156 Incorrect syntax near the keyword 'merge'."},
+          {"MSSQL", "10.50.6000", "CREATE TABLE M (K INT, [MERGE] INT)", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z VARBINARY(2) NOT NULL DEFAULT 0x0A0B", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z VARBINARY(2) NOT NULL DEFAULT 0x0A0B0C",
+           "8152 String or binary data would be truncated."},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac

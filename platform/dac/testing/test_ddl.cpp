@@ -557,7 +557,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     }
     // The rows there take the default (SQL Server: only for a NOT NULL column); a mandatory
     // column without one can only come into an empty table.
-    Value fill = oracle || col.not_null ? DefaultValue(col) : Value::Null();
+    const Value fill = oracle || col.not_null ? AddedDefault(table, col) : Value::Null();
     if (col.not_null && fill.IsNull() && !col.identity && !table.rows.empty()) {
       throw oracle ? DacError(ErrorKind::kOther, "ORA-01758: table must be empty to add mandatory (NOT NULL) column",
                               1758, "42000")
@@ -571,8 +571,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                               4901, "42000");
     }
     int64_t identity = 0;
-    const Value stored = fill.IsNull() || table.rows.empty() ? fill : StoredDefault(table, col);
-    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : stored);
+    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : fill);
     const bool key = col.primary_key;
     const std::vector<std::string> own = std::move(col.constraints);
     col.constraints.clear();
@@ -676,6 +675,50 @@ void TestServerState::AlterTable(Cursor& c) {
     table = before;
     throw;
   }
+}
+
+namespace {
+
+// SQL Server's reserved keywords (Transact-SQL's list), each with the version (major) that first
+// reserves it and the last that still does.
+struct ReservedWord {
+  std::string_view word;
+  int from = 8, to = 99;
+};
+constexpr ReservedWord kSqlServerReserved[] = {
+    {"ADD"}, {"ALL"}, {"ALTER"}, {"AND"}, {"ANY"}, {"AS"}, {"ASC"}, {"AUTHORIZATION"}, {"BACKUP"}, {"BEGIN"},
+    {"BETWEEN"}, {"BREAK"}, {"BROWSE"}, {"BULK"}, {"BY"}, {"CASCADE"}, {"CASE"}, {"CHECK"}, {"CHECKPOINT"},
+    {"CLOSE"}, {"CLUSTERED"}, {"COALESCE"}, {"COLLATE"}, {"COLUMN"}, {"COMMIT"}, {"COMPUTE"}, {"CONSTRAINT"},
+    {"CONTAINS"}, {"CONTAINSTABLE"}, {"CONTINUE"}, {"CONVERT"}, {"CREATE"}, {"CROSS"}, {"CURRENT"},
+    {"CURRENT_DATE"}, {"CURRENT_TIME"}, {"CURRENT_TIMESTAMP"}, {"CURRENT_USER"}, {"CURSOR"}, {"DATABASE"},
+    {"DBCC"}, {"DEALLOCATE"}, {"DECLARE"}, {"DEFAULT"}, {"DELETE"}, {"DENY"}, {"DESC"}, {"DISK"}, {"DISTINCT"},
+    {"DISTRIBUTED"}, {"DOUBLE"}, {"DROP"}, {"DUMMY", 8, 8}, {"DUMP"}, {"ELSE"}, {"END"}, {"ERRLVL"}, {"ESCAPE"},
+    {"EXCEPT"}, {"EXEC"}, {"EXECUTE"}, {"EXISTS"}, {"EXIT"}, {"EXTERNAL", 9}, {"FETCH"}, {"FILE"},
+    {"FILLFACTOR"}, {"FOR"}, {"FOREIGN"}, {"FREETEXT"}, {"FREETEXTTABLE"}, {"FROM"}, {"FULL"}, {"FUNCTION"},
+    {"GOTO"}, {"GRANT"}, {"GROUP"}, {"HAVING"}, {"HOLDLOCK"}, {"IDENTITY"}, {"IDENTITY_INSERT"},
+    {"IDENTITYCOL"}, {"IF"}, {"IN"}, {"INDEX"}, {"INNER"}, {"INSERT"}, {"INTERSECT"}, {"INTO"}, {"IS"},
+    {"JOIN"}, {"KEY"}, {"KILL"}, {"LEFT"}, {"LIKE"}, {"LINENO"}, {"LOAD"}, {"MERGE", 10}, {"NATIONAL"},
+    {"NOCHECK"}, {"NONCLUSTERED"}, {"NOT"}, {"NULL"}, {"NULLIF"}, {"OF"}, {"OFF"}, {"OFFSETS"}, {"ON"},
+    {"OPEN"}, {"OPENDATASOURCE"}, {"OPENQUERY"}, {"OPENROWSET"}, {"OPENXML"}, {"OPTION"}, {"OR"}, {"ORDER"},
+    {"OUTER"}, {"OVER"}, {"PERCENT"}, {"PIVOT", 9}, {"PLAN"}, {"PRECISION"}, {"PRIMARY"}, {"PRINT"}, {"PROC"},
+    {"PROCEDURE"}, {"PUBLIC"}, {"RAISERROR"}, {"READ"}, {"READTEXT"}, {"RECONFIGURE"}, {"REFERENCES"},
+    {"REPLICATION"}, {"RESTORE"}, {"RESTRICT"}, {"RETURN"}, {"REVERT", 9}, {"REVOKE"}, {"RIGHT"}, {"ROLLBACK"},
+    {"ROWCOUNT"}, {"ROWGUIDCOL"}, {"RULE"}, {"SAVE"}, {"SCHEMA"}, {"SECURITYAUDIT", 10},
+    {"SEMANTICKEYPHRASETABLE", 11}, {"SEMANTICSIMILARITYDETAILSTABLE", 11}, {"SEMANTICSIMILARITYTABLE", 11},
+    {"SELECT"}, {"SESSION_USER"}, {"SET"}, {"SETUSER"}, {"SHUTDOWN"}, {"SOME"}, {"STATISTICS"}, {"SYSTEM_USER"},
+    {"TABLE"}, {"TABLESAMPLE", 9}, {"TEXTSIZE"}, {"THEN"}, {"TO"}, {"TOP"}, {"TRAN"}, {"TRANSACTION"},
+    {"TRIGGER"}, {"TRUNCATE"}, {"TRY_CONVERT", 11}, {"TSEQUAL"}, {"UNION"}, {"UNIQUE"}, {"UNPIVOT", 9},
+    {"UPDATE"}, {"UPDATETEXT"}, {"USE"}, {"USER"}, {"VALUES"}, {"VARYING"}, {"VIEW"}, {"WAITFOR"}, {"WHEN"},
+    {"WHERE"}, {"WHILE"}, {"WITH"}, {"WRITETEXT"},
+};
+
+}  // namespace
+
+bool test_server::IsSqlServerReservedWord(std::string_view word, uint64_t version) {
+  const int major = static_cast<int>(version / 100000000);
+  return std::any_of(std::begin(kSqlServerReserved), std::end(kSqlServerReserved), [&](const ReservedWord& r) {
+    return major >= r.from && major <= r.to && os::EqualsNoCase(word, r.word);
+  });
 }
 
 void TestServerState::AlterTableItems(Table& table, Cursor& c) {
@@ -870,6 +913,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
   ddl_text = sql;
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, oracle);
+  if (!oracle) c.RefuseReservedWords(version);
   // Oracle before 12.2 refuses a name of more than 30 bytes, from 12.2 of more than 128; SQL
   // Server one of more than 128 characters. Both read names so in every statement (every
   // statement passes here first).

@@ -50,6 +50,10 @@ struct Token {
 // one-character punctuation.
 std::vector<Token> Tokenize(std::string_view sql);
 
+// Whether SQL Server of this version reserves word as a keyword, which names nothing unless
+// delimited (156).
+bool IsSqlServerReservedWord(std::string_view word, uint64_t version);
+
 // Reads tokens in order.
 class Cursor {
  public:
@@ -89,6 +93,8 @@ class Cursor {
     for (;;) {
       const Token* t = Peek();
       if (t == nullptr || (t->kind != Token::kWord && t->kind != Token::kQuoted)) break;
+      if (t->kind == Token::kWord && reserved_version_ != 0 && IsSqlServerReservedWord(t->text, reserved_version_))
+        throw DacError(ErrorKind::kOther, "Incorrect syntax near the keyword '" + t->text + "'.", 156, "42000");
       ++pos_;
       if (qualifier != nullptr && !name.empty()) *qualifier = name;
       name = t->kind == Token::kWord && fold_upper_ ? os::AsciiUpper(t->text) : t->text;
@@ -136,10 +142,13 @@ class Cursor {
   // Offset in the statement of the token at index i, or end when there is none.
   size_t BeginOf(size_t i, size_t end) const { return i < tokens_.size() ? tokens_[i].begin : end; }
   void set_pos(size_t p) { pos_ = p; }
+  // From now on a SQL Server of this version reads names: a bare reserved keyword is none.
+  void RefuseReservedWords(uint64_t version) { reserved_version_ = version; }
 
  private:
   const std::vector<Token>& tokens_;
   bool fold_upper_;
+  uint64_t reserved_version_ = 0;
   size_t pos_ = 0;
 };
 
@@ -414,7 +423,8 @@ struct TestServerState {
                       const std::string& statement) const;
   // The objects of table that depend on column as SQL Server names them in error 5074 (its key,
   // CHECK constraints and computed columns), one line each.
-  std::string CheckDependents(const Table& table, const std::string& column) const;
+  // checks false: the CHECK constraints left out (a change they allow).
+  std::string CheckDependents(const Table& table, const std::string& column, bool checks = true) const;
   // SQL Server's text of a condition in its catalog: "([A]>(0))".
   std::string SqlServerDefinition(const std::string& text) const;
   // Oracle's text of a virtual column's expression in its dictionary: "\"A\"*2".
@@ -529,6 +539,9 @@ struct TestServerState {
   void AlterSqlServerColumn(Table& table, Column& existing, Column col);
   // The default's value for rows there when a column is added; NULL when it is no literal.
   Value DefaultValue(const Column& col) const;
+  // The default of a column being added, as the rows there take it (a function run, its type
+  // checked and stored); without rows, its value.
+  Value AddedDefault(const Table& table, const Column& col);
 
   // Rows: INSERT, UPDATE, DELETE and sp_rename on the tables of the catalog; false when the
   // statement is none of them or names no table this server holds.
