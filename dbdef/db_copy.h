@@ -431,6 +431,25 @@ class TDB_Copy {
   // The columns ("TABLE.COLUMN") the update script being written gives a type no index or key can
   // hold, with that type: their indexes and keys become a comment.
   std::map<std::string, std::string> no_index_columns_;
+  // The columns ("TABLE.COLUMN") the update script being written changes or leaves as they are
+  // with a comment, with the type each has after it: a foreign key whose ends then differ becomes
+  // a comment.
+  struct ColumnAfterScript {
+    std::string type;
+    bool left = false;
+  };
+  std::map<std::string, ColumnAfterScript> columns_after_script_;
+  // The foreign keys the script being written makes, by statement: a column of one is left as it
+  // is only later in the script, so they are looked at again once every column is written.
+  struct ForeignKeyMade {
+    std::string table, name;
+    std::vector<std::string> columns;
+    std::string refTable, refColumns;
+  };
+  std::map<std::string, ForeignKeyMade> foreign_keys_made_;
+  // Lines with each statement of foreign_keys_made_ that LeftEndForeignKeyComment names replaced
+  // by that comment (its terminator and blank lines with it).
+  [[nodiscard]] std::vector<std::string> ForeignKeysOverLeftColumnsNamed(const std::vector<std::string>& Lines) const;
   // The update script being written (null outside it): a drop written for one table is not
   // written again for another.
   const std::vector<std::string>* written_script_ = nullptr;
@@ -451,6 +470,11 @@ class TDB_Copy {
   // of Columns is one.
   [[nodiscard]] std::string NoIndexComment(const std::string& TableName, const std::string& IndexName,
                                            const std::vector<std::string>& Columns, bool FK, bool Primary) const;
+  // The comment that stands for a foreign key one of whose ends is left as it is while the other
+  // gets another type (the servers join no such pair: 1778, ORA-02267); empty when none is.
+  [[nodiscard]] std::string LeftEndForeignKeyComment(const std::string& TableName, const std::string& KeyName,
+                                                     const std::vector<std::string>& Columns,
+                                                     const std::string& RefTable, const std::string& RefColumns) const;
 
   int CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
                        const std::string& DestTableName);

@@ -298,6 +298,50 @@ namespace {
 
 }  // namespace
 
+std::string TDB_Copy::LeftEndForeignKeyComment(const std::string& T, const std::string& I,
+                                               const std::vector<std::string>& Columns, const std::string& RefTable,
+                                               const std::string& RefColumns) const {
+  const std::vector<std::string> refs = ReferencedColumns(RefColumns);
+  // Oracle joins texts or numbers of any length; SQL Server wants the same length too (1753).
+  const bool ora = DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle;
+  auto joined = [&](std::string type) {
+    std::erase(type, ' ');
+    type = os::AsciiUpper(type);
+    return ora ? type.substr(0, type.find('(')) : type;
+  };
+  for (size_t k = 0; k < Columns.size() && k < refs.size(); ++k) {
+    const std::string from = T + "." + os::AsciiUpper(Columns[k]), to = RefTable + "." + os::AsciiUpper(refs[k]);
+    const auto a = columns_after_script_.find(os::AsciiUpper(from)), b = columns_after_script_.find(os::AsciiUpper(to));
+    // An end the script does not touch keeps the type the key joined before.
+    if (a == columns_after_script_.end() || b == columns_after_script_.end()) continue;
+    if ((!a->second.left && !b->second.left) || joined(a->second.type) == joined(b->second.type)) continue;
+    auto end = [](const std::string& column, const ColumnAfterScript& c) {
+      return column + (c.left ? " is left as " : " becomes ") + c.type;
+    };
+    return "-- Foreign key " + I + " on " + from + " is not made again: " + end(from, a->second) + " where " +
+           end(to, b->second);
+  }
+  return {};
+}
+
+std::vector<std::string> TDB_Copy::ForeignKeysOverLeftColumnsNamed(const std::vector<std::string>& Lines) const {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    const auto made = foreign_keys_made_.find(Lines[i]);
+    const std::string note = made == foreign_keys_made_.end()
+                                 ? std::string()
+                                 : LeftEndForeignKeyComment(made->second.table, made->second.name, made->second.columns,
+                                                            made->second.refTable, made->second.refColumns);
+    if (note.empty()) {
+      out.push_back(Lines[i]);
+      continue;
+    }
+    if (!HasLine(out, note)) out.push_back(note);
+    while (i + 1 < Lines.size() && (Lines[i + 1] == "GO" || Lines[i + 1] == ";")) ++i;
+  }
+  return out;
+}
+
 int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const std::vector<std::string>& IndexCols,
                              bool Primary, bool Uniqueness, std::vector<std::string>& Script, bool FK,
                              const std::string& FKTab, const std::string& FKFld, bool insert0,
@@ -311,7 +355,9 @@ int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const s
     return 0;
   }
   if (FK) {
-    if (const std::string note = NoIndexComment(FKTab, I, ReferencedColumns(FKFld), true, false); !note.empty()) {
+    std::string note = NoIndexComment(FKTab, I, ReferencedColumns(FKFld), true, false);
+    if (note.empty()) note = LeftEndForeignKeyComment(T, I, IndexCols, FKTab, FKFld);
+    if (!note.empty()) {
       if (!HasLine(Script, note)) Script.push_back(note);
       return 0;
     }
@@ -327,6 +373,7 @@ int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const s
     stmt = "ALTER TABLE " + T + " ADD CONSTRAINT " + I + " UNIQUE (" + cols + ");";
   else
     stmt = "CREATE INDEX " + I + " ON " + T + "(" + cols + ");";
+  if (FK) foreign_keys_made_[stmt] = {T, I, IndexCols, FKTab, FKFld};
   PlaceStatement(Script, stmt, false, insert0);
   return 0;
 }
@@ -343,6 +390,7 @@ int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const
   if (!ACC) {
     std::string note = NoIndexComment(T, I, IndexCols, FK, Primary);
     if (note.empty() && FK) note = NoIndexComment(FKTab, I, ReferencedColumns(FKFld), true, false);
+    if (note.empty() && FK) note = LeftEndForeignKeyComment(T, I, IndexCols, FKTab, FKFld);
     if (!note.empty()) {
       if (!HasLine(Script, note)) Script.push_back(note);
       return 0;
@@ -363,6 +411,7 @@ int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const
   } else if (FK) {
     stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " FOREIGN KEY (" + cols + ") REFERENCES " +
            FKTab + " (" + FKFld + ")" + FKRules;
+    foreign_keys_made_[stmt] = {T, I, IndexCols, FKTab, FKFld};
   } else if (Primary) {
     stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " PRIMARY KEY (" + cols + ")";
   } else if (Uniqueness && IsTableConstraint(I, T)) {

@@ -581,7 +581,7 @@ std::vector<std::string> DriftStatements(const pugi::xml_node& tables, const Dri
 
 // What the table runs: in CI each server gets one database with one drift of each class, a
 // column renamed in case only and a table missing; with LORVIK_DRIFT_ALL set each row of the
-// table gets a database of its own on each server.
+// table gets a database of its own on each server; LORVIK_DRIFT_ROW runs the row it names alone.
 struct DriftPlan {
   std::vector<const DriftCase*> cases;
   bool renameInCase = false, dropTable = false;
@@ -589,6 +589,12 @@ struct DriftPlan {
 
 std::vector<DriftPlan> DriftPlans() {
   std::vector<DriftPlan> plans;
+  if (const char* row = std::getenv("LORVIK_DRIFT_ROW")) {
+    for (const DriftCase& c : kDriftCases)
+      if (c.name == std::string(row)) plans.push_back({{&c}, false, false});
+    if (plans.empty()) ADD_FAILURE() << "no drift row named " << row;
+    return plans;
+  }
   if (std::getenv("LORVIK_DRIFT_ALL") == nullptr) {
     DriftPlan all{{}, true, true};
     for (const DriftCase& c : kDriftCases)

@@ -650,9 +650,15 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // A column that is given a type no index or key can hold: its indexes and keys are not made again.
   auto written = [&](ColumnWritten w) {
     if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[T + "." + C] = type;
+    columns_after_script_[os::AsciiUpper(T) + "." + C] = {type, false};
     return w;
   };
   auto comment = [&](const std::string& line) { Script.push_back("-- " + line); };
+  const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
+  auto left = [&](const std::string& why) {
+    columns_after_script_[os::AsciiUpper(T) + "." + C] = {nowType, true};
+    comment(T + "." + C + " is left as it is: " + why);
+  };
   // A text column whose values do not all convert into the wanted number, date or GUID stays as it is,
   // which the comparison after the script names again: no statement of the script stops on them.
   auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
@@ -662,8 +668,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType) || R.SourceType == dac::dtGUID)) {
     if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, type); bad > 0) {
       remember();
-      comment(T + "." + C + " is left as it is: " + std::to_string(bad) + (bad == 1 ? " value does" : " values do") +
-              " not convert into " + type);
+      left(std::to_string(bad) + (bad == 1 ? " value does" : " values do") + " not convert into " + type);
       Script.push_back("");
       return ColumnWritten::kNone;
     }
@@ -671,12 +676,11 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // A value longer than the wanted type's length stops the statement that changes the column in
   // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it: such a
   // column stays as it is, which the comparison after the script names again.
-  const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
   if (const std::string tooLong =
           missing ? std::string() : ValueTooLong(*DestConnection, Dest_DB_Type, table, name, nowType, type);
       !tooLong.empty()) {
     remember();
-    comment(T + "." + C + " is left as it is: " + tooLong);
+    left(tooLong);
     Script.push_back("");
     return ColumnWritten::kNone;
   }
@@ -698,7 +702,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       if (!value) {
         remember();
         const std::string wide = NumberTextTooWide(Dest_DB_Type, nowType, type);
-        comment(T + "." + C + " is left as it is: " + (wide.empty() ? "SQL Server converts no " + nowType + " into " + type : wide));
+        left(wide.empty() ? "SQL Server converts no " + nowType + " into " + type : wide);
         return ColumnWritten::kNone;
       }
       const std::vector<std::string> move =
@@ -729,7 +733,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, C, nowType, type, DestServerVersion());
       if (!value) {
         remember();
-        comment(T + "." + C + " is left as it is: Oracle converts no " + nowType + " into " + type);
+        left("Oracle converts no " + nowType + " into " + type);
         return ColumnWritten::kNone;
       }
       std::vector<std::string> notes;
@@ -1005,6 +1009,8 @@ void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t
 int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script) {
   AutoIncList.clear();
   no_index_columns_.clear();
+  columns_after_script_.clear();
+  foreign_keys_made_.clear();
   written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
   MissingFKNode = &DiffNode[drMissingForeignKey];
@@ -1112,7 +1118,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         Script.insert(Script.end(), rebuildList.begin(), rebuildList.end());
         if (ProgressTotal) ProgressTotal->StepIt();
       }
-      const std::vector<std::string> ordered = ForeignKeysLast(recreateList);
+      const std::vector<std::string> ordered = ForeignKeysLast(ForeignKeysOverLeftColumnsNamed(recreateList));
       Script.insert(Script.end(), ordered.begin(), ordered.end());
     }
     // Unique indexes, foreign keys and triggers: table nodes whose children name what is missing.
@@ -1133,6 +1139,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
       RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     });
     Script.push_back("");
+    fkList = ForeignKeysOverLeftColumnsNamed(fkList);
     Script.insert(Script.end(), fkList.begin(), fkList.end());
     // Missing sequences.
     {

@@ -1924,6 +1924,69 @@ TEST(UpdateScriptServer, TextsThatDoNotConvertLeaveTheirColumnNamed) {
   }
 }
 
+// A foreign key whose one end is left as it is (a value that does not convert) while the other
+// end takes the definition's type joins two types the server refuses to join (1778, ORA-02267):
+// it is not made again, and a comment names it. The controls: both ends left with the same type,
+// both ends changed; there the key is made again and holds.
+TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDiffer) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    const char* fixture;
+    const char* child;   // the value of C.PID
+    bool made;           // the key is made again
+    const char* parent;  // the value of P.ID
+  };
+  const Row rows[] = {
+      {"SQL Server 15, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x"},
+      {"SQL Server 15, both left (control)", "MSSQL", kSS15, "'x'", true, "x"},
+      {"SQL Server 15, both changed (control)", "MSSQL", kSS15, "'4'", true, "4"},
+      {"SQL Server 8, parent left, child changed", "MSSQL", kSS8, "NULL", false, "x"},
+      {"SQL Server 8, both left (control)", "MSSQL", kSS8, "'x'", true, "x"},
+      {"Oracle 19, parent left, child changed", "Ora", kOra19, "NULL", false, "x"},
+      {"Oracle 19, both left (control)", "Ora", kOra19, "'x'", true, "x"},
+      {"Oracle 11, parent left, child changed", "Ora", kOra11, "NULL", false, "x"},
+      {"Oracle 11, both changed (control)", "Ora", kOra11, "'4'", true, "4"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const bool ora = std::string(row.driver) == "Ora";
+    const std::string text = ora ? "NVARCHAR2(10)" : "NVARCHAR(10)", number = ora ? "NUMBER(10)" : "INT";
+    dac::testing::TempDb source;
+    {
+      auto c = source.Open();
+      c->ExecSQL("CREATE TABLE P (ID INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))");
+      c->ExecSQL("CREATE TABLE C (K INTEGER NOT NULL, PID INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))");
+    }
+    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE P (ID " + text +
+                                           " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                                           "CREATE TABLE C (K " + number + " NOT NULL, PID " + text +
+                                           ", CONSTRAINT PK_C PRIMARY KEY (K), CONSTRAINT FK_C_P FOREIGN KEY (PID) "
+                                           "REFERENCES P (ID))\n");
+    server.Install();
+    const char* conn = ora ? kOraConn : kMSSQLConn;
+    {
+      dac::Connection c(conn);
+      c.Open();
+      c.ExecSQL(std::string("INSERT INTO P (ID) VALUES ('") + row.parent + "')");
+      c.ExecSQL(std::string("INSERT INTO C (K, PID) VALUES (1, ") + row.child + ")");
+    }
+    const ScriptRun r = Write(source, conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
+    const std::string comment = "-- Foreign key FK_C_P on C.PID is not made again: C.PID becomes " +
+                                std::string(ora ? "NUMBER(10, 0)" : "INT") + " where P.ID is left as " + text + "\n";
+    EXPECT_EQ(r.script.find(comment) != std::string::npos, !row.made) << r.script;
+    dac::Connection c(conn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL(ora ? "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'R'"
+                 : "SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS");
+    q.Open();
+    EXPECT_EQ(q.Eof() ? std::string("none") : q.Fields(0).AsString(), row.made ? "FK_C_P" : "none") << r.script;
+  }
+}
+
 // A CHECK over a text column that becomes a number: its text that does not convert would stop
 // the constraint over the rows (245, ORA-01722), so it is not made again; one that converts but
 // compares numbers now where it compared texts ('10' < '5' as texts, not as numbers: 547,

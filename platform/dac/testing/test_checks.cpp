@@ -1,6 +1,7 @@
 // The test server's CHECK constraints and computed columns: the columns they name, the rows a
 // condition refuses, and the text the catalog shows.
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "platform/dac/sql_text.h"
@@ -94,6 +95,69 @@ bool IsNumberType(const std::string& t) {
   return std::any_of(std::begin(kNumberTypes), std::end(kNumberTypes), [&](std::string_view n) { return t == n; });
 }
 
+bool IsDateType(const TestServerState& s, const std::string& t) {
+  if (s.oracle) return t == "DATE" || t.rfind("TIMESTAMP", 0) == 0;
+  return t == "DATETIME" || t == "SMALLDATETIME" || t == "DATE" || t == "DATETIME2";
+}
+
+// A text compared with a date on SQL Server is converted to the date's type (data type
+// precedence) as the server reads a text without a style: 'yyyy-mm-dd hh:mi:ss', 'yyyymmdd' ...;
+// one that is no date stops the statement (241). Oracle would read it by the session's
+// NLS_DATE_FORMAT: left unknown (nullopt).
+std::optional<Value> TextAsDate(const TestServerState& s, const Table& table, const Operand& text,
+                                const std::string& date_type) {
+  if (s.oracle) return std::nullopt;
+  Column date;
+  date.type = date_type;
+  return s.StoreAs(table, date, Value(std::string(os::Trim(text.value.AsString()))), text.type);
+}
+
+// Stands for a call the condition's reader computed, its index in Token::begin.
+constexpr std::string_view kComputedCall = "\x01";
+
+// A call that gives a date of a text in a layout the call names, as one operand: SQL Server's
+// CONVERT and CAST (in the styles the server reads alike in every language), Oracle's TO_DATE with
+// a format. Each is read as the server reads a row's value; the tokens of each call become one
+// kComputedCall token. Any other call stays for the reader to refuse.
+struct ComputedCall {
+  std::function<Value(const std::vector<Value>&)> value;
+  std::string type;
+};
+
+std::vector<ComputedCall> TakeDateCalls(const TestServerState& s, const Table& table, std::vector<Token>& tokens,
+                                        const std::function<DacError()>& beyond) {
+  std::vector<ComputedCall> calls;
+  for (size_t k = 0; k + 1 < tokens.size(); ++k) {
+    if (tokens[k].kind != Token::kWord || tokens[k + 1].text != "(") continue;
+    const std::string name = os::AsciiUpper(tokens[k].text);
+    if (s.oracle ? name != "TO_DATE" : name != "CONVERT" && name != "CAST") continue;
+    size_t end = k + 1, commas = 0;
+    for (int depth = 0; end < tokens.size(); ++end) {
+      const std::string& p = tokens[end].kind == Token::kPunct ? tokens[end].text : std::string();
+      depth += p == "(" ? 1 : p == ")" ? -1 : 0;
+      if (depth == 0) break;
+      if (depth == 1 && p == ",") ++commas;
+    }
+    // TO_DATE without a format reads by the session's NLS_DATE_FORMAT.
+    if (end == tokens.size() || (name == "TO_DATE" && commas != 1)) throw beyond();
+    const std::vector<Token> call(tokens.begin() + static_cast<std::ptrdiff_t>(k),
+                                  tokens.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    Cursor c(call, s.oracle);
+    ComputedCall computed;
+    try {
+      computed.value = s.RowExpression(c, table, &computed.type);
+    } catch (const DacError& e) {
+      if (e.native_code() == TestServerState::kNotModelledCode) throw beyond();
+      throw;
+    }
+    if (!c.AtEnd() || !IsDateType(s, computed.type)) throw beyond();
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1, tokens.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    tokens[k] = Token{Token::kPunct, std::string(kComputedCall), calls.size()};
+    calls.push_back(std::move(computed));
+  }
+  return calls;
+}
+
 // A text compared with a number is converted to the number's type (data type precedence on SQL
 // Server, Oracle's implicit conversion); one that is no number stops the statement. SQL Server
 // takes only an integer into an integer type. MONEY and a number compared with a date are left
@@ -132,13 +196,18 @@ std::optional<Value> TextAsNumber(const TestServerState& s, const Operand& text,
 
 // Whether row meets the condition, comparisons ("A > 0", "A <> B") and IS [NOT] NULL joined by
 // AND: false only where one of them is false; a comparison with NULL is unknown and passes, as on
-// both servers. A text against a number that is no number throws the server's conversion error. A
-// [NOT] LIKE a pattern, IN a list of literals and BETWEEN two are matched. A condition of another form (OR, NOT, IN, a function ...) is refused as not modelled when a
-// row must be judged by it, never taken as met.
+// both servers. A text against a number that is no number throws the server's conversion error,
+// as does one against a date on SQL Server. A [NOT] LIKE a pattern, IN a list of literals and
+// BETWEEN two are matched; a date of TakeDateCalls is an operand. A condition of another form (OR,
+// NOT, IN, another function ...) is refused as not modelled when a row must be judged by it, never
+// taken as met.
 bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& check, const std::vector<Value>& row) {
-  const auto beyond = [&]() { return TestServerState::NotModelled("a CHECK condition: " + check.text); };
+  const std::function<DacError()> beyond = [&]() {
+    return TestServerState::NotModelled("a CHECK condition: " + check.text);
+  };
   // Parentheses change nothing in comparisons joined by AND (SQL Server keeps "([A]>(0))").
   std::vector<Token> tokens = Tokenize(check.text);
+  const std::vector<ComputedCall> calls = TakeDateCalls(s, table, tokens, beyond);
   for (size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     const bool word = t.kind == Token::kWord;
@@ -163,6 +232,14 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
     const bool national = IsNationalPrefix(tokens, i);
     if (national) ++i;
     const Token& t = tokens[i++];
+    if (t.kind == Token::kPunct && t.text == kComputedCall) {
+      if (negative || national) return std::nullopt;
+      const ComputedCall& call = calls[t.begin];
+      const Value v = call.value(row);
+      // The date as its type keeps it (DATETIME in 1/300 s).
+      return Operand{v.type() == ValueType::kDateTime ? Value(StoredDate(s.oracle, call.type, v.AsDateTime())) : v,
+                     call.type};
+    }
     if (t.kind == Token::kWord || t.kind == Token::kQuoted) {
       const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? os::AsciiUpper(t.text) : t.text);
       if (at < 0 || negative || IsConditionWord(t)) return std::nullopt;
@@ -196,9 +273,10 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
     // NOT before IN, LIKE or BETWEEN turns its answer; NULL stays unknown and passes.
     const bool negated = word_at(i, "NOT") && !word_at(i - 1, "IS");
     if (negated) ++i;
-    // Two operands of one kind (texts, or numbers), else beyond this reader.
+    // Two operands of one kind (texts, dates, or numbers), else beyond this reader.
     auto same_kind = [](const Operand& a, const Operand& b) {
-      return a.value.IsNull() || (a.value.type() == ValueType::kText) == (b.value.type() == ValueType::kText);
+      return a.value.IsNull() || ((a.value.type() == ValueType::kText) == (b.value.type() == ValueType::kText) &&
+                                  (a.value.type() == ValueType::kDateTime) == (b.value.type() == ValueType::kDateTime));
     };
     if (word_at(i, "BETWEEN")) {
       ++i;
@@ -252,12 +330,15 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
       const bool right_text = right->value.type() == ValueType::kText;
       if (left_text != right_text) {
         Operand& text = left_text ? *left : *right;
-        const Operand& number = left_text ? *right : *left;
-        const std::optional<Value> converted =
-            IsNumberType(number.type) ? TextAsNumber(s, text, number.type) : std::nullopt;
-        if (!converted) throw beyond();  // a date or MONEY
+        const Operand& other = left_text ? *right : *left;
+        const std::optional<Value> converted = IsNumberType(other.type) ? TextAsNumber(s, text, other.type)
+                                               : IsDateType(s, other.type) ? TextAsDate(s, table, text, other.type)
+                                                                           : std::nullopt;
+        if (!converted) throw beyond();  // MONEY, a date on Oracle, bytes
         text.value = *converted;
       }
+      // A number against a date (SQL Server counts days from 1900, Oracle refuses it).
+      if ((left->value.type() == ValueType::kDateTime) != (right->value.type() == ValueType::kDateTime)) throw beyond();
       const int c = CompareValues(left->value, right->value, !s.oracle);
       const bool holds = op == "=" ? c == 0 : op == "<>" || op == "!=" ? c != 0 : op == "<" ? c < 0
                          : op == "<=" ? c <= 0 : op == ">" ? c > 0 : op == ">=" ? c >= 0 : true;

@@ -298,7 +298,11 @@ std::string SqlServerTextType(const std::string& from) {
 
 // SQL Server's text into a date type: 241 when the text is no date, 242 when it names a day the
 // calendar or the type lacks (DATETIME from 1753, SMALLDATETIME from 1900 to 2079-06-06).
-Value SqlServerDate(uint64_t version, const std::string& text, const std::string& to, const std::string& from) {
+Value SqlServerDate(uint64_t version, std::string text, const std::string& to, const std::string& from) {
+  // The unseparated form yyyymmdd (a time may follow a blank) reads alike under every language.
+  if (text.size() >= 8 && std::all_of(text.begin(), text.begin() + 8, [](char ch) { return os::IsAsciiDigit(ch); }) &&
+      (text.size() == 8 || text[8] == ' '))
+    text = text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6);
   constexpr uint64_t kSqlServer2005 = 900000000;
   const DacError out_of_range =
       version < kSqlServer2005
@@ -1206,7 +1210,7 @@ Value NowValue() {
 
 class RowReader {
  public:
-  RowReader(TestServerState& s, Cursor& c, const std::vector<Param>& params) : s_(s), c_(c), params_(params) {}
+  RowReader(const TestServerState& s, Cursor& c, const std::vector<Param>& params) : s_(s), c_(c), params_(params) {}
 
   // One expression up to the next ",", ")", FROM, WHERE or AND; columns are looked up in table
   // (none: a column is unknown).
@@ -1690,7 +1694,13 @@ class RowReader {
     if (t == nullptr) return e;
     const Token* next = c_.Peek(1);
     const bool ora = s_.oracle;
-    if (t->kind == Token::kString) {
+    if (t->kind == Token::kPunct && t->text == "(" && next != nullptr &&
+        (next->kind == Token::kNumber || next->kind == Token::kString || next->text == "-")) {
+      // A literal in parentheses, as SQL Server keeps one in a stored definition: CONVERT(..., (120)).
+      c_.Skip();
+      e = Primary(table);
+      if (!c_.Take(")")) e = Expr{};
+    } else if (t->kind == Token::kString) {
       c_.Skip();
       e = Const(Value(t->text), ora ? "CHAR" : "VARCHAR");
     } else if (t->kind == Token::kWord && os::EqualsNoCase(t->text, "N") && next != nullptr &&
@@ -1781,7 +1791,7 @@ class RowReader {
     return e;
   }
 
-  TestServerState& s_;
+  const TestServerState& s_;
   Cursor& c_;
   const std::vector<Param>& params_;
   size_t next_param_ = 0;
@@ -1790,7 +1800,7 @@ class RowReader {
 }  // namespace
 
 std::function<Value(const std::vector<Value>&)> TestServerState::RowExpression(Cursor& c, const Table& table,
-                                                                             std::string* type) {
+                                                                             std::string* type) const {
   static const std::vector<Param> kNoParams;
   RowReader reader(*this, c, kNoParams);
   Expr e = reader.Read(&table);

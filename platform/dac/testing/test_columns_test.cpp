@@ -2,6 +2,8 @@
 // servers document as refused.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "platform/dac/conn_def.h"
 #include "platform/dac/testing/test_exec.h"
 #include "platform/dac/testing/test_driver.h"
@@ -1021,6 +1023,84 @@ TEST(TestServerRows, ChecksConvertTextsOnEveryRoad) {
       {"Ora", ora, "INSERT INTO C (ID, PID) VALUES (2, 1)", "1722 ORA-01722: invalid number", text_check},
       {"Ora", ora, "INSERT INTO C (ID, PID) VALUES (2, 1)", "accepted", number_check},
   });
+}
+
+// A CHECK compares a date with a text as the servers document it: SQL Server converts the text to
+// the date's type (its style-less layouts, 'yyyymmdd' among them, then kept in 1/300 s; 241 for
+// one that is no date), CONVERT and CAST in a style it reads alike everywhere (the stored form
+// too: CONVERT([datetime],'...',(120))); Oracle's TO_DATE with a format. The session's formats
+// (Oracle's text or TO_DATE without one, a language-bound style) stay not modelled. Each refusal
+// has its control on the same road: over the row there, or a row inserted.
+TEST(TestServerRows, ChecksCompareDatesWithTexts) {
+  const char* const ss_tables[] = {
+      "CREATE TABLE P (ID INT NOT NULL, D DATETIME, CONSTRAINT PK_P PRIMARY KEY (ID))",
+      "INSERT INTO P (ID, D) VALUES (1, '1900-01-01 00:00:00.001')",
+  };
+  const char* const ora_tables[] = {
+      "CREATE TABLE P (ID NUMBER(10) NOT NULL, D DATE, CONSTRAINT PK_P PRIMARY KEY (ID))",
+      "INSERT INTO P (ID, D) VALUES (1, TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS'))",
+  };
+  const char* ss = "15.0.4153.1";
+  const char* ora = "19.0.0.0.0";
+  const std::string conflict = "547 The ALTER TABLE statement conflicted with the CHECK constraint \"CK_P_D\". The "
+                               "conflict occurred in database \"QS\", table \"dbo.P\", column 'D'.";
+  const std::string ora_conflict = "2293 ORA-02293: cannot validate (QS.CK_P_D) - check constraint violated";
+  auto check = [](const std::string& condition) { return "ALTER TABLE P ADD CONSTRAINT CK_P_D CHECK (" + condition + ")"; };
+  auto not_modelled = [](const std::string& condition) {
+    return "-1 stand-in: not modelled: a CHECK condition: " + condition;
+  };
+  const std::vector<std::pair<std::string, std::string>> sql_server = {
+      {"D <> '1900-01-01 00:00:00'", conflict},
+      {"D <> '1900-01-02 00:00:00'", "accepted"},
+      {"D > '19000101'", conflict},
+      {"D < '19000102'", "accepted"},
+      {"D <> '19000101 00:00:00'", conflict},
+      {"D <> '1900-01-01 00:00:00.001'", conflict},  // .001 is .000 in DATETIME on both sides
+      {"D <> '1900-01-01 00:00:00.003'", "accepted"},
+      {"D <> 'x'", "241 Conversion failed when converting date and/or time from character string."},
+      {"D <> CONVERT(DATETIME, '1900-01-01 00:00:00', 120)", conflict},
+      {"D <> CONVERT(DATETIME, '1900-01-02 00:00:00', 120)", "accepted"},
+      {"D <> CONVERT([datetime],'1900-01-01 00:00:00',(120))", conflict},
+      {"D <> CONVERT([datetime],'1900-01-02 00:00:00',(120))", "accepted"},
+      {"D <> CAST('19000101' AS DATETIME)", conflict},
+      {"D <> CAST('19000102' AS DATETIME)", "accepted"},
+      {"D <> CONVERT(DATETIME, '01.01.1900', 104)", not_modelled("D <> CONVERT(DATETIME, '01.01.1900', 104)")},
+      {"D <> 0", not_modelled("D <> 0")},
+  };
+  const std::vector<std::pair<std::string, std::string>> oracle = {
+      {"D <> TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS')", ora_conflict},
+      {"D <> TO_DATE('1900-01-02 00:00:00', 'YYYY-MM-DD HH24:MI:SS')", "accepted"},
+      {"D > TO_DATE('1900-01-01', 'YYYY-MM-DD')", ora_conflict},
+      {"D < TO_DATE('1900-01-02', 'YYYY-MM-DD')", "accepted"},
+      {"D <> TO_DATE('1900-13-01', 'YYYY-MM-DD')", "1843 ORA-01843: not a valid month"},
+      {"D <> TO_DATE('01-JAN-1900')", not_modelled("D <> TO_DATE('01-JAN-1900')")},
+      {"D <> '01-JAN-1900'", not_modelled("D <> '01-JAN-1900'")},
+  };
+  std::vector<Refusal> cases;
+  std::deque<std::string> texts;  // the rows' statements and answers, where the rows point
+  auto add = [&](const char* driver, const char* version, const std::string& sql, const std::string& answer,
+                 const char* before = nullptr) {
+    texts.push_back(sql);
+    const char* s = texts.back().c_str();
+    texts.push_back(answer);
+    cases.push_back({driver, version, s, texts.back().c_str(), before});
+  };
+  for (const auto& [condition, answer] : sql_server) add("MSSQL", ss, check(condition), answer);
+  add("MSSQL", "8.00.2039", check("D <> '19000101'"), conflict);
+  add("MSSQL", "8.00.2039", check("D <> '19000102'"), "accepted");
+  for (const auto& [condition, answer] : oracle) add("Ora", ora, check(condition), answer);
+  // A row inserted against such a CHECK.
+  const char* ss_nocheck = "ALTER TABLE P WITH NOCHECK ADD CONSTRAINT CK_P_D CHECK (D <> '19000102')";
+  add("MSSQL", ss, "INSERT INTO P (ID, D) VALUES (2, '1900-01-02')",
+      "547 The INSERT statement conflicted with the CHECK constraint \"CK_P_D\". The conflict occurred in database "
+      "\"QS\", table \"dbo.P\", column 'D'.",
+      ss_nocheck);
+  add("MSSQL", ss, "INSERT INTO P (ID, D) VALUES (2, '1900-01-03')", "accepted", ss_nocheck);
+  const char* ora_check = "ALTER TABLE P ADD CONSTRAINT CK_P_D CHECK (D <> TO_DATE('1900-01-02', 'YYYY-MM-DD'))";
+  add("Ora", ora, "INSERT INTO P (ID, D) VALUES (2, TO_DATE('1900-01-02', 'YYYY-MM-DD'))",
+      "2290 ORA-02290: check constraint (QS.CK_P_D) violated", ora_check);
+  add("Ora", ora, "INSERT INTO P (ID, D) VALUES (2, TO_DATE('1900-01-03', 'YYYY-MM-DD'))", "accepted", ora_check);
+  RunRefusals(cases, ss_tables, ora_tables);
 }
 
 // A text into UNIQUEIDENTIFIER converts in the form 8-4-4-4-12, braced or not; any other text is

@@ -565,7 +565,7 @@ struct TestServerState {
   // An expression over a row of table read at c's position (up to ",", ")", FROM, WHERE or AND):
   // its value for a row; type receives its type. A construct beyond this server is refused as
   // not modelled.
-  std::function<Value(const std::vector<Value>&)> RowExpression(Cursor& c, const Table& table, std::string* type);
+  std::function<Value(const std::vector<Value>&)> RowExpression(Cursor& c, const Table& table, std::string* type) const;
 
   // A literal at c (a string, N'text', a number, a bound marker's value), taken; nullopt for none.
   static std::optional<Value> TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
