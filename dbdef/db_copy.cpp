@@ -495,10 +495,10 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       if (!dc && !IncludeMissing) continue;
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
       rec->FieldName = name;
-      if (dest.names_case_sensitive && !exactHit && dc && dc->name != os::UpperCase(name))
+      if (dest.names_case_sensitive && !exactHit && dc && dc->name != os::SimpleUpperCase(name))
         rec->FNCaseDiff = dc->name;
       // A column named in quotes in another case than upper is a name no bare name reaches.
-      if (dest.folds_bare_names_upper && dc && dc->name != os::UpperCase(dc->name)) rec->FNCaseDiff = dc->name;
+      if (dest.folds_bare_names_upper && dc && dc->name != os::SimpleUpperCase(dc->name)) rec->FNCaseDiff = dc->name;
       rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
       if (!wertevar || IncludeMissing || DirectValueCopy)
         rec->DestPos = dc ? dc->pos - 1 : -1;

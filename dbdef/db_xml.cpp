@@ -301,8 +301,7 @@ std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, con
     for (const char* section : {"FIELDS", "INDEXES", "CONSTRAINTS"})
       for (pugi::xml_node n : table.child(section).children())
         if (n.type() == pugi::node_element) check(n.name());
-    for (pugi::xml_node ix : table.child("INDEXES").children())
-      if (ix.attribute("primary").as_int() != 0) check("PK_" + std::string(table.name()));
+    // The key named after the table is the tool's own name, cut to the limit where it is made.
   }
   for (pugi::xml_node n : Root().child("FUNCPROCS").children())
     if (n.type() == pugi::node_element) check(n.name());

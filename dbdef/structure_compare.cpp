@@ -659,7 +659,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
       int destIndex = destTables.IndexOf(T);
       // Oracle may hold the bare name and a quoted one in another case: the bare one is the table.
       for (int i = 0; i < destTables.Count(); ++i)
-        if (destTables[i].Entry() == os::UpperCase(T)) destIndex = i;
+        if (destTables[i].Entry() == os::SimpleUpperCase(T)) destIndex = i;
       if (destIndex < 0) {
         TFieldMap map;
         // A table whose columns cannot be read would compare as equal: the comparison fails.
@@ -684,9 +684,9 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
           const TDBDialect& dest = DialectOf(Dest_DB_Type);
           // Oracle reads a quoted name in another case by that name only: the columns, keys and
           // indexes are read there, and the script renames the table back.
-          const bool quotedOther = dest.folds_bare_names_upper && destName != os::UpperCase(destName);
+          const bool quotedOther = dest.folds_bare_names_upper && destName != os::SimpleUpperCase(destName);
           if (quotedOther) dest_held_names_[os::FoldCase(T)] = destName;
-          if ((dest.names_case_sensitive || quotedOther) && destName != os::UpperCase(T)) {
+          if ((dest.names_case_sensitive || quotedOther) && destName != os::SimpleUpperCase(T)) {
             missingTables.Add("Tablename differ : " + destName);
             result = kCompareDifferences;
           }

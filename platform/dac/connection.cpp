@@ -243,13 +243,38 @@ std::vector<std::string> ColumnTexts(MemTable& t, const char* name) {
 
 namespace {
 
+// How a server tells names apart, for the cache's keys.
+enum class MetaNameRule {
+  kAsciiBlind,  // the embedded engine: ASCII letters only ("länge" and "LÄNGE" are two tables)
+  kCaseBlind,   // SQL Server's usual collations and Access: every letter ("Länge" is "LÄNGE")
+  kExact,       // Oracle's catalog: the name as held
+};
+
+MetaNameRule MetaNameRuleOf(const ConnectionDefinition& def) {
+  const std::string id = def.DriverID();
+  const bool embedded = def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
+  // system: the data-access layer lies below the dialect records; Oracle's catalog is exact
+  if (os::EqualsNoCase(id, "Ora")) return MetaNameRule::kExact;
+  // system: the data-access layer lies below the dialect records; the embedded engine's rule
+  if (embedded && os::EqualsNoCase(id, "MSAcc")) return MetaNameRule::kAsciiBlind;
+  return MetaNameRule::kCaseBlind;
+}
+
 // A name as the cache compares it: the inner text of a quoted name ("x", [x], `x`) as it
-// stands, any other name folded by the case rule ("Länge" is "LÄNGE").
-std::string FoldMetaName(const std::string& name) {
+// stands, any other name by the server's rule.
+std::string FoldMetaName(const std::string& name, MetaNameRule rule) {
   if (name.size() >= 2) {
     const char first = name.front(), last = name.back();
     if ((first == '"' && last == '"') || (first == '[' && last == ']') || (first == '`' && last == '`'))
       return "\x01" + name.substr(1, name.size() - 2);  // marked: never equal to a folded name
+  }
+  switch (rule) {
+    case MetaNameRule::kAsciiBlind:
+      return os::AsciiLower(name);
+    case MetaNameRule::kExact:
+      return name;
+    case MetaNameRule::kCaseBlind:
+      break;
   }
   return os::FoldCase(name);
 }
@@ -302,10 +327,11 @@ std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& r
   if (!pattern_column) return GetMetaInfo(req);
   MetaInfoRequest key = req;
   key.wildcard.clear();  // the whole list of the object is kept; the pattern narrows it below
-  key.catalog = FoldMetaName(req.catalog);
-  key.schema = FoldMetaName(req.schema);
-  key.base_object = FoldMetaName(req.base_object);
-  key.object = FoldMetaName(req.object);
+  const MetaNameRule rule = MetaNameRuleOf(params_);
+  key.catalog = FoldMetaName(req.catalog, rule);
+  key.schema = FoldMetaName(req.schema, rule);
+  key.base_object = FoldMetaName(req.base_object, rule);
+  key.object = FoldMetaName(req.object, rule);
   // Per database: one connection may be pointed at another one between questions.
   const std::string text = params_.DriverID() + '\x1f' + params_.Get("Server") + '\x1f' +
                            params_.Database() + MetaInfoCacheSuffix(req.kind) + '\x1f' +
@@ -342,7 +368,7 @@ void Connection::RefreshMetaInfoCache(const std::string& name) {
     meta_cache_.clear();
     return;
   }
-  const std::string folded = FoldMetaName(LastNamePart(name));
+  const std::string folded = FoldMetaName(LastNamePart(name), MetaNameRuleOf(params_));
   std::erase_if(meta_cache_, [&](const auto& entry) {
     return entry.second.req.base_object == folded || entry.second.req.object == folded;
   });

@@ -87,20 +87,26 @@ icu::Locale UserLocale() {
   return icu::Locale::getRoot();
 }
 
-}  // namespace
-
-std::string FoldCase(std::string_view text) {
-  if (IsAscii(text)) return AsciiLower(text);  // the common case, without decoding
+// Maps each code point with `map`; a byte that is not UTF-8 stays as it is.
+template <class Map>
+std::string MapEachChar(std::string_view text, Map map) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     size_t len = 0;
     const char32_t c = DecodeAt(text, i, len);
     if (c == kNotUtf8) out.push_back(text[i]);
-    else AppendUtf8(out, FoldCaseChar(c));
+    else AppendUtf8(out, map(c));
     i += len;
   }
   return out;
+}
+
+}  // namespace
+
+std::string FoldCase(std::string_view text) {
+  if (IsAscii(text)) return AsciiLower(text);  // the common case, without decoding
+  return MapEachChar(text, FoldCaseChar);
 }
 
 char32_t FoldCaseChar(char32_t c) {
@@ -151,6 +157,11 @@ std::string LowerCase(std::string_view text) {
 char32_t UpperCaseChar(char32_t c) {
   if (c < 0x80) return AsciiUpperChar32(c);
   return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
+}
+
+std::string SimpleUpperCase(std::string_view text) {
+  if (IsAscii(text)) return AsciiUpper(text);
+  return MapEachChar(text, UpperCaseChar);
 }
 
 bool EqualsFolded(std::string_view text, std::string_view folded) {

@@ -92,6 +92,10 @@ std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 // Simple (one to one) upper case of one code point by the root rules.
 char32_t UpperCaseChar(char32_t c);
+// The text upper-cased letter by letter (UpperCaseChar): a letter without a one-letter capital
+// stays as it is ("maße" -> "MAßE"), as servers that fold names so store them; bytes that are not
+// part of a valid UTF-8 sequence are kept as they are.
+std::string SimpleUpperCase(std::string_view text);
 
 // True when the texts are equal after simple case folding ("MÜLLER" and "müller", "MAẞE" and
 // "Maße"; never "STRASSE" and "straße").

@@ -74,29 +74,31 @@ TEST(TextCase, MappingsByTheRootRules) {
   const struct {
     const char* text;
     const char* upper;
+    const char* simple_upper;  // letter by letter: a letter without a one-letter capital stays
     const char* lower;
     const char* folded;
   } cases[] = {
-      {"item_nr", "ITEM_NR", "item_nr", "item_nr"},
-      {"Länge", "LÄNGE", "länge", "länge"},
-      {"straße", "STRASSE", "straße", "straße"},
-      {"İstanbul", "İSTANBUL", "i̇stanbul", "İstanbul"},
-      {"ıI", "II", "ıi", "ıi"},
+      {"item_nr", "ITEM_NR", "ITEM_NR", "item_nr", "item_nr"},
+      {"Länge", "LÄNGE", "LÄNGE", "länge", "länge"},
+      {"straße", "STRASSE", "STRAßE", "straße", "straße"},
+      {"İstanbul", "İSTANBUL", "İSTANBUL", "i̇stanbul", "İstanbul"},
+      {"ıI", "II", "II", "ıi", "ıi"},
       // Bytes that are not UTF-8 stay as they are, in every mapping: two such names stay two.
-      {"M\xFCller", "M\xFCLLER", "m\xFCller", "m\xFCller"},
-      {"M\xDCller", "M\xDCLLER", "m\xDCller", "m\xDCller"},
-      {"\xC3ß\xFF", "\xC3SS\xFF", "\xC3ß\xFF", "\xC3ß\xFF"},
-      {"Ä\xE2\x82ö", "Ä\xE2\x82Ö", "ä\xE2\x82ö", "ä\xE2\x82ö"},
+      {"M\xFCller", "M\xFCLLER", "M\xFCLLER", "m\xFCller", "m\xFCller"},
+      {"M\xDCller", "M\xDCLLER", "M\xDCLLER", "m\xDCller", "m\xDCller"},
+      {"\xC3ß\xFF", "\xC3SS\xFF", "\xC3ß\xFF", "\xC3ß\xFF", "\xC3ß\xFF"},
+      {"Ä\xE2\x82ö", "Ä\xE2\x82Ö", "Ä\xE2\x82Ö", "ä\xE2\x82ö", "ä\xE2\x82ö"},
       // Overlong, an encoded surrogate, beyond U+10FFFF, a four-byte letter cut at the end; and a
       // whole four-byte letter (U+10428) beside a stray byte, which maps.
-      {"a\xC0\xAF" "b", "A\xC0\xAF" "B", "a\xC0\xAF" "b", "a\xC0\xAF" "b"},
-      {"\xED\xA0\x80x", "\xED\xA0\x80X", "\xED\xA0\x80x", "\xED\xA0\x80x"},
-      {"\xF4\x90\x80\x80q", "\xF4\x90\x80\x80Q", "\xF4\x90\x80\x80q", "\xF4\x90\x80\x80q"},
-      {"ü\xF0\x90\x90", "Ü\xF0\x90\x90", "ü\xF0\x90\x90", "ü\xF0\x90\x90"},
-      {"\xF0\x90\x90\xA8\xFF", "\xF0\x90\x90\x80\xFF", "\xF0\x90\x90\xA8\xFF", "\xF0\x90\x90\xA8\xFF"},
+      {"a\xC0\xAF" "b", "A\xC0\xAF" "B", "A\xC0\xAF" "B", "a\xC0\xAF" "b", "a\xC0\xAF" "b"},
+      {"\xED\xA0\x80x", "\xED\xA0\x80X", "\xED\xA0\x80X", "\xED\xA0\x80x", "\xED\xA0\x80x"},
+      {"\xF4\x90\x80\x80q", "\xF4\x90\x80\x80Q", "\xF4\x90\x80\x80Q", "\xF4\x90\x80\x80q", "\xF4\x90\x80\x80q"},
+      {"ü\xF0\x90\x90", "Ü\xF0\x90\x90", "Ü\xF0\x90\x90", "ü\xF0\x90\x90", "ü\xF0\x90\x90"},
+      {"\xF0\x90\x90\xA8\xFF", "\xF0\x90\x90\x80\xFF", "\xF0\x90\x90\x80\xFF", "\xF0\x90\x90\xA8\xFF", "\xF0\x90\x90\xA8\xFF"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UpperCase(c.text), c.upper) << c.text;
+    EXPECT_EQ(SimpleUpperCase(c.text), c.simple_upper) << c.text;
     EXPECT_EQ(LowerCase(c.text), c.lower) << c.text;
     EXPECT_EQ(FoldCase(c.text), c.folded) << c.text;
   }

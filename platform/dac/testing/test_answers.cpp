@@ -73,7 +73,7 @@ void TestServerState::RefuseMissingSources(const std::vector<Token>& tokens) {
     for (;;) {
       std::string dotted, name;
       while (k < tokens.size() && (tokens[k].kind == Token::kWord || tokens[k].kind == Token::kQuoted)) {
-        name = tokens[k].kind == Token::kWord && oracle ? os::AsciiUpper(tokens[k].text) : tokens[k].text;
+        name = tokens[k].kind == Token::kWord && oracle ? test_server::OracleBareName(tokens[k].text) : tokens[k].text;
         dotted += (dotted.empty() ? "" : ".") + tokens[k].text;
         if (++k < tokens.size() && tokens[k].text == ".") ++k;
         else break;
@@ -350,10 +350,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   const bool exact = oracle && table_source;
   auto column_of = [&](const std::string& name) -> size_t {
     const bool as_written = std::find(quoted.begin(), quoted.end(), name) != quoted.end();
-    const std::string want = exact && !as_written ? os::AsciiUpper(name) : name;
+    const std::string want = exact && !as_written ? test_server::OracleBareName(name) : name;
     auto col = std::find_if(source->columns.begin(), source->columns.end(),
                             [&](const std::string& s) { return exact ? s == want : os::EqualsNoCase(s, name); });
-    if (col == source->columns.end()) throw InvalidColumn(oracle ? os::AsciiUpper(name) : name);
+    if (col == source->columns.end()) throw InvalidColumn(oracle ? test_server::OracleBareName(name) : name);
     return static_cast<size_t>(col - source->columns.begin());
   };
   const bool grouped = std::adjacent_find(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
@@ -693,7 +693,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       }
       const std::string plain = m.argument.substr(m.argument.rfind('.') + 1);
       const int column = ColumnIndex(*measured, oracle && std::find(quoted.begin(), quoted.end(), plain) == quoted.end()
-                                                    ? os::AsciiUpper(plain)
+                                                    ? test_server::OracleBareName(plain)
                                                     : plain);
       names[n] = m.function + "(" + m.argument + ")";
       kinds[n] = column >= 0 ? Facts(measured->columns[static_cast<size_t>(column)]).data_type

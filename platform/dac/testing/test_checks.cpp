@@ -73,7 +73,7 @@ std::vector<std::string> TestServerState::NamedColumns(const Table& table, const
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || NamesNoColumn(tokens, i)) continue;
-    const std::string name = t.kind == Token::kWord && oracle ? os::AsciiUpper(t.text) : t.text;
+    const std::string name = t.kind == Token::kWord && oracle ? test_server::OracleBareName(t.text) : t.text;
     const int at = ColumnIndex(table, name);
     if (at < 0) throw InvalidColumn(name);
     const std::string& held = table.columns[static_cast<size_t>(at)].name;
@@ -241,7 +241,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
                      call.type};
     }
     if (t.kind == Token::kWord || t.kind == Token::kQuoted) {
-      const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? os::AsciiUpper(t.text) : t.text);
+      const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? test_server::OracleBareName(t.text) : t.text);
       if (at < 0 || negative || IsConditionWord(t)) return std::nullopt;
       return Operand{row[static_cast<size_t>(at)], table.columns[static_cast<size_t>(at)].type};
     }
@@ -362,7 +362,7 @@ bool IsLargeType(const TestServerState& s, const std::string& type) {
 const Column* ColumnOf(const TestServerState& s, const Table& table, const std::vector<Token>& tokens, size_t i) {
   const Token& t = tokens[i];
   if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || NamesNoColumn(tokens, i)) return nullptr;
-  const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? os::AsciiUpper(t.text) : t.text);
+  const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? test_server::OracleBareName(t.text) : t.text);
   return at < 0 ? nullptr : &table.columns[static_cast<size_t>(at)];
 }
 
@@ -552,7 +552,7 @@ std::string TestServerState::OracleDefinition(const std::string& text) const {
     if (IsNationalPrefix(tokens, i)) out += "N";
     else if (t.kind == Token::kQuoted) out += "\"" + t.text + "\"";
     else if (t.kind == Token::kWord && (function || IsConvertedType(tokens, i))) out += os::AsciiUpper(t.text);
-    else if (t.kind == Token::kWord && !IsConditionWord(t)) out += "\"" + os::AsciiUpper(t.text) + "\"";
+    else if (t.kind == Token::kWord && !IsConditionWord(t)) out += "\"" + test_server::OracleBareName(t.text) + "\"";
     else if (t.kind == Token::kWord) out += " " + os::AsciiUpper(t.text) + " ";
     else if (t.kind == Token::kString) out += SqlStringLiteral(t.text);
     else out += t.text;
@@ -582,12 +582,12 @@ void TestServerState::RefuseComputedTarget(const Column& col, bool insert) const
 void TestServerState::RenameInChecks(Table& table, const std::string& from, const std::string& to) {
   auto rename = [&](std::string& text) {
     const std::vector<Token> tokens = Tokenize(text);
-    const std::string bare = oracle ? os::AsciiUpper(to) : to;
+    const std::string bare = oracle ? test_server::OracleBareName(to) : to;
     const std::string written = bare == to ? to : "\"" + to + "\"";
     for (size_t i = tokens.size(); i-- > 0;) {
       const Token& t = tokens[i];
       if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || NamesNoColumn(tokens, i)) continue;
-      if (!SameName(t.kind == Token::kWord && oracle ? os::AsciiUpper(t.text) : t.text, from)) continue;
+      if (!SameName(t.kind == Token::kWord && oracle ? test_server::OracleBareName(t.text) : t.text, from)) continue;
       const size_t length = t.kind == Token::kQuoted ? t.text.size() + 2 : t.text.size();
       text.replace(t.begin, length, written);
     }

@@ -881,7 +881,7 @@ void TestServerState::RefuseMissingTablespaces(const std::vector<Token>& tokens)
     // SQL Server's "default" names the default filegroup.
     if (!oracle && os::EqualsNoCase(t.text, "DEFAULT")) return true;
     // Oracle's names are upper case unless quoted.
-    const std::string given = oracle && t.kind == Token::kWord ? os::AsciiUpper(t.text) : t.text;
+    const std::string given = oracle && t.kind == Token::kWord ? test_server::OracleBareName(t.text) : t.text;
     auto same = [&](std::string_view name) { return oracle ? given == name : os::EqualsNoCase(given, name); };
     if (!tablespaces.empty()) return std::any_of(tablespaces.begin(), tablespaces.end(), same);
     return oracle ? std::any_of(std::begin(kOracle), std::end(kOracle), same)
@@ -898,7 +898,7 @@ void TestServerState::RefuseMissingTablespaces(const std::vector<Token>& tokens)
                                     (os::EqualsNoCase(t.text, "ON") && i > 0 && tokens[i - 1].text == ")" &&
                                      !os::EqualsNoCase(name.text, "DELETE") && !os::EqualsNoCase(name.text, "UPDATE"));
     if (!place || exists(name)) continue;
-    const std::string given = oracle && name.kind == Token::kWord ? os::AsciiUpper(name.text) : name.text;
+    const std::string given = oracle && name.kind == Token::kWord ? test_server::OracleBareName(name.text) : name.text;
     throw oracle ? DacError(ErrorKind::kObjectMissing, "ORA-00959: tablespace '" + given + "' does not exist", 959,
                             "42000")
                  : DacError(ErrorKind::kObjectMissing, "Invalid filegroup '" + given + "' specified.", 1921, "42000");

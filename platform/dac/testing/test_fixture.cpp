@@ -76,7 +76,7 @@ void TestServer::Load(std::string_view fixture) {
       } else if (os::EqualsNoCase(word, "tablespaces")) {
         state_->tablespaces.clear();
         for (const Token& t : Tokenize(value))
-          state_->tablespaces.push_back(state_->oracle && t.kind == Token::kWord ? os::AsciiUpper(t.text) : t.text);
+          state_->tablespaces.push_back(state_->oracle && t.kind == Token::kWord ? test_server::OracleBareName(t.text) : t.text);
       } else if (os::EqualsNoCase(word, "collation")) {
         state_->collation = value;
       } else if (!state_->ApplyDdl(std::string(text))) {

@@ -86,7 +86,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
   if (!c.Take("FROM")) throw NotModelled("a select list over a join: " + sql);
 
   // Names of tables and columns: Oracle folds unquoted ones to upper case.
-  auto folded = [&](const Token& t) { return oracle && t.kind == Token::kWord ? os::AsciiUpper(t.text) : t.text; };
+  auto folded = [&](const Token& t) { return oracle && t.kind == Token::kWord ? test_server::OracleBareName(t.text) : t.text; };
   auto stop_word = [](const Token* t) {
     for (const char* w : {"WHERE", "ORDER", "GROUP", "HAVING", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "OUTER",
                           "ON", "WITH", "UNION", "MINUS", "EXCEPT", "INTERSECT"})
@@ -129,7 +129,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
   // A column by [table or alias.]name: SQL Server's 207, 209, 4104 and Oracle's ORA-00904, ORA-00918.
   // Only the tables joined so far are in scope (an ON sees its own join and those before it).
   auto resolve = [&](const std::vector<std::pair<std::string, bool>>& parts, size_t in_scope, size_t* source) -> size_t {
-    auto name_of = [&](const std::pair<std::string, bool>& p) { return oracle && !p.second ? os::AsciiUpper(p.first) : p.first; };
+    auto name_of = [&](const std::pair<std::string, bool>& p) { return oracle && !p.second ? test_server::OracleBareName(p.first) : p.first; };
     const std::string column = name_of(parts.back());
     std::string shown;
     for (const auto& p : parts) shown += (shown.empty() ? "" : oracle ? "\".\"" : ".") + name_of(p);
@@ -302,7 +302,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
         for (size_t s = 0; s < sources.size(); ++s) which.push_back(s);
       } else {
         const std::string& q = item.parts.back().first;
-        const std::string qualifier = oracle && !item.parts.back().second ? os::AsciiUpper(q) : q;
+        const std::string qualifier = oracle && !item.parts.back().second ? test_server::OracleBareName(q) : q;
         for (size_t s = 0; s < sources.size(); ++s)
           if (SameName(sources[s].alias.empty() ? sources[s].name : sources[s].alias, qualifier)) which.push_back(s);
         if (which.empty())
@@ -325,7 +325,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     const Column& col = sources[s].table->columns[index - sources[s].offset];
     projection.push_back(index);
     by_star.push_back(false);
-    result.columns.push_back(item.alias.empty() ? col.name : oracle && !item.alias_quoted ? os::AsciiUpper(item.alias) : item.alias);
+    result.columns.push_back(item.alias.empty() ? col.name : oracle && !item.alias_quoted ? test_server::OracleBareName(item.alias) : item.alias);
     result.types.push_back(Facts(col).data_type);
   }
   // ORDER BY: a position in the select list; a name the select list gives (an alias or a
@@ -347,7 +347,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     }
     size_t index = width;
     if (key.parts.size() == 1) {
-      const std::string name = oracle && !key.parts[0].second ? os::AsciiUpper(key.parts[0].first) : key.parts[0].first;
+      const std::string name = oracle && !key.parts[0].second ? test_server::OracleBareName(key.parts[0].first) : key.parts[0].first;
       std::vector<size_t> named;
       bool starred = false;
       for (size_t i = 0; i < result.columns.size(); ++i)

@@ -35,7 +35,7 @@ std::string TakeNextval(Cursor& c, bool fold_upper) {
   if (t == nullptr || (t->kind != Token::kWord && t->kind != Token::kQuoted)) return {};
   const size_t at = c.pos();
   c.Skip();
-  if (c.Take(".") && c.Take("NEXTVAL")) return t->kind == Token::kWord && fold_upper ? os::AsciiUpper(t->text) : t->text;
+  if (c.Take(".") && c.Take("NEXTVAL")) return t->kind == Token::kWord && fold_upper ? test_server::OracleBareName(t->text) : t->text;
   c.set_pos(at);
   return {};
 }

@@ -21,8 +21,13 @@
 #include "platform/dac/testing/test_driver.h"
 #include "platform/dac/value.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac::test_server {
+
+// A bare Oracle name as the server holds it: upper case in every letter, one letter for one
+// ("länge" is LÄNGE, "maße" is MAßE).
+inline std::string OracleBareName(std::string_view name) { return os::SimpleUpperCase(name); }
 
 inline bool LikeNoCase(const std::string& text, const std::string& pattern) {
   return LikeMatch(text, pattern, /*case_insensitive=*/true);
@@ -97,7 +102,7 @@ class Cursor {
         throw DacError(ErrorKind::kOther, "Incorrect syntax near the keyword '" + t->text + "'.", 156, "42000");
       ++pos_;
       if (qualifier != nullptr && !name.empty()) *qualifier = name;
-      name = t->kind == Token::kWord && fold_upper_ ? os::AsciiUpper(t->text) : t->text;
+      name = t->kind == Token::kWord && fold_upper_ ? test_server::OracleBareName(t->text) : t->text;
       if (!Take(".")) break;
     }
     if (name.empty()) throw DacError(ErrorKind::kOther, "a name is missing");

@@ -273,10 +273,10 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         std::string owner = schema, target;
         for (size_t k = 0; k + 1 < words.size(); ++k) {
           if (!os::EqualsNoCase(words[k].text, "FOR") || words[k].kind != Token::kWord) continue;
-          target = words[k + 1].kind == Token::kWord ? os::AsciiUpper(words[k + 1].text) : words[k + 1].text;
+          target = words[k + 1].kind == Token::kWord ? test_server::OracleBareName(words[k + 1].text) : words[k + 1].text;
           if (k + 3 < words.size() && words[k + 2].text == ".") {
             owner = target;
-            target = words[k + 3].kind == Token::kWord ? os::AsciiUpper(words[k + 3].text) : words[k + 3].text;
+            target = words[k + 3].kind == Token::kWord ? test_server::OracleBareName(words[k + 3].text) : words[k + 3].text;
           }
         }
         row({t.name, owner, target, schema});

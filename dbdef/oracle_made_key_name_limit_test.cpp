@@ -1,0 +1,55 @@
+// Oracle before 12.2 takes names of 30 bytes. The key the creation names after the table
+// ("PK_" + table) is a name the tool makes, cut between characters to the limit with a tag of its
+// own, so it never stops a creation: only a name the definition itself holds can.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/table_names.h"
+#include "dbdef/db_xml.h"
+#include "platform/dac/testing/test_db.h"
+
+namespace lorvik {
+namespace {
+
+std::string Definition(const std::string& table, const std::string& key, const std::string& field) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><" + table +
+         "><FIELDS><ID dataType=\"3\" fieldType=\"Integer\" notnull=\"1\"/><" + field +
+         " dataType=\"3\" fieldType=\"Integer\"/></FIELDS><INDEXES><" + key +
+         " fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></" + table + "></TABLES></DB>";
+}
+
+// FAILING for the tables of 28 to 30 bytes: "PK_" + table is listed (31 to 33 bytes) though the
+// creation names the key so (the generator's "PK_" name, whatever the definition calls it) and
+// cuts that name to 30 bytes. The controls: a table of 27 bytes, and a column and a key name of
+// 31 bytes the definition holds, which Oracle 11 cannot take.
+TEST(OracleMadeKeyNameLimit, TheKeyNamedAfterATableNeverStopsACreation) {
+  constexpr uint64_t kOracle11 = 1102000000;
+  const std::string t27(27, 'A'), t28(28, 'B'), t30(30, 'C'), f31(31, 'D'), k31 = "PK_" + std::string(28, 'E');
+  struct Row {
+    std::string table, key, field;
+    std::vector<std::string> refused;
+  };
+  const Row rows[] = {
+      {t27, "PK_SHORT", "F", {}},      // control: PK_ + table is 30 bytes
+      {"T", "PK_SHORT", f31, {f31}},   // control: the definition's own column name
+      {"T", k31, "F", {k31}},          // control: the definition's own key name
+      {t28, "PK_SHORT", "F", {}},
+      {t30, "PK_SHORT", "F", {}},
+      {t30, "PRIMARYKEY", "F", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.table.size());
+    dac::testing::TempDb db;
+    auto conn = db.Open();
+    TDB_XML x(conn.get(), {}, "DATA");
+    ASSERT_TRUE(x.LoadXML(Definition(row.table, row.key, row.field), true));
+    TTableName tables;
+    x.TableNames(&tables);
+    EXPECT_EQ(x.OracleNamesTooLong(kOracle11, tables), row.refused) << row.key;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
