@@ -221,7 +221,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
       std::vector<std::string> changed;
       if (Primary)
         for (const auto& c : cols) {
-          const bool autoInc = HasLine(AutoIncList, T + "." + c);
+          const bool autoInc = HasLine(AutoIncList, NameKey(T, c));
           if ((!autoInc || Uniqueness) && MakeKeyColumnNotNull(T, c, dropList, CreateScript, CCheckScript))
             changed.push_back(c);
         }
@@ -271,7 +271,7 @@ void PlaceStatement(std::vector<std::string>& Script, const std::string& stmt, b
 std::string TDB_Copy::NoIndexComment(const std::string& T, const std::string& I, const std::vector<std::string>& Columns,
                                      bool FK, bool Primary) const {
   for (const std::string& c : Columns) {
-    const auto it = no_index_columns_.find(T + "." + os::AsciiUpper(c));
+    const auto it = no_index_columns_.find(NameKey(T, c));
     if (it == no_index_columns_.end()) continue;
     return std::string("-- ") + (FK ? "Foreign key " : Primary ? "Key " : "Index ") + I + " on " + T + "." +
            os::AsciiUpper(c) + " is not made again: " + std::string(DialectOf(Dest_DB_Type).display_name) +
@@ -311,7 +311,7 @@ std::string TDB_Copy::LeftEndForeignKeyComment(const std::string& T, const std::
   };
   for (size_t k = 0; k < Columns.size() && k < refs.size(); ++k) {
     const std::string from = T + "." + os::AsciiUpper(Columns[k]), to = RefTable + "." + os::AsciiUpper(refs[k]);
-    const auto a = columns_after_script_.find(os::AsciiUpper(from)), b = columns_after_script_.find(os::AsciiUpper(to));
+    const auto a = columns_after_script_.find(NameKey(T, Columns[k])), b = columns_after_script_.find(NameKey(RefTable, refs[k]));
     // An end the script does not touch keeps the type the key joined before.
     if (a == columns_after_script_.end() || b == columns_after_script_.end()) continue;
     if ((!a->second.left && !b->second.left) || joined(a->second.type) == joined(b->second.type)) continue;
@@ -522,7 +522,7 @@ void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& 
   // the column moves into such a type whenever it had one.
   for (const bool fk : {true, false})
     for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, fk, {}, false)) {
-      if (!HasLine(ReadIndexColumns(*this, DestConnection, T, DestSchema, fk, I.name, false), os::AsciiUpper(C)))
+      if (!HoldsName(ReadIndexColumns(*this, DestConnection, T, DestSchema, fk, I.name, false), C))
         continue;
       const std::string drop = fk ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name(I.name) : DropIndexStatement(T, I.name);
       if (HasLine(Before, drop)) continue;
@@ -636,7 +636,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
   int keysDiffer = -1;  // asked once, when a destination key is met
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
     const std::string colText = Join(ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false), ",");
-    bool drop = os::EqualsNoCase(colText, N);
+    bool drop = NameKey(colText) == NameKey(N);
     // A primary key of other columns than the source's gives way; the table's other indexes
     // stay (nothing would write them again).
     if (!drop && destPK && os::EqualsNoCase(d.name, pkName)) {
@@ -675,7 +675,7 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       std::vector<std::string> referenced;
       const std::vector<std::string> cols =
           ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, FK ? &referenced : nullptr);
-      if (!HasLine(cols, SField)) continue;
+      if (!HoldsName(cols, SField)) continue;
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
       if (HasLine(dropList, stmt) || HasLine(DCheckScript, stmt)) continue;
@@ -746,7 +746,7 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
       bool has = false;
       for (q.ds->First(); !q.ds->Eof(); q.ds->Next()) {
         const std::string c = TextOf(*q.ds, "COLUMN_NAME");
-        has = has || c == SField;
+        has = has || NameKey(c) == NameKey(SField);
         cols.push_back(os::AsciiUpper(c));
       }
       if (!has) continue;

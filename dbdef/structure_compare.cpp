@@ -616,6 +616,17 @@ std::string TDB_Copy::DestReadName(const std::string& T, const std::string& C) c
   return held == plain ? ScriptName(plain) : held;
 }
 
+std::string TDB_Copy::NameKey(const std::string& T, const std::string& C) const {
+  const bool upper = DialectOf(Dest_DB_Type).folds_bare_names_upper;
+  auto key = [upper](const std::string& n) { return upper ? os::SimpleUpperCase(n) : os::FoldCase(n); };
+  return C.empty() ? key(T) : key(T) + "." + key(C);
+}
+
+bool TDB_Copy::HoldsName(const std::vector<std::string>& Names, const std::string& Name) const {
+  const std::string key = NameKey(Name);
+  return std::any_of(Names.begin(), Names.end(), [&](const std::string& n) { return NameKey(n) == key; });
+}
+
 void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {
   dest_held_names_.clear();
   if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return;

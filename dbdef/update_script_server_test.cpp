@@ -1936,6 +1936,7 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     const char* child;   // the value of C.PID
     bool made;           // the key is made again
     const char* parent;  // the value of P.ID
+    bool lower = false;  // the columns are named id and pid on both sides
   };
   const Row rows[] = {
       {"SQL Server 15, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x"},
@@ -1947,29 +1948,32 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
       {"Oracle 19, both left (control)", "Ora", kOra19, "'x'", true, "x"},
       {"Oracle 11, parent left, child changed", "Ora", kOra11, "NULL", false, "x"},
       {"Oracle 11, both changed (control)", "Ora", kOra11, "'4'", true, "4"},
+      {"SQL Server 15, lower-case columns, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x", true},
+      {"SQL Server 15, lower-case columns, both left (control)", "MSSQL", kSS15, "'x'", true, "x", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const bool ora = std::string(row.driver) == "Ora";
     const std::string text = ora ? "NVARCHAR2(10)" : "NVARCHAR(10)", number = ora ? "NUMBER(10)" : "INT";
+    const std::string id = row.lower ? "id" : "ID", pid = row.lower ? "pid" : "PID";
     dac::testing::TempDb source;
     {
       auto c = source.Open();
-      c->ExecSQL("CREATE TABLE P (ID INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))");
-      c->ExecSQL("CREATE TABLE C (K INTEGER NOT NULL, PID INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))");
+      c->ExecSQL("CREATE TABLE P (" + id + " INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + id + "))");
+      c->ExecSQL("CREATE TABLE C (K INTEGER NOT NULL, " + pid + " INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))");
     }
-    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE P (ID " + text +
-                                           " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
-                                           "CREATE TABLE C (K " + number + " NOT NULL, PID " + text +
-                                           ", CONSTRAINT PK_C PRIMARY KEY (K), CONSTRAINT FK_C_P FOREIGN KEY (PID) "
-                                           "REFERENCES P (ID))\n");
+    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE P (" + id + " " + text +
+                                           " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + id + "))\n"
+                                           "CREATE TABLE C (K " + number + " NOT NULL, " + pid + " " + text +
+                                           ", CONSTRAINT PK_C PRIMARY KEY (K), CONSTRAINT FK_C_P FOREIGN KEY (" + pid +
+                                           ") REFERENCES P (" + id + "))\n");
     server.Install();
     const char* conn = ora ? kOraConn : kMSSQLConn;
     {
       dac::Connection c(conn);
       c.Open();
-      c.ExecSQL(std::string("INSERT INTO P (ID) VALUES ('") + row.parent + "')");
-      c.ExecSQL(std::string("INSERT INTO C (K, PID) VALUES (1, ") + row.child + ")");
+      c.ExecSQL("INSERT INTO P (" + id + ") VALUES ('" + row.parent + "')");
+      c.ExecSQL("INSERT INTO C (K, " + pid + ") VALUES (1, " + row.child + ")");
     }
     const ScriptRun r = Write(source, conn, false);
     ASSERT_EQ(r.write, 0) << r.error;
