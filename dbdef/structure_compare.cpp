@@ -249,8 +249,8 @@ bool TDB_Copy::PKSameFields(const std::string& TableName, const std::string& Sou
       !GetCreateConstraintIndexes(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_, name, dst,
                                   false))
     return true;
-  auto norm = [](std::vector<std::string>& v) {
-    for (auto& s : v) s = os::AsciiUpper(s);
+  auto norm = [this](std::vector<std::string>& v) {
+    for (auto& s : v) s = NameKey(s);
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
   };

@@ -1927,18 +1927,32 @@ TEST(UpdateScriptServer, TextsThatDoNotConvertLeaveTheirColumnNamed) {
 // A foreign key whose one end is left as it is (a value that does not convert) while the other
 // end takes the definition's type joins two types the server refuses to join (1778, ORA-02267):
 // it is not made again, and a comment names it. The controls: both ends left with the same type,
-// both ends changed; there the key is made again and holds.
+// both ends changed; there the key is made again and holds. The columns' names are found by the
+// server's case rule whichever side spells them in which case: the key is dropped before its
+// column changes (5074) and its ends are known.
 TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDiffer) {
+  // The key and foreign key columns as the definition and the server spell them.
+  struct Names {
+    const char* what;
+    const char *id, *pid;          // the definition's
+    const char *heldId, *heldPid;  // the server's
+  };
+  const Names upper{"upper-case columns", "ID", "PID", "ID", "PID"};
+  const Names lower{"lower-case columns", "id", "pid", "id", "pid"};
+  const Names mixed{"mixed-case definition columns", "Id", "pId", "ID", "PID"};
+  const Names quoted{"quoted lower-case server columns", "ID", "PID", "\"id\"", "\"pid\""};
+  const Names accented{"accented columns in other cases", "\xC3\xAF" "d", "p\xC3\xAF" "d", "\xC3\x8F" "D",
+                       "P\xC3\x8F" "D"};
   struct Row {
-    const char* name;
+    std::string name;
     const char* driver;
     const char* fixture;
     const char* child;   // the value of C.PID
     bool made;           // the key is made again
     const char* parent;  // the value of P.ID
-    bool lower = false;  // the columns are named id and pid on both sides
+    const Names* names = nullptr;
   };
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"SQL Server 15, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x"},
       {"SQL Server 15, both left (control)", "MSSQL", kSS15, "'x'", true, "x"},
       {"SQL Server 15, both changed (control)", "MSSQL", kSS15, "'4'", true, "4"},
@@ -1948,39 +1962,53 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
       {"Oracle 19, both left (control)", "Ora", kOra19, "'x'", true, "x"},
       {"Oracle 11, parent left, child changed", "Ora", kOra11, "NULL", false, "x"},
       {"Oracle 11, both changed (control)", "Ora", kOra11, "'4'", true, "4"},
-      {"SQL Server 15, lower-case columns, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x", true},
-      {"SQL Server 15, lower-case columns, both left (control)", "MSSQL", kSS15, "'x'", true, "x", true},
+      {"SQL Server 15, lower-case columns, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x", &lower},
+      {"SQL Server 15, lower-case columns, both left (control)", "MSSQL", kSS15, "'x'", true, "x", &lower},
   };
+  for (const auto& [server, driver, fixture] :
+       {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
+        std::tuple{"Oracle 11", "Ora", kOra11}, std::tuple{"Oracle 19", "Ora", kOra19}})
+    for (const Names* names : {&lower, &mixed, &quoted, &accented}) {
+      const std::string at = std::string(server) + ", " + names->what;
+      rows.push_back({at + ", parent left, child changed", driver, fixture, "NULL", false, "x", names});
+      rows.push_back({at + ", both changed (control)", driver, fixture, "'4'", true, "4", names});
+    }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const bool ora = std::string(row.driver) == "Ora";
     const std::string text = ora ? "NVARCHAR2(10)" : "NVARCHAR(10)", number = ora ? "NUMBER(10)" : "INT";
-    const std::string id = row.lower ? "id" : "ID", pid = row.lower ? "pid" : "PID";
+    const Names& n = row.names ? *row.names : upper;
+    const std::string id = n.id, pid = n.pid, heldId = n.heldId, heldPid = n.heldPid;
     dac::testing::TempDb source;
     {
       auto c = source.Open();
       c->ExecSQL("CREATE TABLE P (" + id + " INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + id + "))");
       c->ExecSQL("CREATE TABLE C (K INTEGER NOT NULL, " + pid + " INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))");
     }
-    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE P (" + id + " " + text +
-                                           " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + id + "))\n"
-                                           "CREATE TABLE C (K " + number + " NOT NULL, " + pid + " " + text +
-                                           ", CONSTRAINT PK_C PRIMARY KEY (K), CONSTRAINT FK_C_P FOREIGN KEY (" + pid +
-                                           ") REFERENCES P (" + id + "))\n");
+    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE P (" + heldId + " " + text +
+                                           " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + heldId + "))\n"
+                                           "CREATE TABLE C (K " + number + " NOT NULL, " + heldPid + " " + text +
+                                           ", CONSTRAINT PK_C PRIMARY KEY (K), CONSTRAINT FK_C_P FOREIGN KEY (" +
+                                           heldPid + ") REFERENCES P (" + heldId + "))\n");
     server.Install();
     const char* conn = ora ? kOraConn : kMSSQLConn;
     {
       dac::Connection c(conn);
       c.Open();
-      c.ExecSQL("INSERT INTO P (" + id + ") VALUES ('" + row.parent + "')");
-      c.ExecSQL("INSERT INTO C (K, " + pid + ") VALUES (1, " + row.child + ")");
+      c.ExecSQL("INSERT INTO P (" + heldId + ") VALUES ('" + row.parent + "')");
+      c.ExecSQL("INSERT INTO C (K, " + heldPid + ") VALUES (1, " + row.child + ")");
     }
     const ScriptRun r = Write(source, conn, false);
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
-    const std::string comment = "-- Foreign key FK_C_P on C.PID is not made again: C.PID becomes " +
-                                std::string(ora ? "NUMBER(10, 0)" : "INT") + " where P.ID is left as " + text + "\n";
-    EXPECT_EQ(r.script.find(comment) != std::string::npos, !row.made) << r.script;
+    EXPECT_EQ(r.script.find("-- Foreign key FK_C_P on C.") != std::string::npos, !row.made) << r.script;
+    if (!row.names) {
+      EXPECT_EQ(r.script.find("-- Foreign key FK_C_P on C.PID is not made again: C.PID becomes " +
+                              std::string(ora ? "NUMBER(10, 0)" : "INT") + " where P.ID is left as " + text + "\n") !=
+                    std::string::npos,
+                !row.made)
+          << r.script;
+    }
     dac::Connection c(conn);
     c.Open();
     dac::Query q(&c);

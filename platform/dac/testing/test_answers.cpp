@@ -352,7 +352,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     const bool as_written = std::find(quoted.begin(), quoted.end(), name) != quoted.end();
     const std::string want = exact && !as_written ? test_server::OracleBareName(name) : name;
     auto col = std::find_if(source->columns.begin(), source->columns.end(),
-                            [&](const std::string& s) { return exact ? s == want : os::EqualsNoCase(s, name); });
+                            [&](const std::string& s) {
+                              // A table's columns by the server's name rule; a view's by its ASCII names.
+                              return exact ? s == want : table_source ? SameName(s, name) : os::EqualsNoCase(s, name);
+                            });
     if (col == source->columns.end()) throw InvalidColumn(oracle ? test_server::OracleBareName(name) : name);
     return static_cast<size_t>(col - source->columns.begin());
   };
