@@ -1717,7 +1717,8 @@ struct OneDrift {
 };
 
 OneDrift RunOneDrift(const char* driver, const std::string& sourceTable, const std::string& dest,
-                     const std::vector<std::string>& rows, const std::vector<std::string>& afterwards = {}) {
+                     const std::vector<std::string>& rows, const std::vector<std::string>& afterwards = {},
+                     const std::string& column = "A") {
   OneDrift d;
   dac::testing::TempDb source;
   source.Open()->ExecSQL(sourceTable);
@@ -1745,7 +1746,7 @@ OneDrift RunOneDrift(const char* driver, const std::string& sourceTable, const s
   }
   try {
     dac::Query q(&c);
-    q.SetSQL("SELECT A FROM T");
+    q.SetSQL("SELECT " + column + " FROM T");
     q.Open();
     d.value = q.Eof() ? "no row" : q.Fields(0).IsNull() ? "~" : q.Fields(0).AsString();
   } catch (const dac::DacError&) {
@@ -2017,6 +2018,59 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     q.Open();
     EXPECT_EQ(q.Eof() ? std::string("none") : q.Fields(0).AsString(), row.made ? "FK_C_P" : "none") << r.script;
   }
+}
+
+// A column whose type changes takes the default, index, key and CHECK over it down and back up,
+// found by the server's case rule however the definition and the server spell the column's name
+// (a collation folds every letter; Oracle folds bare names to upper case, a quoted one in
+// another case is renamed first): every statement runs, the value arrives and the comparison
+// after it finds nothing. The controls: the name in the same case on both sides.
+TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsName) {
+  struct Names {
+    const char* what;
+    const char *def, *held;  // the column as the definition and the server spell it
+  };
+  const Names names[] = {
+      {"same case (control)", "A", "A"},
+      {"lower-case definition", "a", "A"},
+      {"lower-case on both sides", "a", "a"},
+      {"quoted lower-case on the server", "A", "\"a\""},
+      {"accented, other case", "\xC3\xA4", "\xC3\x84"},
+      {"accented, same case (control)", "\xC3\x84", "\xC3\x84"},
+  };
+  struct Under {
+    const char* what;
+    const char *ss, *ora;  // the column's declaration from its type on, and what follows the table
+  };
+  const Under unders[] = {
+      {"a named default", " CONSTRAINT DF_T_A DEFAULT '5'", " DEFAULT '5'"},
+      {"an index", "", ""},
+      {"a unique key", "", ""},
+      {"a CHECK", "", ""},
+  };
+  for (const auto& [server, driver, fixture] :
+       {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
+        std::tuple{"Oracle 11", "Ora", kOra11}, std::tuple{"Oracle 19", "Ora", kOra19}})
+    for (const Names& n : names)
+      for (const Under& u : unders) {
+        SCOPED_TRACE(std::string(server) + ", " + n.what + ", " + u.what);
+        const bool ora = std::string(driver) == "Ora";
+        const std::string held = n.held, what = u.what;
+        std::string table = std::string(fixture) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, " +
+                            held + (ora ? " NVARCHAR2(10)" : " NVARCHAR(10)") + (ora ? u.ora : u.ss) +
+                            ", CONSTRAINT PK_T PRIMARY KEY (K)";
+        if (what == "a unique key") table += ", CONSTRAINT U_T_A UNIQUE (" + held + ")";
+        if (what == "a CHECK") table += ", CONSTRAINT CK_T_A CHECK (" + held + " IS NOT NULL)";
+        table += ")\n";
+        if (what == "an index") table += "CREATE INDEX IX_T_A ON T (" + held + ")\n";
+        const OneDrift d = RunOneDrift(
+            driver, "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(n.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+            table, {"INSERT INTO T (K, " + held + ") VALUES (1, '5')"}, {}, n.def);
+        ASSERT_EQ(d.r.write, 0) << d.r.error;
+        EXPECT_EQ(d.errors, "") << d.r.script;
+        EXPECT_EQ(d.value, "5") << d.r.script;
+        EXPECT_EQ(d.compared, 0) << d.after << d.r.script;
+      }
 }
 
 // A CHECK over a text column that becomes a number: its text that does not convert would stop

@@ -273,7 +273,7 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
 void TestServerState::MakeKeyColumnsNotNull(Table& table) {
   for (Column& col : table.columns) {
     const bool in_key = std::any_of(table.pk_columns.begin(), table.pk_columns.end(),
-                                    [&](const std::string& k) { return os::EqualsNoCase(k, col.name); });
+                                    [&](const std::string& k) { return SameName(k, col.name); });
     if (in_key && !col.not_null) col.not_null = col.key_not_null = true;
   }
 }
@@ -401,7 +401,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     if (!oracle && !in_create) {
       for (const Column& col : table.columns) {
         const bool in_key = std::any_of(columns.begin(), columns.end(),
-                                        [&](const std::string& k) { return os::EqualsNoCase(k, col.name); });
+                                        [&](const std::string& k) { return SameName(k, col.name); });
         if (in_key && !col.not_null)
           throw DacError(ErrorKind::kOther,
                          "Cannot define PRIMARY KEY constraint on nullable column in table '" + table.name + "'.",
@@ -536,7 +536,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     if (!in_create) c.Take("COLUMN");
     Column col = ParseColumn(c);
     for (const Column& existing : table.columns) {
-      if (os::EqualsNoCase(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
+      if (SameName(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
     }
     if (!col.computed.empty()) {
       if (!col.constraints.empty()) throw NotModelled("a constraint of a virtual column: " + col.constraints.front());
