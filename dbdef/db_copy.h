@@ -473,6 +473,10 @@ class TDB_Copy {
   [[nodiscard]] std::string NameKey(const std::string& TableName, const std::string& Column = {}) const;
   // True when Names holds Name by NameKey.
   [[nodiscard]] bool HoldsName(const std::vector<std::string>& Names, const std::string& Name) const;
+  // True when Lines holds the drop statement Drop, or the same one naming its table or object in
+  // another case the destination takes for the same (the catalog's spelling against the
+  // definition's): a key or index is dropped once.
+  [[nodiscard]] bool HoldsDrop(const std::vector<std::string>& Lines, const std::string& Drop) const;
   // The comment that stands for an index, key or foreign key over such a column; empty when none
   // of Columns is one.
   [[nodiscard]] std::string NoIndexComment(const std::string& TableName, const std::string& IndexName,

@@ -525,7 +525,7 @@ void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& 
       if (!HoldsName(ReadIndexColumns(*this, DestConnection, T, DestSchema, fk, I.name, false), C))
         continue;
       const std::string drop = fk ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name(I.name) : DropIndexStatement(T, I.name);
-      if (HasLine(Before, drop)) continue;
+      if (HoldsDrop(Before, drop)) continue;
       Before.insert(Before.end(), {drop, ScriptTerminator(), ""});
       After.push_back(std::string("-- ") + (fk ? "Foreign key " : "Index ") + I.name + " on " + T + "." + C +
                       " is not made again: SQL Server keeps no index or key on a column of type " + Type);
@@ -645,10 +645,10 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
       drop = keysDiffer == 1;
     }
     if (!drop) continue;
-    const std::string key = T + "." + os::AsciiUpper(d.name);
+    const std::string key = NameKey(T, d.name);
     if (!HasLine(DropDupKeyList, key)) {
       const std::string stmt = DropIndexStatement(T, d.name);
-      if (!HasLine(DCheckScript, stmt) && !HasLine(CreateList, stmt) && !HasLine(DropList, stmt)) {
+      if (!HoldsDrop(DCheckScript, stmt) && !HoldsDrop(CreateList, stmt) && !HoldsDrop(DropList, stmt)) {
         CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
         DropDupKeyList.push_back(key);
         if (!fkWritten) {
@@ -678,7 +678,7 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       if (!HoldsName(cols, SField)) continue;
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
-      if (HasLine(dropList, stmt) || HasLine(DCheckScript, stmt)) continue;
+      if (HoldsDrop(dropList, stmt) || HoldsDrop(DCheckScript, stmt)) continue;
       dropList.insert(dropList.begin(), {stmt, ScriptTerminator()});
       const bool prim = I.type == dac::ikPrimaryKey || (!FK && IsPrimaryKeyIndex(I.name, T, false));
       if (CreateIndex(T, I.name, cols, I.type >= dac::ikUnique || prim, prim, &dropList, CreateScript, FK, I.pkTable,
@@ -714,7 +714,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       const std::string drop = mssql
                                    ? "ALTER TABLE " + r.table + " DROP CONSTRAINT " + name
                                    : "ALTER TABLE " + r.table + " DROP CONSTRAINT " + r.name + " DROP INDEX";
-      if (HasLine(*DropScript, drop) || (written_script_ && HasLine(*written_script_, drop))) continue;
+      if (HoldsDrop(*DropScript, drop) || (written_script_ && HoldsDrop(*written_script_, drop))) continue;
       placeDrop(drop);
       const int written =
           mssql

@@ -2,6 +2,7 @@
 // foreign-key, sequence and trigger checks, and the comparison of two databases (or a built-in
 // definition and a database) into a difference tree.
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <stdexcept>
 
@@ -625,6 +626,25 @@ std::string TDB_Copy::NameKey(const std::string& T, const std::string& C) const 
 bool TDB_Copy::HoldsName(const std::vector<std::string>& Names, const std::string& Name) const {
   const std::string key = NameKey(Name);
   return std::any_of(Names.begin(), Names.end(), [&](const std::string& n) { return NameKey(n) == key; });
+}
+
+bool TDB_Copy::HoldsDrop(const std::vector<std::string>& Lines, const std::string& Drop) const {
+  auto ascii = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  const bool dropAscii = ascii(Drop);
+  std::optional<std::string> key;  // folded only where a letter beyond ASCII is met
+  for (const std::string& l : Lines) {
+    if (l == Drop) return true;
+    // ASCII letters fold alike under either server's rule.
+    if (dropAscii && ascii(l)) {
+      if (os::EqualsNoCase(l, Drop)) return true;
+      continue;
+    }
+    if (!key) key = NameKey(Drop);
+    if (NameKey(l) == *key) return true;
+  }
+  return false;
 }
 
 void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {

@@ -1937,6 +1937,7 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     const char* what;
     const char *id, *pid;          // the definition's
     const char *heldId, *heldPid;  // the server's
+    const char *heldP = "P", *heldC = "C";  // the server's tables
   };
   const Names upper{"upper-case columns", "ID", "PID", "ID", "PID"};
   const Names lower{"lower-case columns", "id", "pid", "id", "pid"};
@@ -1944,6 +1945,8 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
   const Names quoted{"quoted lower-case server columns", "ID", "PID", "\"id\"", "\"pid\""};
   const Names accented{"accented columns in other cases", "\xC3\xAF" "d", "p\xC3\xAF" "d", "\xC3\x8F" "D",
                        "P\xC3\x8F" "D"};
+  const Names lowerTables{"lower-case server tables", "ID", "PID", "ID", "PID", "p", "c"};
+  const Names quotedTables{"quoted lower-case server tables", "ID", "PID", "ID", "PID", "\"p\"", "\"c\""};
   struct Row {
     std::string name;
     const char* driver;
@@ -1969,7 +1972,7 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
   for (const auto& [server, driver, fixture] :
        {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
         std::tuple{"Oracle 11", "Ora", kOra11}, std::tuple{"Oracle 19", "Ora", kOra19}})
-    for (const Names* names : {&lower, &mixed, &quoted, &accented}) {
+    for (const Names* names : {&lower, &mixed, &quoted, &accented, &lowerTables, &quotedTables}) {
       const std::string at = std::string(server) + ", " + names->what;
       rows.push_back({at + ", parent left, child changed", driver, fixture, "NULL", false, "x", names});
       rows.push_back({at + ", both changed (control)", driver, fixture, "'4'", true, "4", names});
@@ -1986,18 +1989,19 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
       c->ExecSQL("CREATE TABLE P (" + id + " INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + id + "))");
       c->ExecSQL("CREATE TABLE C (K INTEGER NOT NULL, " + pid + " INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))");
     }
-    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE P (" + heldId + " " + text +
+    const std::string heldP = n.heldP, heldC = n.heldC;
+    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE " + heldP + " (" + heldId + " " + text +
                                            " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + heldId + "))\n"
-                                           "CREATE TABLE C (K " + number + " NOT NULL, " + heldPid + " " + text +
+                                           "CREATE TABLE " + heldC + " (K " + number + " NOT NULL, " + heldPid + " " + text +
                                            ", CONSTRAINT PK_C PRIMARY KEY (K), CONSTRAINT FK_C_P FOREIGN KEY (" +
-                                           heldPid + ") REFERENCES P (" + heldId + "))\n");
+                                           heldPid + ") REFERENCES " + heldP + " (" + heldId + "))\n");
     server.Install();
     const char* conn = ora ? kOraConn : kMSSQLConn;
     {
       dac::Connection c(conn);
       c.Open();
-      c.ExecSQL("INSERT INTO P (" + heldId + ") VALUES ('" + row.parent + "')");
-      c.ExecSQL("INSERT INTO C (K, " + heldPid + ") VALUES (1, " + row.child + ")");
+      c.ExecSQL("INSERT INTO " + heldP + " (" + heldId + ") VALUES ('" + row.parent + "')");
+      c.ExecSQL("INSERT INTO " + heldC + " (K, " + heldPid + ") VALUES (1, " + row.child + ")");
     }
     const ScriptRun r = Write(source, conn, false);
     ASSERT_EQ(r.write, 0) << r.error;
