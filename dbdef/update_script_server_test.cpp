@@ -2039,8 +2039,8 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
       {"lower-case definition", "a", "A"},
       {"lower-case on both sides", "a", "a"},
       {"quoted lower-case on the server", "A", "\"a\""},
-      {"accented, other case", "\xC3\xA4", "\xC3\x84"},
-      {"accented, same case (control)", "\xC3\x84", "\xC3\x84"},
+      {"accented, other case", "\xC3\xA9", "\xC3\x89"},
+      {"accented, same case (control)", "\xC3\x89", "\xC3\x89"},
   };
   struct Under {
     const char* what;
