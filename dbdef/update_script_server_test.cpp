@@ -2077,6 +2077,34 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
       }
 }
 
+// A table SQL Server rebuilds (its counter column changes) takes each of its columns once, the
+// server's spelling found by the collation's rule in every letter: a column named in another case
+// is no column beyond the definition's (a second one is 2705). The control: the same case.
+TEST(UpdateScriptServer, ARebuiltTableTakesEachColumnOnceWhateverTheCaseOfItsName) {
+  struct Row {
+    const char* name;
+    const char *def, *held;  // column A as the definition and the server spell it
+  };
+  const Row rows[] = {
+      {"same case (control)", "\xC3\x89", "\xC3\x89"},
+      {"accented, other case", "\xC3\xA9", "\xC3\x89"},
+      {"lower-case definition", "a", "A"},
+  };
+  for (const char* fixture : {kSS8, kSS15})
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(fixture == kSS8 ? "SQL Server 8, " : "SQL Server 15, ") + row.name);
+      const std::string held = row.held;
+      const OneDrift d = RunOneDrift(
+          "MSSQL", "CREATE TABLE T (K COUNTER, " + std::string(row.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+          std::string(fixture) + "CREATE TABLE T (K INT NOT NULL, " + held + " INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {"INSERT INTO T (K, " + held + ") VALUES (1, 5)"}, {}, row.def);
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      EXPECT_EQ(d.value, "5") << d.r.script;
+      EXPECT_EQ(d.compared, 0) << d.after << d.r.script;
+    }
+}
+
 // A CHECK over a text column that becomes a number: its text that does not convert would stop
 // the constraint over the rows (245, ORA-01722), so it is not made again; one that converts but
 // compares numbers now where it compared texts ('10' < '5' as texts, not as numbers: 547,
