@@ -311,7 +311,8 @@ std::string TDB_Copy::LeftEndForeignKeyComment(const std::string& T, const std::
   };
   for (size_t k = 0; k < Columns.size() && k < refs.size(); ++k) {
     const std::string from = T + "." + os::AsciiUpper(Columns[k]), to = RefTable + "." + os::AsciiUpper(refs[k]);
-    const auto a = columns_after_script_.find(NameKey(T, Columns[k])), b = columns_after_script_.find(NameKey(RefTable, refs[k]));
+    const auto a = columns_after_script_.find(NameKey(T, Columns[k]));
+    const auto b = columns_after_script_.find(NameKey(RefTable, refs[k]));
     // An end the script does not touch keeps the type the key joined before.
     if (a == columns_after_script_.end() || b == columns_after_script_.end()) continue;
     if ((!a->second.left && !b->second.left) || joined(a->second.type) == joined(b->second.type)) continue;

@@ -2,8 +2,8 @@
 // foreign-key, sequence and trigger checks, and the comparison of two databases (or a built-in
 // definition and a database) into a difference tree.
 #include <algorithm>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "core/exception_log.h"
