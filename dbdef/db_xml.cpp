@@ -222,7 +222,7 @@ void TDB_XML::AskTablespaces() {
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) names.push_back(q.Fields(0).AsString());
   } catch (const std::exception& e) {
-    // reason: Log keeps the error for the run's log and the caller's last_error_
+    // reason: `Log` keeps the error for the run's log and the caller's `last_error_`
     Log(std::string("Error at : USER_TABLESPACES") + kCrLf + e.what());
   }
   if (ChooseTablespaces) ChooseTablespaces(names, TTabS, ITabS);
@@ -781,7 +781,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
         if (DoCreateIfNotExist) FDConnection->ExecSQL(statement);
       }
     } catch (const std::exception& e) {
-      // reason: Log keeps the error for the run's log and the caller's last_error_
+      // reason: `Log` keeps the error for the run's log and the caller's `last_error_`
       Log(std::string("Error at : ") + statement + kCrLf + e.what() + kCrLf + ExceptionClass(e));
     }
   }

@@ -320,7 +320,7 @@ bool OdbcConnection::Ping() {
     probe.Execute(none);
     return true;
   } catch (const DacError&) {
-    // reason: below the exception log; false is the probe's answer
+    // reason: below the exception log; false is the probe's answer to `Ping`'s caller
     return false;
   }
 }
