@@ -46,7 +46,7 @@ int64_t Int(const Value& v) {
   try {
     return v.AsInt64();
   } catch (const DacError&) {
-    // reason: below the exception log; a catalog column that holds no number counts as 0 in `Int`'s answer
+    // reason: below the exception log; `Int` answers 0 for a catalog column that holds no number
     return 0;
   }
 }
