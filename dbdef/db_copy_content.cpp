@@ -185,7 +185,7 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
       try {
         DestConnection->Rollback();
       } catch (const std::exception&) {
-        // The copy's failure is already in LastErrorText, the LogMemo line and the -1 returned;
+        // The copy's failure is already in `LastErrorText`, the `LogMemo` line and the -1 returned;
         // a failed rollback of it adds nothing the caller could act on.
       }
     }
@@ -399,7 +399,7 @@ bool TDB_Copy::AttachSourceFile() {
     DestConnection->ExecSQL("ATTACH DATABASE " + dac::SqlStringLiteral(source) + " AS " + kAttachedSource);
     source_attached_ = true;
   } catch (const std::exception&) {
-    // The rows then go row by row.
+    // The rows then go row by row: `source_attached_` stays false.
   }
   return source_attached_;
 }

@@ -473,7 +473,7 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
     try {
       FDConnection->Rollback();
     } catch (const std::exception&) {
-      // the failed rows are the error reported; the table is made again below either way
+      // the failed rows are the error reported (`result` is -1); `CreateTableNow` makes the table again below
     }
     (void)CreateTableNow(table, MTab, result);
     return true;
@@ -487,7 +487,7 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
     try {
       FDConnection->Rollback();
     } catch (const std::exception&) {
-      // the failure above is the one logged and returned
+      // the failure above is the one `Log` keeps and `result` returns
     }
   }
   return created;
@@ -641,7 +641,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
       try {
         FDConnection->Rollback();
       } catch (const std::exception&) {
-        // the failure below is the one logged and returned
+        // the failure below is the one `Log` keeps and the caller is answered
       }
     }
     Log(std::string("Error at : ") + "ROWS : " + name + " (row " + std::to_string(row_no) + ")" + kCrLf + e.what() +

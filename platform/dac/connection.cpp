@@ -91,7 +91,7 @@ void Connection::CloseDriver() {
     try {
       driver_->Rollback();
     } catch (const DacError&) {
-      // The session ends below and the server drops its open transaction with it.
+      // The session ends below (`driver_.reset()`) and the server drops its open transaction with it.
     }
   }
   driver_.reset();
