@@ -71,7 +71,7 @@ void AppendTraceLine(const std::string& file_name, const std::string& line) {
   try {
     bytes = os::Utf8ToCodePage(line, os::SystemAnsiCodePage()) + "\r\n";
   } catch (...) {
-    return;  // tracing never stops the sender: a line that cannot be converted is dropped
+    return;  // `AppendTraceLine` drops an unconvertible line; tracing never stops the sender
   }
   const os::UniqueFd fd(os::OpenAppendNoFollow(file_name));
   if (!fd) return;

@@ -178,7 +178,7 @@ void TSMP99Controller::SendThreadProc(std::vector<Telegram> telegrams) {
       try {
         UDPClient->Send(t.telegram);
       } catch (...) {
-        // Stays 32 and goes out again with the next re-send pass.
+        // `entry->Status` stays 32: the telegram goes out again with the next re-send pass.
       }
       WaitOutcome outcome = WaitForAnswer(timeout);
       if (outcome == WaitOutcome::Abort) break;

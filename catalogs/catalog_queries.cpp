@@ -44,7 +44,7 @@ int32_t TDBLORVIKKataloge::OpenQuery(const TCatalogSql& Sql, TLORVIKADOQuery* AD
     try {
       q->Close();
     } catch (const std::exception&) {
-      // the failed open is what the caller hears of (1); a close after it adds nothing
+      // `NotifyHandledException` above reports the failed open, the caller hears 1; a close after it adds nothing
     }
     return 1;
   }

@@ -70,8 +70,8 @@ bool TConfigGlobalUsers::MakeGlobalUsers(std::string& GError) {
       for (dup.First(); !dup.Eof(); dup.Next())
         log("MakeGlobalUsers: Duplicate user GUID: " + dup.FieldByName("USERGUID").AsString());
     } catch (const std::exception&) {
-      // the duplicate GUID lines are only hints in GlobalUserLog; the copy below reads
-      // LORVIK_USER on the same connection, and its failure goes to GError and the log
+      // the duplicate GUID lines are only hints in `GlobalUserLog`; the copy below reads
+      // LORVIK_USER on the same connection, and its failure goes to `GError` and the log
     }
     TLORVIKADOQuery global(s_.LORVIKADOConfigGLOBAL.get());
     global.SetSQL("SELECT * FROM LORVIK_USER");

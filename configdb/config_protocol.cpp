@@ -138,7 +138,7 @@ DADIREZOZAdavizerov* TDBLORVIKConfig::GetUserAccessConnection() {
     try {
       LORVIKADOConfig_UA.conn = CreateDBConnection(LORVIKADOConfig->ConnectionString(), "LUA_UA", "", 0, false);
     } catch (const std::exception&) {
-      // reason: no connection then: WithUserAccess, its caller, throws that it cannot be made
+      // reason: no connection then: `WithUserAccess`, its caller, throws that it cannot be made
       LORVIKADOConfig_UA.conn.reset();
     }
   }

@@ -53,7 +53,7 @@ TDBLORVIKUser::TDBLORVIKUser(const std::string& LORVIKConnect, const TTableName*
     LORVIKADOConfig = CreateDBConnection(LORVIKConnect, "DBUSER", "", 0, false);
     if (LORVIKADOConfig) LORVIKADOConfig->SetLoginPrompt(false);
   } catch (const std::exception&) {
-    // reason: no connection then: OpenDB answers 1 without it, which its caller reports
+    // reason: no connection then: `OpenDB` answers 1 without it, which its caller reports
     LORVIKADOConfig.reset();
   }
 }

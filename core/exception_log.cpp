@@ -110,10 +110,10 @@ void ReportLogFailure(const char* what) noexcept {
   try {
     throw;
   } catch (const std::exception& e) {
-    // reason: the log describing its own failure
+    // reason: `ReportLogFailure` tells stderr of the log's own failure
     reason = e.what();
   } catch (...) {
-    // reason: the log describing its own failure
+    // reason: `ReportLogFailure` tells stderr of the log's own failure
     reason = "not a standard exception";
   }
   std::fprintf(stderr, "exception log: %s failed: %s\n", what, reason);
@@ -242,12 +242,12 @@ ExceptionInfo DescribeCurrentException(const std::source_location& where, bool w
   try {
     std::rethrow_exception(current);
   } catch (const std::exception& e) {
-    // reason: this is the description the report is made of
+    // reason: this is the description `NotifyHandledException` reports
     info.class_name = Demangle(typeid(e).name());
     info.has_message = true;
     info.message = e.what();
   } catch (...) {
-    // reason: this is the description the report is made of
+    // reason: this is the description `NotifyHandledException` reports
     const std::type_info* type = abi::__cxa_current_exception_type();
     info.class_name = type ? Demangle(type->name()) : "(unknown)";
   }
@@ -360,7 +360,7 @@ TDebugHandlerContainer::TDebugHandlerContainer(const std::string& log_file_name,
     (void)os::UniqueFd(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
     if (!existed) os::RemoveFile(log_file_name);
   } catch (...) {
-    // reason: below the exception log; ReportLogFailure tells stderr, and no handler is left
+    // reason: below the exception log; `ReportLogFailure` tells stderr, and no handler is left
     ReportLogFailure("opening the exception log");
     handler_.reset();
   }

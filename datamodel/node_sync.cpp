@@ -124,7 +124,7 @@ void TTMGNode::TeilSynchronisation(int32_t Key, int32_t /*SubKey*/, const std::s
       konfig->TemplateAuswahl.TemplateUeEi = StrToIntDef(Value, 0);
     }
   } catch (const std::exception&) {
-    // A part field that cannot be taken over leaves the configuration as it was.
+    // `konfig` stays as it was: a part field that cannot be taken over changes nothing.
   }
 }
 

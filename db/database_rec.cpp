@@ -24,7 +24,7 @@ void SetMSSQLSessionDefaults(DataBase_Rec_t* Session) {
       cmd.SetCommandText(std::string(sql));
       cmd.Execute();
     } catch (...) {
-      // A session that refuses a setting keeps the server's; the next one is still tried.
+      // A session that refuses a setting keeps the server's; the loop over `session_settings` tries the next.
     }
   }
 }

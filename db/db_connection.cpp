@@ -274,7 +274,7 @@ void ReadFDConnectionString(DBConnectionFromIni& out) {
   try {
     out.FDDBConn = dac::ConnectionDefinition::Parse(out.FDDBConnStr);
   } catch (const dac::DacError& e) {
-    out.FDDBConnError = e.what();  // reason: kept for OpenDB, which fails with it as its error
+    out.FDDBConnError = e.what();  // reason: kept for `OpenDB`, which fails with it as its error
   }
 }
 
@@ -579,8 +579,8 @@ bool DADIREZOZAdavizerov::CheckSchreibberechtigung(DBRole DB_Type) {
     Rollback();
     return true;
   } catch (...) {
-    // reason: false is the write test's answer: OpenDB then closes the connection and returns
-    // kOpenDBNoWritePermission to its caller
+    // reason: false is the write test's answer: `OpenDB` then closes the connection and returns
+    // `kOpenDBNoWritePermission` to its caller
     if (InTransaction()) {
       try {
         Rollback();

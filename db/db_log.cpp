@@ -150,7 +150,7 @@ void AppendToLogFileOrStderr(const std::string& file_name, std::string_view text
   try {
     AppendToLogFile(file_name, text, false);
   } catch (const LogWriteError& e) {
-    // reason: NotifyLogWriteErrorOnce reports the first failed write; the line goes to stderr instead
+    // reason: `NotifyLogWriteErrorOnce` reports the first failed write; the line goes to stderr instead
     NotifyLogWriteErrorOnce();
     os::UnloggedLineToStderr(file_name, e.reason(), std::string(text));
   } catch (...) {

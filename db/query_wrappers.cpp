@@ -108,7 +108,7 @@ void TLORVIKADOQuery::SetActive(bool active) {
   try {
     dac::Query::Open();
   } catch (const std::exception& e) {
-    // reason: a lost session is opened again and the query retried; any other error, the
+    // reason: a lost session is opened again (`base->Open()`) and the query retried; any other error, the
     // third loss in a row or a failed retry throws to the caller
     if (!base || !IsSessionLoss(e) || base->SniperError >= 3) throw;
     base->SniperError++;

@@ -466,7 +466,7 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBS
       try {
         Connection->ExecSQL("DROP PROCEDURE " + name);
       } catch (const std::exception&) {
-        // expected where the procedure does not exist yet; the creation below reports real trouble
+        // expected where the procedure does not exist yet; the creation below (`ExecSQL`) reports real trouble
       }
     }
     int32_t next = 1;

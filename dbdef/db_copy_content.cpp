@@ -185,7 +185,7 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
       try {
         DestConnection->Rollback();
       } catch (const std::exception&) {
-        // The copy's failure is already in LastErrorText, the LogMemo line and the -1 returned;
+        // The copy's failure is already in `LastErrorText`, the `LogMemo` line and the -1 returned;
         // a failed rollback of it adds nothing the caller could act on.
       }
     }
@@ -236,10 +236,10 @@ int TDB_Copy::CopyTable(const std::string& TableName, const std::string& Where, 
     }
     return result;
   } catch (const dac::DacError& e) {
-    // reason: CopyFailed reports it
+    // reason: `CopyFailed` reports it
     return CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what());
   } catch (const EOleException& e) {
-    // reason: CopyFailed reports it
+    // reason: `CopyFailed` reports it
     return CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what());
   }
   // Anything else is no failure of a table (a fault, no memory): it passes on.
@@ -283,10 +283,10 @@ int TDB_Copy::CopyTableContent(const std::string& TableName, TFieldMap& Map, con
       return CopyByBatchMove(TableName, Map, where, dest, autoInc);
     return CopyByRecords(TableName, Map, where, TextORConfigDB, dest);
   } catch (const dac::DacError& e) {
-    // reason: CopyFailed reports it
+    // reason: `CopyFailed` reports it
     return CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )");
   } catch (const EOleException& e) {
-    // reason: CopyFailed reports it
+    // reason: `CopyFailed` reports it
     return CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )");
   }
 }
@@ -399,7 +399,7 @@ bool TDB_Copy::AttachSourceFile() {
     DestConnection->ExecSQL("ATTACH DATABASE " + dac::SqlStringLiteral(source) + " AS " + kAttachedSource);
     source_attached_ = true;
   } catch (const std::exception&) {
-    // The rows then go row by row.
+    // The rows then go row by row: `source_attached_` stays false.
   }
   return source_attached_;
 }
@@ -574,7 +574,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
       try {
         ins.Execute();
       } catch (const dac::DacError& e) {
-        // reason: LogMemo keeps the error and result -1 tells the caller; on a copy the user
+        // reason: `LogMemo` keeps the error and result -1 tells the caller; on a copy the user
         // reads it in the dialog, where Cancel rethrows and Ignore goes on with the next row.
         // The failed row is given up whole: the next one never inherits its values.
         if (OperationType != TOperationType::otCopy) {

@@ -102,7 +102,7 @@ int32_t TDB_Create::CreateView(const std::string& ViewName) {
   try {
     DestADOConnection->ExecSQL("DROP VIEW V_WERKZEUGNEST");
   } catch (const std::exception&) {
-    // The view is missing on a new database; the CREATE VIEW below reports real trouble.
+    // The view is missing on a new database; the CREATE VIEW below (`ExecSQL`) reports real trouble.
   }
   const std::string join =
       "CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH FROM NEST LEFT JOIN WERKZEUG ON "

@@ -222,7 +222,7 @@ void TDB_XML::AskTablespaces() {
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) names.push_back(q.Fields(0).AsString());
   } catch (const std::exception& e) {
-    // reason: Log keeps the error for the run's log and the caller's last_error_
+    // reason: `Log` keeps the error for the run's log and the caller's `last_error_`
     Log(std::string("Error at : USER_TABLESPACES") + kCrLf + e.what());
   }
   if (ChooseTablespaces) ChooseTablespaces(names, TTabS, ITabS);
@@ -473,7 +473,7 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
     try {
       FDConnection->Rollback();
     } catch (const std::exception&) {
-      // the failed rows are the error reported; the table is made again below either way
+      // the failed rows are the error reported (`result` is -1); `CreateTableNow` makes the table again below
     }
     (void)CreateTableNow(table, MTab, result);
     return true;
@@ -487,7 +487,7 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
     try {
       FDConnection->Rollback();
     } catch (const std::exception&) {
-      // the failure above is the one logged and returned
+      // the failure above is the one `Log` keeps and `result` returns
     }
   }
   return created;
@@ -641,7 +641,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
       try {
         FDConnection->Rollback();
       } catch (const std::exception&) {
-        // the failure below is the one logged and returned
+        // the failure below is the one `Log` keeps and the caller is answered
       }
     }
     Log(std::string("Error at : ") + "ROWS : " + name + " (row " + std::to_string(row_no) + ")" + kCrLf + e.what() +
@@ -781,7 +781,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
         if (DoCreateIfNotExist) FDConnection->ExecSQL(statement);
       }
     } catch (const std::exception& e) {
-      // reason: Log keeps the error for the run's log and the caller's last_error_
+      // reason: `Log` keeps the error for the run's log and the caller's `last_error_`
       Log(std::string("Error at : ") + statement + kCrLf + e.what() + kCrLf + ExceptionClass(e));
     }
   }

@@ -60,7 +60,7 @@ class OwnTransaction {
       try {
         c_.Rollback();
       } catch (const std::exception&) {
-        // The failure that brought us here is what the caller hears of.
+        // The failure that brought us here goes on to the caller while `OwnTransaction` unwinds.
       }
     }
   }

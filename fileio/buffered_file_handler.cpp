@@ -26,7 +26,7 @@ TBufferedFileHandler::~TBufferedFileHandler() {
   try {
     FlushBuffer();
   } catch (...) {
-    // A destructor cannot report; callers that need the result call closeFile first.
+    // A destructor cannot report; callers that need the result call `closeFile` first.
   }
 }
 

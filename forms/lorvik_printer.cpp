@@ -150,7 +150,7 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
         os::RemoveFile(unique);
       }
     } catch (const std::exception&) {
-      // Convert under the first name then.
+      // `ps` keeps the first name: the conversion runs under it then.
     }
   }
   // An old PDF under the converter's own output name is no proof of this run's work.
@@ -231,7 +231,7 @@ void WritePrinterDebugLine(bool flag, const std::string& iniPath, const std::str
     if (!fd) return;
     [[maybe_unused]] const bool written = os::WriteAllToFd(fd.Get(), line + "\n");
   } catch (...) {
-    // A debug line never stops the printing.
+    // `WritePrinterDebugLine` drops the line: a debug line never stops the printing.
   }
 }
 

@@ -410,7 +410,7 @@ void TButtonList::String2Buttons(std::string& DefaultButtons) {
         column->SortByZeile();
       }
     } catch (const std::out_of_range&) {
-      // a number beyond its field drops this element; the next one is read
+      // a number beyond its field drops this element; `StringToButtonElement` reads the next one
     }
   };
 
@@ -452,7 +452,7 @@ void TButtonList::String2Buttons(std::string& DefaultButtons) {
       }
     }
   } catch (const std::out_of_range&) {
-    // a tag beyond its range ends the groups like one that is no number
+    // a tag beyond its range ends the groups like one that is no number; `DefaultButtons` takes the rest
   }
   DefaultButtons.assign(rest);
 }

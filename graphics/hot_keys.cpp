@@ -334,7 +334,7 @@ int32_t TTastaturStrgList::StringToTastaturStrgListe(const std::string& configSt
     try {
       if (ReadHotKeyEntry(entry, rec)) Add(NewTastaturStrg_rec(&rec));
     } catch (const std::out_of_range&) {
-      // a number beyond its field drops this entry; the next one is read
+      // a number beyond its field drops this entry; `ReadHotKeyEntry` reads the next one
     }
   }
   return 0;

@@ -113,7 +113,7 @@ inline void ParallelFor(int32_t n, const std::function<void(int32_t)>& body) {
       try {
         body(i);
       } catch (...) {
-        // reason: kept and rethrown to the caller once the other threads are done
+        // reason: kept in `error` and rethrown to the caller once the other threads are done
         std::lock_guard<std::mutex> lock(error_mutex);
         if (!error) error = std::current_exception();
         failed = true;

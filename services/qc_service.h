@@ -217,7 +217,7 @@ class IQCService {
       s.Finish();
       return true;
     } catch (const TQCStream::Unread&) {
-      // reason: false is the answer to the caller, whose document reader then reads the text or
+      // reason: false is the answer to `ReadAsStream`'s caller, whose document reader then reads the text or
       // refuses it with its own messages
       value = R{};
       return false;

@@ -94,7 +94,7 @@ class TQCAnswerRecycler {
   ~TQCAnswerRecycler() {
     try {
       transport_.Recycle(std::move(body_));
-    } catch (...) {  // only a cache: the storage is freed instead
+    } catch (...) {  // only a cache: `body_`'s storage is freed instead
     }
   }
 

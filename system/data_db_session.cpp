@@ -179,7 +179,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, DBRole role, int r
       q.Open();
       q.Close();
     } catch (const std::exception&) {
-      // a dropped session is what the query finds; the steps below meet it the same way
+      // a dropped session is what the query finds; each `step` below meets it the same way
     }
   }
   // Tables.
@@ -331,7 +331,7 @@ void DeleteLoggedOutUserLocks(const TInitDbArgs& A, DataBase_Rec_t* rec) {
           dac::Value(LikePrefixPattern(name + " {", dac::DatabaseSystemOf(rec->pDBLORVIKConnection->DriverID())));
       del.Execute();
     } catch (const std::exception&) {
-      // A lock left behind is removed at the next start.
+      // A lock left behind is removed by `DeleteLoggedOutUserLocks` at the next start.
     }
   }
   A.steuer_B->LoggedOutUsers.reset();

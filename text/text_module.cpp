@@ -179,7 +179,7 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
     });
     return GetLastError();
   } catch (const std::exception& e) {
-    // reason: kTextOffline tells the caller the texts are offline, and p_ErrorString, when it
+    // reason: `kTextOffline` tells the caller the texts are offline, and `p_ErrorString`, when it
     // asks for it, holds the exception's class and text
     if (p_ErrorString) *p_ErrorString = std::string("OpenDB( Text )\r") + ClassNameOf(e) + "\r" + e.what();
     if (store_) {

@@ -390,7 +390,7 @@ MLE_EXPORT int32_t mle_solve(void* context, const double* values, uint32_t value
     *result = best.distribution;
     return 0;
   } catch (...) {
-    // reason: a C entry point of a library of its own, which has no exception log; -5 says it
+    // reason: a C entry point of a library of its own, which has no exception log; -5 from `mle_solve` says it
     return -5;
   }
 }

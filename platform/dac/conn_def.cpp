@@ -103,7 +103,7 @@ std::string MaskedAt(const std::string& text, int depth) {
   try {
     items = ReadConnectionItems(text, ConnReading::kStrict);
   } catch (const DacError&) {
-    // reason: below the exception log; a text that does not read is masked down to its key names
+    // reason: below the exception log; `KeysOnly` masks an unreadable text down to its key names
     return KeysOnly(text);
   }
   return MaskedItems(items, depth);

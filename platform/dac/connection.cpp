@@ -91,7 +91,7 @@ void Connection::CloseDriver() {
     try {
       driver_->Rollback();
     } catch (const DacError&) {
-      // The session ends below and the server drops its open transaction with it.
+      // The session ends below (`driver_.reset()`) and the server drops its open transaction with it.
     }
   }
   driver_.reset();
@@ -156,7 +156,7 @@ void Connection::RunWithRecovery(const std::function<void()>& fn) {
     fn();
     return;
   } catch (const DacError& e) {
-    // reason: a lost session is opened again (OnLost, OnRecover and OnRestored tell the owner)
+    // reason: a lost session is opened again (`OnLost`, `OnRecover` and `OnRestored` tell the owner)
     // and the statement run again below; any other error, or a failed reopen, throws
     if (e.kind() != ErrorKind::kConnectionLost) throw;
     // A transaction does not survive its session; the statement cannot be repeated in it.
@@ -188,7 +188,7 @@ bool Connection::Ping() {
         throw DacError(ErrorKind::kConnectionLost, "The database does not answer");
     });
   } catch (const DacError&) {
-    // reason: below the exception log; false is the answer (the database does not answer)
+    // reason: below the exception log; false is `Ping`'s answer (the database does not answer)
     return false;
   }
   return driver_ != nullptr;

@@ -212,7 +212,7 @@ bool ScriptEngine::ExecuteAll() {
       }
       ++done;
     } catch (const std::exception& e) {
-      // reason: Emit reports the error in the script's output; errors_ counts it for the caller
+      // reason: `Emit` reports the error in the script's output; `errors_` counts it for the caller
       ++errors_;
       Emit("Error at line " + std::to_string(st.line) + ": " + e.what() + "\r\n" + st.sql,
            OutputKind::kError);

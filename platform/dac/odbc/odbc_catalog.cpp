@@ -46,7 +46,7 @@ int64_t Int(const Value& v) {
   try {
     return v.AsInt64();
   } catch (const DacError&) {
-    // reason: below the exception log; a catalog column that holds no number counts as 0
+    // reason: below the exception log; `Int` answers 0 for a catalog column that holds no number
     return 0;
   }
 }
@@ -110,7 +110,7 @@ class CatalogCall {
       statement.RunCatalog(call, what);
     } catch (const DacError& e) {
       // reason: below the exception log; a driver without this optional catalog function
-      // (HYC00, IM001) answers no rows, which the caller asked for by passing optional
+      // (HYC00, IM001) answers no rows, which the caller asked for by passing `optional`
       if (optional && (e.sqlstate() == "HYC00" || e.sqlstate() == "IM001")) return rows;
       throw;
     }

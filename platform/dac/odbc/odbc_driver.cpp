@@ -78,7 +78,7 @@ std::string QueryText(const std::shared_ptr<ConnectionState>& state, const std::
     if (statement.Execute(none) && statement.Fetch(row) && !row.empty() && !row[0].IsNull())
       return row[0].AsString();
   } catch (const DacError&) {
-    // below the exception log; the empty answer tells the caller the server could not say
+    // below the exception log; the empty answer of `QueryText` tells the caller the server could not say
   }
   return {};
 }
@@ -320,7 +320,7 @@ bool OdbcConnection::Ping() {
     probe.Execute(none);
     return true;
   } catch (const DacError&) {
-    // reason: below the exception log; false is the probe's answer
+    // reason: below the exception log; false is the probe's answer to `Ping`'s caller
     return false;
   }
 }

@@ -412,7 +412,7 @@ class ReadSnapshot {
       sqlite3_reset(st);
       return rc == SQLITE_DONE;
     } catch (const DacError&) {
-      return false;  // reason: no snapshot then; each statement reads on its own, as outside one
+      return false;  // reason: `Run` answers false: no snapshot then, each statement reads on its own as outside one
     }
   }
   SqliteSession& session_;

@@ -131,7 +131,7 @@ class SqliteStatement : public DriverStatement {
       try {
         session_.SettleCounterTriggers();
       } catch (const DacError&) {
-        // The statement's failure is what the caller hears; the triggers wait for the next.
+        // The statement's failure from `SqliteError` is thrown to the caller below; the triggers wait for the next.
       }
       throw e;
     }

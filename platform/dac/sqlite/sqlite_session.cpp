@@ -215,7 +215,7 @@ bool SqliteSession::Ping() {
     Exec("SELECT 1");
     return true;
   } catch (...) {
-    // reason: below the exception log; false is the answer (the file does not answer)
+    // reason: below the exception log; false is `Ping`'s answer (the file does not answer)
     return false;
   }
 }
