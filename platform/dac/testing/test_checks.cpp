@@ -100,13 +100,12 @@ bool IsDateType(const TestServerState& s, const std::string& t) {
   return t == "DATETIME" || t == "SMALLDATETIME" || t == "DATE" || t == "DATETIME2";
 }
 
-// A text compared with a date on SQL Server is converted to the date's type (data type
-// precedence) as the server reads a text without a style: 'yyyy-mm-dd hh:mi:ss', 'yyyymmdd' ...;
-// one that is no date stops the statement (241). Oracle would read it by the session's
-// NLS_DATE_FORMAT: left unknown (nullopt).
+// A text compared with a date is converted to the date's type: on SQL Server by data type
+// precedence, as the server reads a text without a style ('yyyy-mm-dd hh:mi:ss', 'yyyymmdd' ...;
+// 241 for one that is no date); on Oracle by the session's NLS_DATE_FORMAT (DD-MON-RR here, as
+// the tool sets none; ORA-01861 and its kin for a text it cannot read).
 std::optional<Value> TextAsDate(const TestServerState& s, const Table& table, const Operand& text,
                                 const std::string& date_type) {
-  if (s.oracle) return std::nullopt;
   Column date;
   date.type = date_type;
   return s.StoreAs(table, date, Value(std::string(os::Trim(text.value.AsString()))), text.type);
@@ -115,16 +114,17 @@ std::optional<Value> TextAsDate(const TestServerState& s, const Table& table, co
 // Stands for a call the condition's reader computed, its index in Token::begin.
 constexpr std::string_view kComputedCall = "\x01";
 
-// A call that gives a date of a text in a layout the call names, as one operand: SQL Server's
-// CONVERT and CAST (in the styles the server reads alike in every language), Oracle's TO_DATE with
-// a format. Each is read as the server reads a row's value; the tokens of each call become one
-// kComputedCall token. Any other call stays for the reader to refuse.
+// A converting call, as one operand: SQL Server's CONVERT and CAST (a date in the styles the
+// server reads alike in every language, a number, a text), Oracle's TO_DATE with a format. Each is
+// read as the server reads a row's value; the tokens of each call become one kComputedCall token.
+// Any other call, or one whose value the row reader does not compute, stays for the reader to
+// refuse.
 struct ComputedCall {
   std::function<Value(const std::vector<Value>&)> value;
   std::string type;
 };
 
-std::vector<ComputedCall> TakeDateCalls(const TestServerState& s, const Table& table, std::vector<Token>& tokens,
+std::vector<ComputedCall> TakeCalls(const TestServerState& s, const Table& table, std::vector<Token>& tokens,
                                         const std::function<DacError()>& beyond) {
   std::vector<ComputedCall> calls;
   for (size_t k = 0; k + 1 < tokens.size(); ++k) {
@@ -150,7 +150,7 @@ std::vector<ComputedCall> TakeDateCalls(const TestServerState& s, const Table& t
       if (e.native_code() == TestServerState::kNotModelledCode) throw beyond();
       throw;
     }
-    if (!c.AtEnd() || !IsDateType(s, computed.type)) throw beyond();
+    if (!c.AtEnd() || computed.type.empty() || (s.oracle && !IsDateType(s, computed.type))) throw beyond();
     tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1, tokens.begin() + static_cast<std::ptrdiff_t>(end) + 1);
     tokens[k] = Token{Token::kPunct, std::string(kComputedCall), calls.size()};
     calls.push_back(std::move(computed));
@@ -198,7 +198,7 @@ std::optional<Value> TextAsNumber(const TestServerState& s, const Operand& text,
 // AND: false only where one of them is false; a comparison with NULL is unknown and passes, as on
 // both servers. A text against a number that is no number throws the server's conversion error,
 // as does one against a date on SQL Server. A [NOT] LIKE a pattern, IN a list of literals and
-// BETWEEN two are matched; a date of TakeDateCalls is an operand. A condition of another form (OR,
+// BETWEEN two are matched; a call of TakeCalls is an operand. A condition of another form (OR,
 // NOT, IN, another function ...) is refused as not modelled when a row must be judged by it, never
 // taken as met.
 bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& check, const std::vector<Value>& row) {
@@ -207,7 +207,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
   };
   // Parentheses change nothing in comparisons joined by AND (SQL Server keeps "([A]>(0))").
   std::vector<Token> tokens = Tokenize(check.text);
-  const std::vector<ComputedCall> calls = TakeDateCalls(s, table, tokens, beyond);
+  const std::vector<ComputedCall> calls = TakeCalls(s, table, tokens, beyond);
   for (size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     const bool word = t.kind == Token::kWord;
@@ -334,7 +334,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
         const std::optional<Value> converted = IsNumberType(other.type) ? TextAsNumber(s, text, other.type)
                                                : IsDateType(s, other.type) ? TextAsDate(s, table, text, other.type)
                                                                            : std::nullopt;
-        if (!converted) throw beyond();  // MONEY, a date on Oracle, bytes
+        if (!converted) throw beyond();  // MONEY, bytes
         text.value = *converted;
       }
       // A number against a date (SQL Server counts days from 1900, Oracle refuses it).

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -106,8 +107,9 @@ DacError OracleDateError(int code) {
 }
 
 // The text read by format; 0, or the Oracle error number that refuses it. As Oracle reads it, a
-// punctuation mark matches any other one, and the format's fields after the end of the text are
-// left at their first value ('2024-01-02' by 'YYYY-MM-DD HH24:MI:SS' is midnight).
+// punctuation mark matches any other one, the format's fields after the end of the text are left
+// at their first value ('2024-01-02' by 'YYYY-MM-DD HH24:MI:SS' is midnight), and where a field
+// does not match Oracle tries its documented alternatives (RR as RRRR, MM as MON).
 int ParseOracleDate(std::string_view text, std::string_view format, DateTime& out) {
   int y = 0, mo = 1, d = 1, h = 0, mi = 0, sec = 0;
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -133,9 +135,23 @@ int ParseOracleDate(std::string_view text, std::string_view format, DateTime& ou
       ok = number(4, y);
       has_year = true;
     } else if (f == "YY" || f == "RR") {
+      // Where two digits do not match, Oracle tries YYYY and RRRR: a year of four digits is read whole.
+      // (unless a number field follows at once, which takes the digits after the first two).
       ok = number(2, y);
-      y += y < 50 ? 2000 : 1900;
+      int rest = 0;
+      const size_t more = pos;
+      if (ok && (at >= format.size() || DateField(format, at).empty()) && number(2, rest)) {
+        y = y * (pos - more == 1 ? 10 : 100) + rest;
+      } else {
+        y += y < 50 ? 2000 : 1900;
+      }
       has_year = true;
+    } else if (f == "MM" && pos < text.size() && !os::IsAsciiDigit(text[pos])) {
+      // MM matches a month's name too, as MON does.
+      ok = false;
+      for (int m = 0; m < 12 && !ok; ++m)
+        if (os::StartsWithNoCase(text.substr(pos), kMonths[m])) ok = true, mo = m + 1, pos += 3;
+      if (!ok) return 1843;
     } else if (f == "MM") {
       ok = number(2, mo);
       if (ok && (mo < 1 || mo > 12)) return 1843;
@@ -341,6 +357,66 @@ Value SqlServerDate(uint64_t version, std::string text, const std::string& to, c
   if (to == "DATETIME" && day == 99991231 && last_minute && sec == 59 && ms >= 999) throw out_of_range;
   if (to == "SMALLDATETIME" && day == 20790606 && last_minute && sec * 1000 + ms >= 29999) throw out_of_range;
   return Value(dt);
+}
+
+// SQL Server's CONVERT or CAST of a text or number into a number type: an integer type takes an
+// integer text only (245) and cuts a number's fraction; BIT takes 'TRUE' and 'FALSE' and makes any
+// other number 1; DECIMAL, NUMERIC, FLOAT and REAL take any number text (8114). A value beyond the
+// type is 248 for a text, 8115 for a number.
+Value SqlServerNumber(const Value& v, const std::string& from, const std::string& to, uint64_t version) {
+  if (v.IsNull()) return v;
+  constexpr uint64_t kSqlServer2005 = 900000000;
+  const bool integer = Is(to, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT"});
+  const std::string target = to == "INTEGER" ? "int" : os::AsciiLower(to);
+  const bool text = v.type() == ValueType::kText;
+  const std::string written = text ? v.AsString() : std::string();
+  const std::string trimmed(os::Trim(written));
+  const std::string text_type = SqlServerTextType(from);
+  if (to == "BIT") {
+    if (text && (os::EqualsNoCase(trimmed, "TRUE") || os::EqualsNoCase(trimmed, "FALSE")))
+      return Value(int64_t{os::EqualsNoCase(trimmed, "TRUE") ? 1 : 0});
+  }
+  double number = 0;
+  if (text) {
+    const std::optional<int64_t> whole = os::ReadInt64(trimmed);
+    const std::optional<double> any = os::ParseDouble(trimmed);
+    if (integer && !whole)
+      throw DacError(ErrorKind::kOther,
+                     version >= kSqlServer2005
+                         ? "Conversion failed when converting the " + text_type + " value '" + written +
+                               "' to data type " + target + "."
+                         : "Syntax error converting the " + text_type + " value '" + written +
+                               "' to a column of data type " + target + ".",
+                     245, "22018");
+    if (!any)
+      throw DacError(ErrorKind::kOther,
+                     "Error converting data type " + text_type + " to " +
+                         (Is(to, {"FLOAT", "REAL"}) ? target : std::string("numeric")) + ".",
+                     8114, "22018");
+    if (integer && to != "BIT") {
+      const int64_t n = *whole;
+      const int64_t least = to == "TINYINT" ? 0 : to == "SMALLINT" ? -32768 : to == "BIGINT" ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int32_t>::min();
+      const int64_t most = to == "TINYINT" ? 255 : to == "SMALLINT" ? 32767 : to == "BIGINT" ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int32_t>::max();
+      if (n < least || n > most)
+        throw DacError(ErrorKind::kOther,
+                       "The conversion of the " + text_type + " value '" + written + "' overflowed an " +
+                           (to == "SMALLINT" ? "INT2" : to == "TINYINT" ? "INT1" : target) + " column.",
+                       248, "22003");
+      return Value(n);
+    }
+    number = *any;
+  } else {
+    number = v.AsFloat();
+  }
+  if (to == "BIT") return Value(int64_t{number != 0 ? 1 : 0});
+  if (!integer) return Value(number);
+  const double cut = std::trunc(number);
+  const double least = to == "TINYINT" ? 0.0 : to == "SMALLINT" ? -32768.0 : to == "BIGINT" ? -9223372036854775808.0 : -2147483648.0;
+  const double most = to == "TINYINT" ? 255.0 : to == "SMALLINT" ? 32767.0 : to == "BIGINT" ? 9223372036854775807.0 : 2147483647.0;
+  if (cut < least || cut > most)
+    throw DacError(ErrorKind::kOther, "Arithmetic overflow error converting expression to data type " + target + ".", 8115,
+                   "22003");
+  return Value(static_cast<int64_t>(cut));
 }
 
 }  // namespace
@@ -1406,6 +1482,17 @@ class RowReader {
           }
           if (b.size() > most) b.resize(most);
           return Value(b);
+        });
+      }
+      if (SqlServerFamily(type) == Family::kNumber) {
+        // A date counts days from 1900, bytes are read by their width and MONEY has text rules of
+        // its own: beyond this server.
+        const Family f = SqlServerFamily(from);
+        if (f == Family::kDate || f == Family::kBinary || f == Family::kImage || f == Family::kOther ||
+            Is(type, {"MONEY", "SMALLMONEY"}))
+          return {};
+        return Call(std::move(arg), type, [from, type, version = s_.version](const Value& v) {
+          return SqlServerNumber(v, from, type, version);
         });
       }
       return Call(std::move(arg), type, [](const Value& v) { return v; });

@@ -1028,17 +1028,19 @@ TEST(TestServerRows, ChecksConvertTextsOnEveryRoad) {
 // A CHECK compares a date with a text as the servers document it: SQL Server converts the text to
 // the date's type (its style-less layouts, 'yyyymmdd' among them, then kept in 1/300 s; 241 for
 // one that is no date), CONVERT and CAST in a style it reads alike everywhere (the stored form
-// too: CONVERT([datetime],'...',(120))); Oracle's TO_DATE with a format. The session's formats
-// (Oracle's text or TO_DATE without one, a language-bound style) stay not modelled. Each refusal
-// has its control on the same road: over the row there, or a row inserted.
+// too: CONVERT([datetime],'...',(120))); Oracle's TO_DATE with a format, over a literal or a text
+// column, and a text against a date by the session's NLS_DATE_FORMAT (DD-MON-RR, which the tool
+// never changes; RR reads a year of four digits whole). TO_DATE without a format (the tool writes
+// none) and a language-bound style stay not modelled. Each refusal has its control on the same
+// road: over the row there, or a row inserted.
 TEST(TestServerRows, ChecksCompareDatesWithTexts) {
   const char* const ss_tables[] = {
       "CREATE TABLE P (ID INT NOT NULL, D DATETIME, CONSTRAINT PK_P PRIMARY KEY (ID))",
       "INSERT INTO P (ID, D) VALUES (1, '1900-01-01 00:00:00.001')",
   };
   const char* const ora_tables[] = {
-      "CREATE TABLE P (ID NUMBER(10) NOT NULL, D DATE, CONSTRAINT PK_P PRIMARY KEY (ID))",
-      "INSERT INTO P (ID, D) VALUES (1, TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS'))",
+      "CREATE TABLE P (ID NUMBER(10) NOT NULL, D DATE, T VARCHAR2(40), CONSTRAINT PK_P PRIMARY KEY (ID))",
+      "INSERT INTO P (ID, D, T) VALUES (1, TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS'), '1900-01-01 00:00:00')",
   };
   const char* ss = "15.0.4153.1";
   const char* ora = "19.0.0.0.0";
@@ -1074,7 +1076,19 @@ TEST(TestServerRows, ChecksCompareDatesWithTexts) {
       {"D < TO_DATE('1900-01-02', 'YYYY-MM-DD')", "accepted"},
       {"D <> TO_DATE('1900-13-01', 'YYYY-MM-DD')", "1843 ORA-01843: not a valid month"},
       {"D <> TO_DATE('01-JAN-1900')", not_modelled("D <> TO_DATE('01-JAN-1900')")},
-      {"D <> '01-JAN-1900'", not_modelled("D <> '01-JAN-1900'")},
+      // A text against a date by NLS_DATE_FORMAT.
+      {"D <> '01-JAN-1900'", ora_conflict},
+      {"D <> '02-JAN-1900'", "accepted"},
+      {"D <> '1900-01-01 00:00:00'", "1861 ORA-01861: literal does not match format string"},
+      // TO_DATE over the text column by its format.
+      {"TO_DATE(T, 'YYYY-MM-DD HH24:MI:SS') <> TO_DATE('1900-01-01', 'YYYY-MM-DD')", ora_conflict},
+      {"TO_DATE(T, 'YYYY-MM-DD HH24:MI:SS') <> TO_DATE('1900-01-02', 'YYYY-MM-DD')", "accepted"},
+      {"TO_DATE(T, 'YYYY-MM-DD') <> TO_DATE('1900-01-02', 'YYYY-MM-DD')",
+       "1830 ORA-01830: date format picture ends before converting entire input string"},
+      // The text column against a date, as the update script makes a date's CHECK again over the
+      // text the column became: its text is read by NLS_DATE_FORMAT.
+      {"T <> TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS')",
+       "1861 ORA-01861: literal does not match format string"},
   };
   std::vector<Refusal> cases;
   std::deque<std::string> texts;  // the rows' statements and answers, where the rows point
@@ -1100,7 +1114,80 @@ TEST(TestServerRows, ChecksCompareDatesWithTexts) {
   add("Ora", ora, "INSERT INTO P (ID, D) VALUES (2, TO_DATE('1900-01-02', 'YYYY-MM-DD'))",
       "2290 ORA-02290: check constraint (QS.CK_P_D) violated", ora_check);
   add("Ora", ora, "INSERT INTO P (ID, D) VALUES (2, TO_DATE('1900-01-03', 'YYYY-MM-DD'))", "accepted", ora_check);
+  // The text column's CHECK against a date, over the rows there and then rows inserted.
+  const std::string text_check = check("T <> TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS')");
+  add("Ora", ora, text_check, ora_conflict, "UPDATE P SET T = '01-JAN-1900'");
+  add("Ora", ora, text_check, "accepted", "UPDATE P SET T = '01-JAN-00'");
+  texts.push_back(text_check + " ENABLE NOVALIDATE");
+  const char* unchecked = texts.back().c_str();
+  add("Ora", ora, "INSERT INTO P (ID, T) VALUES (2, '2024-01-02 03:04:05')",
+      "1861 ORA-01861: literal does not match format string", unchecked);
+  add("Ora", ora, "INSERT INTO P (ID, T) VALUES (2, '01-jan-1900')", "2290 ORA-02290: check constraint (QS.CK_P_D) violated",
+      unchecked);
+  add("Ora", ora, "INSERT INTO P (ID, T) VALUES (2, '02-JAN-24')", "accepted", unchecked);
   RunRefusals(cases, ss_tables, ora_tables);
+}
+
+// A CHECK over SQL Server's CONVERT or CAST into a number or a text is judged as the server
+// converts a row's value: an integer type takes an integer text only (245, worded otherwise
+// before 2005), DECIMAL, NUMERIC and FLOAT any number text (8114), a text too large for INT is 248;
+// a number into a text is its digits. A date into a number stays not modelled, and says so. Each
+// refusal beside a control on the same road (the same conversion over a value that converts).
+TEST(TestServerRows, ChecksConvertTextsAndNumbers) {
+  const char* const ss_tables[] = {
+      "CREATE TABLE P (ID INT NOT NULL, T NVARCHAR(40), N INT, D DATETIME, CONSTRAINT PK_P PRIMARY KEY (ID))",
+      "INSERT INTO P (ID, T, N, D) VALUES (1, N'12', 7, '19000101')",
+  };
+  const char* const ora_tables[] = {"CREATE TABLE P (ID NUMBER(10))"};
+  const char* ss = "15.0.4153.1";
+  const char* ss8 = "8.00.2039";
+  const char* conflict = "547 The ALTER TABLE statement conflicted with the CHECK constraint \"CK_P_T\". The conflict "
+                         "occurred in database \"QS\", table \"dbo.P\", column 'T'.";
+  const char* n_conflict = "547 The ALTER TABLE statement conflicted with the CHECK constraint \"CK_P_T\". The conflict "
+                           "occurred in database \"QS\", table \"dbo.P\", column 'N'.";
+  const char* to_x = "UPDATE P SET T = N'x'";
+  const char* to_decimal = "UPDATE P SET T = N'1.5'";
+  const char* nocheck = "ALTER TABLE P WITH NOCHECK ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 12)";
+  RunRefusals(
+      {
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 12)", conflict},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 13)", "accepted"},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CAST(T AS INT) > 12)", conflict},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CAST(T AS INT) > 11)", "accepted"},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 0)",
+           "245 Conversion failed when converting the nvarchar value 'x' to data type int.", to_x},
+          {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 0)",
+           "245 Syntax error converting the nvarchar value 'x' to a column of data type int.", to_x},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 0)",
+           "245 Conversion failed when converting the nvarchar value '1.5' to data type int.", to_decimal},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(DECIMAL(10, 2), T) <> 1.5)", conflict,
+           to_decimal},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(DECIMAL(10, 2), T) <> 0)",
+           "8114 Error converting data type nvarchar to numeric.", to_x},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CAST(T AS FLOAT) <> 0)",
+           "8114 Error converting data type nvarchar to float.", to_x},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CAST(T AS FLOAT) <> 0)", "accepted", to_decimal},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 0)",
+           "248 The conversion of the nvarchar value '99999999999' overflowed an int column.",
+           "UPDATE P SET T = N'99999999999'"},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(BIGINT, T) <> 0)", "accepted",
+           "UPDATE P SET T = N'99999999999'"},
+          // A number into a text, compared as a text.
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(NVARCHAR(10), N) <> N'7')", n_conflict},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(NVARCHAR(10), N) <> N'8')", "accepted"},
+          // Rows inserted against such a CHECK.
+          {"MSSQL", ss, "INSERT INTO P (ID, T) VALUES (2, N'12')",
+           "547 The INSERT statement conflicted with the CHECK constraint \"CK_P_T\". The conflict occurred in database "
+           "\"QS\", table \"dbo.P\", column 'T'.",
+           nocheck},
+          {"MSSQL", ss, "INSERT INTO P (ID, T) VALUES (2, N'y')",
+           "245 Conversion failed when converting the nvarchar value 'y' to data type int.", nocheck},
+          {"MSSQL", ss, "INSERT INTO P (ID, T) VALUES (2, N'13')", "accepted", nocheck},
+          // A date into a number counts days: not modelled, never taken as met.
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, D) <> 0)",
+           "-1 stand-in: not modelled: a CHECK condition: CONVERT(INT, D) <> 0"},
+      },
+      ss_tables, ora_tables);
 }
 
 // A text into UNIQUEIDENTIFIER converts in the form 8-4-4-4-12, braced or not; any other text is
