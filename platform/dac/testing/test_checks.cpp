@@ -458,16 +458,17 @@ void TestServerState::AddCheck(Table& table, const std::string& name, const std:
                               std::to_string(check.id);
   table.checks.push_back(check);
   if (in_create || with_nocheck) return;
+  try {
+    ValidateCheck(table, table.checks.back());
+  } catch (...) {
+    table.checks.pop_back();  // a conversion error or a row it refuses stops the constraint
+    throw;
+  }
+}
+
+void TestServerState::ValidateCheck(const Table& table, const CheckConstraint& check) const {
   for (const auto& row : table.rows) {
-    bool meets = false;
-    try {
-      meets = Meets(*this, table, check, row);
-    } catch (...) {
-      table.checks.pop_back();  // a conversion error stops the constraint
-      throw;
-    }
-    if (meets) continue;
-    table.checks.pop_back();
+    if (Meets(*this, table, check, row)) continue;
     throw oracle ? DacError(ErrorKind::kConstraintViolated,
                             "ORA-02293: cannot validate (" + (schema.empty() ? user : schema) + "." + check.name +
                                 ") - check constraint violated",
@@ -481,11 +482,11 @@ void TestServerState::AddCheck(Table& table, const std::string& name, const std:
   }
 }
 
-void TestServerState::CheckCheckRows(const Table& table, const std::vector<std::vector<Value>>& rows, size_t first,
-                                     const std::string& statement) const {
-  for (size_t r = first; r < rows.size(); ++r)
+void TestServerState::CheckCheckRows(const Table& table, const std::vector<std::vector<Value>>& rows,
+                                     const std::vector<bool>& judged, const std::string& statement) const {
+  for (size_t r = 0; r < rows.size(); ++r)
     for (const CheckConstraint& check : table.checks) {
-      if (Meets(*this, table, check, rows[r])) continue;
+      if (!judged[r] || check.disabled || Meets(*this, table, check, rows[r])) continue;
       throw oracle ? DacError(ErrorKind::kConstraintViolated,
                               "ORA-02290: check constraint (" + (schema.empty() ? user : schema) + "." + check.name +
                                   ") violated",

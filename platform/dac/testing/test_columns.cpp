@@ -879,9 +879,10 @@ bool AnyNull(const std::vector<Value>& row, const std::vector<size_t>& at) {
 }  // namespace
 
 void TestServerState::CheckParentRows(const Table& table, const std::vector<std::vector<Value>>& rows,
-                                      const std::string& statement, const ForeignKey* only) const {
+                                      const std::string& statement, const ForeignKey* only,
+                                      const std::vector<bool>* judged) const {
   for (const ForeignKey& fk : table.fks) {
-    if (only != nullptr && &fk != only) continue;
+    if (only != nullptr ? &fk != only : fk.disabled) continue;
     const bool self = SameName(fk.ref_table, table.name);
     const Table* ref = self ? &table : nullptr;
     for (const Table& t : tables)
@@ -891,8 +892,9 @@ void TestServerState::CheckParentRows(const Table& table, const std::vector<std:
     const std::vector<size_t> at = Positions(*this, table, fk.columns), ref_at = Positions(*this, *ref, ref_columns);
     if (at.empty() || at.size() != ref_at.size()) continue;
     const auto& parents = self ? rows : ref->rows;
-    for (const auto& row : rows) {
-      if (AnyNull(row, at) || FindsParent(*this, row, at, parents, ref_at)) continue;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const auto& row = rows[r];
+      if ((judged != nullptr && !(*judged)[r]) || AnyNull(row, at) || FindsParent(*this, row, at, parents, ref_at)) continue;
       if (oracle)
         throw statement == "ALTER TABLE"
             ? DacError(ErrorKind::kConstraintViolated,
@@ -916,7 +918,7 @@ void TestServerState::CheckChildRows(const Table& table, const std::vector<std::
                                      const std::vector<std::vector<Value>>* before) {
   for (Table& child : tables) {
     for (const ForeignKey& fk : child.fks) {
-      if (!SameName(fk.ref_table, table.name)) continue;
+      if (fk.disabled || !SameName(fk.ref_table, table.name)) continue;
       const bool self = &child == &table;
       const std::vector<std::string>& ref_columns = fk.ref_columns.empty() ? table.pk_columns : fk.ref_columns;
       const std::vector<size_t> at = Positions(*this, child, fk.columns), ref_at = Positions(*this, table, ref_columns);
@@ -1304,10 +1306,14 @@ class RowReader {
     return e;
   }
 
-  // WHERE conditions joined by AND on the table's columns; false when beyond this server (OR, NOT,
-  // EXISTS, parentheses, an operator or function in a value ...).
-  bool Conditions(const Table& table, std::vector<std::function<bool(const std::vector<Value>&)>>& out) {
+  // WHERE conditions joined by AND on the table's columns, each perhaps after NOT; false when
+  // beyond this server (OR, EXISTS, parentheses, an operator or function in a value ...). A
+  // condition over NULL is unknown, and NOT of unknown is unknown: the row is not taken. Columns
+  // may be qualified by the table's name, or by its alias where it has one.
+  bool Conditions(const Table& table, std::vector<std::function<bool(const std::vector<Value>&)>>& out,
+                  const std::string& alias = {}) {
     for (;;) {
+      const bool negated = c_.Take("NOT");
       const Token* name = c_.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return false;
       if (name->kind == Token::kWord && (os::EqualsNoCase(name->text, "NOT") || os::EqualsNoCase(name->text, "EXISTS")))
@@ -1317,7 +1323,7 @@ class RowReader {
       std::string qualifier;
       const std::string column = c_.Name(&qualifier);
       // A column of another table than the statement's: SQL Server's 4104, Oracle's ORA-00904.
-      if (!qualifier.empty() && !s_.SameName(qualifier, table.name))
+      if (!qualifier.empty() && !s_.SameName(qualifier, alias.empty() ? table.name : alias))
         throw s_.oracle ? s_.InvalidColumn(qualifier + "\".\"" + column)
                         : DacError(ErrorKind::kOther,
                                    "The multi-part identifier \"" + qualifier + "." + column + "\" could not be bound.",
@@ -1325,10 +1331,12 @@ class RowReader {
       const int at = s_.ColumnIndex(table, column);
       if (at < 0) throw s_.InvalidColumn(column);
       const size_t i = static_cast<size_t>(at);
+      // 1 true, 0 false, -1 unknown.
+      std::function<int(const std::vector<Value>&)> test;
       if (c_.TakeAll({"IS", "NOT", "NULL"})) {
-        out.push_back([i](const auto& r) { return !r[i].IsNull(); });
+        test = [i](const auto& r) { return r[i].IsNull() ? 0 : 1; };
       } else if (c_.TakeAll({"IS", "NULL"})) {
-        out.push_back([i](const auto& r) { return r[i].IsNull(); });
+        test = [i](const auto& r) { return r[i].IsNull() ? 1 : 0; };
       } else {
         std::string op;
         if (c_.Take("=")) op = "=";
@@ -1338,14 +1346,15 @@ class RowReader {
         Expr e = Read(&table);
         if (e.Unknown()) return false;
         const bool oracle = s_.oracle;
-        out.push_back([i, op, e, oracle](const auto& r) {
+        test = [i, op, e, oracle](const auto& r) {
           const Value a = r[i], b = e.Eval(r);
-          if (a.IsNull() || b.IsNull()) return false;
-          if (op == "LIKE") return LikeMatch(a.AsString(), b.AsString(), !oracle);
+          if (a.IsNull() || b.IsNull()) return -1;
+          if (op == "LIKE") return LikeMatch(a.AsString(), b.AsString(), !oracle) ? 1 : 0;
           const bool equal = CompareValues(a, b, !oracle) == 0;
-          return op == "=" ? equal : !equal;
-        });
+          return (op == "=") == equal ? 1 : 0;
+        };
       }
+      out.push_back([test, negated](const auto& r) { return test(r) == (negated ? 0 : 1); });
       if (c_.AtEnd()) return true;
       if (!c_.Take("AND")) return false;
     }
@@ -2171,8 +2180,10 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     std::vector<std::vector<Value>> all = table->rows;
     all.insert(all.end(), added.begin(), added.end());
     CheckUniqueRows(*table, all, table->rows.size());
-    CheckCheckRows(*table, all, table->rows.size(), "INSERT");
-    CheckParentRows(*table, all, "INSERT");
+    std::vector<bool> inserted(all.size(), false);
+    std::fill(inserted.begin() + static_cast<std::ptrdiff_t>(table->rows.size()), inserted.end(), true);
+    CheckCheckRows(*table, all, inserted, "INSERT");
+    CheckParentRows(*table, all, "INSERT", nullptr, &inserted);
     table->rows = std::move(all);
     return true;
   }
@@ -2199,8 +2210,11 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       if (!e.type.empty()) CheckImplicitConversion(*this, e.type, table->columns[i]);
 
     std::vector<std::vector<Value>> rows = table->rows;
-    for (auto& row : rows) {
+    std::vector<bool> updated(rows.size(), false);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      auto& row = rows[r];
       if (!std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); })) continue;
+      updated[r] = true;
       ++rows_affected;
       const std::vector<Value> before = row;
       for (const auto& [i, e] : sets) row[i] = StoreAs(*table, table->columns[i], e.Eval(before), e.type);
@@ -2210,8 +2224,8 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     for (const auto& [i, e] : sets) written.push_back(i);
     if (rows_affected > 0) refuse_unusable(*table, &written);
     CheckUniqueRows(*table, rows, 0);
-    CheckCheckRows(*table, rows, 0, "UPDATE");
-    CheckParentRows(*table, rows, "UPDATE");
+    CheckCheckRows(*table, rows, updated, "UPDATE");
+    CheckParentRows(*table, rows, "UPDATE", nullptr, &updated);
     // Child rows follow an updated key where their foreign key says so; a refusal leaves them.
     if (Referenced(*table)) {
       const std::vector<Table> tables_before = tables;
@@ -2225,34 +2239,18 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     table->rows = std::move(rows);
     return true;
   }
-  if (c.Take("DELETE")) {
-    c.Take("FROM");
-    Table* table = &require(c.Name());
-    std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
-    std::vector<size_t> groups;  // Oracle's clean-up of duplicates: the columns it groups by
-    if (oracle && c.TakeAll({"WHERE", "ROWID", "NOT", "IN", "(", "SELECT", "MIN", "(", "ROWID", ")", "FROM"})) {
-      if (!SameName(c.Name(), table->name) || !c.TakeAll({"GROUP", "BY"})) throw NotModelled("ROWID in a DELETE: " + sql);
-      do {
-        const std::string name = c.Name();
-        const int at = ColumnIndex(*table, name);
-        if (at < 0) throw InvalidColumn(name);
-        groups.push_back(static_cast<size_t>(at));
-      } while (c.Take(","));
-      if (!c.Take(")")) throw NotModelled("ROWID in a DELETE: " + sql);
-    } else if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) {
-      throw NotModelled("a WHERE of a DELETE: " + sql);
-    }
-    // An alias, a second FROM, OUTPUT ...: beyond this server, never a DELETE of every row.
-    if (!c.AtEnd()) throw NotModelled("the end of a DELETE: " + sql);
+  // Deletes the rows that meet every condition, or with groups all but the first stored row of
+  // each group (NULLs group together; which row stays is the server's choice).
+  auto delete_rows = [&](Table* table, const std::vector<std::function<bool(const std::vector<Value>&)>>& conditions,
+                         const std::vector<size_t>& groups) {
     std::vector<std::vector<Value>> rows = table->rows;
     if (!groups.empty()) {
-      // MIN(ROWID) keeps one row of each group (NULLs group together); which one is the server's
-      // choice, here the first stored.
       std::vector<std::vector<Value>> kept;
       for (auto& row : rows) {
         const bool seen = std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
           return std::all_of(groups.begin(), groups.end(), [&](size_t g) {
-            return k[g].IsNull() || row[g].IsNull() ? k[g].IsNull() && row[g].IsNull() : CompareValues(k[g], row[g], false) == 0;
+            return k[g].IsNull() || row[g].IsNull() ? k[g].IsNull() && row[g].IsNull()
+                                                    : CompareValues(k[g], row[g], !oracle) == 0;
           });
         });
         if (!seen) kept.push_back(std::move(row));
@@ -2277,6 +2275,76 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     }
     table->rows = std::move(rows);
     return true;
+  };
+  // SQL Server's clean-up of duplicates (from 2005, which brought common table expressions and
+  // ROW_NUMBER): WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY cols ORDER BY (SELECT 0)) AS RN
+  // FROM T) DELETE FROM D WHERE RN > 1. Any other WITH is beyond this server.
+  if (!oracle && c.Take("WITH")) {
+    constexpr uint64_t kSqlServer2005 = 900000000;
+    if (version < kSqlServer2005)
+      throw DacError(ErrorKind::kOther, "Incorrect syntax near the keyword 'WITH'.", 156, "42000");
+    const DacError beyond = NotModelled("a WITH: " + sql);
+    const std::string cte = c.Name();
+    if (!c.TakeAll({"AS", "(", "SELECT", "ROW_NUMBER", "(", ")", "OVER", "(", "PARTITION", "BY"})) throw beyond;
+    std::vector<std::string> names;
+    do names.push_back(c.Name());
+    while (c.Take(","));
+    if (!c.TakeAll({"ORDER", "BY", "(", "SELECT"}) || c.Peek() == nullptr || c.Peek()->kind != Token::kNumber) throw beyond;
+    c.Skip();
+    if (!c.TakeAll({")", ")", "AS"})) throw beyond;
+    const std::string rn = c.Name();
+    if (!c.Take("FROM")) throw beyond;
+    Table* table = &require(c.Name());
+    if (!c.TakeAll({")", "DELETE"})) throw beyond;
+    c.Take("FROM");
+    if (!SameName(c.Name(), cte) || !c.Take("WHERE") || !SameName(c.Name(), rn) || !c.Take(">") || c.Peek() == nullptr ||
+        c.Peek()->text != "1")
+      throw beyond;
+    c.Skip();
+    if (!c.AtEnd()) throw beyond;
+    std::vector<size_t> groups;
+    for (const std::string& name : names) {
+      const int at = ColumnIndex(*table, name);
+      if (at < 0) throw InvalidColumn(name);
+      groups.push_back(static_cast<size_t>(at));
+    }
+    return delete_rows(table, {}, groups);
+  }
+  if (c.Take("DELETE")) {
+    // SQL Server's DELETE t FROM t (the second FROM naming the same table, no join).
+    std::string first;
+    if (!oracle && !c.Take("FROM")) {
+      const size_t named = c.pos();
+      first = c.Name();
+      if (!c.Take("FROM")) c.set_pos(named), first.clear();  // DELETE t WHERE ...: t is the table
+    } else if (oracle) {
+      c.Take("FROM");
+    }
+    Table* table = &require(c.Name());
+    if (!first.empty() && !SameName(first, table->name)) throw NotModelled("the end of a DELETE: " + sql);
+    // Oracle names the table by an alias after it.
+    std::string alias;
+    if (oracle && c.Peek() != nullptr && (c.Peek()->kind == Token::kWord || c.Peek()->kind == Token::kQuoted) &&
+        !os::EqualsNoCase(c.Peek()->text, "WHERE"))
+      alias = c.Name();
+    std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
+    std::vector<size_t> groups;  // Oracle's clean-up of duplicates: the columns it groups by
+    if (oracle && alias.empty() &&
+        c.TakeAll({"WHERE", "ROWID", "NOT", "IN", "(", "SELECT", "MIN", "(", "ROWID", ")", "FROM"})) {
+      if (!SameName(c.Name(), table->name) || !c.TakeAll({"GROUP", "BY"})) throw NotModelled("ROWID in a DELETE: " + sql);
+      do {
+        const std::string name = c.Name();
+        const int at = ColumnIndex(*table, name);
+        if (at < 0) throw InvalidColumn(name);
+        groups.push_back(static_cast<size_t>(at));
+      } while (c.Take(","));
+      if (!c.Take(")")) throw NotModelled("ROWID in a DELETE: " + sql);
+    } else if (c.Take("WHERE") && !reader.Conditions(*table, conditions, alias)) {
+      throw NotModelled("a WHERE of a DELETE: " + sql);
+    }
+    // OUTPUT, a join ...: beyond this server, never a DELETE of every row.
+    if (!c.AtEnd()) throw NotModelled("the end of a DELETE: " + sql);
+    return delete_rows(table, conditions, groups);
   }
   return false;
 }

@@ -2091,20 +2091,64 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       {"MSSQL", mss, {}, "CREATE TABLE X (A INT, B INT, CHECK (A > 0))", {"INSERT INTO X (B) VALUES (1)"}, "accepted"},
       {"Ora", ora, {}, "CREATE TABLE X (A NUMBER(10) CHECK (A > 0), B NUMBER(10))", {"INSERT INTO X (B) VALUES (1)"},
        "accepted"},
-      // An ALTER TABLE clause beyond ADD, DROP, ALTER COLUMN, MODIFY and RENAME: a word no server
-      // knows is a syntax error (102, ORA-01735); switching a foreign key off lets a row without
-      // its parent in (NOCHECK CONSTRAINT, DISABLE CONSTRAINT); Oracle's RENAME CONSTRAINT
-      // gives the key its new name. Control: a clause the stand-in reads.
-      {"MSSQL", mss, {}, "ALTER TABLE C FROBNICATE PID", {}, "102 "},
-      {"Ora", ora, {}, "ALTER TABLE C FROBNICATE PID", {}, "1735 "},
+      // An ALTER TABLE clause beyond those the stand-in reads is refused as not modelled, never
+      // passed over (which words each server's syntax knows is not modelled either). Control: a
+      // clause the stand-in reads.
+      {"MSSQL", mss, {}, "ALTER TABLE C FROBNICATE PID", {},
+       "-1 stand-in: not modelled: a clause of ALTER TABLE: FROBNICATE PID"},
+      {"Ora", ora, {}, "ALTER TABLE C FROBNICATE PID", {},
+       "-1 stand-in: not modelled: a clause of ALTER TABLE: FROBNICATE PID"},
       {"MSSQL", mss, {}, "ALTER TABLE C ADD Z INT", {}, "accepted"},
+      // A foreign key switched off lets a row without its parent in (NOCHECK CONSTRAINT, DISABLE
+      // CONSTRAINT); switched on it checks the rows written after, and the rows there only WITH
+      // CHECK (SQL Server; 547) or unless NOVALIDATE (Oracle; ORA-02298). Control: the key as it was.
       {"MSSQL", mss, {}, "ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"},
        "accepted"},
+      {"MSSQL", mss, {}, "INSERT INTO C (ID, PID) VALUES (5, 99)", {}, "547 "},
+      {"MSSQL", mss, {"ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C WITH CHECK CHECK CONSTRAINT FK_C_P", {}, "547 "},
+      {"MSSQL", mss, {"ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C CHECK CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (6, 1)"}, "accepted"},
+      {"MSSQL", mss, {"ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C CHECK CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (7, 98)"}, "547 "},
       {"Ora", ora, {}, "ALTER TABLE C DISABLE CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"},
        "accepted"},
+      {"Ora", ora, {"ALTER TABLE C DISABLE CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C ENABLE CONSTRAINT FK_C_P", {}, "2298 "},
+      {"Ora", ora, {"ALTER TABLE C DISABLE CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C ENABLE NOVALIDATE CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (6, 1)"}, "accepted"},
+      {"Ora", ora, {"ALTER TABLE C DISABLE CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C ENABLE NOVALIDATE CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (7, 98)"}, "2291 "},
       {"Ora", ora, {}, "ALTER TABLE C DROP CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"}, "accepted"},
-      {"Ora", ora, {}, "ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q", {"ALTER TABLE P DROP CONSTRAINT PK_Q CASCADE"},
+      // A CHECK alike.
+      {"MSSQL", mss, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)"}, "ALTER TABLE P NOCHECK CONSTRAINT CK_P_E",
+       {"INSERT INTO P (ID, E) VALUES (2, -1)"}, "accepted"},
+      {"MSSQL", mss, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)"}, "INSERT INTO P (ID, E) VALUES (2, -1)", {},
+       "547 "},
+      {"MSSQL", mss,
+       {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)", "ALTER TABLE P NOCHECK CONSTRAINT CK_P_E",
+        "INSERT INTO P (ID, E) VALUES (2, -1)"},
+       "ALTER TABLE P WITH CHECK CHECK CONSTRAINT CK_P_E", {}, "547 "},
+      {"Ora", ora, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)"}, "ALTER TABLE P DISABLE CONSTRAINT CK_P_E",
+       {"INSERT INTO P (ID, E) VALUES (2, -1)"}, "accepted"},
+      {"Ora", ora, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)", "ALTER TABLE P DISABLE CONSTRAINT CK_P_E",
+                    "INSERT INTO P (ID, E) VALUES (2, -1)"},
+       "ALTER TABLE P ENABLE VALIDATE CONSTRAINT CK_P_E", {}, "2293 "},
+      {"Ora", ora, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)", "ALTER TABLE P DISABLE CONSTRAINT CK_P_E",
+                    "INSERT INTO P (ID, E) VALUES (2, -1)"},
+       "ALTER TABLE P ENABLE NOVALIDATE CONSTRAINT CK_P_E", {"INSERT INTO P (ID, E) VALUES (3, -1)"}, "2290 "},
+      // A key is switched by other rules (its index goes or comes): not modelled.
+      {"Ora", ora, {}, "ALTER TABLE P DISABLE CONSTRAINT PK_P", {},
+       "-1 stand-in: not modelled: switching a constraint other than a foreign key or CHECK: PK_P"},
+      // Oracle's RENAME CONSTRAINT gives a foreign key its new name, one no constraint has
+      // (ORA-02264); a key's keeps its index's name apart, beyond this catalog.
+      {"Ora", ora, {}, "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO FK_C_Q", {"ALTER TABLE C DROP CONSTRAINT FK_C_Q"},
        "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO FK_C_Q", {"ALTER TABLE C DROP CONSTRAINT FK_C_P"},
+       "2443 "},
+      {"Ora", ora, {}, "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO PK_P", {}, "2264 "},
+      {"Ora", ora, {}, "ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q", {},
+       "-1 stand-in: not modelled: a key's RENAME CONSTRAINT: ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q"},
       {"Ora", ora, {}, "ALTER TABLE P DROP CONSTRAINT PK_P CASCADE", {}, "accepted"},
       // A DELETE deletes the rows its WHERE names, whatever form names the table (SQL Server's
       // DELETE t FROM t, Oracle's alias); control: the plain form.
@@ -2118,9 +2162,9 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
                     "ALTER TABLE C ADD CONSTRAINT FK_C_M FOREIGN KEY (ID) REFERENCES P (M)"},
        "ALTER TABLE P DROP COLUMN M", {}, "12992 "},
       {"Ora", ora, {}, "ALTER TABLE P DROP COLUMN ID", {}, "12992 "},
-      // A WHERE the reader does not follow is not modelled, never an unknown column: NOT before
-      // a condition, Oracle's ROWID (the pseudocolumn every table has), the duplicates' clean-up of
-      // each server as the update script writes it. Control: the plain condition.
+      // NOT before a condition (a NULL stays unknown and is not taken), Oracle's ROWID (the
+      // pseudocolumn every table has), the duplicates' clean-up of each server as the update
+      // script writes it (SQL Server's groups by its collation). Control: the plain condition.
       {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT ID = 2", {"SELECT ID FROM P"}, "2"},
       {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "UPDATE P SET M = 5 WHERE NOT ID = 2", {"SELECT M FROM P WHERE ID = 2"},
        "~"},
@@ -2131,6 +2175,22 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       {"MSSQL", mss, {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
        "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
        {"SELECT COUNT(*) FROM P"}, "1"},
+      {"MSSQL", mss, {"INSERT INTO P (ID, N) VALUES (2, 'N')"},
+       "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
+       {"SELECT COUNT(*) FROM P"}, "1"},
+      {"Ora", ora, {"INSERT INTO P (ID, N) VALUES (2, 'N')"},
+       "DELETE FROM P WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM P GROUP BY N)", {"SELECT COUNT(*) FROM P"}, "2"},
+      {"MSSQL", mss, {"INSERT INTO P (ID, N) VALUES (2, 'm')"},
+       "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
+       {"SELECT COUNT(*) FROM P"}, "2"},
+      // NOT of a comparison with NULL is unknown: the row stays.
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT E = 1", {"SELECT COUNT(*) FROM P"}, "2"},
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT E IS NULL", {"SELECT COUNT(*) FROM P"}, "2"},
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT E IS NOT NULL", {"SELECT COUNT(*) FROM P"}, "0"},
+      // SQL Server 2000 has no common table expression (from 2005): WITH starts no statement.
+      {"MSSQL", "8.00.2039", {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
+       "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
+       {}, "156 Incorrect syntax near the keyword 'WITH'."},
       // A CHECK over a national literal or a CONVERT with a deterministic style (the server
       // keeps both); control: the plain literal
       // (a table with no column named N: P's N would be read in its place).
@@ -2160,7 +2220,6 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       Exec(*conn, sql);
     for (const std::string& sql : c.before) ASSERT_EQ(outcome(*conn, sql), "accepted") << sql;
     std::string got = outcome(*conn, c.sql);
-    if (got.rfind("-1 stand-in: not modelled: ", 0) == 0) continue;
     for (const std::string& sql : c.then) {
       if (got != "accepted") break;
       got = outcome(*conn, sql);
@@ -2253,11 +2312,11 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       no + "a constraint of a virtual column: CHECK (Z > 0)",
       no + "a column's option: COLLATE Latin1_General_CS_AS)",
       no + "a clause of CREATE INDEX: WITH (IGNORE_DUP_KEY = ON)",
-      no + "the end of a DELETE: DELETE C FROM C WHERE C.ID = 1",
-      no + "the end of a DELETE: DELETE FROM C X WHERE X.ID = 1",
+      no + "the end of a DELETE: DELETE C FROM C, P WHERE C.PID = P.ID",
+      no + "a WHERE of a DELETE: DELETE FROM C X WHERE NOT (X.ID = 1)",
       no + "a WHERE of a DELETE: DELETE FROM P WHERE ID = 1 OR ID = 2",
       no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE E IS NULL OR ID = 2",
-      no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE NOT ID = 1",
+      no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE NOT EXISTS (SELECT 1 FROM C)",
       no + "the end of an INSERT: INSERT INTO C (ID) VALUES (5), (6)",
       no + "a CHECK condition: E > 0 OR E IS NULL",
   };
@@ -2300,13 +2359,18 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       {"MSSQL", ss15, "CREATE INDEX IX_S ON P (N) WITH (IGNORE_DUP_KEY = ON)", texts[7].c_str()},
       {"MSSQL", ss15, "CREATE INDEX IX_S ON P (N) WITH (FILLFACTOR = 90) ON [PRIMARY]", "accepted"},
       // Row statements: what follows the table, OR and NOT in a WHERE, a second row of values.
-      {"MSSQL", ss15, "DELETE C FROM C WHERE C.ID = 1", texts[8].c_str()},
-      {"Ora", ora19, "DELETE FROM C X WHERE X.ID = 1", texts[9].c_str()},
+      {"MSSQL", ss15, "DELETE C FROM C, P WHERE C.PID = P.ID", texts[8].c_str()},
+      {"MSSQL", ss15, "DELETE C FROM C WHERE C.ID = 1", "accepted"},
+      {"Ora", ora19, "DELETE FROM C X WHERE NOT (X.ID = 1)", texts[9].c_str()},
+      {"Ora", ora19, "DELETE FROM C X WHERE NOT X.ID = 1", "accepted"},
       {"Ora", ora19, "DELETE FROM C WHERE C.ID = 1", "accepted"},
+      // An alias hides the table's name.
+      {"Ora", ora19, "DELETE FROM C X WHERE C.ID = 1", "904 ORA-00904: \"C\".\"ID\": invalid identifier"},
       {"MSSQL", ss8, "DELETE FROM P WHERE ID = 1 OR ID = 2", texts[10].c_str()},
       {"MSSQL", ss8, "DELETE FROM P WHERE ID = 1 AND E IS NULL", "accepted"},
       {"Ora", ora11, "UPDATE P SET N = 'x' WHERE E IS NULL OR ID = 2", texts[11].c_str()},
-      {"Ora", ora11, "UPDATE P SET N = 'x' WHERE NOT ID = 1", texts[12].c_str()},
+      {"Ora", ora11, "UPDATE P SET N = 'x' WHERE NOT EXISTS (SELECT 1 FROM C)", texts[12].c_str()},
+      {"Ora", ora11, "UPDATE P SET N = 'x' WHERE NOT ID = 1", "accepted"},
       {"Ora", ora11, "UPDATE P SET N = 'x' WHERE ID <> 1", "accepted"},
       {"MSSQL", ss15, "UPDATE P SET N = 'x' WHERE X.ID = 1", "4104 The multi-part identifier \"X.ID\" could not be bound."},
       {"Ora", ora19, "UPDATE P SET N = 'x' WHERE X.ID = 1", "904 ORA-00904: \"X\".\"ID\": invalid identifier"},
