@@ -49,11 +49,18 @@ bool IsConvertedType(const std::vector<Token>& tokens, size_t i) {
          (os::EqualsNoCase(tokens[i - 2].text, "CONVERT") || os::EqualsNoCase(tokens[i - 2].text, "TRY_CONVERT"));
 }
 
+// The DATE or TIMESTAMP of a date literal (DATE '2024-01-02').
+bool IsDateLiteralPrefix(const std::vector<Token>& tokens, size_t i) {
+  const Token& t = tokens[i];
+  return t.kind == Token::kWord && (os::EqualsNoCase(t.text, "DATE") || os::EqualsNoCase(t.text, "TIMESTAMP")) &&
+         i + 1 < tokens.size() && tokens[i + 1].kind == Token::kString;
+}
+
 // A word of a condition that names no column: a keyword, a function, a national literal's N, a
-// converted-to type.
+// converted-to type, a date literal's DATE.
 bool NamesNoColumn(const std::vector<Token>& tokens, size_t i) {
   return IsConditionWord(tokens[i]) || IsFunctionName(tokens, i) || IsNationalPrefix(tokens, i) ||
-         IsConvertedType(tokens, i);
+         IsConvertedType(tokens, i) || IsDateLiteralPrefix(tokens, i);
 }
 
 // A literal of a condition: a number (with its sign) or a string.
@@ -115,7 +122,8 @@ std::optional<Value> TextAsDate(const TestServerState& s, const Table& table, co
 constexpr std::string_view kComputedCall = "\x01";
 
 // A converting call, as one operand: SQL Server's CONVERT and CAST (a date in the styles the
-// server reads alike in every language, a number, a text), Oracle's TO_DATE with a format. Each is
+// server reads alike in every language, a number, a text) and GETDATE(), Oracle's TO_DATE with a
+// format. Each is
 // read as the server reads a row's value; the tokens of each call become one kComputedCall token.
 // Any other call, or one whose value the row reader does not compute, stays for the reader to
 // refuse.
@@ -128,11 +136,15 @@ std::vector<ComputedCall> TakeCalls(const TestServerState& s, const Table& table
                                         const std::function<DacError()>& beyond) {
   std::vector<ComputedCall> calls;
   for (size_t k = 0; k + 1 < tokens.size(); ++k) {
-    if (tokens[k].kind != Token::kWord || tokens[k + 1].text != "(") continue;
+    if (tokens[k].kind != Token::kWord) continue;
     const std::string name = os::AsciiUpper(tokens[k].text);
-    if (s.oracle ? name != "TO_DATE" : name != "CONVERT" && name != "CAST") continue;
+    // Oracle's DATE '...' and TIMESTAMP '...' literals.
+    const bool literal = s.oracle && IsDateLiteralPrefix(tokens, k);
+    if (!literal && (tokens[k + 1].text != "(" ||
+                     (s.oracle ? name != "TO_DATE" : name != "CONVERT" && name != "CAST" && name != "GETDATE")))
+      continue;
     size_t end = k + 1, commas = 0;
-    for (int depth = 0; end < tokens.size(); ++end) {
+    for (int depth = 0; !literal && end < tokens.size(); ++end) {
       const std::string& p = tokens[end].kind == Token::kPunct ? tokens[end].text : std::string();
       depth += p == "(" ? 1 : p == ")" ? -1 : 0;
       if (depth == 0) break;
@@ -551,6 +563,7 @@ std::string TestServerState::OracleDefinition(const std::string& text) const {
     // or not) is unconfirmed here.
     const bool function = IsFunctionName(tokens, i);
     if (IsNationalPrefix(tokens, i)) out += "N";
+    else if (IsDateLiteralPrefix(tokens, i)) out += os::AsciiUpper(t.text) + " ";
     else if (t.kind == Token::kQuoted) out += "\"" + t.text + "\"";
     else if (t.kind == Token::kWord && (function || IsConvertedType(tokens, i))) out += os::AsciiUpper(t.text);
     else if (t.kind == Token::kWord && !IsConditionWord(t)) out += "\"" + test_server::OracleBareName(t.text) + "\"";

@@ -377,7 +377,23 @@ Value SqlServerNumber(const Value& v, const std::string& from, const std::string
       return Value(int64_t{os::EqualsNoCase(trimmed, "TRUE") ? 1 : 0});
   }
   double number = 0;
-  if (text) {
+  if (v.type() == ValueType::kBlob) {
+    // Bytes into an integer: the low bytes the type holds, most significant first, as two's
+    // complement (as a value stored into such a column).
+    const Bytes bytes = v.AsBytes();
+    const size_t width = to == "TINYINT" || to == "BIT" ? 1 : to == "SMALLINT" ? 2 : to == "BIGINT" ? 8 : 4;
+    uint64_t bits = 0;
+    for (size_t i = bytes.size() > width ? bytes.size() - width : 0; i < bytes.size(); ++i) bits = (bits << 8) | bytes[i];
+    int64_t n = static_cast<int64_t>(bits);
+    if (width < 8 && to != "TINYINT" && to != "BIT" && (bits >> (width * 8 - 1)) != 0) n -= int64_t{1} << (width * 8);
+    return Value(to == "BIT" ? int64_t{n != 0 ? 1 : 0} : n);
+  }
+  if (v.type() == ValueType::kDateTime) {
+    // DATETIME and SMALLDATETIME count days from 1900-01-01, their time a fraction of a day; an
+    // integer type takes the nearest day (unconfirmed: the rounding).
+    number = v.AsDateTime().days - 2.0;
+    if (integer) number = std::round(number);
+  } else if (text) {
     const std::optional<int64_t> whole = os::ReadInt64(trimmed);
     const std::optional<double> any = os::ParseDouble(trimmed);
     if (integer && !whole)
@@ -1494,10 +1510,11 @@ class RowReader {
         });
       }
       if (SqlServerFamily(type) == Family::kNumber) {
-        // A date counts days from 1900, bytes are read by their width and MONEY has text rules of
-        // its own: beyond this server.
+        // Bytes into a type other than an integer, and MONEY with text rules of its own: beyond
+        // this server.
         const Family f = SqlServerFamily(from);
-        if (f == Family::kDate || f == Family::kBinary || f == Family::kImage || f == Family::kOther ||
+        const bool integer = Is(type, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT"});
+        if (((f == Family::kBinary || f == Family::kImage) && !integer) || f == Family::kOther ||
             Is(type, {"MONEY", "SMALLMONEY"}))
           return {};
         return Call(std::move(arg), type, [from, type, version = s_.version](const Value& v) {

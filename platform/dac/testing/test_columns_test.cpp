@@ -1067,6 +1067,8 @@ TEST(TestServerRows, ChecksCompareDatesWithTexts) {
       {"D <> CAST('19000101' AS DATETIME)", conflict},
       {"D <> CAST('19000102' AS DATETIME)", "accepted"},
       {"D <> CONVERT(DATETIME, '01.01.1900', 104)", not_modelled("D <> CONVERT(DATETIME, '01.01.1900', 104)")},
+      {"D > GETDATE()", conflict},
+      {"D < GETDATE()", "accepted"},
       {"D <> 0", not_modelled("D <> 0")},
   };
   const std::vector<std::pair<std::string, std::string>> oracle = {
@@ -1076,6 +1078,8 @@ TEST(TestServerRows, ChecksCompareDatesWithTexts) {
       {"D < TO_DATE('1900-01-02', 'YYYY-MM-DD')", "accepted"},
       {"D <> TO_DATE('1900-13-01', 'YYYY-MM-DD')", "1843 ORA-01843: not a valid month"},
       {"D <> TO_DATE('01-JAN-1900')", not_modelled("D <> TO_DATE('01-JAN-1900')")},
+      {"D <> DATE '1900-01-01'", ora_conflict},
+      {"D <> DATE '1900-01-02'", "accepted"},
       // A text against a date by NLS_DATE_FORMAT.
       {"D <> '01-JAN-1900'", ora_conflict},
       {"D <> '02-JAN-1900'", "accepted"},
@@ -1131,8 +1135,9 @@ TEST(TestServerRows, ChecksCompareDatesWithTexts) {
 // A CHECK over SQL Server's CONVERT or CAST into a number or a text is judged as the server
 // converts a row's value: an integer type takes an integer text only (245, worded otherwise
 // before 2005), DECIMAL, NUMERIC and FLOAT any number text (8114), a text too large for INT is 248;
-// a number into a text is its digits. A date into a number stays not modelled, and says so. Each
-// refusal beside a control on the same road (the same conversion over a value that converts).
+// a number into a text is its digits, a DATETIME into a number its days from 1900. MONEY stays
+// not modelled, and says so. Each refusal beside a control on the same road (the same conversion
+// over a value that converts).
 TEST(TestServerRows, ChecksConvertTextsAndNumbers) {
   const char* const ss_tables[] = {
       "CREATE TABLE P (ID INT NOT NULL, T NVARCHAR(40), N INT, D DATETIME, CONSTRAINT PK_P PRIMARY KEY (ID))",
@@ -1183,9 +1188,14 @@ TEST(TestServerRows, ChecksConvertTextsAndNumbers) {
           {"MSSQL", ss, "INSERT INTO P (ID, T) VALUES (2, N'y')",
            "245 Conversion failed when converting the nvarchar value 'y' to data type int.", nocheck},
           {"MSSQL", ss, "INSERT INTO P (ID, T) VALUES (2, N'13')", "accepted", nocheck},
-          // A date into a number counts days: not modelled, never taken as met.
+          // A DATETIME into a number counts days from 1900-01-01.
           {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, D) <> 0)",
-           "-1 stand-in: not modelled: a CHECK condition: CONVERT(INT, D) <> 0"},
+           "547 The ALTER TABLE statement conflicted with the CHECK constraint \"CK_P_T\". The conflict occurred in "
+           "database \"QS\", table \"dbo.P\", column 'D'."},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, D) <> 1)", "accepted"},
+          // MONEY reads texts by rules of its own: not modelled, never taken as met.
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(MONEY, T) <> 0)",
+           "-1 stand-in: not modelled: a CHECK condition: CONVERT(MONEY, T) <> 0"},
       },
       ss_tables, ora_tables);
 }
