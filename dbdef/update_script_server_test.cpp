@@ -2069,42 +2069,52 @@ TEST(UpdateScriptServer, ChecksThatCannotHoldOverTheNewTypeDoNotStopTheScript) {
   }
 }
 
-// A CHECK that compares a date column with a date of its own (Oracle's TO_DATE, SQL Server's
-// CONVERT into DATETIME) is not made again once the column holds texts: each text written later
-// would be read as a date (Oracle by the session's NLS_DATE_FORMAT, ORA-01861; SQL Server 241),
-// and no text but a date could be written. The controls: a CHECK against a text, made again, holds
-// the rows to come and takes any other text.
-TEST(UpdateScriptServer, DateChecksAreNotMadeAgainOverTheTextTheColumnBecomes) {
+// A CHECK that compares a column with a date or a number of its own (Oracle's TO_DATE, SQL
+// Server's CONVERT into DATETIME, a number literal) is not made again once the column holds
+// texts: each text written later would be read as a date or number (Oracle's by the session's
+// NLS_DATE_FORMAT, ORA-01861, ORA-01722; SQL Server 241, 245), and no other text could be written.
+// The controls: a CHECK against a text, made again, holds the rows to come and takes any other.
+TEST(UpdateScriptServer, ChecksAgainstADateOrNumberAreNotMadeAgainOverTexts) {
   struct Row {
     const char* server;
     const char* driver;
-    std::string fixture;
+    const char* fixture;
+    const char* type;         // the column's type there
     const char* check;
     const char* refusedText;  // a text the CHECK made again refuses, or null
     const char* comment;
   };
-  const std::string ss = "CREATE TABLE T (K INT NOT NULL, A DATETIME, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T_A CHECK ";
-  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, A DATE, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T_A CHECK ";
-  const char* notMade = "is not made again: it compares the column with a date";
+  const char* date = "is not made again: it compares the column with a date";
+  const char* number = "is not made again: it compares the column with a number";
   const char* unchecked = "is made again without checking the rows there";
-  const std::vector<Row> rows = {
-      {"SQL Server 15", "MSSQL", kSS15 + ss, "(A <> CONVERT(DATETIME, '1900-01-01 00:00:00', 120))", nullptr, notMade},
-      {"SQL Server 8", "MSSQL", kSS8 + ss, "(A <> CAST('19000101' AS DATETIME))", nullptr, notMade},
-      {"SQL Server 15", "MSSQL", kSS15 + ss, "(A < GETDATE())", nullptr, notMade},
-      {"SQL Server 15", "MSSQL", kSS15 + ss, "(A <> '19000101')", "19000101", unchecked},
-      {"Oracle 19", "Ora", kOra19 + ora, "(A <> TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS'))", nullptr, notMade},
-      {"Oracle 11", "Ora", kOra11 + ora, "(A <> DATE '1900-01-01')", nullptr, notMade},
-      {"Oracle 19", "Ora", kOra19 + ora, "(A <> '01-JAN-1900')", "01-JAN-1900", unchecked},
+  const Row rows[] = {
+      {"SQL Server 15", "MSSQL", kSS15, "DATETIME", "(A <> CONVERT(DATETIME, '1900-01-01 00:00:00', 120))", nullptr, date},
+      {"SQL Server 8", "MSSQL", kSS8, "DATETIME", "(A <> CAST('19000101' AS DATETIME))", nullptr, date},
+      {"SQL Server 15", "MSSQL", kSS15, "DATETIME", "(A < GETDATE())", nullptr, date},
+      {"SQL Server 15", "MSSQL", kSS15, "DATETIME", "(A <> '19000101')", "19000101", unchecked},
+      {"SQL Server 15", "MSSQL", kSS15, "INT", "(A <> 0)", nullptr, number},
+      {"SQL Server 8", "MSSQL", kSS8, "INT", "(A > -5)", nullptr, number},
+      {"SQL Server 15", "MSSQL", kSS15, "INT", "(A <> '5')", "5", unchecked},
+      {"Oracle 19", "Ora", kOra19, "DATE", "(A <> TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS'))", nullptr, date},
+      {"Oracle 11", "Ora", kOra11, "DATE", "(A <> DATE '1900-01-01')", nullptr, date},
+      {"Oracle 19", "Ora", kOra19, "DATE", "(A <> '01-JAN-1900')", "01-JAN-1900", unchecked},
+      {"Oracle 19", "Ora", kOra19, "NUMBER(10)", "(A <> 0)", nullptr, number},
+      {"Oracle 11", "Ora", kOra11, "NUMBER(10)", "(A <> '5')", "5", unchecked},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.server) + " " + row.check);
+    SCOPED_TRACE(std::string(row.server) + " " + row.type + " " + row.check);
     const bool o = std::string(row.driver) == "Ora";
-    const std::string date = o ? "TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS')" : "'2024-01-02 03:04:05'";
+    const bool isDate = std::string(row.type).find("DATE") != std::string::npos;
+    const std::string value = !isDate ? "7"
+                              : o     ? "TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS')"
+                                      : "'2024-01-02 03:04:05'";
     std::vector<std::string> afterwards = {"INSERT INTO T (K, A) VALUES (2, 'abc')", "UPDATE T SET A = A"};
     if (row.refusedText != nullptr) afterwards.push_back(std::string("INSERT INTO T (K, A) VALUES (3, '") + row.refusedText + "')");
-    const OneDrift d = RunOneDrift(row.driver, "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(40), CONSTRAINT PK_T PRIMARY KEY (K))",
-                                   row.fixture + row.check + ")\n", {"INSERT INTO T (K, A) VALUES (1, " + date + ")"},
-                                   afterwards);
+    const OneDrift d = RunOneDrift(
+        row.driver, "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(40), CONSTRAINT PK_T PRIMARY KEY (K))",
+        std::string(row.fixture) + "CREATE TABLE T (K " + (o ? "NUMBER(10)" : "INT") + " NOT NULL, A " + row.type +
+            ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T_A CHECK " + row.check + ")\n",
+        {"INSERT INTO T (K, A) VALUES (1, " + value + ")"}, afterwards);
     ASSERT_EQ(d.r.write, 0) << d.r.error;
     EXPECT_EQ(d.errors, "") << d.r.script;
     EXPECT_NE(d.r.script.find(std::string("\n-- Check CK_T_A on T.A ") + row.comment), std::string::npos) << d.r.script;
