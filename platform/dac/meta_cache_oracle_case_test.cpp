@@ -1,0 +1,48 @@
+// Oracle reads a bare name as upper case: teil, Teil and TEIL are one table, and a refresh of
+// the meta-information cache by any bare spelling of it must drop the rows read for it. A
+// quoted "TEIL" is that table too; a quoted "teil" is another one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dac/connection.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik::dac {
+namespace {
+
+using FieldNameList = std::vector<std::string>;
+
+// FAILING for the rows whose refresh spells the table in another case: the cache keys Oracle's
+// names exactly, so a refresh of "teil" leaves the rows read for "TEIL", which lack the new
+// column. The controls refresh by the spelling the rows were read under.
+TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
+  struct Row {
+    const char* create;   // the table, bare
+    const char* asked;    // the spelling the columns are read under
+    const char* refresh;  // the spelling the refresh is given
+  };
+  const Row rows[] = {
+      {"TEIL", "TEIL", "TEIL"},  // control
+      {"TEIL", "TEIL", "teil"},
+      {"TEIL", "TEIL", "Teil"},
+      {"TEIL", "TEIL", "QS.teil"},
+      {"L\xC3\x84NGE", "L\xC3\x84NGE", "L\xC3\x84NGE"},  // control
+      {"L\xC3\x84NGE", "L\xC3\x84NGE", "l\xC3\xA4nge"},
+  };
+  for (const Row& row : rows) {
+    TestServer server("Ora", std::string("version 19.0.0.0.0\nCREATE TABLE ") + row.create + " (A NUMBER(10))\n");
+    server.Install();
+    Connection conn("DriverID=Ora;Database=QS;User_Name=QS;Password=x");
+    conn.Open();
+    ASSERT_EQ(conn.GetFieldNames(row.asked), FieldNameList{"A"}) << row.asked;
+    conn.ExecSQL(std::string("ALTER TABLE ") + row.refresh + " ADD B NUMBER(10)");
+    conn.RefreshMetaInfoCache(row.refresh);
+    EXPECT_EQ(conn.GetFieldNames(row.asked), (FieldNameList{"A", "B"}))
+        << "read as " << row.asked << ", refreshed as " << row.refresh;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik::dac
