@@ -16,9 +16,11 @@
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
 #include "db/query_wrappers.h"
+#include "platform/dac/conn_def.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/testing/test_folder.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -493,6 +495,48 @@ TEST(DbConnection, ConnectHooksAndOptions) {
   c.ServerOrderList.add("T", "A");
   EXPECT_TRUE(c.ColumnIsEncrypted("T", "A"));
   EXPECT_FALSE(c.ColumnIsEncrypted("", "A"));
+}
+
+// Of an option given twice the first item counts (the layer sends it, as the driver manager
+// reads a repeated keyword): the connect hook, which sorts the options and adds Encrypt=Yes,
+// must leave that first item first, and the column encryption flag must follow it too.
+// FAILING for the rows whose first item sorts after a later one: "Encrypt=Yes;Encrypt=No" is
+// written back "Encrypt=No;Encrypt=Yes", and the login then goes unencrypted; the flag reads
+// "ColumnEncryption=Enabled" anywhere in the text. The controls: a key given once, and repeats
+// already in sorted order.
+TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
+  const auto first = [](const std::string& options, const std::string& key) {
+    for (const dac::ConnectionItem& item : dac::ReadConnectionItems(options, dac::ConnReading::kTolerant))
+      if (os::EqualsNoCase(item.key, key)) return item.value;
+    return std::string("(none)");
+  };
+  const struct {
+    const char* options;  // as the connection text gives them
+    const char* encrypt;  // the Encrypt item the driver gets
+    bool column_encryption;
+  } cases[] = {
+      {"Encrypt=No", "No", false},                // control
+      {"Encrypt=No;Encrypt=Yes", "No", false},    // control
+      {"ColumnEncryption=Enabled", "Yes", true},  // control
+      {"Encrypt=Yes;Encrypt=No", "Yes", false},
+      {"encrypt=Yes;Encrypt=No", "Yes", false},
+      {"ColumnEncryption=Disabled;ColumnEncryption=Enabled", "Yes", false},
+  };
+  for (const auto& c : cases) {
+    dac::TestServer server("MSSQL", "CREATE TABLE T (A INT)");
+    server.Answer(
+        "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
+        "sys.column_encryption_keys k ON c.column_encryption_key_id = k.column_encryption_key_id "
+        "INNER JOIN sys.tables t ON c.object_id = t.object_id WHERE encryption_type IS NOT NULL",
+        {"TableName", "ColumnName"}, {});
+    server.Install();
+    auto conn = CreateDBConnection(
+        std::string("DriverID=MSSQL;Server=srv;Database=Q;ODBCAdvanced=\"") + c.options + "\"", "Adv", "", 0, false);
+    const std::string sent = conn->Params().Get("ODBCAdvanced");
+    EXPECT_EQ(first(sent, "Encrypt"), c.encrypt) << c.options << " -> " << sent;
+    EXPECT_EQ(first(sent, "ColumnEncryption") == "Enabled", c.column_encryption) << c.options << " -> " << sent;
+    EXPECT_EQ(conn->ColumnEncryption, c.column_encryption) << c.options << " -> " << sent;
+  }
 }
 
 TEST(DbConnection, ChooseDataDBRole) {
