@@ -539,6 +539,35 @@ TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
   }
 }
 
+// The connect hook writes each option back with its value: a value holding "," (SQL Server's
+// "host,port") or a braced one holding ";" stays one option. FAILING for those rows: the hook
+// splits the options at every "," and ";", so "Failover_Partner=db2,1433" becomes
+// "Failover_Partner=db2" and an option "1433". The control: a value without either.
+TEST(DbConnectionServer, ConnectHookKeepsEachOptionsValue) {
+  const auto value = [](const std::string& options, const std::string& key) {
+    for (const dac::ConnectionItem& item : dac::ReadConnectionItems(options, dac::ConnReading::kTolerant))
+      if (os::EqualsNoCase(item.key, key)) return item.value;
+    return std::string("(none)");
+  };
+  const struct {
+    const char* options;
+    const char* partner;
+  } cases[] = {
+      {"Failover_Partner=db2", "db2"},  // control
+      {"Failover_Partner=db2,1433", "db2,1433"},
+      {"Failover_Partner={db2,1433}", "db2,1433"},
+      {"Failover_Partner={db2;1}", "db2;1"},
+  };
+  for (const auto& c : cases) {
+    DADIREZOZAdavizerov conn;
+    conn.SetConnectionString(std::string("DriverID=MSSQL;Server=s;ODBCAdvanced=\"") + c.options + "\"");
+    conn.BeforConn();
+    const std::string sent = conn.Params().Get("ODBCAdvanced");
+    EXPECT_EQ(value(sent, "Failover_Partner"), c.partner) << c.options << " -> " << sent;
+    EXPECT_EQ(value(sent, "Encrypt"), "Yes") << c.options << " -> " << sent;
+  }
+}
+
 TEST(DbConnection, ChooseDataDBRole) {
   using R = DBRole;
   struct {
