@@ -502,7 +502,7 @@ TEST(DbConnection, ConnectHooksAndOptions) {
 // must leave that first item first, and the column encryption flag must follow it too.
 // FAILING for the rows whose first item sorts after a later one: "Encrypt=Yes;Encrypt=No" is
 // written back "Encrypt=No;Encrypt=Yes", and the login then goes unencrypted; the flag reads
-// "ColumnEncryption=Enabled" anywhere in the text. The controls: a key given once, and repeats
+// "ColumnEncryption=Enabled" anywhere in the text, in that case only. The controls: a key given once, and repeats
 // already in sorted order.
 TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
   const auto first = [](const std::string& options, const std::string& key) {
@@ -521,6 +521,7 @@ TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
       {"Encrypt=Yes;Encrypt=No", "Yes", false},
       {"encrypt=Yes;Encrypt=No", "Yes", false},
       {"ColumnEncryption=Disabled;ColumnEncryption=Enabled", "Yes", false},
+      {"columnencryption=Enabled", "Yes", true},  // a key in another case is the same key
   };
   for (const auto& c : cases) {
     dac::TestServer server("MSSQL", "CREATE TABLE T (A INT)");
