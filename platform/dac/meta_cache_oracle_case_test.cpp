@@ -44,5 +44,26 @@ TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
   }
 }
 
+// A list operation reads a bare name as the server does (normalised: upper case on Oracle), so
+// the columns of the table created bare as teil are those of "teil", "Teil" and "TEIL".
+// FAILING for the rows in another case than held: the name goes to the catalog as written, and
+// Oracle's catalog holds TEIL. The controls: the name as Oracle holds it.
+TEST(MetaCacheOracleCase, ColumnsOfABareNameInAnyCase) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"teil", "TEIL"},  // control
+      {"teil", "teil"},
+      {"teil", "Teil"},
+      {"l\xC3\xA4nge", "L\xC3\x84NGE"},  // control
+      {"l\xC3\xA4nge", "l\xC3\xA4nge"},
+  };
+  for (const auto& [create, asked] : rows) {
+    TestServer server("Ora", std::string("version 19.0.0.0.0\nCREATE TABLE ") + create + " (A NUMBER(10))\n");
+    server.Install();
+    Connection conn("DriverID=Ora;Database=QS;User_Name=QS;Password=x");
+    conn.Open();
+    EXPECT_EQ(conn.GetFieldNames(asked), FieldNameList{"A"}) << "created as " << create << ", asked as " << asked;
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac
