@@ -30,6 +30,8 @@ TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
       {"TEIL", "TEIL", "QS.teil"},
       {"L\xC3\x84NGE", "L\xC3\x84NGE", "L\xC3\x84NGE"},  // control
       {"L\xC3\x84NGE", "L\xC3\x84NGE", "l\xC3\xA4nge"},
+      {"TEIL", "teil", "\"TEIL\""},                            // quoted as held
+      {"ma\xC3\x9F" "e", "MA\xC3\x9F" "E", "ma\xC3\x9F" "e"},  // maße is held MAßE
   };
   for (const Row& row : rows) {
     TestServer server("Ora", std::string("version 19.0.0.0.0\nCREATE TABLE ") + row.create + " (A NUMBER(10))\n");
@@ -55,6 +57,8 @@ TEST(MetaCacheOracleCase, ColumnsOfABareNameInAnyCase) {
       {"teil", "Teil"},
       {"l\xC3\xA4nge", "L\xC3\x84NGE"},  // control
       {"l\xC3\xA4nge", "l\xC3\xA4nge"},
+      {"teil", "\"TEIL\""},
+      {"ma\xC3\x9F" "e", "Ma\xC3\x9F" "e"},
   };
   for (const auto& [create, asked] : rows) {
     TestServer server("Ora", std::string("version 19.0.0.0.0\nCREATE TABLE ") + create + " (A NUMBER(10))\n");
@@ -63,6 +67,12 @@ TEST(MetaCacheOracleCase, ColumnsOfABareNameInAnyCase) {
     conn.Open();
     EXPECT_EQ(conn.GetFieldNames(asked), FieldNameList{"A"}) << "created as " << create << ", asked as " << asked;
   }
+  // A quoted name keeps its letters: "teil" is no table created bare as teil.
+  TestServer server("Ora", "version 19.0.0.0.0\nCREATE TABLE teil (A NUMBER(10))\n");
+  server.Install();
+  Connection conn("DriverID=Ora;Database=QS;User_Name=QS;Password=x");
+  conn.Open();
+  EXPECT_EQ(conn.GetFieldNames("\"teil\""), FieldNameList{});
 }
 
 }  // namespace
