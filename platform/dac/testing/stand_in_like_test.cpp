@@ -34,6 +34,11 @@ TEST(StandInLike, PatternsMatchAsTheServerDocumentsThem) {
       {"MSSQL", "E LIKE 'A_B%'", {"AXB1", "A_B1", "a_b2"}},  // control
       {"MSSQL", "E LIKE 'A[_]B%'", {"A_B1", "a_b2"}},
       {"MSSQL", "E LIKE 'A[X_]B%'", {"AXB1", "A_B1", "a_b2"}},
+      {"Ora", "E NOT LIKE 'A%'", {"a_b2"}},
+      {"MSSQL", "E LIKE 'A[^_]B%'", {"AXB1"}},
+      {"MSSQL", "E LIKE 'A[^X]B_'", {"A_B1", "a_b2"}},
+      {"MSSQL", "E LIKE '_[W-Y]%'", {"AXB1"}},
+      {"MSSQL", "E LIKE '%[0-1]'", {"AXB1", "A_B1"}},
   };
   for (const Row& row : cases) {
     const bool ora = std::string(row.driver) == "Ora";
@@ -46,6 +51,42 @@ TEST(StandInLike, PatternsMatchAsTheServerDocumentsThem) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, row.rows) << row.driver << ": " << row.where;
   }
+}
+
+// The same rule in a CHECK and in a DELETE's WHERE: Oracle refuses the row whose letter is in
+// another case, SQL Server takes it; a "[" left open or a range beyond ASCII is refused as not
+// modelled (a collation decides it), never read as a bracket.
+TEST(StandInLike, ChecksDeletesAndSetsNotModelled) {
+  for (const bool ora : {true, false}) {
+    TestServer server(ora ? "Ora" : "MSSQL", ora ? "version 19.0.0.0.0\n" : "");
+    auto conn = server.Connect(ConnectionDefinition::Parse(ora ? "DriverID=Ora" : "DriverID=MSSQL"));
+    testing::Exec(*conn, ora ? "CREATE TABLE T (E VARCHAR2(20) CHECK (E LIKE 'A%'))"
+                             : "CREATE TABLE T (E NVARCHAR(20) CHECK (E LIKE 'A%'))");
+    testing::Exec(*conn, "INSERT INTO T (E) VALUES ('AB')");  // control
+    bool refused = false;
+    try {
+      testing::Exec(*conn, "INSERT INTO T (E) VALUES ('ab')");
+    } catch (const DacError&) {
+      refused = true;
+    }
+    EXPECT_EQ(refused, ora) << (ora ? "Ora" : "MSSQL");
+    testing::Exec(*conn, "DELETE FROM T WHERE E LIKE 'a%'");
+    EXPECT_EQ(testing::Lines(testing::Exec(*conn, "SELECT E FROM T")), ora ? Rows{"AB"} : Rows{}) << ora;
+  }
+  TestServer server("MSSQL", "");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  testing::Exec(*conn, "CREATE TABLE T (E NVARCHAR(20))");
+  testing::Exec(*conn, "INSERT INTO T (E) VALUES ('\xC3\xA4" "b')");
+  for (const char* pattern : {"A[B%", "[a-z]b", "[\xC3\xA4-\xC3\xB6]b"}) {
+    try {
+      testing::Exec(*conn, std::string("SELECT E FROM T WHERE E LIKE '") + pattern + "'");
+      ADD_FAILURE() << pattern << " was answered";
+    } catch (const DacError& e) {
+      EXPECT_EQ(e.native_code(), -1) << pattern << ": " << e.what();
+    }
+  }
+  EXPECT_EQ(testing::Lines(testing::Exec(*conn, "SELECT E FROM T WHERE E LIKE '[\xC3\xA4x]B'")),
+            Rows{"\xC3\xA4" "b"});  // control: a set of single letters
 }
 
 }  // namespace
