@@ -558,6 +558,7 @@ TEST(DbConnectionServer, ConnectHookKeepsEachOptionsValue) {
       {"Failover_Partner=db2,1433", "db2,1433"},
       {"Failover_Partner={db2,1433}", "db2,1433"},
       {"Failover_Partner={db2;1}", "db2;1"},
+      {"MultiSubnetFailover=Yes;Failover_Partner=db2,1433", "db2,1433"},
   };
   for (const auto& c : cases) {
     DADIREZOZAdavizerov conn;

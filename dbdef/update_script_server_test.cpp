@@ -468,6 +468,25 @@ TEST(OracleCreationScript, TableBlocks) {
             "\n");
 }
 
+// A block names its table as Oracle holds the bare name: every letter upper-cased, one for one.
+TEST(OracleCreationScript, TableNamesAsOracleHoldsThem) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    for (const char* t : {"teil", "l\xC3\xA4nge", "ma\xC3\x9F" "e"}) c->ExecSQL(std::string("CREATE TABLE [") + t + "] (A INTEGER)");
+  }
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+  server.Install();
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, nullptr, source.ConnectionString(), true, kOraConn, true, TOperationType::otActivateOnly, false,
+                false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  std::vector<std::string> script;
+  ASSERT_EQ(copy.CreateNewScript(script, TDBSystem::kOracle), 0);
+  std::string text;
+  for (const auto& l : script) text += l + "\n";
+  for (const char* held : {"TEIL" /* control */, "L\xC3\x84NGE", "MA\xC3\x9F" "E"})
+    EXPECT_NE(text.find(std::string("  TABLENAME := '") + held + "'; \n"), std::string::npos) << held;
+}
 
 TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
   for (const auto& [driver, conn, cleanup] :
