@@ -497,6 +497,13 @@ TEST(DbConnection, ConnectHooksAndOptions) {
   EXPECT_FALSE(c.ColumnIsEncrypted("", "A"));
 }
 
+// The value of the first item of a key in ODBC options, as the driver reads it.
+std::string OptionValue(const std::string& options, const std::string& key) {
+  for (const dac::ConnectionItem& item : dac::ReadConnectionItems(options, dac::ConnReading::kTolerant))
+    if (os::EqualsNoCase(item.key, key)) return item.value;
+  return "(none)";
+}
+
 // Of an option given twice the first item counts (the layer sends it, as the driver manager
 // reads a repeated keyword): the connect hook, which sorts the options and adds Encrypt=Yes,
 // must leave that first item first, and the column encryption flag must follow it too.
@@ -505,11 +512,6 @@ TEST(DbConnection, ConnectHooksAndOptions) {
 // "ColumnEncryption=Enabled" anywhere in the text, in that case only. The controls: a key given once, and repeats
 // already in sorted order.
 TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
-  const auto first = [](const std::string& options, const std::string& key) {
-    for (const dac::ConnectionItem& item : dac::ReadConnectionItems(options, dac::ConnReading::kTolerant))
-      if (os::EqualsNoCase(item.key, key)) return item.value;
-    return std::string("(none)");
-  };
   const struct {
     const char* options;  // as the connection text gives them
     const char* encrypt;  // the Encrypt item the driver gets
@@ -534,8 +536,8 @@ TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
     auto conn = CreateDBConnection(
         std::string("DriverID=MSSQL;Server=srv;Database=Q;ODBCAdvanced=\"") + c.options + "\"", "Adv", "", 0, false);
     const std::string sent = conn->Params().Get("ODBCAdvanced");
-    EXPECT_EQ(first(sent, "Encrypt"), c.encrypt) << c.options << " -> " << sent;
-    EXPECT_EQ(first(sent, "ColumnEncryption") == "Enabled", c.column_encryption) << c.options << " -> " << sent;
+    EXPECT_EQ(OptionValue(sent, "Encrypt"), c.encrypt) << c.options << " -> " << sent;
+    EXPECT_EQ(OptionValue(sent, "ColumnEncryption") == "Enabled", c.column_encryption) << c.options << " -> " << sent;
     EXPECT_EQ(conn->ColumnEncryption, c.column_encryption) << c.options << " -> " << sent;
   }
 }
@@ -545,11 +547,6 @@ TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
 // splits the options at every "," and ";", so "Failover_Partner=db2,1433" becomes
 // "Failover_Partner=db2" and an option "1433". The control: a value without either.
 TEST(DbConnectionServer, ConnectHookKeepsEachOptionsValue) {
-  const auto value = [](const std::string& options, const std::string& key) {
-    for (const dac::ConnectionItem& item : dac::ReadConnectionItems(options, dac::ConnReading::kTolerant))
-      if (os::EqualsNoCase(item.key, key)) return item.value;
-    return std::string("(none)");
-  };
   const struct {
     const char* options;
     const char* partner;
@@ -565,8 +562,8 @@ TEST(DbConnectionServer, ConnectHookKeepsEachOptionsValue) {
     conn.SetConnectionString(std::string("DriverID=MSSQL;Server=s;ODBCAdvanced=\"") + c.options + "\"");
     conn.BeforConn();
     const std::string sent = conn.Params().Get("ODBCAdvanced");
-    EXPECT_EQ(value(sent, "Failover_Partner"), c.partner) << c.options << " -> " << sent;
-    EXPECT_EQ(value(sent, "Encrypt"), "Yes") << c.options << " -> " << sent;
+    EXPECT_EQ(OptionValue(sent, "Failover_Partner"), c.partner) << c.options << " -> " << sent;
+    EXPECT_EQ(OptionValue(sent, "Encrypt"), "Yes") << c.options << " -> " << sent;
   }
 }
 
