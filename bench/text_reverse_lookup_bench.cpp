@@ -3,7 +3,8 @@
 // asked text (os::FoldCase) and finds it, the cache's side does its reverse lookup; both are
 // asked the same texts in the same run. Asked apart: texts that are there, in other letter case
 // ("GRÖẞE" for "Größe"), and texts that are not. The hits of each side are counted before the
-// timing and printed; then the time per lookup at each size, the ratio to the map and the
+// timing and printed, and a run whose sides miss a text there, find one not there or disagree
+// on a key fails (exit 1); then the time per lookup at each size, the ratio to the map and the
 // exponent of the growth (goal: at most 0.25, a look-up, not a scan; and at 20,000 texts hits
 // at most 2 times the map).
 #include <cmath>
@@ -92,6 +93,14 @@ int main() {
       for (const std::string& text : asked) {
         const size_t c = f.FromCache(text), m = f.FromMap(text);
         found_cache += c != 0, found_map += m != 0, agree += c == m;
+      }
+      // Both sides do the same work only when they give the same keys: every text there found,
+      // none of the others.
+      const size_t wanted = s == &hits ? asked.size() : 0;
+      if (found_cache != wanted || found_map != wanted || agree != asked.size()) {
+        std::fprintf(stderr, "reverse lookup, %s n=%d: found cache %zu, map %zu of %zu (same key %zu), wanted %zu\n",
+                     s->name, size, found_cache, found_map, asked.size(), agree, wanted);
+        return 1;
       }
       size_t n_cache = 0, n_map = 0;
       const lorvik::bench::Alternated t = lorvik::bench::MedianPerCall(

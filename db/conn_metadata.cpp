@@ -148,7 +148,8 @@ std::string TFDPhysConnectionMetadata::FoldNamePart(std::string_view name,
                                                     TFDPhysNamePart part) const {
   // Root (language-neutral) Unicode rules, not the user's locale: a Turkish locale would make
   // "teil" into "TEİL", which names another object on every server ("Länge" still becomes "LÄNGE").
-  return Has(LowerCaseParts(), part) ? os::LowerCase(name) : os::UpperCase(name);
+  // Upper case letter by letter, as a server that folds a bare name holds it (maße is MAßE).
+  return Has(LowerCaseParts(), part) ? os::LowerCase(name) : os::SimpleUpperCase(name);
 }
 
 std::string TFDPhysConnectionMetadata::NormalizeNamePart(std::string_view name,

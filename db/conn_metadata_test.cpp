@@ -94,6 +94,27 @@ TEST(ConnMetadataTest, NormalizeFoldsAndQuotesByDialect) {
   }
 }
 
+// Oracle holds a bare name upper-cased letter by letter (the comparison and the copy look for
+// "MAßE" where the definition says maße): the name the generator normalises must be that one, or
+// the table it creates is one the comparison does not find, and maße and Masse would both become
+// MASSE. FAILING for the ß rows: the normalisation upper-cases fully, ß to SS. The controls: an
+// ASCII name, and an umlaut, whose capital is one letter.
+TEST(ConnMetadataTest, OracleNormalisesABareNameAsItHoldsIt) {
+  TFDPhysOraMetadata ora(kOra12, kOra12, true);
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"teil", "TEIL"},                                   // control
+      {"l\xC3\xA4nge", "\"L\xC3\x84NGE\""},              // control
+      {"ma\xC3\x9F" "e", "\"MA\xC3\x9F" "E\""},           // maße
+      {"stra\xC3\x9F" "e_id", "\"STRA\xC3\x9F" "E_ID\""},  // straße_id
+  };
+  for (const auto& c : cases) EXPECT_EQ(ora.NormalizeNamePart(c.in, npObject), c.out) << c.in;
+  // Two tables of a definition stay two.
+  EXPECT_NE(ora.NormalizeNamePart("ma\xC3\x9F" "e", npObject), ora.NormalizeNamePart("masse", npObject));
+}
+
 // SQL names fold by the root rules for a Turkish user too: a dotted capital I would name another
 // table on every server.
 TEST(ConnMetadataTest, NamesFoldAlikeUnderTurkishLocale) {

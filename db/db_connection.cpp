@@ -66,6 +66,12 @@ void ShowDebug(const std::string& text) {
   return out;
 }
 
+// The key of an ODBC option as written ("{Encrypt} = Yes" is Encrypt), blanks and quotes dropped.
+[[nodiscard]] std::string OptionKey(std::string_view option) {
+  const std::string bare = BareOption(option);
+  return std::string(os::Trim(std::string_view(bare).substr(0, bare.find('='))));
+}
+
 [[nodiscard]] const char* BoolText(bool b) { return b ? "-1" : "0"; }
 
 // The role's ini keys in section SYSTEM.
@@ -618,18 +624,23 @@ void DADIREZOZAdavizerov::BeforConn() {
   // Logins travel encrypted unless the connection's own Encrypt entry relaxes it (one of the
   // driver's options the connection takes).
   if (DialectOf(Params().System()).connection.driver_options &&
-      std::none_of(ODBCAdv.begin(), ODBCAdv.end(), [](const std::string& e) {
-        return os::EqualsNoCase(BareOption(e).substr(0, 8), "Encrypt=");
-      }))
-    ODBCAdv.insert("Encrypt=Yes");
+      std::none_of(ODBCAdv.begin(), ODBCAdv.end(),
+                   [](const std::string& e) { return os::EqualsNoCase(OptionKey(e), "Encrypt"); }))
+    ODBCAdv.push_back("Encrypt=Yes");
   WriteODBCAdvanced();
 }
 
 void DADIREZOZAdavizerov::AfterConn() {
   // Column encryption is one of the driver's options the connection takes.
   if (!DialectOf(Params().System()).connection.driver_options) return;
-  ColumnEncryption = Params().Get("ODBCAdvanced").find("ColumnEncryption=Enabled") !=
-                     std::string::npos;
+  // The driver reads the first item of a key given twice, whatever the key's case.
+  ColumnEncryption = false;
+  for (const dac::ConnectionItem& item :
+       dac::ReadConnectionItems(Params().Get("ODBCAdvanced"), dac::ConnReading::kTolerant)) {
+    if (!os::EqualsNoCase(OptionKey(item.key), "ColumnEncryption")) continue;
+    ColumnEncryption = os::EqualsNoCase(os::Trim(item.value), "Enabled");
+    break;
+  }
   // The list of an earlier session must not stand for this one.
   ServerOrderList.Clear();
   try {
@@ -663,25 +674,19 @@ void DADIREZOZAdavizerov::ReadODBCAdvanced() {
   ODBCAdv.clear();
   std::string v = Params().Get("ODBCAdvanced");
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-  for (char& c : v) {
-    if (c == ';') c = ',';
-    if (c == '{' || c == '}') c = '"';
-  }
-  std::string item;
-  auto push = [&] {
-    size_t b = item.find_first_not_of(' '), e = item.find_last_not_of(' ');
-    std::string t = b == std::string::npos ? "" : item.substr(b, e - b + 1);
+  // Items are parted at ";" only (a value may hold "," as in host,port; braces keep a ";"), each
+  // kept as written and in its place: of a key given twice the driver reads the first item, so
+  // a later one is dropped rather than let it come first.
+  for (const dac::ConnectionItem& item : dac::ReadConnectionItems(v, dac::ConnReading::kTolerant)) {
+    std::string t = item.text;
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
-    if (!t.empty() && !HasODBCAdv(t)) ODBCAdv.insert(t);
-    item.clear();
-  };
-  for (char c : v) {
-    if (c == ',')
-      push();
-    else
-      item += c;
+    if (t.empty() || HasODBCAdv(t)) continue;
+    const std::string key = OptionKey(t);
+    if (!key.empty() && std::any_of(ODBCAdv.begin(), ODBCAdv.end(),
+                                    [&](const std::string& e) { return os::EqualsNoCase(OptionKey(e), key); }))
+      continue;
+    ODBCAdv.push_back(t);
   }
-  push();
 }
 
 void DADIREZOZAdavizerov::WriteODBCAdvanced() {
@@ -711,7 +716,7 @@ void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
   ReadODBCAdvanced();
   const std::string option = "Jet OLEDB:Max Locks Per File=" + std::to_string(max);
   if (!HasODBCAdv(option)) {
-    ODBCAdv.insert("\"{" + option + "}\"");
+    ODBCAdv.push_back("\"{" + option + "}\"");
     WriteODBCAdvanced();
   }
   if (was_open) {

@@ -151,7 +151,7 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   bool fDebugMode = false;
   std::string fConnectionString;
   bool fDBOffline = false;
-  std::set<std::string> ODBCAdv;  // sorted working copy of the ODBC advanced options
+  std::vector<std::string> ODBCAdv;  // working copy of the ODBC advanced options, in their order
   std::string UDLFileName;
   std::string ErrorCode;
   bool DBValEx = false;

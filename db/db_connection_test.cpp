@@ -16,9 +16,11 @@
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
 #include "db/query_wrappers.h"
+#include "platform/dac/conn_def.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/testing/test_folder.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -493,6 +495,76 @@ TEST(DbConnection, ConnectHooksAndOptions) {
   c.ServerOrderList.add("T", "A");
   EXPECT_TRUE(c.ColumnIsEncrypted("T", "A"));
   EXPECT_FALSE(c.ColumnIsEncrypted("", "A"));
+}
+
+// The value of the first item of a key in ODBC options, as the driver reads it.
+std::string OptionValue(const std::string& options, const std::string& key) {
+  for (const dac::ConnectionItem& item : dac::ReadConnectionItems(options, dac::ConnReading::kTolerant))
+    if (os::EqualsNoCase(item.key, key)) return item.value;
+  return "(none)";
+}
+
+// Of an option given twice the first item counts (the layer sends it, as the driver manager
+// reads a repeated keyword): the connect hook, which sorts the options and adds Encrypt=Yes,
+// must leave that first item first, and the column encryption flag must follow it too.
+// FAILING for the rows whose first item sorts after a later one: "Encrypt=Yes;Encrypt=No" is
+// written back "Encrypt=No;Encrypt=Yes", and the login then goes unencrypted; the flag reads
+// "ColumnEncryption=Enabled" anywhere in the text, in that case only. The controls: a key given once, and repeats
+// already in sorted order.
+TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
+  const struct {
+    const char* options;  // as the connection text gives them
+    const char* encrypt;  // the Encrypt item the driver gets
+    bool column_encryption;
+  } cases[] = {
+      {"Encrypt=No", "No", false},                // control
+      {"Encrypt=No;Encrypt=Yes", "No", false},    // control
+      {"ColumnEncryption=Enabled", "Yes", true},  // control
+      {"Encrypt=Yes;Encrypt=No", "Yes", false},
+      {"encrypt=Yes;Encrypt=No", "Yes", false},
+      {"ColumnEncryption=Disabled;ColumnEncryption=Enabled", "Yes", false},
+      {"columnencryption=Enabled", "Yes", true},  // a key in another case is the same key
+  };
+  for (const auto& c : cases) {
+    dac::TestServer server("MSSQL", "CREATE TABLE T (A INT)");
+    server.Answer(
+        "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
+        "sys.column_encryption_keys k ON c.column_encryption_key_id = k.column_encryption_key_id "
+        "INNER JOIN sys.tables t ON c.object_id = t.object_id WHERE encryption_type IS NOT NULL",
+        {"TableName", "ColumnName"}, {});
+    server.Install();
+    auto conn = CreateDBConnection(
+        std::string("DriverID=MSSQL;Server=srv;Database=Q;ODBCAdvanced=\"") + c.options + "\"", "Adv", "", 0, false);
+    const std::string sent = conn->Params().Get("ODBCAdvanced");
+    EXPECT_EQ(OptionValue(sent, "Encrypt"), c.encrypt) << c.options << " -> " << sent;
+    EXPECT_EQ(OptionValue(sent, "ColumnEncryption") == "Enabled", c.column_encryption) << c.options << " -> " << sent;
+    EXPECT_EQ(conn->ColumnEncryption, c.column_encryption) << c.options << " -> " << sent;
+  }
+}
+
+// The connect hook writes each option back with its value: a value holding "," (SQL Server's
+// "host,port") or a braced one holding ";" stays one option. FAILING for those rows: the hook
+// splits the options at every "," and ";", so "Failover_Partner=db2,1433" becomes
+// "Failover_Partner=db2" and an option "1433". The control: a value without either.
+TEST(DbConnectionServer, ConnectHookKeepsEachOptionsValue) {
+  const struct {
+    const char* options;
+    const char* partner;
+  } cases[] = {
+      {"Failover_Partner=db2", "db2"},  // control
+      {"Failover_Partner=db2,1433", "db2,1433"},
+      {"Failover_Partner={db2,1433}", "db2,1433"},
+      {"Failover_Partner={db2;1}", "db2;1"},
+      {"MultiSubnetFailover=Yes;Failover_Partner=db2,1433", "db2,1433"},
+  };
+  for (const auto& c : cases) {
+    DADIREZOZAdavizerov conn;
+    conn.SetConnectionString(std::string("DriverID=MSSQL;Server=s;ODBCAdvanced=\"") + c.options + "\"");
+    conn.BeforConn();
+    const std::string sent = conn.Params().Get("ODBCAdvanced");
+    EXPECT_EQ(OptionValue(sent, "Failover_Partner"), c.partner) << c.options << " -> " << sent;
+    EXPECT_EQ(OptionValue(sent, "Encrypt"), "Yes") << c.options << " -> " << sent;
+  }
 }
 
 TEST(DbConnection, ChooseDataDBRole) {

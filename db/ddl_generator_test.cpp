@@ -376,6 +376,34 @@ TEST(DdlGeneratorTest, OracleKeyAndIndexNamesFit30Bytes) {
   }
 }
 
+// Oracle holds the names it is given bare or normalised in upper case, letter by letter: a name
+// made from a table in lower case must fit 30 bytes as it is held, and keep its letters (maße's
+// key is PK_MAßE, not the key of a table Masse). FAILING for the row of ß: the table's name is
+// upper-cased fully (MASSE) before the name is made. The controls: ASCII letters, ä, and ɐ,
+// whose capital Ɐ takes a byte more and is counted so.
+TEST(DdlGeneratorTest, OracleNamesMadeFromALowerCaseTableFitAsOracleHoldsThem) {
+  const struct {
+    std::string table;
+    const char* key;  // the key's name, or null: only its length is checked
+  } cases[] = {
+      {"abcdefghij_abcdefghij_abcdefgh", nullptr},                        // control
+      {"abcdefghij_abcdefghij_abcde\xC3\xA4x", nullptr},                  // control
+      {"t\xC3\xA4il", "PK_T\xC3\x84IL"},                                   // control
+      {"ma\xC3\x9F" "e", "PK_MA\xC3\x9F" "E"},
+      {"abcdefghij_" + [] { std::string s; for (int i = 0; i < 8; ++i) s += "\xC9\x90"; return s; }(), nullptr},  // control
+  };
+  for (const auto& c : cases) {
+    const auto [key, index] = KeyAndIndexNames("Ora", kOra11, c.table);
+    for (const std::string& name : {key, index}) {
+      EXPECT_LE(name.size(), 30u) << c.table << ": " << name;
+      EXPECT_TRUE(WholeCharacters(name)) << c.table << ": " << name;
+    }
+    if (c.key) {
+      EXPECT_EQ(key, c.key) << c.table;
+    }
+  }
+}
+
 // The same on SQL Server, whose names hold at most 128 UTF-16 units (two for a character beyond
 // U+FFFF).
 TEST(DdlGeneratorTest, SqlServerKeyAndIndexNamesFit128Units) {

@@ -92,7 +92,7 @@ std::string HeldGeneratorSequence(dac::Connection& connection, const std::string
     if (FindOraIdentityTrigger(connection, table, text, trigger, column) && known(SequenceOfDefault(text)))
       return SequenceOfDefault(text);
     try {
-      const std::string fed = OraColumnDefaultSequence(connection, table, os::AsciiUpper(column));
+      const std::string fed = OraColumnDefaultSequence(connection, table, os::SimpleUpperCase(column));
       if (known(fed)) return fed;
     } catch (const dac::DacError& e) {
       if (e.kind() != dac::ErrorKind::kObjectMissing) throw;  // no such table: nothing feeds it

@@ -355,7 +355,7 @@ void TDB_Copy::SetPendingSequences() {
       // below what it gave out already.
       const dac::Value last = DestConnection->ExecSQLScalar(
           "SELECT MAX(LAST_NUMBER) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " +
-          dac::SqlStringLiteral(os::AsciiUpper(sequence)));
+          dac::SqlStringLiteral(os::SimpleUpperCase(sequence)));
       int64_t start = next;
       if (!last.IsNull()) {
         start = std::max(start, last.AsInt64());

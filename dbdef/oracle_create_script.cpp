@@ -12,6 +12,7 @@
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -165,7 +166,7 @@ int TDB_Copy::CreateNewScript(std::vector<std::string>& Script, TDBSystem DBType
       // A table whose columns cannot be read would be left out of the script unnoticed.
       if (BuildSourceFieldMap(entry->Entry(), cols) != 0) throw std::runtime_error(LastErrorText);
       if (!cols.empty()) {
-        const std::string T = os::AsciiUpper(entry->Entry());
+        const std::string T = os::SimpleUpperCase(entry->Entry());  // as Oracle holds the bare name
         Script.insert(Script.end(), {"DECLARE", "  FIELDCOUNT NUMBER(5,0);", "  TABLENAME  VARCHAR2(30);",
                                      "  FIELD_NAMES FIELD_NAME_ARRAY := FIELD_NAME_ARRAY(NULL);",
                                      "  FIELD_TYPES FIELD_TYPE_ARRAY := FIELD_TYPE_ARRAY(NULL);", "BEGIN",

@@ -400,6 +400,21 @@ TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
   EXPECT_TRUE(none.empty());
 }
 
+// The Oracle creation script of a source database, in lines; true when it was written. SQL
+// Server gets none (not implemented).
+bool CreationScriptOf(const dac::testing::TempDb& source, std::string& text) {
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+  server.Install();
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, nullptr, source.ConnectionString(), true, kOraConn, true, TOperationType::otActivateOnly, false,
+                false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  std::vector<std::string> script;
+  EXPECT_EQ(copy.CreateNewScript(script, TDBSystem::kMSSQL), static_cast<int>(0x80004001u));
+  EXPECT_TRUE(script.empty());
+  if (copy.CreateNewScript(script, TDBSystem::kOracle) != 0) return false;
+  for (const auto& l : script) text += l + "\n";
+  return true;
+}
 
 TEST(OracleCreationScript, TableBlocks) {
   dac::testing::TempDb source;
@@ -411,17 +426,8 @@ TEST(OracleCreationScript, TableBlocks) {
     c->ExecSQL("CREATE TABLE ABFRAGE1 (A INTEGER)");
     c->ExecSQL("CREATE TABLE ABFRAGE (A INTEGER)");
   }
-  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
-  server.Install();
-  bool textOrConfig = false;
-  TDB_Copy copy(nullptr, nullptr, source.ConnectionString(), true, kOraConn, true, TOperationType::otActivateOnly, false,
-                false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
-  std::vector<std::string> script;
-  EXPECT_EQ(copy.CreateNewScript(script, TDBSystem::kMSSQL), static_cast<int>(0x80004001u));
-  EXPECT_TRUE(script.empty());
-  ASSERT_EQ(copy.CreateNewScript(script, TDBSystem::kOracle), 0);
   std::string text;
-  for (const auto& l : script) text += l + "\n";
+  ASSERT_TRUE(CreationScriptOf(source, text));
   const size_t first = text.find("DECLARE\n");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(text.substr(0, 22), "SET SERVEROUTPUT ON;\n\n");
@@ -468,6 +474,18 @@ TEST(OracleCreationScript, TableBlocks) {
             "\n");
 }
 
+// A block names its table as Oracle holds the bare name: every letter upper-cased, one for one.
+TEST(OracleCreationScript, TableNamesAsOracleHoldsThem) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    for (const char* t : {"teil", "l\xC3\xA4nge", "ma\xC3\x9F" "e"}) c->ExecSQL(std::string("CREATE TABLE [") + t + "] (A INTEGER)");
+  }
+  std::string text;
+  ASSERT_TRUE(CreationScriptOf(source, text));
+  for (const char* held : {"TEIL" /* control */, "L\xC3\x84NGE", "MA\xC3\x9F" "E"})
+    EXPECT_NE(text.find(std::string("  TABLENAME := '") + held + "'; \n"), std::string::npos) << held;
+}
 
 TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
   for (const auto& [driver, conn, cleanup] :

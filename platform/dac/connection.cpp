@@ -247,36 +247,53 @@ namespace {
 enum class MetaNameRule {
   kAsciiBlind,  // the embedded engine: ASCII letters only ("länge" and "LÄNGE" are two tables)
   kCaseBlind,   // SQL Server's usual collations and Access: every letter ("Länge" is "LÄNGE")
-  kExact,       // Oracle's catalog: the name as held
+  kUpperBare,   // Oracle: a bare name is held upper-cased letter by letter, a quoted one as written
 };
 
 MetaNameRule MetaNameRuleOf(const ConnectionDefinition& def) {
   const std::string id = def.DriverID();
   const bool embedded = def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
-  // system: the data-access layer lies below the dialect records; Oracle's catalog is exact
-  if (os::EqualsNoCase(id, "Ora")) return MetaNameRule::kExact;
+  // system: the data-access layer lies below the dialect records; Oracle's bare-name rule
+  if (os::EqualsNoCase(id, "Ora")) return MetaNameRule::kUpperBare;
   // system: the data-access layer lies below the dialect records; the embedded engine's rule
   if (embedded && os::EqualsNoCase(id, "MSAcc")) return MetaNameRule::kAsciiBlind;
   return MetaNameRule::kCaseBlind;
 }
 
+bool IsQuotedName(const std::string& name) {
+  if (name.size() < 2) return false;
+  const char first = name.front(), last = name.back();
+  return (first == '"' && last == '"') || (first == '[' && last == ']') || (first == '`' && last == '`');
+}
+
 // A name as the cache compares it: the inner text of a quoted name ("x", [x], `x`) as it
-// stands, any other name by the server's rule.
+// stands, any other name by the server's rule. On Oracle both are the name the catalog holds,
+// so "TEIL" and teil are one table.
 std::string FoldMetaName(const std::string& name, MetaNameRule rule) {
-  if (name.size() >= 2) {
-    const char first = name.front(), last = name.back();
-    if ((first == '"' && last == '"') || (first == '[' && last == ']') || (first == '`' && last == '`'))
-      return "\x01" + name.substr(1, name.size() - 2);  // marked: never equal to a folded name
+  if (IsQuotedName(name)) {
+    const std::string inner = name.substr(1, name.size() - 2);
+    return rule == MetaNameRule::kUpperBare ? inner : "\x01" + inner;  // marked: never equal to a folded name
   }
   switch (rule) {
     case MetaNameRule::kAsciiBlind:
       return os::AsciiLower(name);
-    case MetaNameRule::kExact:
-      return name;
+    case MetaNameRule::kUpperBare:
+      return os::SimpleUpperCase(name);
     case MetaNameRule::kCaseBlind:
       break;
   }
   return os::FoldCase(name);
+}
+
+// A name as a list operation sends it to the server: on Oracle the name its catalog holds (a
+// bare name upper-cased, a quoted one unquoted), elsewhere as given.
+std::string CatalogName(const std::string& name, MetaNameRule rule) {
+  return rule == MetaNameRule::kUpperBare && !name.empty() ? FoldMetaName(name, rule) : name;
+}
+
+// A pattern of a cached list by the server's rule: ASCII letters only on the embedded engine.
+bool PatternMatches(const std::string& name, const std::string& pattern, MetaNameRule rule) {
+  return rule == MetaNameRule::kAsciiBlind ? LikeMatchAsciiBlind(name, pattern) : LikeMatch(name, pattern, true);
 }
 
 // The column the wildcard of a cached kind narrows; null for kinds read each time.
@@ -342,6 +359,10 @@ std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& r
   if (it == meta_cache_.end() || it->second.rows.empty()) {
     MetaInfoRequest ask = req;
     ask.wildcard.clear();
+    ask.catalog = CatalogName(req.catalog, rule);
+    ask.schema = CatalogName(req.schema, rule);
+    ask.base_object = CatalogName(req.base_object, rule);
+    ask.object = CatalogName(req.object, rule);
     std::unique_ptr<MemTable> fresh = GetMetaInfo(ask);
     it = meta_cache_.insert_or_assign(text, MetaCacheEntry{key, fresh->AllRows()}).first;
     // Without a pattern the answer just read is the whole list, numbered as below.
@@ -353,7 +374,7 @@ std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& r
   while (column < cols.size() && cols[column].name != pattern_column) ++column;
   for (const Row& r : it->second.rows) {
     if (!req.wildcard.empty() &&
-        (column >= r.size() || !LikeMatch(r[column].AsString(), req.wildcard, true)))
+        (column >= r.size() || !PatternMatches(r[column].AsString(), req.wildcard, rule)))
       continue;
     rows.push_back(r);
     rows.back()[0] = Value(static_cast<int32_t>(rows.size()));

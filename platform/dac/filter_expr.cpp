@@ -570,4 +570,8 @@ bool LikeMatch(const std::string& text, const std::string& pattern, bool case_in
   return LikeAt(text, pattern, case_insensitive);
 }
 
+bool LikeMatchAsciiBlind(const std::string& text, const std::string& pattern) {
+  return LikeAt(text, pattern, true);
+}
+
 }  // namespace lorvik::dac

@@ -33,6 +33,9 @@ class FilterExpr {
 // SQL LIKE: "%" any run, "_" one character (UTF-8 aware: a byte that starts no well-formed
 // sequence is one character and matches only itself).
 bool LikeMatch(const std::string& text, const std::string& pattern, bool case_insensitive);
+// The same ignoring the case of ASCII letters only ("A" is "a", "Ä" is not "ä"), as engines
+// without Unicode tables compare.
+bool LikeMatchAsciiBlind(const std::string& text, const std::string& pattern);
 
 // True when `at` is the start of a character of `text` (or its end): not inside a well-formed
 // UTF-8 sequence. A byte that starts none is a character of its own.

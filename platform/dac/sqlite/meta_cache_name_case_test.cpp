@@ -41,5 +41,31 @@ TEST(MetaCacheNameCase, TablesTheEngineTellsApartKeepTheirOwnColumns) {
   EXPECT_EQ(c->GetFieldNames("L\xC3\x84NGE"), ColumnList{"B"});
 }
 
+// The name patterns of the lists follow the same engine: a pattern that names a column or a
+// table the engine does not know ("GRÖßE" beside the column größe) lists nothing, as the
+// engine's "no such column" says. FAILING for the umlaut rows: the pattern folds every letter.
+// The controls: the name as held, and one in another case of its ASCII letters only.
+TEST(MetaCacheNameCase, PatternsFollowTheEnginesRule) {
+  testing::TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE [l\xC3\xA4nge] (A INTEGER, [gr\xC3\xB6\xC3\x9F" "e] INTEGER)");
+  struct Row {
+    const char* column_pattern;
+    bool engine_knows;
+  };
+  const Row rows[] = {
+      {"gr\xC3\xB6\xC3\x9F" "e", true},  // control
+      {"GR\xC3\xB6\xC3\x9F" "E", true},  // control: ASCII letters in another case
+      {"GR\xC3\x96\xC3\x9F" "E", false},
+      {"gr\xC3\x96%", false},
+  };
+  for (const Row& row : rows) {
+    const ColumnList expected = row.engine_knows ? ColumnList{"gr\xC3\xB6\xC3\x9F" "e"} : ColumnList{};
+    EXPECT_EQ(c->GetFieldNames("l\xC3\xA4nge", row.column_pattern), expected) << row.column_pattern;
+  }
+  EXPECT_EQ(c->GetTableNames("L\xC3\xA4NGE"), ColumnList{"l\xC3\xA4nge"});  // control
+  EXPECT_EQ(c->GetTableNames("L\xC3\x84NGE"), ColumnList{});
+}
+
 }  // namespace
 }  // namespace lorvik::dac

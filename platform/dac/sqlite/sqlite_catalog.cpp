@@ -72,8 +72,9 @@ class Stmt {
   bool kept_ = false;
 };
 
+// The engine tells names apart by their ASCII letters' case only, so its lists' patterns do too.
 bool Wild(const std::string& value, const std::string& pattern) {
-  return pattern.empty() || LikeMatch(value, pattern, true);
+  return pattern.empty() || LikeMatchAsciiBlind(value, pattern);
 }
 
 // Type facts of a column declared without the side catalog: the declared text read as an

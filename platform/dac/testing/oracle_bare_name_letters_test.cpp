@@ -52,3 +52,46 @@ TEST(OracleBareNameLetters, ABareNameIsUpperCaseInEveryLetter) {
 
 }  // namespace
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace {
+
+// Oracle's UPPER and LOWER map letter by letter: the vendor's NLS_UPPER('große') gives GROßE
+// (SS only under NLS_SORT = XGerman), so a value keeps its length and an upper-cased VARCHAR2(4)
+// 'Maße' still fits its column. FAILING for the ß rows: the stand-in upper-cases fully (GROSSE)
+// and refuses the UPDATE as too long. The controls: umlauts, whose capitals are one letter.
+TEST(OracleBareNameLetters, UpperMapsLetterByLetter) {
+  struct Row {
+    const char* sql;
+    const char* outcome;
+  };
+  const Row rows[] = {
+      {"SELECT UPPER('l\xC3\xA4nge') FROM DUAL", "L\xC3\x84NGE"},  // control
+      {"SELECT UPPER('gro\xC3\x9F" "e') FROM DUAL", "GRO\xC3\x9F" "E"},
+      {"SELECT LENGTH(UPPER('gro\xC3\x9F" "e')) FROM DUAL", "5"},
+      {"SELECT LOWER('L\xC3\x84NGE') FROM DUAL", "l\xC3\xA4nge"},  // control
+  };
+  for (const Row& row : rows) {
+    TestServer server("Ora", "version 19.0.0.0.0\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    std::string got;
+    try {
+      const auto lines = testing::Lines(testing::Exec(*conn, row.sql));
+      got = lines.empty() ? "no row" : lines.front();
+    } catch (const DacError& e) {
+      got = std::to_string(e.native_code()) + " " + e.what();
+    }
+    EXPECT_EQ(got, row.outcome) << row.sql;
+  }
+  // A column of four characters takes its value upper-cased.
+  for (const char* value : {"L\xC3\xA4ng" /* control */, "Ma\xC3\x9F" "e"}) {
+    TestServer server("Ora", "version 19.0.0.0.0\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    testing::Exec(*conn, "CREATE TABLE T (N VARCHAR2(4 CHAR))");
+    testing::Exec(*conn, std::string("INSERT INTO T (N) VALUES ('") + value + "')");
+    EXPECT_EQ(BareNameOutcome(*conn, "UPDATE T SET N = UPPER(N)"), "accepted") << value;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik::dac

@@ -502,10 +502,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (op.empty() && c.Take("LIKE")) op = "LIKE";
     if (op.empty() || (negated && op != "LIKE")) throw NotModelled("a condition of a WHERE: " + sql);
     const Value value = literal();
-    return [col, op, value, negated, same_text](const std::vector<Value>& r) {
+    return [col, op, value, negated, same_text, ora = oracle](const std::vector<Value>& r) {
       const Value& v = r[col];
       if (v.IsNull() || value.IsNull()) return false;
-      if (op == "LIKE") return LikeNoCase(v.AsString(), value.AsString()) != negated;
+      if (op == "LIKE") return test_server::ServerLike(v.AsString(), value.AsString(), ora) != negated;
       if (op == "=") return same_text(v, value);
       if (op == "<>" || op == "!=") return !same_text(v, value);
       const int order = CompareValues(v, value);

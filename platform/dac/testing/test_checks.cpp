@@ -325,7 +325,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
       ++i;
       std::optional<Operand> pattern = operand();
       if (!left || !pattern || pattern->value.type() != ValueType::kText) throw beyond();
-      if (!left->value.IsNull() && LikeMatch(left->value.AsString(), pattern->value.AsString(), !s.oracle) == negated)
+      if (!left->value.IsNull() && test_server::ServerLike(left->value.AsString(), pattern->value.AsString(), s.oracle) == negated)
         return false;
       and_next();
       continue;

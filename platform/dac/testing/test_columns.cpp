@@ -1365,7 +1365,7 @@ class RowReader {
         test = [i, op, e, oracle](const auto& r) {
           const Value a = r[i], b = e.Eval(r);
           if (a.IsNull() || b.IsNull()) return -1;
-          if (op == "LIKE") return LikeMatch(a.AsString(), b.AsString(), !oracle) ? 1 : 0;
+          if (op == "LIKE") return test_server::ServerLike(a.AsString(), b.AsString(), oracle) ? 1 : 0;
           const bool equal = CompareValues(a, b, !oracle) == 0;
           return (op == "=") == equal ? 1 : 0;
         };
@@ -1604,8 +1604,10 @@ class RowReader {
         throw LengthArgumentError(from, name == "UPPER" ? "upper" : "lower");
       if (args.size() != 1 || OracleKind(from) == "BLOB" || SqlServerFamily(from) == Family::kLongText) return {};
       const bool upper = name == "UPPER";
-      return Call(std::move(args[0]), from, [upper](const Value& v) {
-        return Value(upper ? os::UpperCase(v.AsString()) : os::LowerCase(v.AsString()));
+      // Oracle's UPPER maps letter by letter (große gives GROßE), so a value keeps its length.
+      return Call(std::move(args[0]), from, [upper, ora](const Value& v) {
+        if (upper) return Value(ora ? os::SimpleUpperCase(v.AsString()) : os::UpperCase(v.AsString()));
+        return Value(os::LowerCase(v.AsString()));
       });
     }
     if (name == "DATALENGTH" || name == "LEN" || name == "LENGTH" || name == "LENGTHB" ||

@@ -373,7 +373,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     if (k.op == "NOT NULL") return !a.IsNull();
     const Value& b = value_of(k.right, row);
     if (a.IsNull() || b.IsNull()) return false;
-    if (k.op == "LIKE") return LikeNoCase(a.AsString(), b.AsString());
+    if (k.op == "LIKE") return test_server::ServerLike(a.AsString(), b.AsString(), oracle);
     const int order = CompareValues(a, b, !oracle);
     if (k.op == "=") return order == 0;
     if (k.op == "<>" || k.op == "!=") return order != 0;

@@ -33,6 +33,10 @@ inline bool LikeNoCase(const std::string& text, const std::string& pattern) {
   return LikeMatch(text, pattern, /*case_insensitive=*/true);
 }
 
+// SQL's LIKE as the server documents it: exact letters on Oracle; on SQL Server case-blind, with
+// "[set]", "[^set]" and ASCII ranges (others are refused as not modelled).
+bool ServerLike(const std::string& text, const std::string& pattern, bool oracle);
+
 inline Value TextOrNull(const std::string& s) { return s.empty() ? Value::Null() : Value(s); }
 
 // The end of the first n characters of a UTF-8 text (its size when it has no more).

@@ -1,0 +1,79 @@
+// Oracle reads a bare name as upper case: teil, Teil and TEIL are one table, and a refresh of
+// the meta-information cache by any bare spelling of it must drop the rows read for it. A
+// quoted "TEIL" is that table too; a quoted "teil" is another one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dac/connection.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik::dac {
+namespace {
+
+using FieldNameList = std::vector<std::string>;
+
+// FAILING for the rows whose refresh spells the table in another case: the cache keys Oracle's
+// names exactly, so a refresh of "teil" leaves the rows read for "TEIL", which lack the new
+// column. The controls refresh by the spelling the rows were read under.
+TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
+  struct Row {
+    const char* create;   // the table, bare
+    const char* asked;    // the spelling the columns are read under
+    const char* refresh;  // the spelling the refresh is given
+  };
+  const Row rows[] = {
+      {"TEIL", "TEIL", "TEIL"},  // control
+      {"TEIL", "TEIL", "teil"},
+      {"TEIL", "TEIL", "Teil"},
+      {"TEIL", "TEIL", "QS.teil"},
+      {"L\xC3\x84NGE", "L\xC3\x84NGE", "L\xC3\x84NGE"},  // control
+      {"L\xC3\x84NGE", "L\xC3\x84NGE", "l\xC3\xA4nge"},
+      {"TEIL", "teil", "\"TEIL\""},                            // quoted as held
+      {"ma\xC3\x9F" "e", "MA\xC3\x9F" "E", "ma\xC3\x9F" "e"},  // maße is held MAßE
+  };
+  for (const Row& row : rows) {
+    TestServer server("Ora", std::string("version 19.0.0.0.0\nCREATE TABLE ") + row.create + " (A NUMBER(10))\n");
+    server.Install();
+    Connection conn("DriverID=Ora;Database=QS;User_Name=QS;Password=x");
+    conn.Open();
+    ASSERT_EQ(conn.GetFieldNames(row.asked), FieldNameList{"A"}) << row.asked;
+    conn.ExecSQL(std::string("ALTER TABLE ") + row.refresh + " ADD B NUMBER(10)");
+    conn.RefreshMetaInfoCache(row.refresh);
+    EXPECT_EQ(conn.GetFieldNames(row.asked), (FieldNameList{"A", "B"}))
+        << "read as " << row.asked << ", refreshed as " << row.refresh;
+  }
+}
+
+// A list operation reads a bare name as the server does (normalised: upper case on Oracle), so
+// the columns of the table created bare as teil are those of "teil", "Teil" and "TEIL".
+// FAILING for the rows in another case than held: the name goes to the catalog as written, and
+// Oracle's catalog holds TEIL. The controls: the name as Oracle holds it.
+TEST(MetaCacheOracleCase, ColumnsOfABareNameInAnyCase) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"teil", "TEIL"},  // control
+      {"teil", "teil"},
+      {"teil", "Teil"},
+      {"l\xC3\xA4nge", "L\xC3\x84NGE"},  // control
+      {"l\xC3\xA4nge", "l\xC3\xA4nge"},
+      {"teil", "\"TEIL\""},
+      {"ma\xC3\x9F" "e", "Ma\xC3\x9F" "e"},
+  };
+  for (const auto& [create, asked] : rows) {
+    TestServer server("Ora", std::string("version 19.0.0.0.0\nCREATE TABLE ") + create + " (A NUMBER(10))\n");
+    server.Install();
+    Connection conn("DriverID=Ora;Database=QS;User_Name=QS;Password=x");
+    conn.Open();
+    EXPECT_EQ(conn.GetFieldNames(asked), FieldNameList{"A"}) << "created as " << create << ", asked as " << asked;
+  }
+  // A quoted name keeps its letters: "teil" is no table created bare as teil.
+  TestServer server("Ora", "version 19.0.0.0.0\nCREATE TABLE teil (A NUMBER(10))\n");
+  server.Install();
+  Connection conn("DriverID=Ora;Database=QS;User_Name=QS;Password=x");
+  conn.Open();
+  EXPECT_EQ(conn.GetFieldNames("\"teil\""), FieldNameList{});
+}
+
+}  // namespace
+}  // namespace lorvik::dac

@@ -1,0 +1,93 @@
+// LIKE in the stand-in's servers as their documentation has it: Oracle compares the pattern's
+// letters exactly (its "=" does too); SQL Server ignores case under its usual collation and
+// reads "[...]" as one character of a set, so "[_]" is an underscore.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/dac/conn_def.h"
+#include "platform/dac/testing/test_driver.h"
+#include "platform/dac/testing/test_exec.h"
+
+namespace lorvik::dac {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// FAILING for Oracle's rows whose pattern holds a letter in another case than a stored value
+// (LIKE 'A%' lists a_b2) and for SQL Server's "[...]" rows (read as a bracket, nothing found).
+// The controls: patterns that no other case or set touches, and Oracle's "=".
+TEST(StandInLike, PatternsMatchAsTheServerDocumentsThem) {
+  struct Row {
+    const char* driver;
+    const char* where;
+    Rows rows;  // sorted
+  };
+  const Row cases[] = {
+      {"Ora", "E LIKE 'AX%'", {"AXB1"}},             // control
+      {"Ora", "E = 'A_B2'", {}},                     // control
+      {"Ora", "E LIKE 'A[_]B%'", {}},                // control: no sets on Oracle
+      {"Ora", "E LIKE 'A%'", {"AXB1", "A_B1"}},
+      {"Ora", "E LIKE 'a%'", {"a_b2"}},
+      {"MSSQL", "E LIKE 'A_B%'", {"AXB1", "A_B1", "a_b2"}},  // control
+      {"MSSQL", "E LIKE 'A[_]B%'", {"A_B1", "a_b2"}},
+      {"MSSQL", "E LIKE 'A[X_]B%'", {"AXB1", "A_B1", "a_b2"}},
+      {"Ora", "E NOT LIKE 'A%'", {"a_b2"}},
+      {"MSSQL", "E LIKE 'A[^_]B%'", {"AXB1"}},
+      {"MSSQL", "E LIKE 'A[^X]B_'", {"A_B1", "a_b2"}},
+      {"MSSQL", "E LIKE '_[W-Y]%'", {"AXB1"}},
+      {"MSSQL", "E LIKE '%[0-1]'", {"AXB1", "A_B1"}},
+  };
+  for (const Row& row : cases) {
+    const bool ora = std::string(row.driver) == "Ora";
+    TestServer server(row.driver, ora ? "version 19.0.0.0.0\n" : "");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + row.driver));
+    testing::Exec(*conn, ora ? "CREATE TABLE T (E VARCHAR2(20))" : "CREATE TABLE T (E NVARCHAR(20))");
+    for (const char* v : {"A_B1", "AXB1", "a_b2"})
+      testing::Exec(*conn, std::string("INSERT INTO T (E) VALUES ('") + v + "')");
+    Rows got = testing::Lines(testing::Exec(*conn, std::string("SELECT E FROM T WHERE ") + row.where));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, row.rows) << row.driver << ": " << row.where;
+  }
+}
+
+// The same rule in a CHECK and in a DELETE's WHERE: Oracle refuses the row whose letter is in
+// another case, SQL Server takes it; a "[" left open or a range beyond ASCII is refused as not
+// modelled (a collation decides it), never read as a bracket.
+TEST(StandInLike, ChecksDeletesAndSetsNotModelled) {
+  for (const bool ora : {true, false}) {
+    TestServer server(ora ? "Ora" : "MSSQL", ora ? "version 19.0.0.0.0\n" : "");
+    auto conn = server.Connect(ConnectionDefinition::Parse(ora ? "DriverID=Ora" : "DriverID=MSSQL"));
+    testing::Exec(*conn, ora ? "CREATE TABLE T (E VARCHAR2(20) CHECK (E LIKE 'A%'))"
+                             : "CREATE TABLE T (E NVARCHAR(20) CHECK (E LIKE 'A%'))");
+    testing::Exec(*conn, "INSERT INTO T (E) VALUES ('AB')");  // control
+    bool refused = false;
+    try {
+      testing::Exec(*conn, "INSERT INTO T (E) VALUES ('ab')");
+    } catch (const DacError&) {
+      refused = true;
+    }
+    EXPECT_EQ(refused, ora) << (ora ? "Ora" : "MSSQL");
+    testing::Exec(*conn, "DELETE FROM T WHERE E LIKE 'a%'");
+    EXPECT_EQ(testing::Lines(testing::Exec(*conn, "SELECT E FROM T")), ora ? Rows{"AB"} : Rows{}) << ora;
+  }
+  TestServer server("MSSQL", "");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  testing::Exec(*conn, "CREATE TABLE T (E NVARCHAR(20))");
+  testing::Exec(*conn, "INSERT INTO T (E) VALUES ('\xC3\xA4" "b')");
+  for (const char* pattern : {"A[B%", "[a-z]b", "[\xC3\xA4-\xC3\xB6]b"}) {
+    try {
+      testing::Exec(*conn, std::string("SELECT E FROM T WHERE E LIKE '") + pattern + "'");
+      ADD_FAILURE() << pattern << " was answered";
+    } catch (const DacError& e) {
+      EXPECT_EQ(e.native_code(), -1) << pattern << ": " << e.what();
+    }
+  }
+  EXPECT_EQ(testing::Lines(testing::Exec(*conn, "SELECT E FROM T WHERE E LIKE '[\xC3\xA4x]B'")),
+            Rows{"\xC3\xA4" "b"});  // control: a set of single letters
+}
+
+}  // namespace
+}  // namespace lorvik::dac

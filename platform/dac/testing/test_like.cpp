@@ -1,0 +1,134 @@
+// LIKE as each server documents it: Oracle's "%" and "_" over exact letters (NLS_COMP=BINARY),
+// SQL Server's "%", "_", "[set]", "[^set]" and ranges, letters compared case-blind as its usual
+// collations do.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dac/testing/test_server_state.h"
+#include "platform/os/private_files.h"
+
+namespace lorvik::dac::test_server {
+namespace {
+
+// A byte that starts no well-formed sequence is a character of its own, above every code point.
+std::vector<char32_t> CodePoints(const std::string& s) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const size_t n = b < 0x80 ? 1 : os::Utf8SequenceAt(s, i);
+    if (n == 0) {
+      out.push_back(0x110000 + b);
+      ++i;
+      continue;
+    }
+    char32_t c = n == 1 ? b : b & (0xFFu >> (n + 1));
+    for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+    out.push_back(c);
+    i += n;
+  }
+  return out;
+}
+
+struct Element {
+  enum Kind { kRun, kOne, kLetter, kSet } kind = kLetter;
+  char32_t letter = 0;
+  std::vector<std::pair<char32_t, char32_t>> ranges;  // of a set
+  bool negated = false;
+};
+
+bool IsAscii(char32_t c) { return c < 0x80; }
+
+Element Of(Element::Kind kind) {
+  Element e;
+  e.kind = kind;
+  return e;
+}
+
+std::vector<Element> ReadPattern(const std::vector<char32_t>& p, bool sets, const std::string& pattern) {
+  std::vector<Element> out;
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (p[i] == U'%') {
+      out.push_back(Of(Element::kRun));
+    } else if (p[i] == U'_') {
+      out.push_back(Of(Element::kOne));
+    } else if (p[i] == U'[' && sets) {
+      Element set = Of(Element::kSet);
+      size_t k = i + 1;
+      if (k < p.size() && p[k] == U'^') {
+        set.negated = true;
+        ++k;
+      }
+      for (; k < p.size() && p[k] != U']'; ++k) {
+        if (k + 2 < p.size() && p[k + 1] == U'-' && p[k + 2] != U']') {
+          // A range orders by the collation; only ASCII ends are modelled (by code point).
+          if (!IsAscii(p[k]) || !IsAscii(p[k + 2]))
+            throw TestServerState::NotModelled("a LIKE range beyond ASCII: " + pattern);
+          set.ranges.emplace_back(p[k], p[k + 2]);
+          k += 2;
+        } else {
+          set.ranges.emplace_back(p[k], p[k]);
+        }
+      }
+      if (k >= p.size() || set.ranges.empty()) throw TestServerState::NotModelled("a LIKE set: " + pattern);
+      out.push_back(std::move(set));
+      i = k;
+    } else {
+      Element letter = Of(Element::kLetter);
+      letter.letter = p[i];
+      out.push_back(std::move(letter));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool ServerLike(const std::string& text, const std::string& pattern, bool oracle) {
+  const std::vector<char32_t> t = CodePoints(text);
+  const std::vector<Element> p = ReadPattern(CodePoints(pattern), !oracle, pattern);
+  const auto same = [oracle](char32_t a, char32_t b) {
+    return a == b || (!oracle && os::FoldCaseChar(a) == os::FoldCaseChar(b));
+  };
+  const auto in_set = [&](const Element& e, char32_t c) {
+    bool hit = false;
+    for (const auto& [lo, hi] : e.ranges) {
+      if (lo == hi) {
+        hit = hit || same(c, lo);
+      } else if (!IsAscii(c)) {
+        // The collation places such a letter among the ASCII ones (ä within a-z): not modelled.
+        throw TestServerState::NotModelled("a LIKE range over a character beyond ASCII: " + pattern);
+      } else {
+        const char32_t f = os::AsciiLowerChar32(c);
+        hit = hit || (c >= lo && c <= hi) ||
+              (f >= os::AsciiLowerChar32(lo) && f <= os::AsciiLowerChar32(hi));
+      }
+    }
+    return hit != e.negated;
+  };
+  // matched[j]: the pattern's first j elements match the text read so far.
+  std::vector<char> matched(p.size() + 1, 0);
+  matched[0] = 1;
+  for (size_t j = 0; j < p.size() && p[j].kind == Element::kRun; ++j) matched[j + 1] = 1;
+  for (char32_t c : t) {
+    std::vector<char> next(p.size() + 1, 0);
+    for (size_t j = 0; j < p.size(); ++j) {
+      const Element& e = p[j];
+      if (e.kind == Element::kRun) {
+        next[j + 1] = next[j + 1] || matched[j + 1] || next[j];
+        continue;
+      }
+      if (!matched[j]) continue;
+      if (e.kind == Element::kOne || (e.kind == Element::kLetter && same(c, e.letter)) ||
+          (e.kind == Element::kSet && in_set(e, c)))
+        next[j + 1] = 1;
+    }
+    // A run after a match may match nothing.
+    for (size_t j = 0; j < p.size(); ++j)
+      if (p[j].kind == Element::kRun && next[j]) next[j + 1] = 1;
+    matched = std::move(next);
+  }
+  return matched[p.size()] != 0;
+}
+
+}  // namespace lorvik::dac::test_server
