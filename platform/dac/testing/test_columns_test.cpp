@@ -2686,3 +2686,116 @@ TEST(TestServerRows, SqlServerReservesWordsByVersionAndKeepsBinaryLengths) {
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// What a row expects of a statement: "accepted", "refused" (any error: the server's number is not
+// confirmed), or the server's error number alone, so a row names the refusal and not its wording.
+struct CodeRow {
+  const char* driver;
+  const char* version;
+  const char* sql;
+  const char* answer;
+};
+
+std::string CodeOf(const std::string& outcome) {
+  return outcome == "accepted" ? outcome : outcome.substr(0, outcome.find(' '));
+}
+
+template <size_t kSqlServer, size_t kOracle>
+void RunCodeRows(const std::vector<CodeRow>& rows, const char* const (&sql_server_tables)[kSqlServer],
+                 const char* const (&oracle_tables)[kOracle]) {
+  for (const CodeRow& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.sql);
+    TestServer server(r.driver, std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    if (std::string(r.driver) == "Ora") {
+      for (const char* sql : oracle_tables) Exec(*conn, sql);
+    } else {
+      for (const char* sql : sql_server_tables) Exec(*conn, sql);
+    }
+    const std::string outcome = Outcome(*conn, r.sql);
+    if (std::string(r.answer) == "refused") {
+      EXPECT_NE(outcome, "accepted");
+      EXPECT_EQ(outcome.find("not modelled"), std::string::npos) << outcome;
+    } else {
+      EXPECT_EQ(CodeOf(outcome), r.answer) << outcome;
+    }
+  }
+}
+
+// A table holds one LONG column at most, LONG RAW counted (ORA-01754), in CREATE TABLE as in an
+// added column. P of the fixture holds L LONG. The controls: a CLOB beside it, one LONG alone.
+TEST(TestServerRows, OracleRefusesASecondLongColumn) {
+  RunCodeRows(
+      {
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z CLOB)", "accepted"},
+          {"Ora", "11.2.0.4.0", "CREATE TABLE Q (K NUMBER(10), A LONG, B CLOB)", "accepted"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z LONG)", "1754"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z LONG RAW)", "1754"},
+          {"Ora", "11.2.0.4.0", "CREATE TABLE Q (K NUMBER(10), A LONG, B LONG)", "1754"},
+          {"Ora", "19.0.0.0.0", "CREATE TABLE Q (K NUMBER(10), A LONG RAW, B LONG)", "1754"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// Oracle's ascending sequence has MINVALUE 1 unless told otherwise, a descending one MAXVALUE -1:
+// START WITH outside them is ORA-04006 / ORA-04008. SQL Server has sequences from 2012 (version 11)
+// only. The controls: the first value inside the bounds, and a sequence on version 11.
+TEST(TestServerRows, SequencesStartWithinTheirBoundsOnServersThatHaveThem) {
+  RunCodeRows(
+      {
+          {"Ora", "19.0.0.0.0", "CREATE SEQUENCE S START WITH 1", "accepted"},
+          {"Ora", "11.2.0.4.0", "CREATE SEQUENCE S START WITH -1 INCREMENT BY -1", "accepted"},
+          {"Ora", "19.0.0.0.0", "CREATE SEQUENCE S START WITH 0", "4006"},
+          {"Ora", "11.2.0.4.0", "CREATE SEQUENCE S START WITH -4 INCREMENT BY 1", "4006"},
+          {"Ora", "19.0.0.0.0", "CREATE SEQUENCE S START WITH 5 INCREMENT BY -1", "4008"},
+          {"MSSQL", "11.0.2100.60", "CREATE SEQUENCE S START WITH 1 INCREMENT BY 1", "accepted"},
+          {"MSSQL", "10.50.6000", "CREATE SEQUENCE S START WITH 1 INCREMENT BY 1", "refused"},
+          {"MSSQL", "8.00.2039", "CREATE SEQUENCE S START WITH 1 INCREMENT BY 1", "refused"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// Oracle's reserved words are no nonquoted identifiers (ORA-00904 for a column; a table's number is
+// not confirmed), as SQL Server's keywords are not (156). The controls: the same names quoted, and
+// a word Oracle does not reserve.
+TEST(TestServerRows, OracleRefusesReservedWordsAsBareNames) {
+  RunCodeRows(
+      {
+          {"Ora", "19.0.0.0.0", "CREATE TABLE Q (K NUMBER(10), \"ORDER\" NUMBER(10))", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (\"LEVEL\" NUMBER(10))", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (STUFE NUMBER(10))", "accepted"},
+          {"Ora", "19.0.0.0.0", "CREATE TABLE Q (K NUMBER(10), ORDER NUMBER(10))", "904"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (LEVEL NUMBER(10))", "904"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (\"SIZE\" NUMBER(10), COMMENT VARCHAR2(10))", "904"},
+          {"Ora", "19.0.0.0.0", "CREATE TABLE ORDER (K NUMBER(10))", "refused"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// A CHECK converts into a (MAX) type from 2005 on, as it stands and as the server gives its text
+// back (CONVERT([nvarchar](max),[N])); SQL Server 2000 reads no (MAX) length wherever a type is
+// written, so a CHECK's CAST is refused as the UPDATE's is (170), not as a column named MAX. The
+// table is empty, so no row is judged. The control: the CHECK with a length on 2000.
+TEST(TestServerRows, ChecksConvertIntoMaxTypesFrom2005Only) {
+  const char* const tables[] = {"CREATE TABLE P (ID INT NOT NULL, N NVARCHAR(40), T NTEXT)"};
+  RunCodeRows(
+      {
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS NVARCHAR(4000)) <> N'')", "accepted"},
+          {"MSSQL", "8.00.2039", "UPDATE P SET T = CAST(N AS NVARCHAR(MAX))", "170"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS NVARCHAR(MAX)) <> N'')", "170"},
+          {"MSSQL", "9.00.5000", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS NVARCHAR(MAX)) <> N'')", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK ((CONVERT([nvarchar](max),[N])<>N''))",
+           "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS VARBINARY(MAX)) <> 0x)", "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CONVERT(VARCHAR(MAX), N) <> '')", "170"},
+      },
+      tables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
