@@ -3965,3 +3965,83 @@ TEST(UnicodeScriptServer, OracleModifyUnderAVirtualColumnRunsToTheEnd) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle takes a reserved word (LEVEL, ORDER, SIZE) as a name only quoted (ORA-00904; a table's
+// number is not confirmed), in the update script's ADD, MODIFY, move and CREATE TABLE as in the
+// Unicode script, which quotes them already. The control: a plain name, written bare.
+TEST(UpdateScriptServer, OracleReservedWordsAreNamedQuotedInEveryStatement) {
+  auto table = [](const char* column) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(column) + ", CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  auto ora = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL" + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  struct Row {
+    const char* name;
+    std::string source, dest;
+    std::vector<std::string> rows;
+    std::vector<std::string> written;  // each must stand in the script
+  } rows[] = {
+      {"Oracle 19, a plain name missing (control)", table("STUFE INTEGER"), ora(kOra19, ""), {"INSERT INTO T (K) VALUES (1)"},
+       {"STUFE"}},
+      {"Oracle 19, LEVEL missing", table("\"LEVEL\" INTEGER"), ora(kOra19, ""), {"INSERT INTO T (K) VALUES (1)"},
+       {"\"LEVEL\""}},
+      {"Oracle 19, ORDER longer", table("\"ORDER\" TEXT(20)"), ora(kOra19, ", \"ORDER\" VARCHAR2(5)"),
+       {"INSERT INTO T (K, \"ORDER\") VALUES (1, 'a')"}, {"MODIFY \t\"ORDER\""}},
+      {"Oracle 11, SIZE moved from NUMBER into a text", table("\"SIZE\" TEXT(20)"), ora(kOra11, ", \"SIZE\" NUMBER(10)"),
+       {"INSERT INTO T (K, \"SIZE\") VALUES (1, 5)"}, {"TO_CHAR(\"SIZE\"", "DROP COLUMN \"SIZE\"", "TO \"SIZE\""}},
+      {"Oracle 19, table ORDER missing", "CREATE TABLE \"ORDER\" (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_O PRIMARY KEY (K))",
+       std::string(kOra19), {}, {"CREATE TABLE \"ORDER\""}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OneDrift d = RunOneDrift("Ora", row.source, row.dest, row.rows);
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    for (const std::string& w : row.written) EXPECT_NE(d.r.script.find(w), std::string::npos) << w << "\n" << d.r.script;
+  }
+}
+
+// The Unicode script drops a UNIQUE constraint over a VARCHAR column before its ALTER COLUMN (5074)
+// and makes it again after as the constraint it was, not as a unique index: the catalog's
+// constraints stay as they were, foreign keys to it included. The control: the primary key,
+// which comes back as a constraint.
+TEST(UnicodeScriptServer, SqlServerUniqueConstraintsComeBackAsConstraints) {
+  struct Row {
+    const char* fixture;
+    const char* tables;
+    const char* constraint;
+  } rows[] = {
+      {"version 15.0.4153.1\n", "CREATE TABLE T (K INT NOT NULL, A VARCHAR(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A))\n", "PK_T"},
+      {"version 15.0.4153.1\n",
+       "CREATE TABLE T (K INT NOT NULL, A VARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_T_A UNIQUE (A))\n"
+       "CREATE TABLE C (X INT, A VARCHAR(10), CONSTRAINT FK_C_T FOREIGN KEY (A) REFERENCES T (A))\n",
+       "UQ_T_A"},
+      {"version 8.00.2039\n",
+       "CREATE TABLE T (K INT NOT NULL, A VARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_T_A UNIQUE (A))\n",
+       "UQ_T_A"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.fixture) + row.tables);
+    const std::string definition =
+        std::string(row.fixture) + "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n" + row.tables;
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    EXPECT_NE(script.find("nvarchar(10)"), std::string::npos) << script;
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL(std::string("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = '") +
+             row.constraint + "'");
+    q.Open();
+    EXPECT_FALSE(q.Eof()) << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
