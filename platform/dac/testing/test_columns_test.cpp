@@ -2799,3 +2799,81 @@ TEST(TestServerRows, ChecksConvertIntoMaxTypesFrom2005Only) {
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A statement over the two rows of P, then what SELECT Z FROM P reads back (each row's value, ";"
+// after each), or the statement's refusal.
+struct ReadBackRow {
+  const char* driver;
+  const char* version;
+  const char* sql;
+  const char* read;
+};
+
+void RunReadBacks(const std::vector<ReadBackRow>& rows) {
+  for (const ReadBackRow& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.sql);
+    TestServer server(r.driver, std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    if (std::string(r.driver) == "Ora") {
+      for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
+    } else {
+      for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    }
+    std::string read;
+    // The statements are parted by "|".
+    const std::string all = r.sql;
+    for (size_t from = 0; from <= all.size();) {
+      const size_t bar = std::min(all.find('|', from), all.size());
+      const std::string outcome = Outcome(*conn, all.substr(from, bar - from));
+      if (outcome != "accepted" && read.empty()) read = outcome;
+      from = bar + 1;
+    }
+    if (read.empty())
+      for (const std::string& line : Lines(Exec(*conn, "SELECT Z FROM P"))) read += line + ";";
+    EXPECT_EQ(read, r.read);
+  }
+}
+
+// A number is stored at its column's scale: Oracle rounds to the scale (123.89 as NUMBER(6,1) is
+// 123.9, as NUMBER(3) 124); SQL Server rounds into a DECIMAL of a smaller scale and truncates into
+// an integer type (10.6496 as int is 10), in an UPDATE as in the default an added column takes.
+// The controls: values within the scale.
+TEST(TestServerRows, StoresNumbersAtTheirColumnsScale) {
+  RunReadBacks({
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(6,2))|UPDATE P SET Z = 123.89", "123.89;123.89;"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(6,1))|UPDATE P SET Z = 123.89", "123.9;123.9;"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(3))|UPDATE P SET Z = 123.89", "124;124;"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(3) DEFAULT 2.5)", "3;3;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,2)|UPDATE P SET Z = 123.89", "123.89;123.89;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1)|UPDATE P SET Z = 123.89", "123.9;123.9;"},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z INT|UPDATE P SET Z = 10.6496", "10;10;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT NOT NULL DEFAULT 2.7", "2;2;"},
+  });
+}
+
+// SQL Server fills the rows there with an added column's default when the column is NOT NULL or
+// the ADD says WITH VALUES; otherwise they hold NULL. A default NEWID() gives each row a GUID.
+// The controls: the nullable column without WITH VALUES, and a GUID text as the default.
+TEST(TestServerRows, SqlServerAddedColumnsFillTheRowsWithValuesAndNewid) {
+  RunReadBacks({
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT NULL DEFAULT 5", "~;~;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT NULL DEFAULT 5 WITH VALUES", "5;5;"},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z INT NULL CONSTRAINT DF_P_Z DEFAULT 5 WITH VALUES", "5;5;"},
+      {"MSSQL", "8.00.2039",
+       "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT '6F9619FF-8B86-D011-B42D-00C04FC964FF'|"
+       "UPDATE P SET Z = '00000000-0000-0000-0000-000000000000'",
+       "00000000-0000-0000-0000-000000000000;00000000-0000-0000-0000-000000000000;"},
+      {"MSSQL", "15.0.4153.1",
+       "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT NEWID()|"
+       "UPDATE P SET Z = '00000000-0000-0000-0000-000000000000'",
+       "00000000-0000-0000-0000-000000000000;00000000-0000-0000-0000-000000000000;"},
+  });
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
