@@ -4045,3 +4045,33 @@ TEST(UnicodeScriptServer, SqlServerUniqueConstraintsComeBackAsConstraints) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server takes a reserved keyword (ORDER) or a name with a blank as a name only in brackets
+// (156, 102), in a key's or index's column list as in any statement. The controls: plain names.
+TEST(UpdateScriptServer, SqlServerKeyAndIndexColumnsAreNamedInBrackets) {
+  const std::vector<std::string> plain = {"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                          "CREATE INDEX IX_T_A ON T (A)"};
+  const std::vector<std::string> order = {
+      "CREATE TABLE T (\"ORDER\" INTEGER NOT NULL, \"NEXT STEP\" INTEGER, CONSTRAINT PK_T PRIMARY KEY (\"ORDER\"))",
+      "CREATE INDEX IX_T_A ON T (\"NEXT STEP\")"};
+  const std::vector<std::string> orderIndex = {
+      "CREATE TABLE T (K INTEGER NOT NULL, \"ORDER\" INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+      "CREATE UNIQUE INDEX UQ_T_O ON T (\"ORDER\")"};
+  RunDrifts({
+      {"SQL Server 15, table missing, plain names (control)", "MSSQL", plain, std::string(kSS15), {}, "T", "K", "no row"},
+      {"SQL Server 15, table missing, key over ORDER", "MSSQL", order, std::string(kSS15), {}, "T", "ORDER", "no row"},
+      {"SQL Server 8, table missing, key over ORDER", "MSSQL", order, std::string(kSS8), {}, "T", "ORDER", "no row"},
+      {"SQL Server 15, index over NEXT STEP there (control)", "MSSQL", order,
+       std::string(kSS15) + "CREATE TABLE T ([ORDER] INT NOT NULL, [NEXT STEP] INT, CONSTRAINT PK_T PRIMARY KEY ([ORDER]))\n",
+       {"INSERT INTO T ([ORDER], [NEXT STEP]) VALUES (1, 2)"}, "T", "ORDER", "1"},
+      {"SQL Server 15, unique index missing over ORDER", "MSSQL", orderIndex,
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, [ORDER] INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K, [ORDER]) VALUES (1, 2)"}, "T", "ORDER", "2"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
