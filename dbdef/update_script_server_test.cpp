@@ -4075,3 +4075,67 @@ TEST(UpdateScriptServer, SqlServerKeyAndIndexColumnsAreNamedInBrackets) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A foreign key the server lacks between two tables it has: the script writes it on every
+// version (SQL Server 2000 too: the comparison names it there, and after the script it must not),
+// and over a column whose name is a reserved word in brackets (156) or quoted (ORA-00904). The
+// controls: the key over plain names on SQL Server 15 and Oracle.
+TEST(UpdateScriptServer, ForeignKeysMissingBetweenTablesThereAreWrittenAsTheServerReadsThem) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    const char* fixture;
+    const char* column;  // as the source and the server spell it
+    const char* server;  // the column in the server's tables
+  } rows[] = {
+      {"SQL Server 15, plain (control)", "MSSQL", kSS15, "GNR", "GNR"},
+      {"SQL Server 15, ORDER", "MSSQL", kSS15, "\"ORDER\"", "[ORDER]"},
+      {"SQL Server 8, plain", "MSSQL", kSS8, "GNR", "GNR"},
+      {"SQL Server 8, ORDER", "MSSQL", kSS8, "\"ORDER\"", "[ORDER]"},
+      {"Oracle 19, plain (control)", "Ora", kOra19, "GNR", "GNR"},
+      {"Oracle 11, LEVEL", "Ora", kOra11, "\"LEVEL\"", "\"LEVEL\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const bool ora = std::string(row.driver) == "Ora";
+    const std::string c = row.column, s = row.server, number = ora ? "NUMBER(10)" : "INT";
+    dac::testing::TempDb source;
+    {
+      (void)source.Open();
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(source.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+      const std::string ddl = "INSERT INTO lorvik_keys (table_name, pk_name) VALUES ('G', 'PK_G'), ('C', 'PK_C'); "
+                              "CREATE TABLE G (" + c + " INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY (" + c + ")); "
+                              "CREATE TABLE C (K INT NOT NULL, " + c + " INT, CONSTRAINT PK_C PRIMARY KEY (K), "
+                              "CONSTRAINT FK_C_G FOREIGN KEY (" + c + ") REFERENCES G (" + c + "))";
+      EXPECT_EQ(sqlite3_exec(raw, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close_v2(raw);
+    }
+    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE G (" + s + " " + number +
+                                           " NOT NULL, CONSTRAINT PK_G PRIMARY KEY (" + s + "))\n"
+                                           "CREATE TABLE C (K " + number + " NOT NULL, " + s + " " + number +
+                                           ", CONSTRAINT PK_C PRIMARY KEY (K))\n");
+    server.Install();
+    const char* conn = ora ? kOraConn : kMSSQLConn;
+    const ScriptRun r = Write(source, conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_NE(r.script.find("FOREIGN KEY"), std::string::npos) << r.diff << r.script;
+    EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr, nullptr, nullptr,
+                                 su, du, {}, true, true),
+              0)
+        << after.ToText() << r.script;
+    if (std::string(row.column) != "GNR") {
+      EXPECT_EQ(r.script.find("(ORDER)"), std::string::npos) << r.script;
+      EXPECT_EQ(r.script.find("(LEVEL)"), std::string::npos) << r.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
