@@ -4139,3 +4139,39 @@ TEST(UpdateScriptServer, ForeignKeysMissingBetweenTablesThereAreWrittenAsTheServ
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The Unicode script's move of TEXT into NTEXT on SQL Server 2000 and its ALTER COLUMN from 2005 on
+// drop no column and alter none a CHECK names (5074): named or named by the server, over the
+// column alone or over two. The control: the named default on 2000, which already runs.
+TEST(UnicodeScriptServer, SqlServerColumnsUnderEveryKindOfCheckRunToTheEnd) {
+  struct Row {
+    const char* fixture;
+    const char* columns;  // A and B there
+  } rows[] = {
+      {"version 8.00.2039\n", "A TEXT CONSTRAINT DF_T_A DEFAULT 'd', B INT"},
+      {"version 8.00.2039\n", "A TEXT CONSTRAINT CK_T_A CHECK (A LIKE 'a%'), B INT"},
+      {"version 8.00.2039\n", "A TEXT CHECK (A LIKE 'a%'), B INT"},
+      {"version 8.00.2039\n", "A VARCHAR(10), B VARCHAR(10), CONSTRAINT CK_T_AB CHECK (A <> B)"},
+      {"version 15.0.4153.1\n", "A VARCHAR(10), B VARCHAR(10), CONSTRAINT CK_T_AB CHECK (A <> B)"},
+      {"version 15.0.4153.1\n", "A VARCHAR(10) CHECK (A <> 'z'), B INT"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.fixture) + row.columns);
+    const std::string definition = std::string(row.fixture) + "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                                   "CREATE TABLE T (K INT NOT NULL, " + row.columns + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'a')");
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    EXPECT_EQ(FirstValue(server, "T", "A"), "a") << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
