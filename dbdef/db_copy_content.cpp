@@ -356,7 +356,9 @@ void TDB_Copy::SetPendingSequences() {
       const dac::Value last = DestConnection->ExecSQLScalar(
           "SELECT MAX(LAST_NUMBER) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " +
           dac::SqlStringLiteral(os::AsciiUpper(sequence)));
-      int64_t start = next;
+      // At least 1, an ascending sequence's least value (ORA-04006 below it): keys at or below 0
+      // lie under every value it gives, so they stay apart.
+      int64_t start = std::max<int64_t>(next, 1);
       if (!last.IsNull()) {
         start = std::max(start, last.AsInt64());
         DestConnection->ExecSQL("DROP SEQUENCE " + sequence);
