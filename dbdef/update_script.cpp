@@ -972,7 +972,7 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
         const CheckAgain one = CheckOverChangedType(System, check.condition, c.now, c.wanted, c.name, others);
         if (about.empty() || one.how > how.how) {
           how = one;
-          about = "-- Check " + check.name + " on " + T + "." + c.name;
+          about = "-- Check " + check.name + " on " + Table + "." + c.name;
         }
       }
       if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);

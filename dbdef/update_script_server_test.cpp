@@ -121,15 +121,15 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "(\n"
             "\t[ABTKEY]                        \tINT IDENTITY(1,1) NOT NULL,\n"
             "\t[ABBEZ]                         \tNVARCHAR(80),\n"
-            "\tCONSTRAINT [PK_ABT] PRIMARY KEY ( ABTKEY )\n"
+            "\tCONSTRAINT [PK_ABT] PRIMARY KEY ( [ABTKEY] )\n"
             ")\n"
             "GO\n"
             "\n"
             "EXEC sp_rename 'teil', 'TEIL'\n"
             "GO\n"
-            "ALTER TABLE TEIL_REF DROP CONSTRAINT [FK_R]\n"
+            "ALTER TABLE [TEIL_REF] DROP CONSTRAINT [FK_R]\n"
             "GO\n"
-            "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\n"
+            "ALTER TABLE [TEIL] DROP CONSTRAINT [PK_TEIL]\n"
             "GO\n"
             "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\n"
             "GO\n"
@@ -146,13 +146,13 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\n"
             "GO\n"
-            "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\n"
+            "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\n"
             "GO\n"
             "\n"
-            "ALTER TABLE TEIL_REF WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY (R) REFERENCES TEIL (TETEIL)\n"
+            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\n"
             "GO\n"
             "\n"
-            "CREATE UNIQUE INDEX [U_NR] ON TEIL(TETEILNR)\n"
+            "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\n"
             "GO\n"
             "\n"
             "\n");
@@ -180,7 +180,7 @@ TEST(UpdateScriptServer, AFailingIndexReadFailsTheScript) {
                              file, su, du, false, true);
   };
   ASSERT_EQ(write(), 0);
-  EXPECT_NE(ReadFile(file).find("ALTER TABLE TEIL ADD CONSTRAINT [U_NR] UNIQUE (TETEILNR);"), std::string::npos)
+  EXPECT_NE(ReadFile(file).find("ALTER TABLE [TEIL] ADD CONSTRAINT [U_NR] UNIQUE ([TETEILNR]);"), std::string::npos)
       << ReadFile(file);
   std::filesystem::remove(file);
 
@@ -229,7 +229,9 @@ TEST(UpdateScriptServer, AFailingForeignKeyReadFailsTheScript) {
 // SQL Server 2000 gets no index or key statements of its own (the missing unique index U_NR is
 // not made), but the key and the foreign key over a column whose type changes go before the
 // change and come back after it, as the server refuses the change under them.
-TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsOnlyAroundAChangedColumn) {
+// SQL Server 2000 gets the index and key statements around a changed column and those the
+// comparison names missing (a unique index), which the comparison after the script would name again.
+TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsAroundAChangedColumnAndWhereMissing) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
   dac::TestServer server("MSSQL", std::string("version 8.00.2039\n") + kSqlServerDest);
@@ -238,15 +240,16 @@ TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsOnlyAroundAChangedColum
   ASSERT_EQ(r.write, 0);
   EXPECT_EQ(r.script.substr(r.script.find("EXEC sp_rename 'teil'")),
             "EXEC sp_rename 'teil', 'TEIL'\nGO\n"
-            "ALTER TABLE TEIL_REF DROP CONSTRAINT [FK_R]\nGO\n"
-            "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\nGO\n"
+            "ALTER TABLE [TEIL_REF] DROP CONSTRAINT [FK_R]\nGO\n"
+            "ALTER TABLE [TEIL] DROP CONSTRAINT [PK_TEIL]\nGO\n"
             "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\nGO\n\n\n"
             "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEIL]                        \tINT NOT NULL\nGO\n\n"
             "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tNVARCHAR(40)\nGO\n\n"
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
-            "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\nGO\n\n"
-            "ALTER TABLE TEIL_REF WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY (R) REFERENCES TEIL (TETEIL)\nGO\n\n\n");
+            "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\nGO\n\n"
+            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\nGO\n\n"
+            "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\nGO\n\n\n");
   EXPECT_NE(r.script.find("-- Update to Unicode: No\n"), std::string::npos);
 }
 
@@ -472,13 +475,15 @@ TEST(OracleCreationScript, TableBlocks) {
 TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
   for (const auto& [driver, conn, cleanup] :
        {std::tuple{"MSSQL", kMSSQLConn,
-                   "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY K, L ORDER BY (SELECT 0)) AS RN FROM T) DELETE "
+                   "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY [K], [L] ORDER BY (SELECT 0)) AS RN FROM [T]) DELETE "
                    "FROM D WHERE RN > 1"},
         std::tuple{"Ora", kOraConn, "DELETE FROM T WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM T GROUP BY K, L);"}}) {
     SCOPED_TRACE(driver);
     dac::TestServer server(driver, "version 19.0.0.0.0\nuser QS\nschema dbo\nCREATE TABLE T (K INT, L INT)\n");
-    server.Answer("SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)", {"K", "L", "TEST"},
-                  {{int32_t(1), int32_t(2), int32_t(3)}});
+    const bool ora = std::string(driver) == "Ora";
+    server.Answer(ora ? "SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)"
+                      : "SELECT  [K], [L], COUNT(*) AS TEST FROM [T] GROUP BY [K], [L] HAVING (COUNT(*)>1)",
+                  {"K", "L", "TEST"}, {{int32_t(1), int32_t(2), int32_t(3)}});
     server.Install();
     bool textOrConfig = false;
     TDB_Copy copy(nullptr, nullptr, "CACHE", true, conn, true, TOperationType::otActivateOnly, false, false,
@@ -517,7 +522,7 @@ class DuplicateQuestionTexts : public TDBTextModule {
 
 TEST(UpdateScriptServer, DuplicateQuestionComesFromTheOpenTextModule) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n");
-  server.Answer("SELECT  K, COUNT(*) AS TEST FROM T GROUP BY K HAVING (COUNT(*)>1)", {"K", "TEST"},
+  server.Answer("SELECT  [K], COUNT(*) AS TEST FROM [T] GROUP BY [K] HAVING (COUNT(*)>1)", {"K", "TEST"},
                 {{int32_t(1), int32_t(2)}});
   server.Install();
   DB_text_t texts;
@@ -544,13 +549,13 @@ TEST(UpdateScriptServer, DuplicateQuestionComesFromTheOpenTextModule) {
 
 TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
   dac::testing::TempDb source;
-  source.Open()->ExecSQL("CREATE TABLE TAB (ID COUNTER, NAME TEXT(20), NR INTEGER, CONSTRAINT PK_TAB PRIMARY KEY (ID))");
+  source.Open()->ExecSQL("CREATE TABLE TAB (ID COUNTER, NAME TEXT(20), NR INTEGER, CONSTRAINT PK_TAB PRIMARY KEY ([ID]))");
   dac::TestServer server("MSSQL",
                          "version 15.0.4153.1\nschema dbo\n"
                          "CREATE TABLE TAB (ID INT NOT NULL, NAME NVARCHAR(10), EXTRA INT, "
-                         "CONSTRAINT PK_TAB PRIMARY KEY (ID))\n"
+                         "CONSTRAINT PK_TAB PRIMARY KEY ([ID]))\n"
                          "CREATE INDEX I_NAME ON TAB (NAME)\n"
-                         "CREATE TABLE REF (R INT, CONSTRAINT FK_REF FOREIGN KEY (R) REFERENCES TAB (ID))\n");
+                         "CREATE TABLE REF (R INT, CONSTRAINT FK_REF FOREIGN KEY ([R]) REFERENCES [TAB] ([ID]))\n");
   server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_TAB'",
                 {"CONSTRAINT_NAME"}, {{std::string("FK_REF")}});
   server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_REF'",
@@ -571,7 +576,7 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
             "-- DATABASE UPDATE\n--\n-- Source Connection: SOURCE\n"
             "-- Dest. Connection: DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=XXXXXX\n"
             "-- Update to Unicode: Yes\n--\n--\n"
-            "ALTER TABLE REF DROP CONSTRAINT [FK_REF]\n"
+            "ALTER TABLE [REF] DROP CONSTRAINT [FK_REF]\n"
             "GO\n"
             "CREATE TABLE [_TMP_TAB_](\n"
             "\t[ID]                            \tINT IDENTITY(1,1) NOT NULL,\n"
@@ -594,11 +599,11 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
             "GO\n\n"
             "EXEC sp_rename '_TMP_TAB_', 'TAB'\n"
             "GO\n\n"
-            "ALTER TABLE TAB WITH CHECK ADD CONSTRAINT [PK_TAB] PRIMARY KEY (ID)\n"
+            "ALTER TABLE [TAB] WITH CHECK ADD CONSTRAINT [PK_TAB] PRIMARY KEY ([ID])\n"
             "GO\n\n"
-            "CREATE INDEX [I_NAME] ON TAB(NAME)\n"
+            "CREATE INDEX [I_NAME] ON [TAB]([NAME])\n"
             "GO\n\n"
-            "ALTER TABLE REF WITH CHECK ADD CONSTRAINT [FK_REF] FOREIGN KEY (R) REFERENCES TAB (ID)\n"
+            "ALTER TABLE [REF] WITH CHECK ADD CONSTRAINT [FK_REF] FOREIGN KEY ([R]) REFERENCES [TAB] ([ID])\n"
             "GO\n\n"
             "\n");
 }
@@ -799,10 +804,10 @@ TEST(UpdateScriptServer, SqlServer2000MovesColumnsIntoAndOutOfItsLargeTypes) {
 // again; an index cannot hold the new TEXT column, and the script says so. The script runs.
 TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst) {
   dac::testing::TempDb source;
-  source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, M MEMO, P MEMO NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))");
+  source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, M MEMO, P MEMO NOT NULL, CONSTRAINT PK_T PRIMARY KEY ([K]))");
   dac::TestServer server("MSSQL", "version 8.00.2039\nschema dbo\n"
                                   "CREATE TABLE T (K INT NOT NULL, M VARCHAR(100) DEFAULT 'm', "
-                                  "P VARCHAR(10) NOT NULL CONSTRAINT DF_T_P DEFAULT 'p', CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                  "P VARCHAR(10) NOT NULL CONSTRAINT DF_T_P DEFAULT 'p', CONSTRAINT PK_T PRIMARY KEY ([K]))\n"
                                   "CREATE INDEX IX_T_M ON T (M)\n");
   server.Install();
   dac::Connection c(kMSSQLConn);
@@ -811,7 +816,7 @@ TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst
   ScriptRun r = Write(source, kMSSQLConn, false);
   ASSERT_EQ(r.write, 0) << r.error;
   EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
-            "DROP INDEX T.[IX_T_M]\nGO\n\n"
+            "DROP INDEX [T].[IX_T_M]\nGO\n\n"
             "ALTER TABLE [T] DROP CONSTRAINT [DF__T__M__1001]\nGO\n\n"
             "ALTER TABLE [T] ADD [_TMP_M_] TEXT\nGO\n\n"
             "UPDATE [T] SET [_TMP_M_] = [M]\nGO\n\n"
@@ -853,14 +858,14 @@ TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst
 // A, nullable under a unique index, stays nullable.
 TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultIndexesAndKeys) {
   dac::testing::TempDb source;
-  source.Open()->ExecSQL("CREATE TABLE W (ID INTEGER NOT NULL, N TEXT(20), A INTEGER, CONSTRAINT PK_W PRIMARY KEY (ID))");
+  source.Open()->ExecSQL("CREATE TABLE W (ID INTEGER NOT NULL, N TEXT(20), A INTEGER, CONSTRAINT PK_W PRIMARY KEY ([ID]))");
   for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
     SCOPED_TRACE(version);
     std::filesystem::remove(source.dir() + "/update.sql");
     dac::TestServer server("MSSQL", std::string("version ") + version +
                                         "\nschema dbo\n"
                                         "CREATE TABLE W (ID INT NOT NULL, N INT CONSTRAINT DF_W_N DEFAULT 5, "
-                                        "A NVARCHAR(10) DEFAULT N'7', CONSTRAINT PK_W PRIMARY KEY (ID))\n"
+                                        "A NVARCHAR(10) DEFAULT N'7', CONSTRAINT PK_W PRIMARY KEY ([ID]))\n"
                                         "CREATE INDEX IX_W_N ON W (N)\n"
                                         "CREATE UNIQUE INDEX U_W_A ON W (A)\n");
     server.Install();
@@ -870,16 +875,16 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
     ScriptRun r = Write(source, kMSSQLConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
-              "DROP INDEX W.[U_W_A]\nGO\n"
-              "DROP INDEX W.[IX_W_N]\nGO\n"
+              "DROP INDEX [W].[U_W_A]\nGO\n"
+              "DROP INDEX [W].[IX_W_N]\nGO\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF_W_N]\nGO\n\n"
               "ALTER TABLE [W] ALTER COLUMN \t[N]                             \tVARCHAR(20)\nGO\n\n"
               "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT ('5') FOR [N]\nGO\n\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF__W__A__1002]\nGO\n\n"
               "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT\nGO\n\n"
               "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (7) FOR [A]\nGO\n\n"
-              "CREATE INDEX [IX_W_N] ON W(N)\nGO\n\n"
-              "CREATE UNIQUE INDEX [U_W_A] ON W(A)\nGO\n\n\n");
+              "CREATE INDEX [IX_W_N] ON [W]([N])\nGO\n\n"
+              "CREATE UNIQUE INDEX [U_W_A] ON [W]([A])\nGO\n\n\n");
     dac::ScriptEngine engine(&c);
     engine.BreakOnError = true;
     std::string errors;
@@ -932,7 +937,7 @@ TEST(UpdateScriptServer, SqlServer2000LeavesAColumnOfTheWantedLargeType) {
 // passed over; a missing USERGUID column leaves every user without a GUID.
 TEST(UpdateScriptServer, DuplicateCheckPassesOnlyAMissingObject) {
   bool textOrConfig = false;
-  const std::string duplicates = "SELECT  K, COUNT(*) AS TEST FROM T GROUP BY K HAVING (COUNT(*)>1)";
+  const std::string duplicates = "SELECT  [K], COUNT(*) AS TEST FROM [T] GROUP BY [K] HAVING (COUNT(*)>1)";
   for (const auto kind : {dac::ErrorKind::kOther, dac::ErrorKind::kConnectionLost}) {
     dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n");
     server.FailOn(duplicates, kind, "database disk image is malformed (11)");
@@ -949,7 +954,7 @@ TEST(UpdateScriptServer, DuplicateCheckPassesOnlyAMissingObject) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n");
   server.FailOn(duplicates, dac::ErrorKind::kObjectMissing, "Invalid column name 'K'");
   server.FailOn("SELECT USERNO FROM LORVIK_USER WHERE", dac::ErrorKind::kObjectMissing, "Invalid column name 'USERGUID'");
-  server.FailOn("SELECT  USERGUID", dac::ErrorKind::kObjectMissing, "Invalid column name 'USERGUID'");
+  server.FailOn("SELECT  [USERGUID]", dac::ErrorKind::kObjectMissing, "Invalid column name 'USERGUID'");
   server.Answer("SELECT USERNO FROM LORVIK_USER ORDER BY USERNO", {"USERNO"}, {{int32_t(3)}, {int32_t(7)}});
   server.Install();
   TDB_Copy copy(nullptr, nullptr, "CACHE", true, kMSSQLConn, true, TOperationType::otActivateOnly, false, false,
@@ -1260,11 +1265,11 @@ TEST(UpdateScriptServer, KeysAreMadeAgainAfterEveryColumnOfThemChanged) {
   ScriptRun r = Write(source, kMSSQLConn, true);
   ASSERT_EQ(r.write, 0) << r.error;
   EXPECT_EQ(Body(r),
-            "ALTER TABLE ZU_EI_EIK DROP CONSTRAINT [FK_ZU_EI_EIK_EIKNR]\nGO\n"
-            "ALTER TABLE EINHEITKAT DROP CONSTRAINT [PK_EINHEITKAT]\nGO\n"
+            "ALTER TABLE [ZU_EI_EIK] DROP CONSTRAINT [FK_ZU_EI_EIK_EIKNR]\nGO\n"
+            "ALTER TABLE [EINHEITKAT] DROP CONSTRAINT [PK_EINHEITKAT]\nGO\n"
             "UPDATE [EINHEITKAT] SET [EIKNR] = 0 WHERE [EIKNR] IS NULL\nGO\n\n\n"
             "ALTER TABLE [EINHEITKAT] ALTER COLUMN \t[EIKNR]                         \tINT NOT NULL\nGO\n\n"
-            "DROP INDEX ZU_EI_EIK.[IX_ZU_BEM]\nGO\n"
+            "DROP INDEX [ZU_EI_EIK].[IX_ZU_BEM]\nGO\n"
             "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[EIKNR]                         \tINT\nGO\n\n"
             "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[BEM]                           \tNVARCHAR(MAX)\nGO\n\n"
             "ALTER TABLE [ZU_EI_EIK] ADD [_TMP_AM_] DATETIME\nGO\n\n"
@@ -1275,11 +1280,11 @@ TEST(UpdateScriptServer, KeysAreMadeAgainAfterEveryColumnOfThemChanged) {
             "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[S]                             \tINT\nGO\n\n"
             "-- The default (N'd') of ZU_EI_EIK.S does not fit INT and is dropped\n"
             "-- ZU_EI_EIK.W is left as it is: 1 value does not convert into INT\n\n"
-            "ALTER TABLE EINHEITKAT WITH CHECK ADD CONSTRAINT [PK_EINHEITKAT] PRIMARY KEY (EIKNR)\nGO\n\n"
+            "ALTER TABLE [EINHEITKAT] WITH CHECK ADD CONSTRAINT [PK_EINHEITKAT] PRIMARY KEY ([EIKNR])\nGO\n\n"
             "-- Index IX_ZU_BEM on ZU_EI_EIK.BEM is not made again: SQL Server keeps no index or key on a column of "
             "type NVARCHAR(MAX)\n"
-            "ALTER TABLE ZU_EI_EIK WITH CHECK ADD CONSTRAINT [FK_ZU_EI_EIK_EIKNR] FOREIGN KEY (EIKNR) REFERENCES "
-            "EINHEITKAT (EIKNR)\nGO\n\n\n");
+            "ALTER TABLE [ZU_EI_EIK] WITH CHECK ADD CONSTRAINT [FK_ZU_EI_EIK_EIKNR] FOREIGN KEY ([EIKNR]) REFERENCES "
+            "[EINHEITKAT] ([EIKNR])\nGO\n\n\n");
   EXPECT_EQ(RunScript(kMSSQLConn, r.script), "");
   const auto rows = server.Rows("ZU_EI_EIK");
   ASSERT_EQ(rows.size(), 1u);
@@ -1317,7 +1322,7 @@ TEST(UpdateScriptServer, ANewTableGetsNoIndexOnALargeColumn) {
       {"MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE OTHER (A INT)\n",
        "CREATE TABLE [LORVIK_FILTERS]\n(\n\t[K]                             \tINT NOT NULL,\n"
        "\t[Q_VALUE]                       \tVARCHAR(MAX),\n\t[N]                             \tINT,\n"
-       "\tCONSTRAINT [PK_LF] PRIMARY KEY ( K )\n)\nGO\n\nCREATE INDEX [IXD_LORVIK_F_N] ON LORVIK_FILTERS(N)\nGO\n\n"
+       "\tCONSTRAINT [PK_LF] PRIMARY KEY ( [K] )\n)\nGO\n\nCREATE INDEX [IXD_LORVIK_F_N] ON [LORVIK_FILTERS]([N])\nGO\n\n"
        "-- Index IXD_LORVIK_F_Q_VALUE on LORVIK_FILTERS.Q_VALUE is not made again: SQL Server keeps no index or key "
        "on a column of type VARCHAR(MAX)\n\n"},
   };
@@ -2105,7 +2110,7 @@ TEST(UpdateScriptServer, SqlServerCounterRebuildKeepsValuesNamedDefaultsAndUniqu
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_NE(r.script.find("\nALTER TABLE [T] ADD CONSTRAINT [DF_T_A] DEFAULT (5) FOR [A]\nGO\n"), std::string::npos)
         << r.script;
-    EXPECT_NE(r.script.find("\nALTER TABLE T WITH CHECK ADD CONSTRAINT [UQ_T_B] UNIQUE (B)\nGO\n"), std::string::npos)
+    EXPECT_NE(r.script.find("\nALTER TABLE [T] WITH CHECK ADD CONSTRAINT [UQ_T_B] UNIQUE ([B])\nGO\n"), std::string::npos)
         << r.script;
     ASSERT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
     c.ExecSQL("INSERT INTO T (B) VALUES (4)");
@@ -3282,7 +3287,7 @@ TEST(UpdateScriptServer, ForeignKeysMadeAgainKeepTheirDeleteRule) {
       EXPECT_NE(at, std::string::npos) << script;
       if (at == std::string::npos) continue;
       const std::string line = script.substr(at, script.find('\n', at) - at);
-      const std::string want = std::string("REFERENCES P (K)") + rule;
+      const std::string want = std::string(oracle ? "REFERENCES P (K)" : "REFERENCES [P] ([K])") + rule;
       const size_t w = line.find(want);
       ASSERT_NE(w, std::string::npos) << script;
       const std::string after = line.substr(w + want.size());
@@ -3358,10 +3363,11 @@ TEST(UpdateScriptServer, ForeignKeysMadeFreshTakeTheSourcesRules) {
     if (!row.tableMissing) c.ExecSQL("INSERT INTO C (K, PK) VALUES (1, 4)");
     const ScriptRun r = Write(source, conn, false);
     ASSERT_EQ(r.write, 0) << r.error;
-    const size_t at = r.script.find("FOREIGN KEY (PK) REFERENCES P (K)");
+    const std::string fk = ora ? "FOREIGN KEY (PK) REFERENCES P (K)" : "FOREIGN KEY ([PK]) REFERENCES [P] ([K])";
+    const size_t at = r.script.find(fk);
     ASSERT_NE(at, std::string::npos) << r.script;
     const std::string line = r.script.substr(at, r.script.find('\n', at) - at);
-    EXPECT_EQ(line, std::string("FOREIGN KEY (PK) REFERENCES P (K)") + row.written + (ora ? " ENABLE VALIDATE);" : ""));
+    EXPECT_EQ(line, fk + row.written + (ora ? " ENABLE VALIDATE);" : ""));
     const bool noted = r.script.find("is made without" + std::string(row.left ? row.left : "")) != std::string::npos;
     EXPECT_EQ(noted, row.left != nullptr) << r.script;
     ASSERT_EQ(RunScript(conn, r.script), "") << r.script;
@@ -3612,18 +3618,18 @@ TEST(UpdateScriptServer, MissingTableComesWithItsForeignKeysAndThoseToIt) {
       EXPECT_EQ(sqlite3_exec(raw,
                              "INSERT INTO lorvik_keys (table_name, pk_name) VALUES ('G', 'PK_G'), ('P', 'PK_P'), "
                              "('C', 'PK_C'); "
-                             "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY (G)); "
-                             "CREATE TABLE P (K INT NOT NULL, G INT, CONSTRAINT PK_P PRIMARY KEY (K), "
-                             "CONSTRAINT FK_P_G FOREIGN KEY (G) REFERENCES G (G)); "
-                             "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (K), "
-                             "CONSTRAINT FK_C_P FOREIGN KEY (PK) REFERENCES P (K))",
+                             "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY ([G])); "
+                             "CREATE TABLE P (K INT NOT NULL, G INT, CONSTRAINT PK_P PRIMARY KEY ([K]), "
+                             "CONSTRAINT FK_P_G FOREIGN KEY ([G]) REFERENCES [G] ([G])); "
+                             "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY ([K]), "
+                             "CONSTRAINT FK_C_P FOREIGN KEY ([PK]) REFERENCES [P] ([K]))",
                              nullptr, nullptr, nullptr),
                 SQLITE_OK);
       sqlite3_close_v2(raw);
     }
     dac::TestServer server("MSSQL", std::string(version) +
-                                        "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY (G))\n"
-                                        "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (K))\n");
+                                        "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY ([G]))\n"
+                                        "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY ([K]))\n");
     server.Install();
     const ScriptRun r = Write(source, kMSSQLConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
@@ -3634,9 +3640,9 @@ TEST(UpdateScriptServer, MissingTableComesWithItsForeignKeysAndThoseToIt) {
               "CREATE TABLE [P]\n(\n"
               "\t[K]                             \tINT NOT NULL,\n"
               "\t[G]                             \tINT,\n"
-              "\tCONSTRAINT [PK_P] PRIMARY KEY ( K )\n)\nGO\n\n\n"
-              "ALTER TABLE P WITH CHECK ADD CONSTRAINT [FK_P_0] FOREIGN KEY (G) REFERENCES G (G)\nGO\n\n"
-              "ALTER TABLE C WITH CHECK ADD CONSTRAINT [FK_C_0] FOREIGN KEY (PK) REFERENCES P (K)\nGO\n\n");
+              "\tCONSTRAINT [PK_P] PRIMARY KEY ( [K] )\n)\nGO\n\n\n"
+              "ALTER TABLE [P] WITH CHECK ADD CONSTRAINT [FK_P_0] FOREIGN KEY ([G]) REFERENCES [G] ([G])\nGO\n\n"
+              "ALTER TABLE [C] WITH CHECK ADD CONSTRAINT [FK_C_0] FOREIGN KEY ([PK]) REFERENCES [P] ([K])\nGO\n\n");
     EXPECT_EQ(RunScript(kMSSQLConn, r.script), "");
     TDiffTree after = TDiffTree::WithStandardRoots();
     bool su = false, du = false;
@@ -4170,6 +4176,75 @@ TEST(UnicodeScriptServer, SqlServerColumnsUnderEveryKindOfCheckRunToTheEnd) {
     c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'a')");
     EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
     EXPECT_EQ(FirstValue(server, "T", "A"), "a") << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A CHECK or computed column over two columns that both change goes once before the first of them
+// and comes once after the last (a second drop is refused: 3728, ORA-02443 - the Oracle number
+// is not confirmed), made again trusted where the columns end as types that compare alike, and
+// unchecked where they do not. Each script runs to its end and the constraint holds again after it.
+TEST(UpdateScriptServer, ObjectsOverTwoChangedColumnsGoOnceAndComeOnce) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string source, dest, insert;
+    const char* object;  // as the drop and the making again name it
+    bool unchecked;      // made again without checking the rows there
+    std::string breaks;  // a row the CHECK refuses afterwards (empty: none tried)
+  };
+  const std::string ints = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string intText = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto ss = [](const char* version, const char* type, const char* extra) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, A " + type + ", B " + type +
+           ", CONSTRAINT PK_T PRIMARY KEY (K)" + extra + ")\n";
+  };
+  const char* ck = ", CONSTRAINT CK_T_AB CHECK (A <> B)";
+  const Row rows[] = {
+      {"SQL Server 15, both SMALLINT into INT", "MSSQL", ints, ss(kSS15, "SMALLINT", ck), "INSERT INTO T (K, A, B) VALUES (1, 2, 3)",
+       "[CK_T_AB]", false, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+      {"SQL Server 8, both SMALLINT into INT", "MSSQL", ints, ss(kSS8, "SMALLINT", ck), "INSERT INTO T (K, A, B) VALUES (1, 2, 3)",
+       "[CK_T_AB]", false, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+      {"SQL Server 15, both texts into INT", "MSSQL", ints, ss(kSS15, "VARCHAR(10)", ck),
+       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "[CK_T_AB]", false, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+      {"SQL Server 15, a text into INT beside a text (unchecked)", "MSSQL", intText, ss(kSS15, "VARCHAR(10)", ck),
+       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "[CK_T_AB]", true, ""},
+      {"SQL Server 15, computed column over both", "MSSQL", ints,
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A SMALLINT, B SMALLINT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                            "ALTER TABLE T ADD D AS (A + B)\n",
+       "INSERT INTO T (K, A, B) VALUES (1, 2, 3)", "[D]", false, ""},
+      {"Oracle 19, both texts into NUMBER", "Ora", ints,
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B VARCHAR2(10), CONSTRAINT PK_T "
+                             "PRIMARY KEY (K), CONSTRAINT CK_T_AB CHECK (A <> B))\n",
+       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "CK_T_AB", false, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::string> afterwards =
+        row.breaks.empty() ? std::vector<std::string>() : std::vector<std::string>{row.breaks, "INSERT INTO T (K, A, B) VALUES (3, 4, 5)"};
+    const OneDrift d = RunOneDrift(row.driver, row.source, row.dest, {row.insert}, afterwards);
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    const std::string object = row.object;
+    const bool column = object == "[D]";
+    EXPECT_EQ(Occurrences(d.r.script, (column ? " DROP COLUMN " : " DROP CONSTRAINT ") + object), 1u) << d.r.script;
+    EXPECT_EQ(Occurrences(d.r.script, (column ? " ADD " : " ADD CONSTRAINT ") + object), 1u) << d.r.script;
+    const bool ora = std::string(row.driver) == "Ora";
+    EXPECT_EQ(d.r.script.find(ora ? "ENABLE NOVALIDATE" : "WITH NOCHECK") != std::string::npos, row.unchecked) << d.r.script;
+    if (!row.breaks.empty()) {
+      EXPECT_EQ(d.afterwards, "refused\ntaken\n") << d.r.script;
+    }
   }
 }
 
