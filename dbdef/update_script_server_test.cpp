@@ -4250,3 +4250,39 @@ TEST(UpdateScriptServer, ObjectsOverTwoChangedColumnsGoOnceAndComeOnce) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle's Unicode script moves each VARCHAR2 longer than NVARCHAR2 holds into an NCLOB, dropping
+// the CHECKs over it first (ORA-12991): a CHECK over two such columns is dropped once and made
+// once, after both moved (a second drop of it is refused). The control: a CHECK over one.
+TEST(UnicodeScriptServer, OracleCheckOverTwoMovedColumnsGoesOnceAndComesOnce) {
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    for (const char* check : {"CHECK (S IS NOT NULL AND I IS NOT NULL)", "CHECK (S IS NOT NULL)"}) {
+      SCOPED_TRACE(std::string(version) + " " + check);
+      dac::TestServer server("Ora", std::string("version ") + version +
+                                        "\nuser QS\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                                        "CREATE TABLE W (ID NUMBER(10) NOT NULL, S VARCHAR2(3000), I VARCHAR2(2500), "
+                                        "CONSTRAINT PK_W PRIMARY KEY (ID), CONSTRAINT CK_W " + check + ")\n");
+      server.Install();
+      {
+        dac::Connection c(kOraConn);
+        c.Open();
+        c.ExecSQL("INSERT INTO W (ID, S, I) VALUES (1, 's', 'i')");
+      }
+      dac::testing::TempDb dir;
+      std::string file = dir.dir() + "/u.sql";
+      ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+      const std::string script = ReadFile(file);
+      EXPECT_EQ(Occurrences(script, "ALTER TABLE W DROP CONSTRAINT CK_W;"), 1u) << script;
+      EXPECT_EQ(Occurrences(script, "ALTER TABLE W ADD CONSTRAINT CK_W CHECK ("), 1u) << script;
+      // Made again after the last move.
+      EXPECT_GT(script.find("ADD CONSTRAINT CK_W"), script.rfind("RENAME COLUMN TMP_")) << script;
+      EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
