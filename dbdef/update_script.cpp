@@ -1179,9 +1179,9 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     };
-    // What the comparison names missing is written on every version, SQL Server 2000's too: the
-    // comparison after the script would name it again.
-    force_index_statements_ = true;
+    // What the comparison names missing is written on SQL Server 2000 (version 8) too: the
+    // comparison after the script would name it again. Older versions keep getting none.
+    force_index_statements_ = GetMajorVersionNo(Dest_DB_Version) >= 8;
     // Missing unique indexes.
     perTable(drMissingUniqueIndex, [&](const std::string& T, const std::string& I) {
       RequireWritten(CreateUniqueIndex(T, I, Script, HasLine(newTables, T)));
