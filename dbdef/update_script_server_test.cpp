@@ -4286,3 +4286,36 @@ TEST(UnicodeScriptServer, OracleCheckOverTwoMovedColumnsGoesOnceAndComesOnce) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A table and column named by reserved words whose column changes under an index: the drop of
+// the index, the move of the values and the index made again name both as the server reads them
+// (ORA-00903/ORA-00904, 156). The controls: plain names.
+TEST(UpdateScriptServer, ReservedTableAndColumnUnderAnIndexRunToTheEnd) {
+  auto source = [](const std::string& t, const std::string& c) {
+    return std::vector<std::string>{"CREATE TABLE " + t + " (K INTEGER NOT NULL, " + c + " TEXT(20), CONSTRAINT PK_O PRIMARY KEY (K))",
+                                    "CREATE INDEX IX_O_L ON " + t + " (" + c + ")"};
+  };
+  auto dest = [](const char* version, const std::string& t, const std::string& c, const char* number) {
+    return std::string(version) + "CREATE TABLE " + t + " (K " + number + " NOT NULL, " + c + " " + number +
+           ", CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON " + t + " (" + c + ")\n";
+  };
+  auto row = [](const std::string& t, const std::string& c) { return "INSERT INTO " + t + " (K, " + c + ") VALUES (1, 5)"; };
+  RunDrifts({
+      {"Oracle 19, plain names (control)", "Ora", source("T", "STUFE"), dest(kOra19, "T", "STUFE", "NUMBER(10)"),
+       {row("T", "STUFE")}, "T", "STUFE", "5"},
+      {"Oracle 19, ORDER.LEVEL", "Ora", source("\"ORDER\"", "\"LEVEL\""),
+       dest(kOra19, "\"ORDER\"", "\"LEVEL\"", "NUMBER(10)"), {row("\"ORDER\"", "\"LEVEL\"")}, "ORDER", "LEVEL", "5"},
+      {"Oracle 11, ORDER.LEVEL", "Ora", source("\"ORDER\"", "\"LEVEL\""),
+       dest(kOra11, "\"ORDER\"", "\"LEVEL\"", "NUMBER(10)"), {row("\"ORDER\"", "\"LEVEL\"")}, "ORDER", "LEVEL", "5"},
+      {"SQL Server 15, plain names (control)", "MSSQL", source("T", "STUFE"), dest(kSS15, "T", "STUFE", "INT"),
+       {row("T", "STUFE")}, "T", "STUFE", "5"},
+      {"SQL Server 15, ORDER.[KEY]", "MSSQL", source("\"ORDER\"", "\"KEY\""), dest(kSS15, "[ORDER]", "[KEY]", "INT"),
+       {row("[ORDER]", "[KEY]")}, "ORDER", "KEY", "5"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
