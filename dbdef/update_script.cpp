@@ -960,15 +960,21 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
           if (same(c.held, column)) type = c.wanted;
         return type;
       };
-      // The strictest answer over the changed columns it names, each met by the others' end types.
+      // The strictest answer over the changed columns it names, each met by the types the others
+      // have before and after the script: both texts into numbers compare alike at the end, yet
+      // '3' <> '03' held as texts and not as numbers (547, ORA-02293 over the rows there).
       CheckAgain how;
       std::string about;
       for (const Change& c : changes) {
         if (std::none_of(check.columns.begin(), check.columns.end(), [&](const std::string& n) { return same(n, c.held); }))
           continue;
         std::vector<NamedType> others;
-        for (const std::string& n : check.columns)
-          if (!same(n, c.held)) others.push_back({n, ends(n)});
+        for (const std::string& n : check.columns) {
+          if (same(n, c.held)) continue;
+          const auto changed = std::find_if(changes.begin(), changes.end(), [&](const Change& o) { return same(o.held, n); });
+          if (changed != changes.end()) others.push_back({n, changed->now});
+          others.push_back({n, ends(n)});
+        }
         const CheckAgain one = CheckOverChangedType(System, check.condition, c.now, c.wanted, c.name, others);
         if (about.empty() || one.how > how.how) {
           how = one;

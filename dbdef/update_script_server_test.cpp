@@ -4193,8 +4193,9 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 // A CHECK or computed column over two columns that both change goes once before the first of them
 // and comes once after the last (a second drop is refused: 3728, ORA-02443 - the Oracle number
-// is not confirmed), made again trusted where the columns end as types that compare alike, and
-// unchecked where they do not. Each script runs to its end and the constraint holds again after it.
+// is not confirmed), made again trusted where its columns compare as they did (numbers before and
+// after), unchecked where the comparisons change ('3' <> '03' as texts, not once both are numbers).
+// Each script runs to its end and the constraint holds again after it.
 TEST(UpdateScriptServer, ObjectsOverTwoChangedColumnsGoOnceAndComeOnce) {
   struct Row {
     const char* name;
@@ -4217,7 +4218,7 @@ TEST(UpdateScriptServer, ObjectsOverTwoChangedColumnsGoOnceAndComeOnce) {
       {"SQL Server 8, both SMALLINT into INT", "MSSQL", ints, ss(kSS8, "SMALLINT", ck), "INSERT INTO T (K, A, B) VALUES (1, 2, 3)",
        "[CK_T_AB]", false, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
       {"SQL Server 15, both texts into INT", "MSSQL", ints, ss(kSS15, "VARCHAR(10)", ck),
-       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "[CK_T_AB]", false, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "[CK_T_AB]", true, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
       {"SQL Server 15, a text into INT beside a text (unchecked)", "MSSQL", intText, ss(kSS15, "VARCHAR(10)", ck),
        "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "[CK_T_AB]", true, ""},
       {"SQL Server 15, computed column over both", "MSSQL", ints,
@@ -4227,7 +4228,7 @@ TEST(UpdateScriptServer, ObjectsOverTwoChangedColumnsGoOnceAndComeOnce) {
       {"Oracle 19, both texts into NUMBER", "Ora", ints,
        std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B VARCHAR2(10), CONSTRAINT PK_T "
                              "PRIMARY KEY (K), CONSTRAINT CK_T_AB CHECK (A <> B))\n",
-       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "CK_T_AB", false, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "CK_T_AB", true, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
