@@ -51,8 +51,8 @@ struct system_rec_t;
                                                                 const std::string& Value = {});
 
 // The objects over the columns a script changes in one table (its CHECKs, its computed columns):
-// each is dropped once, before the first of its columns changes, and made once, after the last,
-// from the types all its columns end with (a second drop is refused: 3728, ORA-02443).
+// each is dropped once, before the first of its columns changes, and made once, after the last
+// (a second drop is refused: 3728 on SQL Server).
 class ObjectsOverChangedColumns {
  public:
   // A column of the table that changes: its name as the dictionary holds it and as the script
@@ -75,9 +75,9 @@ class ObjectsOverChangedColumns {
 
 // The CHECKs over the changed column C of Table (the dictionary's name; T as the script writes
 // it): Before gets the drop of each one Objects does not hold yet, and Objects makes it again as
-// the condition can hold over the types its columns end with (TypeOf: the type of a column no
-// change names; empty where not known): as it was, without checking the rows there, or a comment
-// that says why not.
+// the condition can hold over its columns' types before and after the script (TypeOf: the type of
+// a column no change names; empty where not known): as it was, without checking the rows there,
+// or a comment that says why not.
 void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const std::string& Table, const std::string& T,
                            const ObjectsOverChangedColumns::Change& C,
                            const std::function<std::string(const std::string&)>& TypeOf,
