@@ -436,10 +436,10 @@ class TDB_Copy {
   int index_depth_ = 0;  // guards the mutual calls of CreateIndex and CheckCreateIndexes
   // SQL Server 2000 gets index statements only around an ALTER COLUMN the indexes would refuse.
   bool force_index_statements_ = false;
-  // The columns ("TABLE.COLUMN") the update script being written gives a type no index or key can
+  // The columns (by NameKey) the update script being written gives a type no index or key can
   // hold, with that type: their indexes and keys become a comment.
   std::map<std::string, std::string> no_index_columns_;
-  // The columns ("TABLE.COLUMN") the update script being written changes or leaves as they are
+  // The columns (by NameKey) the update script being written changes or leaves as they are
   // with a comment, with the type each has after it: a foreign key whose ends then differ becomes
   // a comment.
   struct ColumnAfterScript {
@@ -476,6 +476,17 @@ class TDB_Copy {
   // comparison found it in another case, else the script's own spelling.
   [[nodiscard]] std::string DestReadName(const std::string& TableName, const std::string& Column = {}) const;
   void LearnDestHeldNames(TDiffTree& Tree);
+  // The key by which the script's own lists find table T (or its column C): names the destination
+  // takes for one share it, whichever side spelled them. SQL Server's collation folds case in
+  // every letter; Oracle reads a bare name upper-cased letter by letter, and the script renames a
+  // quoted name in another case to the bare one before it names it.
+  [[nodiscard]] std::string NameKey(const std::string& TableName, const std::string& Column = {}) const;
+  // True when Names holds Name by NameKey.
+  [[nodiscard]] bool HoldsName(const std::vector<std::string>& Names, const std::string& Name) const;
+  // True when Lines holds the drop statement Drop, or the same one naming its table or object in
+  // another case the destination takes for the same (the catalog's spelling against the
+  // definition's): a key or index is dropped once.
+  [[nodiscard]] bool HoldsDrop(const std::vector<std::string>& Lines, const std::string& Drop) const;
   // The comment that stands for an index, key or foreign key over such a column; empty when none
   // of Columns is one.
   [[nodiscard]] std::string NoIndexComment(const std::string& TableName, const std::string& IndexName,

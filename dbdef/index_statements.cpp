@@ -233,7 +233,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
       std::vector<std::string> changed;
       if (Primary)
         for (const auto& c : cols) {
-          const bool autoInc = HasLine(AutoIncList, T + "." + c);
+          const bool autoInc = HasLine(AutoIncList, NameKey(T, c));
           if ((!autoInc || Uniqueness) && MakeKeyColumnNotNull(T, c, dropList, CreateScript, CCheckScript))
             changed.push_back(c);
         }
@@ -283,7 +283,7 @@ void PlaceStatement(std::vector<std::string>& Script, const std::string& stmt, b
 std::string TDB_Copy::NoIndexComment(const std::string& T, const std::string& I, const std::vector<std::string>& Columns,
                                      bool FK, bool Primary) const {
   for (const std::string& c : Columns) {
-    const auto it = no_index_columns_.find(T + "." + os::AsciiUpper(c));
+    const auto it = no_index_columns_.find(NameKey(T, c));
     if (it == no_index_columns_.end()) continue;
     return std::string("-- ") + (FK ? "Foreign key " : Primary ? "Key " : "Index ") + I + " on " + T + "." +
            os::AsciiUpper(c) + " is not made again: " + std::string(DialectOf(Dest_DB_Type).display_name) +
@@ -323,7 +323,8 @@ std::string TDB_Copy::LeftEndForeignKeyComment(const std::string& T, const std::
   };
   for (size_t k = 0; k < Columns.size() && k < refs.size(); ++k) {
     const std::string from = T + "." + os::AsciiUpper(Columns[k]), to = RefTable + "." + os::AsciiUpper(refs[k]);
-    const auto a = columns_after_script_.find(os::AsciiUpper(from)), b = columns_after_script_.find(os::AsciiUpper(to));
+    const auto a = columns_after_script_.find(NameKey(T, Columns[k]));
+    const auto b = columns_after_script_.find(NameKey(RefTable, refs[k]));
     // An end the script does not touch keeps the type the key joined before.
     if (a == columns_after_script_.end() || b == columns_after_script_.end()) continue;
     if ((!a->second.left && !b->second.left) || joined(a->second.type) == joined(b->second.type)) continue;
@@ -532,10 +533,10 @@ void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& 
   // the column moves into such a type whenever it had one.
   for (const bool fk : {true, false})
     for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, fk, {}, false)) {
-      if (!HasLine(ReadIndexColumns(*this, DestConnection, T, DestSchema, fk, I.name, false), os::AsciiUpper(C)))
+      if (!HoldsName(ReadIndexColumns(*this, DestConnection, T, DestSchema, fk, I.name, false), C))
         continue;
       const std::string drop = fk ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name(I.name) : DropIndexStatement(T, I.name);
-      if (HasLine(Before, drop)) continue;
+      if (HoldsDrop(Before, drop)) continue;
       Before.insert(Before.end(), {drop, ScriptTerminator(), ""});
       After.push_back(std::string("-- ") + (fk ? "Foreign key " : "Index ") + I.name + " on " + T + "." + C +
                       " is not made again: SQL Server keeps no index or key on a column of type " + Type);
@@ -646,7 +647,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
   int keysDiffer = -1;  // asked once, when a destination key is met
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
     const std::string colText = Join(ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false), ",");
-    bool drop = os::EqualsNoCase(colText, N);
+    bool drop = NameKey(colText) == NameKey(N);
     // A primary key of other columns than the source's gives way; the table's other indexes
     // stay (nothing would write them again).
     if (!drop && destPK && os::EqualsNoCase(d.name, pkName)) {
@@ -655,10 +656,10 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
       drop = keysDiffer == 1;
     }
     if (!drop) continue;
-    const std::string key = T + "." + os::AsciiUpper(d.name);
+    const std::string key = NameKey(T, d.name);
     if (!HasLine(DropDupKeyList, key)) {
       const std::string stmt = DropIndexStatement(T, d.name);
-      if (!HasLine(DCheckScript, stmt) && !HasLine(CreateList, stmt) && !HasLine(DropList, stmt)) {
+      if (!HoldsDrop(DCheckScript, stmt) && !HoldsDrop(CreateList, stmt) && !HoldsDrop(DropList, stmt)) {
         CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
         DropDupKeyList.push_back(key);
         if (!fkWritten) {
@@ -685,10 +686,10 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       std::vector<std::string> referenced;
       const std::vector<std::string> cols =
           ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, FK ? &referenced : nullptr);
-      if (!HasLine(cols, SField)) continue;
+      if (!HoldsName(cols, SField)) continue;
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
-      if (HasLine(dropList, stmt) || HasLine(DCheckScript, stmt)) continue;
+      if (HoldsDrop(dropList, stmt) || HoldsDrop(DCheckScript, stmt)) continue;
       dropList.insert(dropList.begin(), {stmt, ScriptTerminator()});
       const bool prim = I.type == dac::ikPrimaryKey || (!FK && IsPrimaryKeyIndex(I.name, T, false));
       if (CreateIndex(T, I.name, cols, I.type >= dac::ikUnique || prim, prim, &dropList, CreateScript, FK, I.pkTable,
@@ -721,7 +722,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
     for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, PK)) {
       const std::string drop = "ALTER TABLE " + ScriptName(r.table) + " DROP CONSTRAINT " + ScriptName(r.name) +
                                (mssql ? "" : " DROP INDEX");
-      if (HasLine(*DropScript, drop) || (written_script_ && HasLine(*written_script_, drop))) continue;
+      if (HoldsDrop(*DropScript, drop) || (written_script_ && HoldsDrop(*written_script_, drop))) continue;
       placeDrop(drop);
       const int written =
           mssql
@@ -753,7 +754,7 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
       bool has = false;
       for (q.ds->First(); !q.ds->Eof(); q.ds->Next()) {
         const std::string c = TextOf(*q.ds, "COLUMN_NAME");
-        has = has || c == SField;
+        has = has || NameKey(c) == NameKey(SField);
         cols.push_back(os::AsciiUpper(c));
       }
       if (!has) continue;

@@ -3,6 +3,7 @@
 // definition and a database) into a difference tree.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "core/exception_log.h"
@@ -249,8 +250,8 @@ bool TDB_Copy::PKSameFields(const std::string& TableName, const std::string& Sou
       !GetCreateConstraintIndexes(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_, name, dst,
                                   false))
     return true;
-  auto norm = [](std::vector<std::string>& v) {
-    for (auto& s : v) s = os::AsciiUpper(s);
+  auto norm = [this](std::vector<std::string>& v) {
+    for (auto& s : v) s = NameKey(s);
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
   };
@@ -614,6 +615,36 @@ std::string TDB_Copy::DestReadName(const std::string& T, const std::string& C) c
   const std::string plain = C.empty() ? T : C;
   const std::string held = DestHeldName(T, C, true);
   return held == plain ? ScriptName(plain) : held;
+}
+
+std::string TDB_Copy::NameKey(const std::string& T, const std::string& C) const {
+  const bool upper = DialectOf(Dest_DB_Type).folds_bare_names_upper;
+  auto key = [upper](const std::string& n) { return upper ? os::SimpleUpperCase(n) : os::FoldCase(n); };
+  return C.empty() ? key(T) : key(T) + "." + key(C);
+}
+
+bool TDB_Copy::HoldsName(const std::vector<std::string>& Names, const std::string& Name) const {
+  const std::string key = NameKey(Name);
+  return std::any_of(Names.begin(), Names.end(), [&](const std::string& n) { return NameKey(n) == key; });
+}
+
+bool TDB_Copy::HoldsDrop(const std::vector<std::string>& Lines, const std::string& Drop) const {
+  auto ascii = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  const bool dropAscii = ascii(Drop);
+  std::optional<std::string> key;  // folded only where a letter beyond ASCII is met
+  for (const std::string& l : Lines) {
+    if (l == Drop) return true;
+    // ASCII letters fold alike under either server's rule.
+    if (dropAscii && ascii(l)) {
+      if (os::EqualsNoCase(l, Drop)) return true;
+      continue;
+    }
+    if (!key) key = NameKey(Drop);
+    if (NameKey(l) == *key) return true;
+  }
+  return false;
 }
 
 void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {

@@ -37,6 +37,7 @@
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
 #include "platform/os/number_text.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
 #include "text/db_text.h"
 #include "platform/os/private_files.h"
@@ -588,10 +589,10 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   Script.push_back("(");
   for (size_t i = 0; i < L.size(); ++i) {
     const CopyDataFields_Rec_t& R = *L[i];
-    const bool inKey = key && HasLine(C, os::AsciiUpper(R.FieldName));
+    const bool inKey = key && HoldsName(C, R.FieldName);
     // The source's index on a memo or blob column has no place on a server type that takes none.
     if (const std::string type = ScriptColumnType(R, false); TypeTakesNoIndex(Dest_DB_Type, type))
-      no_index_columns_[T + "." + os::AsciiUpper(R.FieldName)] = type;
+      no_index_columns_[NameKey(T, R.FieldName)] = type;
     std::string line = ScriptColumnLine("", R, false, inKey, false);
     if (i + 1 < L.size() || key) line += ",";
     Script.push_back(line);
@@ -645,7 +646,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     }
   }
   // Only a primary key's columns are NOT NULL by rule: a unique constraint's may hold NULL.
-  const bool inKey = inIndex && prim && HasLine(keyCols, os::AsciiUpper(R.FieldName));
+  const bool inKey = inIndex && prim && HoldsName(keyCols, R.FieldName);
   const std::string C = os::AsciiUpper(R.FieldName);
   const std::string type = ScriptColumnType(R, true);
   bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inKey);
@@ -666,14 +667,14 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   }
   // A column that is given a type no index or key can hold: its indexes and keys are not made again.
   auto written = [&](ColumnWritten w) {
-    if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[T + "." + C] = type;
-    columns_after_script_[os::AsciiUpper(T) + "." + C] = {type, false};
+    if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[NameKey(T, C)] = type;
+    columns_after_script_[NameKey(T, C)] = {type, false};
     return w;
   };
   auto comment = [&](const std::string& line) { Script.push_back("-- " + line); };
   const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
   auto left = [&](const std::string& why) {
-    columns_after_script_[os::AsciiUpper(T) + "." + C] = {nowType, true};
+    columns_after_script_[NameKey(T, C)] = {nowType, true};
     comment(T + "." + C + " is left as it is: " + why);
   };
   // A text column whose values do not all convert into the wanted number, date or GUID stays as it is,
@@ -863,11 +864,10 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
       for (const auto& r : map)
         (*present)->push_back({os::AsciiUpper(r->FieldName), PresentType(Dest_DB_Type, *r, DestServerVersion())});
     }
-    if (const auto at = columns_after_script_.find(os::AsciiUpper(T) + "." + os::AsciiUpper(column));
-        at != columns_after_script_.end())
+    if (const auto at = columns_after_script_.find(NameKey(T, column)); at != columns_after_script_.end())
       return at->second.type;
     for (const NamedType& t : **present)
-      if (os::EqualsNoCase(t.column, column)) return t.type;
+      if (NameKey(t.column) == NameKey(column)) return t.type;
     return std::string();
   };
   const bool ora = dictionary == TIndexDdl::kOracle;
@@ -907,8 +907,9 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
   using Change = ObjectsOverChangedColumns::Change;
   auto rows = [&](const std::string& sql) { return CatalogRows(Connection, sql); };
   const bool ora = DialectOf(System).index_ddl == TIndexDdl::kOracle;
-  // Oracle keeps a quoted name as written, SQL Server compares names by its collation.
-  auto same = [ora](const std::string& a, const std::string& b) { return ora ? a == b : os::EqualsNoCase(a, b); };
+  // Oracle keeps a quoted name as written; SQL Server's collation compares names without regard to
+  // case, in every letter.
+  auto same = [ora](const std::string& a, const std::string& b) { return ora ? a == b : os::EqualsFoldCase(a, b); };
   auto quoted = [ora](const std::string& n) {
     if (ora) return os::AsciiUpper(n) == n ? n : "\"" + n + "\"";
     std::string r;
@@ -1028,7 +1029,7 @@ std::string TDB_Copy::GeneratedColumnNote(const std::string& T, const std::strin
   if (dictionary != TIndexDdl::kOracle && dictionary != TIndexDdl::kTransactSql) return {};
   const bool ora = dictionary == TIndexDdl::kOracle;
   for (const GeneratedColumn& g : GeneratedColumns(*DestConnection, ora, ora ? DestHeldName(T) : T, DestServerVersion()))
-    if (ora ? g.name == DestHeldName(T, C) : os::EqualsNoCase(g.name, C))
+    if (ora ? g.name == DestHeldName(T, C) : NameKey(g.name) == NameKey(C))
       return "-- " + T + "." + C + " is left as it is: the server computes it as " + g.expression;
   return {};
 }
@@ -1272,7 +1273,7 @@ size_t TDB_Copy::DestRowsWhere(const std::string& T, const std::string& Where) c
 }
 
 void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, std::vector<std::string>& List) {
-  const std::string entry = T + "." + os::AsciiUpper(F);
+  const std::string entry = NameKey(T, F);
   if (!HasLine(AutoIncList, entry)) AutoIncList.push_back(entry);
   // Between two databases whose counters are sequences the counter keeps its sequence.
   if (DialectOf(Source_DB_Type).counters_by_sequence && DialectOf(Dest_DB_Type).counters_by_sequence && !XML) return;
@@ -1355,10 +1356,10 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     TMetaResult dst = GetMetaInfoQuery(DestConnection, dac::mkTableFields, T, DestSchema, {}, {}, false, false);
     for (dac::DataSet& d = *dst.ds; !d.Eof(); d.Next()) {
       const std::string name = TextOf(d, "COLUMN_NAME");
-      if (std::any_of(cols.begin(), cols.end(), [&](const Col& c) { return os::EqualsNoCase(c.name, name); }))
+      if (std::any_of(cols.begin(), cols.end(), [&](const Col& c) { return NameKey(c.name) == NameKey(name); }))
         continue;
       if (const auto g = std::find_if(generated.begin(), generated.end(),
-                                      [&](const GeneratedColumn& c) { return os::EqualsNoCase(c.name, name); });
+                                      [&](const GeneratedColumn& c) { return NameKey(c.name) == NameKey(name); });
           g != generated.end()) {
         cols.push_back({name, "AS " + g->expression, true, false, {}, true});
         continue;

@@ -1722,7 +1722,8 @@ struct OneDrift {
 };
 
 OneDrift RunOneDrift(const char* driver, const std::string& sourceTable, const std::string& dest,
-                     const std::vector<std::string>& rows, const std::vector<std::string>& afterwards = {}) {
+                     const std::vector<std::string>& rows, const std::vector<std::string>& afterwards = {},
+                     const std::string& column = "A") {
   OneDrift d;
   dac::testing::TempDb source;
   source.Open()->ExecSQL(sourceTable);
@@ -1750,7 +1751,7 @@ OneDrift RunOneDrift(const char* driver, const std::string& sourceTable, const s
   }
   try {
     dac::Query q(&c);
-    q.SetSQL("SELECT A FROM T");
+    q.SetSQL("SELECT " + column + " FROM T");
     q.Open();
     d.value = q.Eof() ? "no row" : q.Fields(0).IsNull() ? "~" : q.Fields(0).AsString();
   } catch (const dac::DacError&) {
@@ -1932,17 +1933,35 @@ TEST(UpdateScriptServer, TextsThatDoNotConvertLeaveTheirColumnNamed) {
 // A foreign key whose one end is left as it is (a value that does not convert) while the other
 // end takes the definition's type joins two types the server refuses to join (1778, ORA-02267):
 // it is not made again, and a comment names it. The controls: both ends left with the same type,
-// both ends changed; there the key is made again and holds.
+// both ends changed; there the key is made again and holds. The columns' names are found by the
+// server's case rule whichever side spells them in which case: the key is dropped before its
+// column changes (5074) and its ends are known.
 TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDiffer) {
+  // The key and foreign key columns as the definition and the server spell them.
+  struct Names {
+    const char* what;
+    const char *id, *pid;          // the definition's
+    const char *heldId, *heldPid;  // the server's
+    const char *heldP = "P", *heldC = "C";  // the server's tables
+  };
+  const Names upper{"upper-case columns", "ID", "PID", "ID", "PID"};
+  const Names lower{"lower-case columns", "id", "pid", "id", "pid"};
+  const Names mixed{"mixed-case definition columns", "Id", "pId", "ID", "PID"};
+  const Names quoted{"quoted lower-case server columns", "ID", "PID", "\"id\"", "\"pid\""};
+  const Names accented{"accented columns in other cases", "\xC3\xAF" "d", "p\xC3\xAF" "d", "\xC3\x8F" "D",
+                       "P\xC3\x8F" "D"};
+  const Names lowerTables{"lower-case server tables", "ID", "PID", "ID", "PID", "p", "c"};
+  const Names quotedTables{"quoted lower-case server tables", "ID", "PID", "ID", "PID", "\"p\"", "\"c\""};
   struct Row {
-    const char* name;
+    std::string name;
     const char* driver;
     const char* fixture;
     const char* child;   // the value of C.PID
     bool made;           // the key is made again
     const char* parent;  // the value of P.ID
+    const Names* names = nullptr;
   };
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"SQL Server 15, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x"},
       {"SQL Server 15, both left (control)", "MSSQL", kSS15, "'x'", true, "x"},
       {"SQL Server 15, both changed (control)", "MSSQL", kSS15, "'4'", true, "4"},
@@ -1952,36 +1971,54 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
       {"Oracle 19, both left (control)", "Ora", kOra19, "'x'", true, "x"},
       {"Oracle 11, parent left, child changed", "Ora", kOra11, "NULL", false, "x"},
       {"Oracle 11, both changed (control)", "Ora", kOra11, "'4'", true, "4"},
+      {"SQL Server 15, lower-case columns, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x", &lower},
+      {"SQL Server 15, lower-case columns, both left (control)", "MSSQL", kSS15, "'x'", true, "x", &lower},
   };
+  for (const auto& [server, driver, fixture] :
+       {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
+        std::tuple{"Oracle 11", "Ora", kOra11}, std::tuple{"Oracle 19", "Ora", kOra19}})
+    for (const Names* names : {&lower, &mixed, &quoted, &accented, &lowerTables, &quotedTables}) {
+      const std::string at = std::string(server) + ", " + names->what;
+      rows.push_back({at + ", parent left, child changed", driver, fixture, "NULL", false, "x", names});
+      rows.push_back({at + ", both changed (control)", driver, fixture, "'4'", true, "4", names});
+    }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const bool ora = std::string(row.driver) == "Ora";
     const std::string text = ora ? "NVARCHAR2(10)" : "NVARCHAR(10)", number = ora ? "NUMBER(10)" : "INT";
+    const Names& n = row.names ? *row.names : upper;
+    const std::string id = n.id, pid = n.pid, heldId = n.heldId, heldPid = n.heldPid;
     dac::testing::TempDb source;
     {
       auto c = source.Open();
-      c->ExecSQL("CREATE TABLE P (ID INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))");
-      c->ExecSQL("CREATE TABLE C (K INTEGER NOT NULL, PID INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))");
+      c->ExecSQL("CREATE TABLE P (" + id + " INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + id + "))");
+      c->ExecSQL("CREATE TABLE C (K INTEGER NOT NULL, " + pid + " INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))");
     }
-    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE P (ID " + text +
-                                           " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
-                                           "CREATE TABLE C (K " + number + " NOT NULL, PID " + text +
-                                           ", CONSTRAINT PK_C PRIMARY KEY (K), CONSTRAINT FK_C_P FOREIGN KEY (PID) "
-                                           "REFERENCES P (ID))\n");
+    const std::string heldP = n.heldP, heldC = n.heldC;
+    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE " + heldP + " (" + heldId + " " + text +
+                                           " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + heldId + "))\n"
+                                           "CREATE TABLE " + heldC + " (K " + number + " NOT NULL, " + heldPid + " " + text +
+                                           ", CONSTRAINT PK_C PRIMARY KEY (K), CONSTRAINT FK_C_P FOREIGN KEY (" +
+                                           heldPid + ") REFERENCES " + heldP + " (" + heldId + "))\n");
     server.Install();
     const char* conn = ora ? kOraConn : kMSSQLConn;
     {
       dac::Connection c(conn);
       c.Open();
-      c.ExecSQL(std::string("INSERT INTO P (ID) VALUES ('") + row.parent + "')");
-      c.ExecSQL(std::string("INSERT INTO C (K, PID) VALUES (1, ") + row.child + ")");
+      c.ExecSQL("INSERT INTO " + heldP + " (" + heldId + ") VALUES ('" + row.parent + "')");
+      c.ExecSQL("INSERT INTO " + heldC + " (K, " + heldPid + ") VALUES (1, " + row.child + ")");
     }
     const ScriptRun r = Write(source, conn, false);
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
-    const std::string comment = "-- Foreign key FK_C_P on C.PID is not made again: C.PID becomes " +
-                                std::string(ora ? "NUMBER(10, 0)" : "INT") + " where P.ID is left as " + text + "\n";
-    EXPECT_EQ(r.script.find(comment) != std::string::npos, !row.made) << r.script;
+    EXPECT_EQ(r.script.find("-- Foreign key FK_C_P on C.") != std::string::npos, !row.made) << r.script;
+    if (!row.names) {
+      EXPECT_EQ(r.script.find("-- Foreign key FK_C_P on C.PID is not made again: C.PID becomes " +
+                              std::string(ora ? "NUMBER(10, 0)" : "INT") + " where P.ID is left as " + text + "\n") !=
+                    std::string::npos,
+                !row.made)
+          << r.script;
+    }
     dac::Connection c(conn);
     c.Open();
     dac::Query q(&c);
@@ -1990,6 +2027,87 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     q.Open();
     EXPECT_EQ(q.Eof() ? std::string("none") : q.Fields(0).AsString(), row.made ? "FK_C_P" : "none") << r.script;
   }
+}
+
+// A column whose type changes takes the default, index, key and CHECK over it down and back up,
+// found by the server's case rule however the definition and the server spell the column's name
+// (a collation folds every letter; Oracle folds bare names to upper case, a quoted one in
+// another case is renamed first): every statement runs, the value arrives and the comparison
+// after it finds nothing. The controls: the name in the same case on both sides.
+TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsName) {
+  struct Names {
+    const char* what;
+    const char *def, *held;  // the column as the definition and the server spell it
+  };
+  const Names names[] = {
+      {"same case (control)", "A", "A"},
+      {"lower-case definition", "a", "A"},
+      {"lower-case on both sides", "a", "a"},
+      {"quoted lower-case on the server", "A", "\"a\""},
+      {"accented, other case", "\xC3\xA9", "\xC3\x89"},
+      {"accented, same case (control)", "\xC3\x89", "\xC3\x89"},
+  };
+  struct Under {
+    const char* what;
+    const char *ss, *ora;  // the column's declaration from its type on, and what follows the table
+  };
+  const Under unders[] = {
+      {"a named default", " CONSTRAINT DF_T_A DEFAULT '5'", " DEFAULT '5'"},
+      {"an index", "", ""},
+      {"a unique key", "", ""},
+      {"a CHECK", "", ""},
+  };
+  for (const auto& [server, driver, fixture] :
+       {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
+        std::tuple{"Oracle 11", "Ora", kOra11}, std::tuple{"Oracle 19", "Ora", kOra19}})
+    for (const Names& n : names)
+      for (const Under& u : unders) {
+        SCOPED_TRACE(std::string(server) + ", " + n.what + ", " + u.what);
+        const bool ora = std::string(driver) == "Ora";
+        const std::string held = n.held, what = u.what;
+        std::string table = std::string(fixture) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, " +
+                            held + (ora ? " NVARCHAR2(10)" : " NVARCHAR(10)") + (ora ? u.ora : u.ss) +
+                            ", CONSTRAINT PK_T PRIMARY KEY (K)";
+        if (what == "a unique key") table += ", CONSTRAINT U_T_A UNIQUE (" + held + ")";
+        if (what == "a CHECK") table += ", CONSTRAINT CK_T_A CHECK (" + held + " IS NOT NULL)";
+        table += ")\n";
+        if (what == "an index") table += "CREATE INDEX IX_T_A ON T (" + held + ")\n";
+        const OneDrift d = RunOneDrift(
+            driver, "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(n.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+            table, {"INSERT INTO T (K, " + held + ") VALUES (1, '5')"}, {}, n.def);
+        ASSERT_EQ(d.r.write, 0) << d.r.error;
+        EXPECT_EQ(d.errors, "") << d.r.script;
+        EXPECT_EQ(d.value, "5") << d.r.script;
+        EXPECT_EQ(d.compared, 0) << d.after << d.r.script;
+      }
+}
+
+// A table SQL Server rebuilds (its counter column changes) takes each of its columns once, the
+// server's spelling found by the collation's rule in every letter: a column named in another case
+// is no column beyond the definition's (a second one is 2705). The control: the same case.
+TEST(UpdateScriptServer, ARebuiltTableTakesEachColumnOnceWhateverTheCaseOfItsName) {
+  struct Row {
+    const char* name;
+    const char *def, *held;  // column A as the definition and the server spell it
+  };
+  const Row rows[] = {
+      {"same case (control)", "\xC3\x89", "\xC3\x89"},
+      {"accented, other case", "\xC3\xA9", "\xC3\x89"},
+      {"lower-case definition", "a", "A"},
+  };
+  for (const char* fixture : {kSS8, kSS15})
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(fixture == kSS8 ? "SQL Server 8, " : "SQL Server 15, ") + row.name);
+      const std::string held = row.held;
+      const OneDrift d = RunOneDrift(
+          "MSSQL", "CREATE TABLE T (K COUNTER, " + std::string(row.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+          std::string(fixture) + "CREATE TABLE T (K INT NOT NULL, " + held + " INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {"INSERT INTO T (K, " + held + ") VALUES (1, 5)"}, {}, row.def);
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      EXPECT_EQ(d.value, "5") << d.r.script;
+      EXPECT_EQ(d.compared, 0) << d.after << d.r.script;
+    }
 }
 
 // A CHECK over a text column that becomes a number: its text that does not convert would stop

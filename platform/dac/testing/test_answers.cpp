@@ -352,7 +352,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     const bool as_written = std::find(quoted.begin(), quoted.end(), name) != quoted.end();
     const std::string want = exact && !as_written ? test_server::OracleBareName(name) : name;
     auto col = std::find_if(source->columns.begin(), source->columns.end(),
-                            [&](const std::string& s) { return exact ? s == want : os::EqualsNoCase(s, name); });
+                            [&](const std::string& s) {
+                              // A table's columns by the server's name rule; a view's by its ASCII names.
+                              return exact ? s == want : table_source ? SameName(s, name) : os::EqualsNoCase(s, name);
+                            });
     if (col == source->columns.end()) throw InvalidColumn(oracle ? test_server::OracleBareName(name) : name);
     return static_cast<size_t>(col - source->columns.begin());
   };
@@ -414,10 +417,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   // numbers ("1 = 0"), joined by AND, OR and NOT, in parentheses.
   using RowTest = std::function<bool(const std::vector<Value>&)>;
   size_t next_param = 0;
-  // Dictionary names compare as stored: exactly on Oracle, without case on SQL Server.
-  auto same_text = [this](const Value& a, const Value& b) {
-    return oracle ? a.AsString() == b.AsString() : os::EqualsNoCase(a.AsString(), b.AsString());
-  };
+  // Dictionary names compare as stored: exactly on Oracle, without case in every letter on SQL
+  // Server (its collation).
+  auto same_text = [this](const Value& a, const Value& b) { return SameName(a.AsString(), b.AsString()); };
   auto literal = [&]() -> Value {
     if (std::optional<Value> v = TakeLiteral(c, params, next_param, sql)) return *v;
     if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none

@@ -965,10 +965,10 @@ void TestServerState::DropColumn(Table& table, const std::string& name, bool cas
                             4923, "42000");
   }
   auto uses = [&](const std::vector<std::string>& cols) {
-    return std::any_of(cols.begin(), cols.end(), [&](const std::string& c) { return os::EqualsNoCase(c, column); });
+    return std::any_of(cols.begin(), cols.end(), [&](const std::string& c) { return SameName(c, column); });
   };
   auto index_uses = [&](const Index& i) {
-    return std::any_of(i.columns.begin(), i.columns.end(), [&](const auto& c) { return os::EqualsNoCase(c.first, column); });
+    return std::any_of(i.columns.begin(), i.columns.end(), [&](const auto& c) { return SameName(c.first, column); });
   };
   // Foreign keys of any table that reference this column of this table.
   auto references = [&](const ForeignKey& fk) {
@@ -1117,7 +1117,7 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   const bool grows = same_type && Is(col.type, {"VARCHAR", "NVARCHAR", "VARBINARY"}) && col.size != 0 &&
                      existing.size != 0 && col.size >= existing.size;
   auto uses = [&](const std::vector<std::string>& cols) {
-    return std::any_of(cols.begin(), cols.end(), [&](const std::string& c) { return os::EqualsNoCase(c, column); });
+    return std::any_of(cols.begin(), cols.end(), [&](const std::string& c) { return SameName(c, column); });
   };
   std::string objects;
   auto object = [&](const char* what, const std::string& n) {
@@ -1137,7 +1137,7 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
     for (const ForeignKey& fk : table.fks)
       if (uses(fk.columns)) object("object", fk.name);
     for (const Index& i : table.indexes)
-      if (!grows && std::any_of(i.columns.begin(), i.columns.end(), [&](const auto& c) { return os::EqualsNoCase(c.first, column); }))
+      if (!grows && std::any_of(i.columns.begin(), i.columns.end(), [&](const auto& c) { return SameName(c.first, column); }))
         object(i.constraint ? "object" : "index", i.name);
     if (existing.has_default && !same_type) object("object", existing.default_name);
   }

@@ -273,7 +273,7 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
 void TestServerState::MakeKeyColumnsNotNull(Table& table) {
   for (Column& col : table.columns) {
     const bool in_key = std::any_of(table.pk_columns.begin(), table.pk_columns.end(),
-                                    [&](const std::string& k) { return os::EqualsNoCase(k, col.name); });
+                                    [&](const std::string& k) { return SameName(k, col.name); });
     if (in_key && !col.not_null) col.not_null = col.key_not_null = true;
   }
 }
@@ -401,7 +401,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     if (!oracle && !in_create) {
       for (const Column& col : table.columns) {
         const bool in_key = std::any_of(columns.begin(), columns.end(),
-                                        [&](const std::string& k) { return os::EqualsNoCase(k, col.name); });
+                                        [&](const std::string& k) { return SameName(k, col.name); });
         if (in_key && !col.not_null)
           throw DacError(ErrorKind::kOther,
                          "Cannot define PRIMARY KEY constraint on nullable column in table '" + table.name + "'.",
@@ -411,6 +411,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     const std::string name = constraint.empty() ? "PK_" + table.name : constraint;
     CheckIndexColumns(table, columns, true);
     CheckNoDuplicates(table, columns, name, "PRIMARY KEY");
+    for (std::string& n : columns) n = HeldColumnName(table, n);
     table.pk_name = name;
     table.pk_columns = std::move(columns);
     MakeKeyColumnsNotNull(table);
@@ -429,6 +430,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     check_new_key(columns);
     CheckIndexColumns(table, columns, true);
     CheckNoDuplicates(table, columns, index.name, "UNIQUE KEY");
+    for (auto& [n, desc] : index.columns) n = HeldColumnName(table, n);
     table.indexes.push_back(std::move(index));
   } else if (c.TakeAll({"FOREIGN", "KEY"})) {
     check_free(constraint, false);
@@ -471,6 +473,9 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       c.TakeAll({"NOT", "FOR", "REPLICATION"});
     }
     CheckForeignKey(table, fk);
+    for (std::string& n : fk.columns) n = HeldColumnName(table, n);
+    if (const Table* ref = SameName(fk.ref_table, table.name) ? &table : FindTable(fk.ref_table))
+      for (std::string& n : fk.ref_columns) n = HeldColumnName(*ref, n);
     // Oracle keeps one foreign key a column set and the key it references (ORA-02275).
     if (oracle) {
       auto referenced = [&](const ForeignKey& f) {
@@ -536,7 +541,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     if (!in_create) c.Take("COLUMN");
     Column col = ParseColumn(c);
     for (const Column& existing : table.columns) {
-      if (os::EqualsNoCase(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
+      if (SameName(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
     }
     if (!col.computed.empty()) {
       if (!col.constraints.empty()) throw NotModelled("a constraint of a virtual column: " + col.constraints.front());
@@ -970,6 +975,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       std::vector<std::string> columns;
       for (const auto& [name, desc] : index.columns) columns.push_back(name);
       CheckIndexColumns(table, columns);
+      for (auto& [n, desc] : index.columns) n = HeldColumnName(table, n);
       if (oracle) {
         // Oracle keeps one index a column list: the key's own or another.
         bool indexed = !table.pk_columns.empty() && table.pk_columns.size() == columns.size() &&

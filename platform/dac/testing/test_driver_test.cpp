@@ -40,6 +40,29 @@ CREATE PROCEDURE WVINSERT @A INT AS
   END
 )";
 
+// The catalog lists a key's, unique constraint's, index's and foreign key's columns by the names
+// their tables declare, whichever case the statement that made them spelled them in (SQL
+// Server's collation takes "ID" for "id"). The control: the statements spell them as declared.
+TEST(TestServer, ListsKeyColumnsByTheNamesTheirTablesDeclare) {
+  for (const bool other : {false, true}) {
+    SCOPED_TRACE(other ? "named in another case" : "named as declared (control)");
+    const std::string id = other ? "ID" : "id", pid = other ? "PID" : "pid", k = other ? "K" : "k";
+    TestServer server("MSSQL", "version 15.0.4153.1\n"
+                               "CREATE TABLE P (id INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + id + "))\n"
+                               "CREATE TABLE C (k INT, pid INT, CONSTRAINT U_C UNIQUE (" + pid +
+                               "), CONSTRAINT FK_C_P FOREIGN KEY (" + pid + ") REFERENCES P (" + id + "))\n"
+                               "CREATE INDEX IX_C ON C (" + k + ")\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    EXPECT_EQ(Lines(Meta(*conn, mkPrimaryKeyFields, "P"), 2), (std::vector<std::string>{"dbo|P|PK_P|id|1|A|~"}));
+    EXPECT_EQ(Lines(Meta(*conn, mkIndexFields, "C", "U_C"), 4), (std::vector<std::string>{"U_C|pid|1|A|~"}));
+    EXPECT_EQ(Lines(Meta(*conn, mkIndexFields, "C", "IX_C"), 4), (std::vector<std::string>{"IX_C|k|1|A|~"}));
+    EXPECT_EQ(Lines(Meta(*conn, mkForeignKeyFields, "C"), 3), (std::vector<std::string>{"C|FK_C_P|pid|id|1"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE "
+                                "ORDER BY CONSTRAINT_NAME")),
+              (std::vector<std::string>{"FK_C_P|pid", "PK_P|id", "U_C|pid"}));
+  }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));

@@ -356,6 +356,12 @@ struct TestServerState {
       if (SameName(t.columns[i].name, name)) return static_cast<int>(i);
     return -1;
   }
+  // A key's or index's column as the table declares it: the catalogs list a column by its own
+  // name, whichever case a statement named it in.
+  std::string HeldColumnName(const Table& t, const std::string& name) const {
+    const int at = ColumnIndex(t, name);
+    return at < 0 ? name : t.columns[static_cast<size_t>(at)].name;
+  }
   // Both servers' answer to a column name the table or view does not have.
   DacError InvalidColumn(const std::string& name) const {
     return oracle ? DacError(ErrorKind::kOther, "ORA-00904: \"" + name + "\": invalid identifier", 904, "42000")
