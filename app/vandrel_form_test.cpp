@@ -475,7 +475,7 @@ TEST_F(VandrelScriptButtonsTest, UnattendedDuplicateQuestionTakesTheCautiousAnsw
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n"
                                   "CREATE TABLE CACHE_RAWDATA (CA_KEY NVARCHAR(100) NOT NULL, CA_EXPIRES DATETIME, "
                                   "CA_VALUE VARBINARY(MAX))\n");
-  server.Answer("SELECT  CA_KEY, COUNT(*) AS TEST FROM CACHE_RAWDATA GROUP BY CA_KEY HAVING (COUNT(*)>1)",
+  server.Answer("SELECT  [CA_KEY], COUNT(*) AS TEST FROM [CACHE_RAWDATA] GROUP BY [CA_KEY] HAVING (COUNT(*)>1)",
                 {"CA_KEY", "TEST"}, {{std::string("k"), int32_t(2)}});
   server.Install();
   // Even where a person could answer, an unattended run does not ask.
@@ -489,7 +489,7 @@ TEST_F(VandrelScriptButtonsTest, UnattendedDuplicateQuestionTakesTheCautiousAnsw
                                       "successfully"}));
   const std::string script = ReadAll(file);
   EXPECT_EQ(script.find("DELETE"), std::string::npos) << script;
-  EXPECT_NE(script.find("ALTER TABLE CACHE_RAWDATA WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY (CA_KEY)"),
+  EXPECT_NE(script.find("ALTER TABLE [CACHE_RAWDATA] WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY ([CA_KEY])"),
             std::string::npos)
       << script;
 }

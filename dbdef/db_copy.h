@@ -18,6 +18,7 @@
 #include "dbdef/db_create.h"
 #include "dbdef/diff_tree.h"
 #include "dbdef/field_map.h"
+#include "dbdef/update_script.h"
 #include "platform/dac/data_types.h"
 #include "platform/dac/dataset.h"
 
@@ -36,6 +37,7 @@ class MemTable;
 // The result of a structure comparison that found differences (0: none).
 inline constexpr int kCompareDifferences = -31;
 struct system_rec_t;
+class TFDPhysConnectionMetadata;
 struct DataBase_Rec_t;
 class DADIREZOZAdavizerov;
 struct TLORVIKStoredProc;
@@ -345,6 +347,8 @@ class TDB_Copy {
   // Helpers of the script writers.
   [[nodiscard]] std::string ScriptTerminator() const;
   [[nodiscard]] std::string ScriptName(const std::string& Name) const;
+  // Names as ScriptName writes each, joined by Separator.
+  [[nodiscard]] std::string ScriptNames(const std::vector<std::string>& Names, const std::string& Separator) const;
   // The destination server's version number, which picks the SQL Server types creation uses.
   [[nodiscard]] uint64_t DestServerVersion() const;
   // The type a column line gives a column (with the Unicode upgrade when asked and on).
@@ -394,17 +398,21 @@ class TDB_Copy {
   // catalog error.
   // SQL Server alters and drops no column a CHECK constraint or computed column names (error
   // 5074), Oracle drops none a CHECK over more columns names (ORA-12991): Before drops those of
-  // T.C, After makes them again from the text the server keeps. Throws on a catalog error.
-  // A CHECK whose condition cannot hold over the column's new type (from Now into Wanted) is not
-  // made again, or made again without checking the rows there, with a comment that says why.
+  // T.C not dropped yet for the table, and table_objects_ makes them again from the text the
+  // server keeps once the table's columns are written. Throws on a catalog error.
+  // A CHECK whose condition cannot hold over its columns' new types (T.C from Now into Wanted) is
+  // not made again, or made again without checking the rows there, with a comment that says why.
   void ChecksOnChangedColumn(const std::string& TableName, const std::string& Column, const std::string& Now,
-                             const std::string& Wanted, std::vector<std::string>& Before,
-                             std::vector<std::string>& After);
-  // The computed (SQL Server) or virtual (Oracle) columns over T.C: Before drops them, After makes
-  // them again from the text the server keeps, or says in a comment why one cannot be, where C
-  // becomes Wanted (ComputesOverLargeType). Throws on a catalog error.
-  void GeneratedOnChangedColumn(const std::string& TableName, const std::string& Column, const std::string& Wanted,
-                                std::vector<std::string>& Before, std::vector<std::string>& After);
+                             const std::string& Wanted, std::vector<std::string>& Before);
+  // The computed (SQL Server) or virtual (Oracle) columns over T.C: Before drops those not dropped
+  // yet, and table_objects_ makes them again, or says in a comment why one cannot be where a column
+  // they name becomes a type they cannot take (ComputesOverLargeType). Throws on a catalog error.
+  void GeneratedOnChangedColumn(const std::string& TableName, const std::string& Column, std::vector<std::string>& Before);
+  // The change of T.C from Now into Wanted, with the name the destination holds.
+  [[nodiscard]] ObjectsOverChangedColumns::Change ColumnChange(const std::string& TableName, const std::string& Column,
+                                                               const std::string& Now, const std::string& Wanted) const;
+  // The CHECKs and computed columns over the changed columns of the table being written.
+  ObjectsOverChangedColumns table_objects_;
   // The comment for a column T.C the server computes (which takes no change of type), or empty.
   std::string GeneratedColumnNote(const std::string& TableName, const std::string& Column);
   void MSSQLChangedTypeDefault(const std::string& TableName, const std::string& Column, const std::string& Type,
@@ -457,6 +465,8 @@ class TDB_Copy {
   // in upper case to the name as held). The comparison and the writer read the destination by
   // them; the script's statements use the bare names, after its renames.
   std::map<std::string, std::string> dest_held_names_;
+  // The destination's name rules (its quoting and reserved words), read once for ScriptName.
+  mutable std::shared_ptr<const TFDPhysConnectionMetadata> dest_meta_;
   // The name of table T, or of its column C, as the destination holds it: as given, or where it
   // is held in another case that name (in quotes for a statement: Quoted).
   [[nodiscard]] std::string DestHeldName(const std::string& TableName, const std::string& Column = {},

@@ -340,7 +340,9 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
       const std::string made = CopyGeneratorName(DestTableName);
       const std::string held = HeldGeneratorSequence(*DestConnection, DestTableName, {AutoIncField},
                                                      {made, EarlierGeneratorName(DestTableName)}, true);
-      pending_sequences_.emplace_back(held.empty() ? made : held, max.AsInt64() + 1);
+      // At least 1, an ascending sequence's least value (ORA-04006 below it): keys at or below 0
+      // lie under every value it gives, so they stay apart.
+      pending_sequences_.emplace_back(held.empty() ? made : held, std::max<int64_t>(max.AsInt64() + 1, 1));
     }
   }
   return 0;

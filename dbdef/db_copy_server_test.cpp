@@ -168,6 +168,38 @@ TEST(TableCopyOracle, TheSequenceThatGoesOnIsTheOneTheTableHolds) {
   }
 }
 
+// The sequence goes on past the highest copied key, and from 1 at least: an ascending sequence
+// starts at no value below its MINVALUE of 1 (ORA-04006), and keys at or below 0 lie under every
+// value it gives.
+TEST(TableCopyOracle, TheSequenceStartsWhereTheServerTakesIt) {
+  const struct {
+    int64_t highest;
+    const char* start;
+  } rows[] = {{12, "13"}, {1, "2"}, {0, "1"}, {-1, "1"}, {-40, "1"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.highest);
+    dac::testing::TempDb src;
+    {
+      auto c = src.Open();
+      c->ExecSQL("CREATE TABLE TG (TGID COUNTER NOT NULL, S TEXT(20))");
+      c->ExecSQL("INSERT INTO TG (TGID, S) VALUES (" + std::to_string(row.highest) + ", 'a')");
+    }
+    dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE TG (TGID NUMBER(10) NOT NULL, S VARCHAR2(20))\n");
+    server.Install();
+    bool textOrConfig = false;
+    std::vector<std::string> log;
+    TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kOraTarget, true, TOperationType::otCopy, false, false,
+                  textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+    ASSERT_NE(copy.DestConnection, nullptr);
+    server.ClearRecord();
+    EXPECT_EQ(copy.CopyAllTablesWithoutValues(false, false), 0) << copy.LastErrorText;
+    std::vector<std::string> made;
+    for (const std::string& st : server.Statements())
+      if (st.rfind("CREATE SEQUENCE", 0) == 0) made.push_back(st);
+    EXPECT_EQ(made, std::vector<std::string>{"CREATE SEQUENCE GEN_TG START WITH " + std::string(row.start)});
+  }
+}
+
 TEST(TableCopyOracle, CopyModeViewAndIdentityTables) {
   dac::testing::TempDb src;
   {

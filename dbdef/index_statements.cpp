@@ -102,6 +102,14 @@ namespace {
   return cols;
 }
 
+// The source's column names as a table the script makes holds them (Made), as its column lines
+// write them (MakeSQLIdentifier: "NEXT STEP" is NEXT_STEP there); else as they are.
+[[nodiscard]] std::vector<std::string> ColumnsAsMade(std::vector<std::string> Columns, bool Made) {
+  if (Made)
+    for (std::string& c : Columns) c = MakeSQLIdentifier(c, false);
+  return Columns;
+}
+
 }  // namespace
 
 int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Script, bool FK, bool NewTab,
@@ -118,9 +126,15 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
         prim = r.type == dac::ikPrimaryKey;
         if (!prim) prim = IsPrimaryKeyIndex(r.name, T, true);
       }
+      // A table the script makes holds its columns by the names the script gives them.
+      auto made_here = [&](const std::string& t) {
+        return written_script_ != nullptr && HasLine(*written_script_, "CREATE TABLE " + ScriptName(t));
+      };
       std::vector<std::string> referenced;
-      const std::vector<std::string> cols =
-          ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr);
+      const std::vector<std::string> cols = ColumnsAsMade(
+          ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr),
+          NewTab || made_here(T));
+      if (FK) referenced = ColumnsAsMade(referenced, made_here(r.pkTable));
       if (!FK && DialectOf(Dest_DB_Type).one_index_per_columns && !cols.empty()) {
         const auto [at, added] = madeOver.emplace(Join(Upper(cols), ","), r.name);
         if (!added && !uniq && !prim) {
@@ -139,9 +153,6 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
       // A table the script makes gets its foreign keys and those to it on SQL Server 2000 as
       // well: they went with the table, and no other statement brings them back.
       const bool was = force_index_statements_;
-      auto made_here = [&](const std::string& t) {
-        return written_script_ != nullptr && HasLine(*written_script_, "CREATE TABLE " + ScriptName(t));
-      };
       if (FK && (made_here(T) || made_here(r.pkTable))) force_index_statements_ = true;
       const int made = CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","),
                                    NewTab, Script, Script, false, false, rules);
@@ -171,7 +182,8 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
       uniq = rows[0].type == dac::ikUnique || rows[0].type == dac::ikPrimaryKey;
       prim = rows[0].type == dac::ikPrimaryKey;
     }
-    const std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true);
+    const std::vector<std::string> cols =
+        ColumnsAsMade(ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true), NewTab);
     if (!prim) prim = IsPrimaryKeyIndex(I, T, true);
     return CreateIndex(T, I, cols, uniq, prim, nullptr, Script, false, {}, {}, NewTab, Script, Script, true, false);
   } catch (const std::exception& e) {
@@ -363,17 +375,17 @@ int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const s
       return 0;
     }
   }
-  const std::string cols = Join(Upper(IndexCols), ", ");
+  const std::string cols = ScriptNames(Upper(IndexCols), ", "), t = ScriptName(T), name = ScriptName(I);
   std::string stmt;
   if (FK)
-    stmt = "ALTER TABLE " + T + " ADD ( CONSTRAINT " + I + " FOREIGN KEY (" + cols + ") REFERENCES " + FKTab + " (" +
-           FKFld + ")" + FKRules + " ENABLE VALIDATE);";
+    stmt = "ALTER TABLE " + t + " ADD ( CONSTRAINT " + name + " FOREIGN KEY (" + cols + ") REFERENCES " +
+           ScriptName(FKTab) + " (" + ScriptNames(ReferencedColumns(FKFld), ",") + ")" + FKRules + " ENABLE VALIDATE);";
   else if (Primary)
-    stmt = "ALTER TABLE " + T + " ADD ( CONSTRAINT " + I + " PRIMARY KEY (" + cols + "));";
+    stmt = "ALTER TABLE " + t + " ADD ( CONSTRAINT " + name + " PRIMARY KEY (" + cols + "));";
   else if (Uniqueness)
-    stmt = "ALTER TABLE " + T + " ADD CONSTRAINT " + I + " UNIQUE (" + cols + ");";
+    stmt = "ALTER TABLE " + t + " ADD CONSTRAINT " + name + " UNIQUE (" + cols + ");";
   else
-    stmt = "CREATE INDEX " + I + " ON " + T + "(" + cols + ");";
+    stmt = "CREATE INDEX " + name + " ON " + t + "(" + cols + ");";
   if (FK) foreign_keys_made_[stmt] = {T, I, IndexCols, FKTab, FKFld};
   PlaceStatement(Script, stmt, false, insert0);
   return 0;
@@ -397,31 +409,30 @@ int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const
       return 0;
     }
   }
-  const std::string cols = Join(Upper(IndexCols), ", ");
-  std::string name;
-  BracketIdentifier(I, true, name);
+  const std::string cols = ScriptNames(Upper(IndexCols), ", "), name = ScriptName(I);
+  const std::string t = ScriptName(T);
   std::string stmt;
   if (ACC) {
     if (FK) return 0;
     if (Primary)
-      stmt = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " PRIMARY KEY (" + cols + ");";
+      stmt = "ALTER TABLE " + t + " ADD CONSTRAINT " + name + " PRIMARY KEY (" + cols + ");";
     else if (Uniqueness)
-      stmt = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " UNIQUE (" + cols + ");";
+      stmt = "ALTER TABLE " + t + " ADD CONSTRAINT " + name + " UNIQUE (" + cols + ");";
     else
-      stmt = "CREATE INDEX " + name + " ON " + T + "(" + cols + ");";
+      stmt = "CREATE INDEX " + name + " ON " + t + "(" + cols + ");";
   } else if (FK) {
-    stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " FOREIGN KEY (" + cols + ") REFERENCES " +
-           FKTab + " (" + FKFld + ")" + FKRules;
+    stmt = "ALTER TABLE " + t + " WITH CHECK ADD CONSTRAINT " + name + " FOREIGN KEY (" + cols + ") REFERENCES " +
+           ScriptName(FKTab) + " (" + ScriptNames(ReferencedColumns(FKFld), ",") + ")" + FKRules;
     foreign_keys_made_[stmt] = {T, I, IndexCols, FKTab, FKFld};
   } else if (Primary) {
-    stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " PRIMARY KEY (" + cols + ")";
+    stmt = "ALTER TABLE " + t + " WITH CHECK ADD CONSTRAINT " + name + " PRIMARY KEY (" + cols + ")";
   } else if (Uniqueness && IsTableConstraint(I, T)) {
     // A unique constraint the server has comes back as one, not as a unique index of its name.
-    stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " UNIQUE (" + cols + ")";
+    stmt = "ALTER TABLE " + t + " WITH CHECK ADD CONSTRAINT " + name + " UNIQUE (" + cols + ")";
   } else if (Uniqueness) {
-    stmt = "CREATE UNIQUE INDEX " + name + " ON " + T + "(" + cols + ")";
+    stmt = "CREATE UNIQUE INDEX " + name + " ON " + t + "(" + cols + ")";
   } else {
-    stmt = "CREATE INDEX " + name + " ON " + T + "(" + cols + ")";
+    stmt = "CREATE INDEX " + name + " ON " + t + "(" + cols + ")";
   }
   PlaceStatement(Script, stmt, !ACC, insert0);
   return 0;
@@ -501,13 +512,12 @@ bool TDB_Copy::WritesIndexStatements() const {
 }
 
 std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string& D) {
-  std::string name;
-  BracketIdentifier(D, true, name);
+  const std::string name = ScriptName(D), t = ScriptName(T);
   const TIndexDdl ddl = DialectOf(Dest_DB_Type).index_ddl;
-  if (ddl == TIndexDdl::kJet) return "DROP INDEX " + name + " ON " + T;
+  if (ddl == TIndexDdl::kJet) return "DROP INDEX " + name + " ON " + t;
   if (ddl == TIndexDdl::kTransactSql)
-    return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + name : "DROP INDEX " + T + "." + name;
-  return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + D + " DROP INDEX" : "DROP INDEX " + D;
+    return IsTableConstraint(D, T) ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name : "DROP INDEX " + t + "." + name;
+  return IsTableConstraint(D, T) ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name + " DROP INDEX" : "DROP INDEX " + name;
 }
 
 void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& C, const std::string& Type,
@@ -710,11 +720,8 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
     };
     const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
     for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, PK)) {
-      std::string name;
-      BracketIdentifier(r.name, true, name);
-      const std::string drop = mssql
-                                   ? "ALTER TABLE " + r.table + " DROP CONSTRAINT " + name
-                                   : "ALTER TABLE " + r.table + " DROP CONSTRAINT " + r.name + " DROP INDEX";
+      const std::string drop = "ALTER TABLE " + ScriptName(r.table) + " DROP CONSTRAINT " + ScriptName(r.name) +
+                               (mssql ? "" : " DROP INDEX");
       if (HoldsDrop(*DropScript, drop) || (written_script_ && HoldsDrop(*written_script_, drop))) continue;
       placeDrop(drop);
       const int written =
@@ -804,7 +811,7 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
   try {
     // The rows are read as the server holds them, before the script's renames.
     std::vector<std::string> held;
-    for (const std::string& c : IndexCols) held.push_back(DestHeldName(T, c, true));
+    for (const std::string& c : IndexCols) held.push_back(DestReadName(T, c));
     const std::string heldCols = Join(held, ", ");
     const std::string cols = Join(IndexCols, ", ");
     std::string where;
@@ -815,7 +822,7 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
       where = " WHERE USERGUID IS NOT NULL AND USERGUID <> ''";
     }
     dac::Query q(DestConnection);
-    q.SetSQL("SELECT  " + heldCols + ", COUNT(*) AS TEST FROM " + DestHeldName(T, {}, true) + where + " GROUP BY " + heldCols +
+    q.SetSQL("SELECT  " + heldCols + ", COUNT(*) AS TEST FROM " + DestReadName(T) + where + " GROUP BY " + heldCols +
              " HAVING (COUNT(*)>1)");
     q.Open();
     if (q.Eof()) return;
@@ -839,7 +846,7 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
     // The clean-up runs with the script, inside its transaction, and keeps one row of each group.
     const TDBDialect& d = DialectOf(Dest_DB_Type);
     const std::string stmt = d.delete_duplicates_sql && GetMajorVersionNo(Dest_DB_Version) >= d.delete_duplicates_from
-                                 ? d.delete_duplicates_sql(T, cols)
+                                 ? d.delete_duplicates_sql(ScriptName(T), ScriptNames(IndexCols, ", "))
                                  : std::string();
     if (stmt.empty()) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") must be removed by hand");

@@ -99,6 +99,14 @@ struct ColumnRow {
 // (ORA-00910 beyond).
 constexpr int kOraWideTextMax = 2000;
 
+// Statement lines as the Oracle Unicode script writes them: the terminator on the statement's line.
+void AppendStatements(std::vector<std::string>& List, const std::vector<std::string>& Lines) {
+  for (const std::string& line : Lines) {
+    if (line == ";" && !List.empty()) List.back() += ";";
+    else if (!line.empty()) List.push_back(line);
+  }
+}
+
 // A VARCHAR2 longer than NVARCHAR2 holds moves its values into an NCLOB (MODIFY makes no LOB of a
 // VARCHAR2, ORA-22858). DROP COLUMN takes the column's indexes with it; none is made again, as no
 // index takes a LOB (ORA-02327). A column of a key, unique index or foreign key stays as it is,
@@ -107,7 +115,8 @@ constexpr int kOraWideTextMax = 2000;
 [[nodiscard]] bool MoveOraTextIntoNClob(std::vector<std::string>& List, const std::string& T, const ColumnRow& c,
                                         dac::Connection& Connection, const std::string& Schema,
                                         const std::vector<std::pair<std::string, int>>& indexes,
-                                        const std::vector<std::vector<std::string>>& indexColumns, std::vector<bool>& dropped) {
+                                        const std::vector<std::vector<std::string>>& indexColumns, std::vector<bool>& dropped,
+                                        ObjectsOverChangedColumns& checks) {
   const std::string where = T + "." + c.name;
   const TDBDialect& ora = DialectOf(TDBSystem::kOracle);
   const std::string text = std::string(ora.text_type) + "(" + std::to_string(c.length) + ")";
@@ -148,25 +157,16 @@ constexpr int kOraWideTextMax = 2000;
   }
   const ScriptNamer quote = NamerOf(Connection);
   // No column goes that a CHECK over more columns names (ORA-12991): the CHECKs over it go first
-  // and come again after, where they can over an NCLOB.
-  std::vector<std::string> before, after;
-  auto others = [](const std::vector<std::string>& names) {
-    std::vector<NamedType> unknown;
-    for (const std::string& n : names) unknown.push_back({n, {}});
-    return unknown;
-  };
-  OraChecksOnChangedColumn(Connection, T, c.name, quote(T), c.name, text, "NCLOB", others, before, after);
-  // Statement lines as this script writes them: the terminator on the statement's line.
-  auto append = [&](const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-      if (line == ";" && !List.empty()) List.back() += ";";
-      else if (!line.empty()) List.push_back(line);
-    }
-  };
-  append(before);
+  // and come again after the table's columns, where they can over an NCLOB.
+  std::vector<std::string> before;
+  const ObjectsOverChangedColumns::Change change{c.name, c.name, text, "NCLOB"};
+  checks.Changed(change);
+  // The types of other columns are not read: a CHECK over one is made again unchecked.
+  ChecksOnChangedColumn(Connection, TDBSystem::kOracle, T, quote(T), change, [](const std::string&) { return std::string(); },
+                        checks, before);
+  AppendStatements(List, before);
   for (const std::string& stmt : OraColumnMoveStatements(T, c.name, "NCLOB", "TO_NCLOB(" + quote(c.name) + ")", c.notNull, def, quote))
     List.push_back(stmt + ";");
-  append(after);
   return true;
 }
 
@@ -223,18 +223,21 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
                          ? "(" + (c.length <= 0 ? std::string("max") : std::to_string(c.length)) + ")"
                          : std::string());
   };
-  auto othersOf = [&](const std::vector<std::string>& names) {
-    std::vector<NamedType> others;
-    for (const std::string& n : names) {
-      const auto at = std::find_if(cols.begin(), cols.end(), [&](const ColumnRow& c) { return os::EqualsNoCase(c.name, n); });
-      others.push_back({n, at == cols.end() ? std::string() : typeOf(*at)});
-    }
-    return others;
+  // The type a column keeps that the script does not change.
+  auto kept = [&](const std::string& n) {
+    const auto at = std::find_if(cols.begin(), cols.end(), [&](const ColumnRow& c) { return os::EqualsNoCase(c.name, n); });
+    return at == cols.end() ? std::string() : typeOf(*at);
   };
-  // No column changes its type under a default or a CHECK (5074): they go before and come after.
+  // No column changes its type under a default or a CHECK (5074): they go before and come after,
+  // a CHECK over more columns once.
+  ObjectsOverChangedColumns checks;
+  std::string bracketed;
+  BracketIdentifier(T, true, bracketed);
   auto underIt = [&](const ColumnRow& c, const std::string& type) {
     MSSQLChangedTypeDefaults(Connection, T, c.name, type, drops, creates);
-    MSSQLChecksOnChangedColumn(Connection, T, c.name, typeOf(c), type, othersOf, drops, creates);
+    const ObjectsOverChangedColumns::Change change{c.name, c.name, typeOf(c), type};
+    checks.Changed(change);
+    ChecksOnChangedColumn(Connection, TDBSystem::kMSSQL, T, bracketed, change, kept, checks, drops);
   };
   // A NOT NULL column stays NOT NULL: ALTER COLUMN without it would allow nulls.
   std::vector<std::string> changed;
@@ -323,6 +326,9 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
         else if (B == dac::ikPrimaryKey)
           // Without a word the key is clustered where the table has no clustered index: as it was.
           creates.push_back("ALTER TABLE " + quote(T) + " WITH CHECK ADD CONSTRAINT " + quote(I) + " PRIMARY KEY (" + colText + ")");
+        else if (constraint)
+          // A UNIQUE constraint comes back as the constraint it was, which foreign keys may reference.
+          creates.push_back("ALTER TABLE " + quote(T) + " WITH CHECK ADD CONSTRAINT " + quote(I) + " UNIQUE (" + colText + ")");
         else
           creates.push_back("CREATE UNIQUE INDEX " + quote(I) + " ON " + quote(T) + "(" + colText + ")");
         creates.push_back("GO");
@@ -332,6 +338,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
       alter(c, "nvarchar(" + std::to_string(c.length) + ")", primaryKey || c.notNull);
     }
   }
+  checks.MadeAgain(creates);
   // One over a changed column goes before it and comes again after it (5074).
   for (const GeneratedColumn& g : GeneratedOver(generated, changed, false)) {
     drops.insert(drops.end(), {"ALTER TABLE " + quote(T) + " DROP COLUMN " + quote(g.name), "GO"});
@@ -370,6 +377,7 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
   const size_t first = List.size();
   const TDBDialect& ora = DialectOf(TDBSystem::kOracle);
   const ScriptNamer quote = NamerOf(Connection);
+  ObjectsOverChangedColumns checks;
   for (const ColumnRow& c : Columns(Connection, T, Schema)) {
     if (IsGenerated(generated, c.name)) continue;
     if (c.type == ora.text_type || c.type == "LONG" || c.type == "LONG RAW") changed.push_back(c.name);
@@ -380,7 +388,7 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
     else if (c.type == "LONG") type = "NCLOB";
     else if (c.type == "LONG RAW") type = "BLOB";
     if (text && c.length > kOraWideTextMax) {
-      const bool moved = MoveOraTextIntoNClob(List, T, c, Connection, Schema, indexes, indexColumns, dropped);
+      const bool moved = MoveOraTextIntoNClob(List, T, c, Connection, Schema, indexes, indexColumns, dropped, checks);
       if (moved) intoNClob.push_back(c.name);
       any = moved || any;
       continue;
@@ -389,6 +397,9 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
     List.push_back("ALTER TABLE " + quote(T) + " MODIFY " + quote(c.name) + " " + type + ";");
     any = true;
   }
+  std::vector<std::string> again;
+  checks.MadeAgain(again);
+  AppendStatements(List, again);
   std::vector<std::string> before;
   for (const GeneratedColumn& g : GeneratedOver(generated, changed, true)) {
     before.push_back("ALTER TABLE " + quote(T) + " DROP COLUMN " + quote(g.name) + ";");

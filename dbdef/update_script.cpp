@@ -533,9 +533,24 @@ uint64_t TDB_Copy::DestServerVersion() const {
 std::string TDB_Copy::ScriptName(const std::string& Name) const {
   // Brackets where the system takes them; a system not known gets its names bare.
   const TDBDialect& dialect = DialectOf(Dest_DB_Type);
-  if (dialect.name_quote != dac::NameQuote::kBrackets || !(dialect.is_server || dialect.file_database)) return Name;
+  if (dialect.name_quote == dac::NameQuote::kBrackets && (dialect.is_server || dialect.file_database)) {
+    std::string r;
+    BracketIdentifier(Name, true, r);
+    return r;
+  }
+  if (!dialect.is_server || !DestConnection) return Name;
+  // Elsewhere the connection's quoting, as the Unicode script and the creation write names: a
+  // reserved word or a name that is no plain identifier is quoted. The script names a column by
+  // its bare form, which the server folds (ORDER and order are one): a plain name stays as it is,
+  // a quoted one takes the folded case.
+  if (!dest_meta_) dest_meta_ = ConnectionMetadataOf(*DestConnection);
+  if (dest_meta_->IsPlainIdentifier(Name) && !dest_meta_->IsReservedWord(Name)) return Name;
+  return dest_meta_->NormalizeNamePart(Name, npObject);
+}
+
+std::string TDB_Copy::ScriptNames(const std::vector<std::string>& Names, const std::string& Separator) const {
   std::string r;
-  BracketIdentifier(Name, true, r);
+  for (const std::string& n : Names) r += (r.empty() ? "" : Separator) + ScriptName(n);
   return r;
 }
 
@@ -567,6 +582,8 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   std::vector<std::string> C;
   const bool key =
       GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, K, C, true);
+  // The key names its columns as the column lines below do.
+  for (std::string& c : C) c = MakeSQLIdentifier(c, false);
   NewTables.push_back(T);
   Script.push_back("CREATE TABLE " + ScriptName(T));
   Script.push_back("(");
@@ -582,7 +599,7 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   }
   std::string filter;
   if (key) {
-    Script.push_back("\tCONSTRAINT " + ScriptName(K) + " PRIMARY KEY ( " + Join(C, ",") + " )");
+    Script.push_back("\tCONSTRAINT " + ScriptName(K) + " PRIMARY KEY ( " + ScriptNames(C, ",") + " )");
     filter = "INDEX_NAME<>" + dac::SqlStringLiteral(K);
   }
   Script.push_back(")");
@@ -714,7 +731,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       std::vector<std::string> before, after;
       if (legacy) {
         MSSQLMovedColumnObjects(T, C, type, before, after);
-        ChecksOnChangedColumn(T, C, nowType, type, before, after);
+        ChecksOnChangedColumn(T, C, nowType, type, before);
       } else MSSQLChangedTypeDefault(T, C, type, before, after);
       Script.insert(Script.end(), before.begin(), before.end());
       if (!nullNote.empty()) Script.push_back(nullNote);
@@ -731,7 +748,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
     if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
     if (!OraModifiesInPlace(now, wanted)) {
-      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, C, nowType, type, DestServerVersion());
+      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
       if (!value) {
         remember();
         left("Oracle converts no " + nowType + " into " + type);
@@ -749,7 +766,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       }
       if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type); !loss.empty())
         notes.push_back(T + "." + C + ": " + loss);
-      const std::vector<std::string> move = OraColumnMoveStatements(T, C, type, *value, notNull, def);
+      const std::vector<std::string> move =
+          OraColumnMoveStatements(T, C, type, *value, notNull, def, [this](const std::string& n) { return ScriptName(n); });
       if (HasLine(Script, move.front())) return ColumnWritten::kNone;
       remember();
       for (const std::string& n : notes) comment(n);
@@ -770,7 +788,10 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   if (missing || !DialectOf(Dest_DB_Type).type_change_refused_under_default) {
     // A mend: Oracle modifies no column a virtual column names (ORA-54031).
     std::vector<std::string> before, after;
-    if (!missing) GeneratedOnChangedColumn(T, C, type, before, after);
+    if (!missing) {
+      table_objects_.Changed(ColumnChange(T, C, nowType, type));
+      GeneratedOnChangedColumn(T, C, before);
+    }
     Script.insert(Script.end(), before.begin(), before.end());
     Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
     Script.insert(Script.end(), after.begin(), after.end());
@@ -795,7 +816,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptNotNullAgain(const std::string& T, const
   const std::string C = os::AsciiUpper(R.FieldName);
   if (dialect.column_change == TColumnChange::kOracle) {
     // MODIFY without a type keeps the type, a LOB's too.
-    Script.insert(Script.end(), {"ALTER TABLE " + T + " MODIFY " + C + " NOT NULL", ScriptTerminator(), ""});
+    Script.insert(Script.end(), {"ALTER TABLE " + ScriptName(T) + " MODIFY " + ScriptName(C) + " NOT NULL", ScriptTerminator(), ""});
     return ColumnWritten::kNone;
   }
   // The type the column has, never the definition's: a wider column stays as wide.
@@ -820,44 +841,39 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptNotNullAgain(const std::string& T, const
   return ColumnWritten::kAltered;
 }
 
+ObjectsOverChangedColumns::Change TDB_Copy::ColumnChange(const std::string& T, const std::string& C, const std::string& Now,
+                                                        const std::string& Wanted) const {
+  const bool ora = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle;
+  return {ora ? DestHeldName(T, C) : C, C, Now, Wanted};
+}
+
 void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C, const std::string& Now,
-                                     const std::string& Wanted, std::vector<std::string>& Before,
-                                     std::vector<std::string>& After) {
-  // The types the table's other columns have now and after the script, read once when a
-  // constraint names one; a column the definition lacks keeps no known type.
-  std::optional<std::vector<NamedType>> tableTypes;
-  auto othersOf = [&](const std::vector<std::string>& names) {
-    if (!tableTypes) {
-      tableTypes.emplace();
+                                     const std::string& Wanted, std::vector<std::string>& Before) {
+  const TIndexDdl dictionary = DialectOf(Dest_DB_Type).index_ddl;
+  if (dictionary != TIndexDdl::kOracle && dictionary != TIndexDdl::kTransactSql) return;
+  const ObjectsOverChangedColumns::Change change = ColumnChange(T, C, Now, Wanted);
+  table_objects_.Changed(change);
+  // The type a column no change of the script names keeps, read once when a CHECK is made again;
+  // a column the definition lacks has no known type.
+  auto present = std::make_shared<std::optional<std::vector<NamedType>>>();
+  auto typeOf = [this, T, present](const std::string& column) {
+    if (!*present) {
+      present->emplace();
       TFieldMap map;
       RequireWritten(BuildFieldMap(T, map, false, false));
-      for (const auto& r : map) {
-        const std::string n = os::AsciiUpper(r->FieldName);
-        tableTypes->push_back({n, PresentType(Dest_DB_Type, *r, DestServerVersion())});
-        tableTypes->push_back({n, ScriptColumnType(*r, true)});
-      }
+      for (const auto& r : map)
+        (*present)->push_back({os::AsciiUpper(r->FieldName), PresentType(Dest_DB_Type, *r, DestServerVersion())});
     }
-    std::vector<NamedType> others;
-    for (const std::string& name : names) {
-      bool known = false;
-      for (const NamedType& t : *tableTypes)
-        if (NameKey(t.column) == NameKey(name)) {
-          others.push_back(t);
-          known = true;
-        }
-      if (!known) others.push_back({name, {}});
-    }
-    return others;
+    if (const auto at = columns_after_script_.find(NameKey(T, column)); at != columns_after_script_.end())
+      return at->second.type;
+    for (const NamedType& t : **present)
+      if (NameKey(t.column) == NameKey(column)) return t.type;
+    return std::string();
   };
-  const TIndexDdl dictionary = DialectOf(Dest_DB_Type).index_ddl;
-  if (dictionary == TIndexDdl::kOracle) {
-    OraChecksOnChangedColumn(*DestConnection, DestHeldName(T), DestHeldName(T, C), T, C, Now, Wanted, othersOf, Before, After);
-    GeneratedOnChangedColumn(T, C, Wanted, Before, After);
-    return;
-  }
-  if (dictionary != TIndexDdl::kTransactSql) return;
-  MSSQLChecksOnChangedColumn(*DestConnection, T, C, Now, Wanted, othersOf, Before, After);
-  GeneratedOnChangedColumn(T, C, Wanted, Before, After);
+  const bool ora = dictionary == TIndexDdl::kOracle;
+  lorvik::ChecksOnChangedColumn(*DestConnection, Dest_DB_Type, ora ? DestHeldName(T) : T, ScriptName(T), change, typeOf,
+                                table_objects_, Before);
+  GeneratedOnChangedColumn(T, C, Before);
 }
 
 namespace {
@@ -872,104 +888,139 @@ namespace {
 
 }  // namespace
 
-void CheckMadeAgain(TDBSystem System, const std::string& T, const std::string& C, const std::string& Now,
-                    const std::string& Wanted, const CheckStatements& Check, const std::vector<NamedType>& Others,
-                    std::vector<std::string>& After) {
-  const CheckAgain how = CheckOverChangedType(System, Check.condition, Now, Wanted, C, Others);
-  const std::string about = "-- Check " + Check.name + " on " + T + "." + C;
-  if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);
-  const bool rows = how.how == CheckAgain::How::kAsItWas;
-  if (!rows) After.push_back(about + " is made again without checking the rows there: " + how.why);
-  After.insert(After.end(), {(rows ? Check.checked : Check.unchecked), std::string(DialectOf(System).script_terminator)});
-  if (DialectOf(System).index_ddl == TIndexDdl::kOracle) After.push_back("");
+bool ObjectsOverChangedColumns::Add(const std::string& Key, Again MakeAgain) {
+  if (std::any_of(objects_.begin(), objects_.end(), [&](const auto& o) { return o.first == Key; })) return false;
+  objects_.emplace_back(Key, std::move(MakeAgain));
+  return true;
 }
 
-void OraChecksOnChangedColumn(dac::Connection& Connection, const std::string& Table, const std::string& Column,
-                              const std::string& T, const std::string& C, const std::string& Now, const std::string& Wanted,
-                              const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
-                              std::vector<std::string>& Before, std::vector<std::string>& After) {
-  auto rows = [&](const std::string& sql) { return CatalogRows(Connection, sql); };
-  const std::string table = dac::SqlStringLiteral(Table);
-  for (const auto& r : rows("SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
-                            "'C' AND TABLE_NAME = " + table)) {
-    const std::string name = r[0].AsString(), condition = r[1].AsString();
-    // A NOT NULL column's own constraint goes and comes with the column's NOT NULL.
-    if (condition == "\"" + Column + "\" IS NOT NULL") continue;
-    bool names = false;
-    std::vector<std::string> others;
-    for (const auto& c : rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
-                              dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + table)) {
-      names = names || c[0].AsString() == Column;
-      if (c[0].AsString() != Column) others.push_back(c[0].AsString());
-    }
-    if (!names) continue;
-    Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, ";", ""});
-    const std::string add = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")";
-    CheckMadeAgain(TDBSystem::kOracle, T, C, Now, Wanted, {name, condition, add + " ENABLE NOVALIDATE", add},
-                   others.empty() ? std::vector<NamedType>() : OthersOf(others), After);
-  }
+void ObjectsOverChangedColumns::MadeAgain(std::vector<std::string>& After) {
+  for (const auto& [key, again] : objects_) again(changes_, After);
+  objects_.clear();
+  changes_.clear();
 }
 
-void MSSQLChecksOnChangedColumn(dac::Connection& Connection, const std::string& T, const std::string& C,
-                                const std::string& Now, const std::string& Wanted,
-                                const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
-                                std::vector<std::string>& Before, std::vector<std::string>& After) {
+void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const std::string& Table, const std::string& T,
+                           const ObjectsOverChangedColumns::Change& C,
+                           const std::function<std::string(const std::string&)>& TypeOf,
+                           ObjectsOverChangedColumns& Objects, std::vector<std::string>& Before) {
+  using Change = ObjectsOverChangedColumns::Change;
   auto rows = [&](const std::string& sql) { return CatalogRows(Connection, sql); };
-  auto name = [](const std::string& n) {
+  const bool ora = DialectOf(System).index_ddl == TIndexDdl::kOracle;
+  // Oracle keeps a quoted name as written; SQL Server's collation compares names without regard to
+  // case, in every letter.
+  auto same = [ora](const std::string& a, const std::string& b) { return ora ? a == b : os::EqualsFoldCase(a, b); };
+  auto quoted = [ora](const std::string& n) {
+    if (ora) return os::AsciiUpper(n) == n ? n : "\"" + n + "\"";
     std::string r;
     BracketIdentifier(n, true, r);
     return r;
   };
-  const std::string table = dac::SqlStringLiteral(T);
-  for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
-                            "'CHECK' AND TABLE_NAME = " + table)) {
-    const std::string check = r[0].AsString();
-    bool names = false;
-    std::vector<std::string> others;
-    for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
-                              table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(check))) {
-      // The collation compares names without regard to case, in every letter.
-      const bool same = os::EqualsFoldCase(c[0].AsString(), C);
-      names = names || same;
-      if (!same) others.push_back(c[0].AsString());
+  const std::string table = dac::SqlStringLiteral(Table), end(DialectOf(System).script_terminator);
+  // Each CHECK of the table: its name, condition and the columns it names.
+  struct Check {
+    std::string name, condition;
+    std::vector<std::string> columns;
+  };
+  std::vector<Check> checks;
+  if (ora) {
+    for (const auto& r : rows("SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
+                              "'C' AND TABLE_NAME = " + table)) {
+      // A NOT NULL column's own constraint goes and comes with the column's NOT NULL.
+      if (r[1].AsString() == "\"" + C.held + "\" IS NOT NULL") continue;
+      checks.push_back({r[0].AsString(), r[1].AsString(), {}});
+      for (const auto& c : rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
+                                dac::SqlStringLiteral(checks.back().name) + " AND TABLE_NAME = " + table))
+        checks.back().columns.push_back(c[0].AsString());
     }
-    if (!names) continue;
-    for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-                              dac::SqlStringLiteral(check))) {
-      Before.insert(Before.end(), {"ALTER TABLE " + name(T) + " DROP CONSTRAINT " + name(check), "GO"});
-      const std::string add = " ADD CONSTRAINT " + name(check) + " CHECK " + c[0].AsString();
-      CheckMadeAgain(TDBSystem::kMSSQL, T, C, Now, Wanted,
-                     {check, c[0].AsString(), "ALTER TABLE " + name(T) + " WITH NOCHECK" + add, "ALTER TABLE " + name(T) + add},
-                     others.empty() ? std::vector<NamedType>() : OthersOf(others), After);
+  } else {
+    for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
+                              "'CHECK' AND TABLE_NAME = " + table)) {
+      const std::string name = r[0].AsString();
+      for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+                                dac::SqlStringLiteral(name)))
+        checks.push_back({name, c[0].AsString(), {}});
+      if (checks.empty() || checks.back().name != name) continue;
+      for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
+                                table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
+        checks.back().columns.push_back(c[0].AsString());
     }
+  }
+  for (const Check& check : checks) {
+    if (std::none_of(check.columns.begin(), check.columns.end(), [&](const std::string& n) { return same(n, C.held); }))
+      continue;
+    const std::string name = quoted(check.name);
+    const std::string add = " ADD CONSTRAINT " + name + " CHECK " + (ora ? "(" + check.condition + ")" : check.condition);
+    const std::string checked = "ALTER TABLE " + T + add;
+    const std::string unchecked = ora ? checked + " ENABLE NOVALIDATE" : "ALTER TABLE " + T + " WITH NOCHECK" + add;
+    auto again = [=](const std::vector<Change>& changes, std::vector<std::string>& After) {
+      // The type a column of the condition ends with.
+      auto ends = [&](const std::string& column) {
+        std::string type = TypeOf(column);
+        for (const Change& c : changes)
+          if (same(c.held, column)) type = c.wanted;
+        return type;
+      };
+      // The strictest answer over the changed columns it names, each met by the types the others
+      // have before and after the script: both texts into numbers compare alike at the end, yet
+      // '3' <> '03' held as texts and not as numbers (547, ORA-02293 over the rows there).
+      CheckAgain how;
+      std::string about;
+      for (const Change& c : changes) {
+        if (std::none_of(check.columns.begin(), check.columns.end(), [&](const std::string& n) { return same(n, c.held); }))
+          continue;
+        std::vector<NamedType> others;
+        for (const std::string& n : check.columns) {
+          if (same(n, c.held)) continue;
+          const auto changed = std::find_if(changes.begin(), changes.end(), [&](const Change& o) { return same(o.held, n); });
+          if (changed != changes.end()) others.push_back({n, changed->now});
+          others.push_back({n, ends(n)});
+        }
+        const CheckAgain one = CheckOverChangedType(System, check.condition, c.now, c.wanted, c.name, others);
+        if (about.empty() || one.how > how.how) {
+          how = one;
+          about = "-- Check " + check.name + " on " + Table + "." + c.name;
+        }
+      }
+      if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);
+      const bool rowsChecked = how.how == CheckAgain::How::kAsItWas;
+      if (!rowsChecked) After.push_back(about + " is made again without checking the rows there: " + how.why);
+      After.insert(After.end(), {rowsChecked ? checked : unchecked, end});
+      if (ora) After.push_back("");
+    };
+    if (!Objects.Add("CHECK " + check.name, again)) continue;
+    Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, end});
+    if (ora) Before.push_back("");
   }
 }
 
-void TDB_Copy::GeneratedOnChangedColumn(const std::string& T, const std::string& C, const std::string& Wanted,
-                                        std::vector<std::string>& Before, std::vector<std::string>& After) {
+void TDB_Copy::GeneratedOnChangedColumn(const std::string& T, const std::string& C, std::vector<std::string>& Before) {
   const TIndexDdl dictionary = DialectOf(Dest_DB_Type).index_ddl;
   if (dictionary != TIndexDdl::kOracle && dictionary != TIndexDdl::kTransactSql) return;
   const bool ora = dictionary == TIndexDdl::kOracle;
-  const std::string end = ScriptTerminator();
+  const std::string end = ScriptTerminator(), t = ScriptName(T);
   const std::string held = ora ? DestHeldName(T, C) : C;
-  const bool large = ora ? TypeTakesNoIndex(Dest_DB_Type, Wanted) && !os::EqualsNoCase(os::Trim(Wanted), "LONG")
-                         : IsMSSQLLegacyLargeType(std::string(os::Trim(Wanted)));
-  // Made again, the column computes the same values.
+  const TDBSystem system = Dest_DB_Type;
   for (const GeneratedColumn& g : GeneratedColumns(*DestConnection, ora, ora ? DestHeldName(T) : T, DestServerVersion())) {
     if (!ExpressionNamesColumn(g.expression, held, ora)) continue;
-    const std::string v = ora ? (os::AsciiUpper(g.name) == g.name ? g.name : "\"" + g.name + "\"") : ScriptName(g.name);
-    Before.insert(Before.end(), {"ALTER TABLE " + (ora ? T : ScriptName(T)) + " DROP COLUMN " + v, end});
+    const std::string v = ora && os::AsciiUpper(g.name) != g.name ? "\"" + g.name + "\"" : ScriptName(g.name);
+    // Made again, the column computes the same values, unless a column it names became a type
+    // its expression cannot take.
+    auto again = [=](const std::vector<ObjectsOverChangedColumns::Change>& changes, std::vector<std::string>& After) {
+      for (const ObjectsOverChangedColumns::Change& c : changes) {
+        const std::string wanted(os::Trim(c.wanted));
+        const bool large = ora ? TypeTakesNoIndex(system, wanted) && !os::EqualsNoCase(wanted, "LONG")
+                               : IsMSSQLLegacyLargeType(wanted);
+        if (large && ExpressionNamesColumn(g.expression, c.held, ora) && ComputesOverLargeType(g.expression, c.held, ora, wanted))
+          return After.push_back("-- " + T + "." + g.name + " is not made again: its expression " + g.expression +
+                                 " over " + c.name + " cannot be computed once " + c.name + " is " + wanted);
+      }
+      if (!ora) After.insert(After.end(), {"ALTER TABLE " + t + " ADD " + v + " AS " + g.expression, end});
+      else After.insert(After.end(), {"ALTER TABLE " + t + " ADD " + v + " AS (" + g.expression + ")", end, ""});
+    };
+    if (!table_objects_.Add("COLUMN " + g.name, again)) continue;
+    Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP COLUMN " + v, end});
     if (ora) Before.push_back("");
-    if (large && ComputesOverLargeType(g.expression, held, ora, std::string(os::Trim(Wanted)))) {
-      After.push_back("-- " + T + "." + g.name + " is not made again: its expression " + g.expression + " over " + C +
-                      " cannot be computed once " + C + " is " + std::string(os::Trim(Wanted)));
-      continue;
-    }
-    if (!ora) {
-      After.insert(After.end(), {"ALTER TABLE " + ScriptName(T) + " ADD " + v + " AS " + g.expression, end});
-      continue;
-    }
-    After.insert(After.end(), {"ALTER TABLE " + T + " ADD " + v + " AS (" + g.expression + ")", end, ""});
   }
 }
 
@@ -1005,7 +1056,8 @@ void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t
   }
   if (form != TColumnChange::kOracle) return;
   // A quoted name in another case is another name to Oracle: every bare name misses it.
-  const std::string stmt = "ALTER TABLE " + T + " RENAME COLUMN \"" + R.FNCaseDiff + "\" TO " + os::AsciiUpper(R.FieldName);
+  const std::string stmt =
+      "ALTER TABLE " + ScriptName(T) + " RENAME COLUMN \"" + R.FNCaseDiff + "\" TO " + ScriptName(os::AsciiUpper(R.FieldName));
   if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ";", ""});
 }
 
@@ -1014,6 +1066,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   no_index_columns_.clear();
   columns_after_script_.clear();
   foreign_keys_made_.clear();
+  table_objects_ = {};
   written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
   MissingFKNode = &DiffNode[drMissingForeignKey];
@@ -1034,7 +1087,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           Script.push_back("GO");
         } else if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
-          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + os::AsciiUpper(old), ";", ""});
+          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + ScriptName(os::AsciiUpper(old)), ";", ""});
         } else {
           const std::string& T = node->Text;
           TFieldMap L;
@@ -1099,13 +1152,12 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
             const ColumnWritten written =
                 ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos);
             // The CHECK constraints and computed columns over a column that is altered or moved go
-            // before it and come again after it.
+            // before it and come again after the table's last column.
             if (written != ColumnWritten::kNone) {
-              std::vector<std::string> before, after;
+              std::vector<std::string> before;
               ChecksOnChangedColumn(T, os::AsciiUpper(R.FieldName), PresentType(Dest_DB_Type, *n->Data, DestServerVersion()),
-                                    ScriptColumnType(*n->Data, true), before, after);
+                                    ScriptColumnType(*n->Data, true), before);
               Script.insert(Script.begin() + static_cast<std::ptrdiff_t>(mark), before.begin(), before.end());
-              Script.insert(Script.end(), after.begin(), after.end());
             }
             force_index_statements_ = written == ColumnWritten::kAltered;
             if (written != ColumnWritten::kNone)
@@ -1114,6 +1166,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, false, Script, Script));
           force_index_statements_ = false;
         }
+        table_objects_.MadeAgain(Script);
         if (firstPos >= 0)
           Script.insert(Script.begin() + firstPos, dropList.begin(), dropList.end());
         else
@@ -1133,6 +1186,9 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     };
+    // What the comparison names missing is written on SQL Server 2000 (version 8) too: the
+    // comparison after the script would name it again. Older versions keep getting none.
+    force_index_statements_ = GetMajorVersionNo(Dest_DB_Version) >= 8;
     // Missing unique indexes.
     perTable(drMissingUniqueIndex, [&](const std::string& T, const std::string& I) {
       RequireWritten(CreateUniqueIndex(T, I, Script, HasLine(newTables, T)));
@@ -1141,6 +1197,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
       RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     });
+    force_index_statements_ = false;
     Script.push_back("");
     fkList = ForeignKeysOverLeftColumnsNamed(fkList);
     Script.insert(Script.end(), fkList.begin(), fkList.end());
@@ -1534,12 +1591,12 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
     if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, DestReadName(T), DestReadName(T, field)) + ";", ""});
     // The dictionary keys a table's triggers by its whole name.
     if (!CheckOraDestTrigger(T + ".INSERT", T))
-      List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + T, "\tFOR EACH ROW",
-                               "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + field + " FROM DUAL;",
+      List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + ScriptName(T), "\tFOR EACH ROW",
+                               "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + ScriptName(field) + " FROM DUAL;",
                                "\tEND;", "\t/", ""});
   } else if (!F->DestAutoIncA) {
     if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, DestReadName(T), DestReadName(T, field)) + ";", ""});
-    List.insert(List.end(), {"ALTER TABLE " + T + " MODIFY (" + field + " DEFAULT " + sequence + ".nextval);", ""});
+    List.insert(List.end(), {"ALTER TABLE " + ScriptName(T) + " MODIFY (" + ScriptName(field) + " DEFAULT " + sequence + ".nextval);", ""});
   }
   return false;
 }

@@ -50,29 +50,38 @@ struct system_rec_t;
                                                                 const std::string& Type, bool NotNull, const ScriptNamer& Name,
                                                                 const std::string& Value = {});
 
-// A CHECK over a column whose type changes, dropped before and made again after: its name, its
-// condition, and the statements that make it again without and with checking the rows there.
-struct CheckStatements {
-  std::string name, condition, unchecked, checked;
+// The objects over the columns a script changes in one table (its CHECKs, its computed columns):
+// each is dropped once, before the first of its columns changes, and made once, after the last
+// (a second drop is refused: 3728 on SQL Server).
+class ObjectsOverChangedColumns {
+ public:
+  // A column of the table that changes: its name as the dictionary holds it and as the script
+  // writes it, its type now and the one it gets.
+  struct Change {
+    std::string held, name, now, wanted;
+  };
+  using Again = std::function<void(const std::vector<Change>&, std::vector<std::string>&)>;
+  void Changed(Change C) { changes_.push_back(std::move(C)); }
+  // Takes the object Key with what makes it again; false when it is taken already (dropped).
+  bool Add(const std::string& Key, Again MakeAgain);
+  // After gets every object made again, in the order they were taken; no object or change is
+  // left afterwards.
+  void MadeAgain(std::vector<std::string>& After);
+
+ private:
+  std::vector<Change> changes_;
+  std::vector<std::pair<std::string, Again>> objects_;
 };
-// After gets Check made again over T.C of type Wanted (was Now): as it was, unchecked over the
-// rows there, or a comment that says why not. Others: the types of the other columns it names.
-void CheckMadeAgain(TDBSystem System, const std::string& T, const std::string& C, const std::string& Now,
-                    const std::string& Wanted, const CheckStatements& Check, const std::vector<NamedType>& Others,
-                    std::vector<std::string>& After);
-// SQL Server's CHECKs over T.C, whose type Now becomes Wanted (5074 under one): Before drops them,
-// After makes them again as CheckMadeAgain can. OthersOf gives the types of other columns named.
-void MSSQLChecksOnChangedColumn(dac::Connection& Connection, const std::string& T, const std::string& C,
-                                const std::string& Now, const std::string& Wanted,
-                                const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
-                                std::vector<std::string>& Before, std::vector<std::string>& After);
-// Oracle's CHECKs over Table.Column (the names the dictionary holds; T and C as the script writes
-// them), whose type Now becomes Wanted: Before drops them, After makes them again as
-// CheckMadeAgain can.
-void OraChecksOnChangedColumn(dac::Connection& Connection, const std::string& Table, const std::string& Column,
-                              const std::string& T, const std::string& C, const std::string& Now, const std::string& Wanted,
-                              const std::function<std::vector<NamedType>(const std::vector<std::string>&)>& OthersOf,
-                              std::vector<std::string>& Before, std::vector<std::string>& After);
+
+// The CHECKs over the changed column C of Table (the dictionary's name; T as the script writes
+// it): Before gets the drop of each one Objects does not hold yet, and Objects makes it again as
+// the condition can hold over its columns' types before and after the script (TypeOf: the type of
+// a column no change names; empty where not known): as it was, without checking the rows there,
+// or a comment that says why not.
+void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const std::string& Table, const std::string& T,
+                           const ObjectsOverChangedColumns::Change& C,
+                           const std::function<std::string(const std::string&)>& TypeOf,
+                           ObjectsOverChangedColumns& Objects, std::vector<std::string>& Before);
 // SQL Server's default of T.C where C becomes Type: Before drops it, After gives it again as a
 // literal of Type or says in a comment that it does not fit (5074 under it).
 void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T, const std::string& C, const std::string& Type,

@@ -121,15 +121,15 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "(\n"
             "\t[ABTKEY]                        \tINT IDENTITY(1,1) NOT NULL,\n"
             "\t[ABBEZ]                         \tNVARCHAR(80),\n"
-            "\tCONSTRAINT [PK_ABT] PRIMARY KEY ( ABTKEY )\n"
+            "\tCONSTRAINT [PK_ABT] PRIMARY KEY ( [ABTKEY] )\n"
             ")\n"
             "GO\n"
             "\n"
             "EXEC sp_rename 'teil', 'TEIL'\n"
             "GO\n"
-            "ALTER TABLE TEIL_REF DROP CONSTRAINT [FK_R]\n"
+            "ALTER TABLE [TEIL_REF] DROP CONSTRAINT [FK_R]\n"
             "GO\n"
-            "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\n"
+            "ALTER TABLE [TEIL] DROP CONSTRAINT [PK_TEIL]\n"
             "GO\n"
             "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\n"
             "GO\n"
@@ -146,13 +146,13 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\n"
             "GO\n"
-            "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\n"
+            "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\n"
             "GO\n"
             "\n"
-            "ALTER TABLE TEIL_REF WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY (R) REFERENCES TEIL (TETEIL)\n"
+            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\n"
             "GO\n"
             "\n"
-            "CREATE UNIQUE INDEX [U_NR] ON TEIL(TETEILNR)\n"
+            "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\n"
             "GO\n"
             "\n"
             "\n");
@@ -180,7 +180,7 @@ TEST(UpdateScriptServer, AFailingIndexReadFailsTheScript) {
                              file, su, du, false, true);
   };
   ASSERT_EQ(write(), 0);
-  EXPECT_NE(ReadFile(file).find("ALTER TABLE TEIL ADD CONSTRAINT [U_NR] UNIQUE (TETEILNR);"), std::string::npos)
+  EXPECT_NE(ReadFile(file).find("ALTER TABLE [TEIL] ADD CONSTRAINT [U_NR] UNIQUE ([TETEILNR]);"), std::string::npos)
       << ReadFile(file);
   std::filesystem::remove(file);
 
@@ -229,7 +229,9 @@ TEST(UpdateScriptServer, AFailingForeignKeyReadFailsTheScript) {
 // SQL Server 2000 gets no index or key statements of its own (the missing unique index U_NR is
 // not made), but the key and the foreign key over a column whose type changes go before the
 // change and come back after it, as the server refuses the change under them.
-TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsOnlyAroundAChangedColumn) {
+// SQL Server 2000 gets the index and key statements around a changed column and those the
+// comparison names missing (a unique index), which the comparison after the script would name again.
+TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsAroundAChangedColumnAndWhereMissing) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
   dac::TestServer server("MSSQL", std::string("version 8.00.2039\n") + kSqlServerDest);
@@ -238,15 +240,16 @@ TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsOnlyAroundAChangedColum
   ASSERT_EQ(r.write, 0);
   EXPECT_EQ(r.script.substr(r.script.find("EXEC sp_rename 'teil'")),
             "EXEC sp_rename 'teil', 'TEIL'\nGO\n"
-            "ALTER TABLE TEIL_REF DROP CONSTRAINT [FK_R]\nGO\n"
-            "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\nGO\n"
+            "ALTER TABLE [TEIL_REF] DROP CONSTRAINT [FK_R]\nGO\n"
+            "ALTER TABLE [TEIL] DROP CONSTRAINT [PK_TEIL]\nGO\n"
             "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\nGO\n\n\n"
             "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEIL]                        \tINT NOT NULL\nGO\n\n"
             "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tNVARCHAR(40)\nGO\n\n"
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
-            "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\nGO\n\n"
-            "ALTER TABLE TEIL_REF WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY (R) REFERENCES TEIL (TETEIL)\nGO\n\n\n");
+            "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\nGO\n\n"
+            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\nGO\n\n"
+            "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\nGO\n\n\n");
   EXPECT_NE(r.script.find("-- Update to Unicode: No\n"), std::string::npos);
 }
 
@@ -490,13 +493,15 @@ TEST(OracleCreationScript, TableNamesAsOracleHoldsThem) {
 TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
   for (const auto& [driver, conn, cleanup] :
        {std::tuple{"MSSQL", kMSSQLConn,
-                   "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY K, L ORDER BY (SELECT 0)) AS RN FROM T) DELETE "
+                   "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY [K], [L] ORDER BY (SELECT 0)) AS RN FROM [T]) DELETE "
                    "FROM D WHERE RN > 1"},
         std::tuple{"Ora", kOraConn, "DELETE FROM T WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM T GROUP BY K, L);"}}) {
     SCOPED_TRACE(driver);
     dac::TestServer server(driver, "version 19.0.0.0.0\nuser QS\nschema dbo\nCREATE TABLE T (K INT, L INT)\n");
-    server.Answer("SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)", {"K", "L", "TEST"},
-                  {{int32_t(1), int32_t(2), int32_t(3)}});
+    const bool ora = std::string(driver) == "Ora";
+    server.Answer(ora ? "SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)"
+                      : "SELECT  [K], [L], COUNT(*) AS TEST FROM [T] GROUP BY [K], [L] HAVING (COUNT(*)>1)",
+                  {"K", "L", "TEST"}, {{int32_t(1), int32_t(2), int32_t(3)}});
     server.Install();
     bool textOrConfig = false;
     TDB_Copy copy(nullptr, nullptr, "CACHE", true, conn, true, TOperationType::otActivateOnly, false, false,
@@ -570,7 +575,7 @@ class DuplicateQuestionTexts : public TDBTextModule {
 
 TEST(UpdateScriptServer, DuplicateQuestionComesFromTheOpenTextModule) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n");
-  server.Answer("SELECT  K, COUNT(*) AS TEST FROM T GROUP BY K HAVING (COUNT(*)>1)", {"K", "TEST"},
+  server.Answer("SELECT  [K], COUNT(*) AS TEST FROM [T] GROUP BY [K] HAVING (COUNT(*)>1)", {"K", "TEST"},
                 {{int32_t(1), int32_t(2)}});
   server.Install();
   DB_text_t texts;
@@ -597,13 +602,13 @@ TEST(UpdateScriptServer, DuplicateQuestionComesFromTheOpenTextModule) {
 
 TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
   dac::testing::TempDb source;
-  source.Open()->ExecSQL("CREATE TABLE TAB (ID COUNTER, NAME TEXT(20), NR INTEGER, CONSTRAINT PK_TAB PRIMARY KEY (ID))");
+  source.Open()->ExecSQL("CREATE TABLE TAB (ID COUNTER, NAME TEXT(20), NR INTEGER, CONSTRAINT PK_TAB PRIMARY KEY ([ID]))");
   dac::TestServer server("MSSQL",
                          "version 15.0.4153.1\nschema dbo\n"
                          "CREATE TABLE TAB (ID INT NOT NULL, NAME NVARCHAR(10), EXTRA INT, "
-                         "CONSTRAINT PK_TAB PRIMARY KEY (ID))\n"
+                         "CONSTRAINT PK_TAB PRIMARY KEY ([ID]))\n"
                          "CREATE INDEX I_NAME ON TAB (NAME)\n"
-                         "CREATE TABLE REF (R INT, CONSTRAINT FK_REF FOREIGN KEY (R) REFERENCES TAB (ID))\n");
+                         "CREATE TABLE REF (R INT, CONSTRAINT FK_REF FOREIGN KEY ([R]) REFERENCES [TAB] ([ID]))\n");
   server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_TAB'",
                 {"CONSTRAINT_NAME"}, {{std::string("FK_REF")}});
   server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_REF'",
@@ -624,7 +629,7 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
             "-- DATABASE UPDATE\n--\n-- Source Connection: SOURCE\n"
             "-- Dest. Connection: DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=XXXXXX\n"
             "-- Update to Unicode: Yes\n--\n--\n"
-            "ALTER TABLE REF DROP CONSTRAINT [FK_REF]\n"
+            "ALTER TABLE [REF] DROP CONSTRAINT [FK_REF]\n"
             "GO\n"
             "CREATE TABLE [_TMP_TAB_](\n"
             "\t[ID]                            \tINT IDENTITY(1,1) NOT NULL,\n"
@@ -647,11 +652,11 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
             "GO\n\n"
             "EXEC sp_rename '_TMP_TAB_', 'TAB'\n"
             "GO\n\n"
-            "ALTER TABLE TAB WITH CHECK ADD CONSTRAINT [PK_TAB] PRIMARY KEY (ID)\n"
+            "ALTER TABLE [TAB] WITH CHECK ADD CONSTRAINT [PK_TAB] PRIMARY KEY ([ID])\n"
             "GO\n\n"
-            "CREATE INDEX [I_NAME] ON TAB(NAME)\n"
+            "CREATE INDEX [I_NAME] ON [TAB]([NAME])\n"
             "GO\n\n"
-            "ALTER TABLE REF WITH CHECK ADD CONSTRAINT [FK_REF] FOREIGN KEY (R) REFERENCES TAB (ID)\n"
+            "ALTER TABLE [REF] WITH CHECK ADD CONSTRAINT [FK_REF] FOREIGN KEY ([R]) REFERENCES [TAB] ([ID])\n"
             "GO\n\n"
             "\n");
 }
@@ -852,10 +857,10 @@ TEST(UpdateScriptServer, SqlServer2000MovesColumnsIntoAndOutOfItsLargeTypes) {
 // again; an index cannot hold the new TEXT column, and the script says so. The script runs.
 TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst) {
   dac::testing::TempDb source;
-  source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, M MEMO, P MEMO NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))");
+  source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, M MEMO, P MEMO NOT NULL, CONSTRAINT PK_T PRIMARY KEY ([K]))");
   dac::TestServer server("MSSQL", "version 8.00.2039\nschema dbo\n"
                                   "CREATE TABLE T (K INT NOT NULL, M VARCHAR(100) DEFAULT 'm', "
-                                  "P VARCHAR(10) NOT NULL CONSTRAINT DF_T_P DEFAULT 'p', CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                  "P VARCHAR(10) NOT NULL CONSTRAINT DF_T_P DEFAULT 'p', CONSTRAINT PK_T PRIMARY KEY ([K]))\n"
                                   "CREATE INDEX IX_T_M ON T (M)\n");
   server.Install();
   dac::Connection c(kMSSQLConn);
@@ -864,7 +869,7 @@ TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst
   ScriptRun r = Write(source, kMSSQLConn, false);
   ASSERT_EQ(r.write, 0) << r.error;
   EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
-            "DROP INDEX T.[IX_T_M]\nGO\n\n"
+            "DROP INDEX [T].[IX_T_M]\nGO\n\n"
             "ALTER TABLE [T] DROP CONSTRAINT [DF__T__M__1001]\nGO\n\n"
             "ALTER TABLE [T] ADD [_TMP_M_] TEXT\nGO\n\n"
             "UPDATE [T] SET [_TMP_M_] = [M]\nGO\n\n"
@@ -906,14 +911,14 @@ TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst
 // A, nullable under a unique index, stays nullable.
 TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultIndexesAndKeys) {
   dac::testing::TempDb source;
-  source.Open()->ExecSQL("CREATE TABLE W (ID INTEGER NOT NULL, N TEXT(20), A INTEGER, CONSTRAINT PK_W PRIMARY KEY (ID))");
+  source.Open()->ExecSQL("CREATE TABLE W (ID INTEGER NOT NULL, N TEXT(20), A INTEGER, CONSTRAINT PK_W PRIMARY KEY ([ID]))");
   for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
     SCOPED_TRACE(version);
     std::filesystem::remove(source.dir() + "/update.sql");
     dac::TestServer server("MSSQL", std::string("version ") + version +
                                         "\nschema dbo\n"
                                         "CREATE TABLE W (ID INT NOT NULL, N INT CONSTRAINT DF_W_N DEFAULT 5, "
-                                        "A NVARCHAR(10) DEFAULT N'7', CONSTRAINT PK_W PRIMARY KEY (ID))\n"
+                                        "A NVARCHAR(10) DEFAULT N'7', CONSTRAINT PK_W PRIMARY KEY ([ID]))\n"
                                         "CREATE INDEX IX_W_N ON W (N)\n"
                                         "CREATE UNIQUE INDEX U_W_A ON W (A)\n");
     server.Install();
@@ -923,16 +928,16 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
     ScriptRun r = Write(source, kMSSQLConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
-              "DROP INDEX W.[U_W_A]\nGO\n"
-              "DROP INDEX W.[IX_W_N]\nGO\n"
+              "DROP INDEX [W].[U_W_A]\nGO\n"
+              "DROP INDEX [W].[IX_W_N]\nGO\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF_W_N]\nGO\n\n"
               "ALTER TABLE [W] ALTER COLUMN \t[N]                             \tVARCHAR(20)\nGO\n\n"
               "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT ('5') FOR [N]\nGO\n\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF__W__A__1002]\nGO\n\n"
               "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT\nGO\n\n"
               "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (7) FOR [A]\nGO\n\n"
-              "CREATE INDEX [IX_W_N] ON W(N)\nGO\n\n"
-              "CREATE UNIQUE INDEX [U_W_A] ON W(A)\nGO\n\n\n");
+              "CREATE INDEX [IX_W_N] ON [W]([N])\nGO\n\n"
+              "CREATE UNIQUE INDEX [U_W_A] ON [W]([A])\nGO\n\n\n");
     dac::ScriptEngine engine(&c);
     engine.BreakOnError = true;
     std::string errors;
@@ -985,7 +990,7 @@ TEST(UpdateScriptServer, SqlServer2000LeavesAColumnOfTheWantedLargeType) {
 // passed over; a missing USERGUID column leaves every user without a GUID.
 TEST(UpdateScriptServer, DuplicateCheckPassesOnlyAMissingObject) {
   bool textOrConfig = false;
-  const std::string duplicates = "SELECT  K, COUNT(*) AS TEST FROM T GROUP BY K HAVING (COUNT(*)>1)";
+  const std::string duplicates = "SELECT  [K], COUNT(*) AS TEST FROM [T] GROUP BY [K] HAVING (COUNT(*)>1)";
   for (const auto kind : {dac::ErrorKind::kOther, dac::ErrorKind::kConnectionLost}) {
     dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n");
     server.FailOn(duplicates, kind, "database disk image is malformed (11)");
@@ -1002,7 +1007,7 @@ TEST(UpdateScriptServer, DuplicateCheckPassesOnlyAMissingObject) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n");
   server.FailOn(duplicates, dac::ErrorKind::kObjectMissing, "Invalid column name 'K'");
   server.FailOn("SELECT USERNO FROM LORVIK_USER WHERE", dac::ErrorKind::kObjectMissing, "Invalid column name 'USERGUID'");
-  server.FailOn("SELECT  USERGUID", dac::ErrorKind::kObjectMissing, "Invalid column name 'USERGUID'");
+  server.FailOn("SELECT  [USERGUID]", dac::ErrorKind::kObjectMissing, "Invalid column name 'USERGUID'");
   server.Answer("SELECT USERNO FROM LORVIK_USER ORDER BY USERNO", {"USERNO"}, {{int32_t(3)}, {int32_t(7)}});
   server.Install();
   TDB_Copy copy(nullptr, nullptr, "CACHE", true, kMSSQLConn, true, TOperationType::otActivateOnly, false, false,
@@ -1313,11 +1318,11 @@ TEST(UpdateScriptServer, KeysAreMadeAgainAfterEveryColumnOfThemChanged) {
   ScriptRun r = Write(source, kMSSQLConn, true);
   ASSERT_EQ(r.write, 0) << r.error;
   EXPECT_EQ(Body(r),
-            "ALTER TABLE ZU_EI_EIK DROP CONSTRAINT [FK_ZU_EI_EIK_EIKNR]\nGO\n"
-            "ALTER TABLE EINHEITKAT DROP CONSTRAINT [PK_EINHEITKAT]\nGO\n"
+            "ALTER TABLE [ZU_EI_EIK] DROP CONSTRAINT [FK_ZU_EI_EIK_EIKNR]\nGO\n"
+            "ALTER TABLE [EINHEITKAT] DROP CONSTRAINT [PK_EINHEITKAT]\nGO\n"
             "UPDATE [EINHEITKAT] SET [EIKNR] = 0 WHERE [EIKNR] IS NULL\nGO\n\n\n"
             "ALTER TABLE [EINHEITKAT] ALTER COLUMN \t[EIKNR]                         \tINT NOT NULL\nGO\n\n"
-            "DROP INDEX ZU_EI_EIK.[IX_ZU_BEM]\nGO\n"
+            "DROP INDEX [ZU_EI_EIK].[IX_ZU_BEM]\nGO\n"
             "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[EIKNR]                         \tINT\nGO\n\n"
             "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[BEM]                           \tNVARCHAR(MAX)\nGO\n\n"
             "ALTER TABLE [ZU_EI_EIK] ADD [_TMP_AM_] DATETIME\nGO\n\n"
@@ -1328,11 +1333,11 @@ TEST(UpdateScriptServer, KeysAreMadeAgainAfterEveryColumnOfThemChanged) {
             "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[S]                             \tINT\nGO\n\n"
             "-- The default (N'd') of ZU_EI_EIK.S does not fit INT and is dropped\n"
             "-- ZU_EI_EIK.W is left as it is: 1 value does not convert into INT\n\n"
-            "ALTER TABLE EINHEITKAT WITH CHECK ADD CONSTRAINT [PK_EINHEITKAT] PRIMARY KEY (EIKNR)\nGO\n\n"
+            "ALTER TABLE [EINHEITKAT] WITH CHECK ADD CONSTRAINT [PK_EINHEITKAT] PRIMARY KEY ([EIKNR])\nGO\n\n"
             "-- Index IX_ZU_BEM on ZU_EI_EIK.BEM is not made again: SQL Server keeps no index or key on a column of "
             "type NVARCHAR(MAX)\n"
-            "ALTER TABLE ZU_EI_EIK WITH CHECK ADD CONSTRAINT [FK_ZU_EI_EIK_EIKNR] FOREIGN KEY (EIKNR) REFERENCES "
-            "EINHEITKAT (EIKNR)\nGO\n\n\n");
+            "ALTER TABLE [ZU_EI_EIK] WITH CHECK ADD CONSTRAINT [FK_ZU_EI_EIK_EIKNR] FOREIGN KEY ([EIKNR]) REFERENCES "
+            "[EINHEITKAT] ([EIKNR])\nGO\n\n\n");
   EXPECT_EQ(RunScript(kMSSQLConn, r.script), "");
   const auto rows = server.Rows("ZU_EI_EIK");
   ASSERT_EQ(rows.size(), 1u);
@@ -1370,7 +1375,7 @@ TEST(UpdateScriptServer, ANewTableGetsNoIndexOnALargeColumn) {
       {"MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE OTHER (A INT)\n",
        "CREATE TABLE [LORVIK_FILTERS]\n(\n\t[K]                             \tINT NOT NULL,\n"
        "\t[Q_VALUE]                       \tVARCHAR(MAX),\n\t[N]                             \tINT,\n"
-       "\tCONSTRAINT [PK_LF] PRIMARY KEY ( K )\n)\nGO\n\nCREATE INDEX [IXD_LORVIK_F_N] ON LORVIK_FILTERS(N)\nGO\n\n"
+       "\tCONSTRAINT [PK_LF] PRIMARY KEY ( [K] )\n)\nGO\n\nCREATE INDEX [IXD_LORVIK_F_N] ON [LORVIK_FILTERS]([N])\nGO\n\n"
        "-- Index IXD_LORVIK_F_Q_VALUE on LORVIK_FILTERS.Q_VALUE is not made again: SQL Server keeps no index or key "
        "on a column of type VARCHAR(MAX)\n\n"},
   };
@@ -2330,7 +2335,7 @@ TEST(UpdateScriptServer, SqlServerCounterRebuildKeepsValuesNamedDefaultsAndUniqu
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_NE(r.script.find("\nALTER TABLE [T] ADD CONSTRAINT [DF_T_A] DEFAULT (5) FOR [A]\nGO\n"), std::string::npos)
         << r.script;
-    EXPECT_NE(r.script.find("\nALTER TABLE T WITH CHECK ADD CONSTRAINT [UQ_T_B] UNIQUE (B)\nGO\n"), std::string::npos)
+    EXPECT_NE(r.script.find("\nALTER TABLE [T] WITH CHECK ADD CONSTRAINT [UQ_T_B] UNIQUE ([B])\nGO\n"), std::string::npos)
         << r.script;
     ASSERT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
     c.ExecSQL("INSERT INTO T (B) VALUES (4)");
@@ -3507,7 +3512,7 @@ TEST(UpdateScriptServer, ForeignKeysMadeAgainKeepTheirDeleteRule) {
       EXPECT_NE(at, std::string::npos) << script;
       if (at == std::string::npos) continue;
       const std::string line = script.substr(at, script.find('\n', at) - at);
-      const std::string want = std::string("REFERENCES P (K)") + rule;
+      const std::string want = std::string(oracle ? "REFERENCES P (K)" : "REFERENCES [P] ([K])") + rule;
       const size_t w = line.find(want);
       ASSERT_NE(w, std::string::npos) << script;
       const std::string after = line.substr(w + want.size());
@@ -3583,10 +3588,11 @@ TEST(UpdateScriptServer, ForeignKeysMadeFreshTakeTheSourcesRules) {
     if (!row.tableMissing) c.ExecSQL("INSERT INTO C (K, PK) VALUES (1, 4)");
     const ScriptRun r = Write(source, conn, false);
     ASSERT_EQ(r.write, 0) << r.error;
-    const size_t at = r.script.find("FOREIGN KEY (PK) REFERENCES P (K)");
+    const std::string fk = ora ? "FOREIGN KEY (PK) REFERENCES P (K)" : "FOREIGN KEY ([PK]) REFERENCES [P] ([K])";
+    const size_t at = r.script.find(fk);
     ASSERT_NE(at, std::string::npos) << r.script;
     const std::string line = r.script.substr(at, r.script.find('\n', at) - at);
-    EXPECT_EQ(line, std::string("FOREIGN KEY (PK) REFERENCES P (K)") + row.written + (ora ? " ENABLE VALIDATE);" : ""));
+    EXPECT_EQ(line, fk + row.written + (ora ? " ENABLE VALIDATE);" : ""));
     const bool noted = r.script.find("is made without" + std::string(row.left ? row.left : "")) != std::string::npos;
     EXPECT_EQ(noted, row.left != nullptr) << r.script;
     ASSERT_EQ(RunScript(conn, r.script), "") << r.script;
@@ -3837,18 +3843,18 @@ TEST(UpdateScriptServer, MissingTableComesWithItsForeignKeysAndThoseToIt) {
       EXPECT_EQ(sqlite3_exec(raw,
                              "INSERT INTO lorvik_keys (table_name, pk_name) VALUES ('G', 'PK_G'), ('P', 'PK_P'), "
                              "('C', 'PK_C'); "
-                             "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY (G)); "
-                             "CREATE TABLE P (K INT NOT NULL, G INT, CONSTRAINT PK_P PRIMARY KEY (K), "
-                             "CONSTRAINT FK_P_G FOREIGN KEY (G) REFERENCES G (G)); "
-                             "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (K), "
-                             "CONSTRAINT FK_C_P FOREIGN KEY (PK) REFERENCES P (K))",
+                             "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY ([G])); "
+                             "CREATE TABLE P (K INT NOT NULL, G INT, CONSTRAINT PK_P PRIMARY KEY ([K]), "
+                             "CONSTRAINT FK_P_G FOREIGN KEY ([G]) REFERENCES [G] ([G])); "
+                             "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY ([K]), "
+                             "CONSTRAINT FK_C_P FOREIGN KEY ([PK]) REFERENCES [P] ([K]))",
                              nullptr, nullptr, nullptr),
                 SQLITE_OK);
       sqlite3_close_v2(raw);
     }
     dac::TestServer server("MSSQL", std::string(version) +
-                                        "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY (G))\n"
-                                        "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (K))\n");
+                                        "CREATE TABLE G (G INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY ([G]))\n"
+                                        "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY ([K]))\n");
     server.Install();
     const ScriptRun r = Write(source, kMSSQLConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
@@ -3859,9 +3865,9 @@ TEST(UpdateScriptServer, MissingTableComesWithItsForeignKeysAndThoseToIt) {
               "CREATE TABLE [P]\n(\n"
               "\t[K]                             \tINT NOT NULL,\n"
               "\t[G]                             \tINT,\n"
-              "\tCONSTRAINT [PK_P] PRIMARY KEY ( K )\n)\nGO\n\n\n"
-              "ALTER TABLE P WITH CHECK ADD CONSTRAINT [FK_P_0] FOREIGN KEY (G) REFERENCES G (G)\nGO\n\n"
-              "ALTER TABLE C WITH CHECK ADD CONSTRAINT [FK_C_0] FOREIGN KEY (PK) REFERENCES P (K)\nGO\n\n");
+              "\tCONSTRAINT [PK_P] PRIMARY KEY ( [K] )\n)\nGO\n\n\n"
+              "ALTER TABLE [P] WITH CHECK ADD CONSTRAINT [FK_P_0] FOREIGN KEY ([G]) REFERENCES [G] ([G])\nGO\n\n"
+              "ALTER TABLE [C] WITH CHECK ADD CONSTRAINT [FK_C_0] FOREIGN KEY ([PK]) REFERENCES [P] ([K])\nGO\n\n");
     EXPECT_EQ(RunScript(kMSSQLConn, r.script), "");
     TDiffTree after = TDiffTree::WithStandardRoots();
     bool su = false, du = false;
@@ -4186,6 +4192,355 @@ TEST(UnicodeScriptServer, OracleModifyUnderAVirtualColumnRunsToTheEnd) {
       EXPECT_EQ(FirstValue(server, "T", "A"), "abc") << script;
     }
   }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle takes a reserved word (LEVEL, ORDER, SIZE) as a name only quoted (ORA-00904; a table's
+// number is not confirmed), in the update script's ADD, MODIFY, move and CREATE TABLE as in the
+// Unicode script, which quotes them already. The control: a plain name, written bare.
+TEST(UpdateScriptServer, OracleReservedWordsAreNamedQuotedInEveryStatement) {
+  auto table = [](const char* column) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(column) + ", CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  auto ora = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL" + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  struct Row {
+    const char* name;
+    std::string source, dest;
+    std::vector<std::string> rows;
+    std::vector<std::string> written;  // each must stand in the script
+  } rows[] = {
+      {"Oracle 19, a plain name missing (control)", table("STUFE INTEGER"), ora(kOra19, ""), {"INSERT INTO T (K) VALUES (1)"},
+       {"STUFE"}},
+      {"Oracle 19, LEVEL missing", table("\"LEVEL\" INTEGER"), ora(kOra19, ""), {"INSERT INTO T (K) VALUES (1)"},
+       {"\"LEVEL\""}},
+      {"Oracle 19, ORDER longer", table("\"ORDER\" TEXT(20)"), ora(kOra19, ", \"ORDER\" VARCHAR2(5)"),
+       {"INSERT INTO T (K, \"ORDER\") VALUES (1, 'a')"}, {"MODIFY \t\"ORDER\""}},
+      {"Oracle 11, SIZE moved from NUMBER into a text", table("\"SIZE\" TEXT(20)"), ora(kOra11, ", \"SIZE\" NUMBER(10)"),
+       {"INSERT INTO T (K, \"SIZE\") VALUES (1, 5)"}, {"TO_CHAR(\"SIZE\"", "DROP COLUMN \"SIZE\"", "TO \"SIZE\""}},
+      {"Oracle 19, table ORDER missing", "CREATE TABLE \"ORDER\" (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_O PRIMARY KEY (K))",
+       std::string(kOra19), {}, {"CREATE TABLE \"ORDER\""}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OneDrift d = RunOneDrift("Ora", row.source, row.dest, row.rows);
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    for (const std::string& w : row.written) EXPECT_NE(d.r.script.find(w), std::string::npos) << w << "\n" << d.r.script;
+  }
+}
+
+// The Unicode script drops a UNIQUE constraint over a VARCHAR column before its ALTER COLUMN (5074)
+// and makes it again after as the constraint it was, not as a unique index: the catalog's
+// constraints stay as they were, foreign keys to it included. The control: the primary key,
+// which comes back as a constraint.
+TEST(UnicodeScriptServer, SqlServerUniqueConstraintsComeBackAsConstraints) {
+  struct Row {
+    const char* fixture;
+    const char* tables;
+    const char* constraint;
+  } rows[] = {
+      {"version 15.0.4153.1\n", "CREATE TABLE T (K INT NOT NULL, A VARCHAR(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A))\n", "PK_T"},
+      {"version 15.0.4153.1\n",
+       "CREATE TABLE T (K INT NOT NULL, A VARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_T_A UNIQUE (A))\n"
+       "CREATE TABLE C (X INT, A VARCHAR(10), CONSTRAINT FK_C_T FOREIGN KEY (A) REFERENCES T (A))\n",
+       "UQ_T_A"},
+      {"version 8.00.2039\n",
+       "CREATE TABLE T (K INT NOT NULL, A VARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_T_A UNIQUE (A))\n",
+       "UQ_T_A"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.fixture) + row.tables);
+    const std::string definition =
+        std::string(row.fixture) + "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n" + row.tables;
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    EXPECT_NE(script.find("nvarchar(10)"), std::string::npos) << script;
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL(std::string("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = '") +
+             row.constraint + "'");
+    q.Open();
+    EXPECT_FALSE(q.Eof()) << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server takes a reserved keyword (ORDER) or a name with a blank as a name only in brackets
+// (156, 102), in a key's or index's column list as in any statement. The controls: plain names.
+TEST(UpdateScriptServer, SqlServerKeyAndIndexColumnsAreNamedInBrackets) {
+  const std::vector<std::string> plain = {"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                          "CREATE INDEX IX_T_A ON T (A)"};
+  const std::vector<std::string> order = {
+      "CREATE TABLE T (\"ORDER\" INTEGER NOT NULL, \"NEXT STEP\" INTEGER, CONSTRAINT PK_T PRIMARY KEY (\"ORDER\"))",
+      "CREATE INDEX IX_T_A ON T (\"NEXT STEP\")"};
+  const std::vector<std::string> orderIndex = {
+      "CREATE TABLE T (K INTEGER NOT NULL, \"ORDER\" INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+      "CREATE UNIQUE INDEX UQ_T_O ON T (\"ORDER\")"};
+  RunDrifts({
+      {"SQL Server 15, table missing, plain names (control)", "MSSQL", plain, std::string(kSS15), {}, "T", "K", "no row"},
+      {"SQL Server 15, table missing, key over ORDER", "MSSQL", order, std::string(kSS15), {}, "T", "ORDER", "no row"},
+      {"SQL Server 8, table missing, key over ORDER", "MSSQL", order, std::string(kSS8), {}, "T", "ORDER", "no row"},
+      {"SQL Server 15, index over NEXT STEP there (control)", "MSSQL", order,
+       std::string(kSS15) + "CREATE TABLE T ([ORDER] INT NOT NULL, [NEXT STEP] INT, CONSTRAINT PK_T PRIMARY KEY ([ORDER]))\n",
+       {"INSERT INTO T ([ORDER], [NEXT STEP]) VALUES (1, 2)"}, "T", "ORDER", "1"},
+      {"SQL Server 15, unique index missing over ORDER", "MSSQL", orderIndex,
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, [ORDER] INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K, [ORDER]) VALUES (1, 2)"}, "T", "ORDER", "2"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A foreign key the server lacks between two tables it has: the script writes it on every
+// version (SQL Server 2000 too: the comparison names it there, and after the script it must not),
+// and over a column whose name is a reserved word in brackets (156) or quoted (ORA-00904). The
+// controls: the key over plain names on SQL Server 15 and Oracle.
+TEST(UpdateScriptServer, ForeignKeysMissingBetweenTablesThereAreWrittenAsTheServerReadsThem) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    const char* fixture;
+    const char* column;  // as the source and the server spell it
+    const char* server;  // the column in the server's tables
+  } rows[] = {
+      {"SQL Server 15, plain (control)", "MSSQL", kSS15, "GNR", "GNR"},
+      {"SQL Server 15, ORDER", "MSSQL", kSS15, "\"ORDER\"", "[ORDER]"},
+      {"SQL Server 8, plain", "MSSQL", kSS8, "GNR", "GNR"},
+      {"SQL Server 8, ORDER", "MSSQL", kSS8, "\"ORDER\"", "[ORDER]"},
+      {"Oracle 19, plain (control)", "Ora", kOra19, "GNR", "GNR"},
+      {"Oracle 11, LEVEL", "Ora", kOra11, "\"LEVEL\"", "\"LEVEL\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const bool ora = std::string(row.driver) == "Ora";
+    const std::string c = row.column, s = row.server, number = ora ? "NUMBER(10)" : "INT";
+    dac::testing::TempDb source;
+    {
+      (void)source.Open();
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(source.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+      const std::string ddl = "INSERT INTO lorvik_keys (table_name, pk_name) VALUES ('G', 'PK_G'), ('C', 'PK_C'); "
+                              "CREATE TABLE G (" + c + " INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY (" + c + ")); "
+                              "CREATE TABLE C (K INT NOT NULL, " + c + " INT, CONSTRAINT PK_C PRIMARY KEY (K), "
+                              "CONSTRAINT FK_C_G FOREIGN KEY (" + c + ") REFERENCES G (" + c + "))";
+      EXPECT_EQ(sqlite3_exec(raw, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close_v2(raw);
+    }
+    dac::TestServer server(row.driver, std::string(row.fixture) + "CREATE TABLE G (" + s + " " + number +
+                                           " NOT NULL, CONSTRAINT PK_G PRIMARY KEY (" + s + "))\n"
+                                           "CREATE TABLE C (K " + number + " NOT NULL, " + s + " " + number +
+                                           ", CONSTRAINT PK_C PRIMARY KEY (K))\n");
+    server.Install();
+    const char* conn = ora ? kOraConn : kMSSQLConn;
+    const ScriptRun r = Write(source, conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_NE(r.script.find("FOREIGN KEY"), std::string::npos) << r.diff << r.script;
+    EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr, nullptr, nullptr,
+                                 su, du, {}, true, true),
+              0)
+        << after.ToText() << r.script;
+    if (std::string(row.column) != "GNR") {
+      EXPECT_EQ(r.script.find("(ORDER)"), std::string::npos) << r.script;
+      EXPECT_EQ(r.script.find("(LEVEL)"), std::string::npos) << r.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The Unicode script's move of TEXT into NTEXT on SQL Server 2000 and its ALTER COLUMN from 2005 on
+// drop no column and alter none a CHECK names (5074): named or named by the server, over the
+// column alone or over two. The control: the named default on 2000, which already runs.
+TEST(UnicodeScriptServer, SqlServerColumnsUnderEveryKindOfCheckRunToTheEnd) {
+  struct Row {
+    const char* fixture;
+    const char* columns;  // A and B there
+  } rows[] = {
+      {"version 8.00.2039\n", "A TEXT CONSTRAINT DF_T_A DEFAULT 'd', B INT"},
+      {"version 8.00.2039\n", "A TEXT CONSTRAINT CK_T_A CHECK (A LIKE 'a%'), B INT"},
+      {"version 8.00.2039\n", "A TEXT CHECK (A LIKE 'a%'), B INT"},
+      {"version 8.00.2039\n", "A VARCHAR(10), B VARCHAR(10), CONSTRAINT CK_T_AB CHECK (A <> B)"},
+      {"version 15.0.4153.1\n", "A VARCHAR(10), B VARCHAR(10), CONSTRAINT CK_T_AB CHECK (A <> B)"},
+      {"version 15.0.4153.1\n", "A VARCHAR(10) CHECK (A <> 'z'), B INT"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.fixture) + row.columns);
+    const std::string definition = std::string(row.fixture) + "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                                   "CREATE TABLE T (K INT NOT NULL, " + row.columns + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'a')");
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    EXPECT_EQ(FirstValue(server, "T", "A"), "a") << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A CHECK or computed column over two columns that both change goes once before the first of them
+// and comes once after the last (a second drop is refused: 3728, ORA-02443 - the Oracle number
+// is not confirmed), made again trusted where its columns compare as they did (numbers before and
+// after), unchecked where the comparisons change ('3' <> '03' as texts, not once both are numbers).
+// Each script runs to its end and the constraint holds again after it.
+TEST(UpdateScriptServer, ObjectsOverTwoChangedColumnsGoOnceAndComeOnce) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string source, dest, insert;
+    const char* object;  // as the drop and the making again name it
+    bool unchecked;      // made again without checking the rows there
+    std::string breaks;  // a row the CHECK refuses afterwards (empty: none tried)
+  };
+  const std::string ints = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string intText = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto ss = [](const char* version, const char* type, const char* extra) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, A " + type + ", B " + type +
+           ", CONSTRAINT PK_T PRIMARY KEY (K)" + extra + ")\n";
+  };
+  const char* ck = ", CONSTRAINT CK_T_AB CHECK (A <> B)";
+  const Row rows[] = {
+      {"SQL Server 15, both SMALLINT into INT", "MSSQL", ints, ss(kSS15, "SMALLINT", ck), "INSERT INTO T (K, A, B) VALUES (1, 2, 3)",
+       "[CK_T_AB]", false, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+      {"SQL Server 8, both SMALLINT into INT", "MSSQL", ints, ss(kSS8, "SMALLINT", ck), "INSERT INTO T (K, A, B) VALUES (1, 2, 3)",
+       "[CK_T_AB]", false, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+      {"SQL Server 15, both texts into INT", "MSSQL", ints, ss(kSS15, "VARCHAR(10)", ck),
+       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "[CK_T_AB]", true, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+      {"SQL Server 15, a text into INT beside a text (unchecked)", "MSSQL", intText, ss(kSS15, "VARCHAR(10)", ck),
+       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "[CK_T_AB]", true, ""},
+      {"SQL Server 15, computed column over both", "MSSQL", ints,
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A SMALLINT, B SMALLINT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                            "ALTER TABLE T ADD D AS (A + B)\n",
+       "INSERT INTO T (K, A, B) VALUES (1, 2, 3)", "[D]", false, ""},
+      {"Oracle 19, both texts into NUMBER", "Ora", ints,
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B VARCHAR2(10), CONSTRAINT PK_T "
+                             "PRIMARY KEY (K), CONSTRAINT CK_T_AB CHECK (A <> B))\n",
+       "INSERT INTO T (K, A, B) VALUES (1, '2', '3')", "CK_T_AB", true, "INSERT INTO T (K, A, B) VALUES (2, 4, 4)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::string> afterwards =
+        row.breaks.empty() ? std::vector<std::string>() : std::vector<std::string>{row.breaks, "INSERT INTO T (K, A, B) VALUES (3, 4, 5)"};
+    const OneDrift d = RunOneDrift(row.driver, row.source, row.dest, {row.insert}, afterwards);
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    const std::string object = row.object;
+    const bool column = object == "[D]";
+    EXPECT_EQ(Occurrences(d.r.script, (column ? " DROP COLUMN " : " DROP CONSTRAINT ") + object), 1u) << d.r.script;
+    EXPECT_EQ(Occurrences(d.r.script, (column ? " ADD " : " ADD CONSTRAINT ") + object), 1u) << d.r.script;
+    const bool ora = std::string(row.driver) == "Ora";
+    EXPECT_EQ(d.r.script.find(ora ? "ENABLE NOVALIDATE" : "WITH NOCHECK") != std::string::npos, row.unchecked) << d.r.script;
+    if (!row.breaks.empty()) {
+      EXPECT_EQ(d.afterwards, "refused\ntaken\n") << d.r.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle's Unicode script moves each VARCHAR2 longer than NVARCHAR2 holds into an NCLOB, dropping
+// the CHECKs over it first (ORA-12991): a CHECK over two such columns is dropped once and made
+// once, after both moved (a second drop of it is refused). The control: a CHECK over one.
+TEST(UnicodeScriptServer, OracleCheckOverTwoMovedColumnsGoesOnceAndComesOnce) {
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    for (const char* check : {"CHECK (S IS NOT NULL AND I IS NOT NULL)", "CHECK (S IS NOT NULL)"}) {
+      SCOPED_TRACE(std::string(version) + " " + check);
+      dac::TestServer server("Ora", std::string("version ") + version +
+                                        "\nuser QS\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                                        "CREATE TABLE W (ID NUMBER(10) NOT NULL, S VARCHAR2(3000), I VARCHAR2(2500), "
+                                        "CONSTRAINT PK_W PRIMARY KEY (ID), CONSTRAINT CK_W " + check + ")\n");
+      server.Install();
+      {
+        dac::Connection c(kOraConn);
+        c.Open();
+        c.ExecSQL("INSERT INTO W (ID, S, I) VALUES (1, 's', 'i')");
+      }
+      dac::testing::TempDb dir;
+      std::string file = dir.dir() + "/u.sql";
+      ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+      const std::string script = ReadFile(file);
+      EXPECT_EQ(Occurrences(script, "ALTER TABLE W DROP CONSTRAINT CK_W;"), 1u) << script;
+      EXPECT_EQ(Occurrences(script, "ALTER TABLE W ADD CONSTRAINT CK_W CHECK ("), 1u) << script;
+      // Made again after the last move.
+      EXPECT_GT(script.find("ADD CONSTRAINT CK_W"), script.rfind("RENAME COLUMN TMP_")) << script;
+      EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A table and column named by reserved words whose column changes under an index: the drop of
+// the index, the move of the values and the index made again name both as the server reads them
+// (ORA-00903/ORA-00904, 156). The controls: plain names.
+TEST(UpdateScriptServer, ReservedTableAndColumnUnderAnIndexRunToTheEnd) {
+  auto source = [](const std::string& t, const std::string& c) {
+    return std::vector<std::string>{"CREATE TABLE " + t + " (K INTEGER NOT NULL, " + c + " TEXT(20), CONSTRAINT PK_O PRIMARY KEY (K))",
+                                    "CREATE INDEX IX_O_L ON " + t + " (" + c + ")"};
+  };
+  auto dest = [](const char* version, const std::string& t, const std::string& c, const char* number) {
+    return std::string(version) + "CREATE TABLE " + t + " (K " + number + " NOT NULL, " + c + " " + number +
+           ", CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON " + t + " (" + c + ")\n";
+  };
+  auto row = [](const std::string& t, const std::string& c) { return "INSERT INTO " + t + " (K, " + c + ") VALUES (1, 5)"; };
+  RunDrifts({
+      {"Oracle 19, plain names (control)", "Ora", source("T", "STUFE"), dest(kOra19, "T", "STUFE", "NUMBER(10)"),
+       {row("T", "STUFE")}, "T", "STUFE", "5"},
+      {"Oracle 19, ORDER.LEVEL", "Ora", source("\"ORDER\"", "\"LEVEL\""),
+       dest(kOra19, "\"ORDER\"", "\"LEVEL\"", "NUMBER(10)"), {row("\"ORDER\"", "\"LEVEL\"")}, "ORDER", "LEVEL", "5"},
+      {"Oracle 11, ORDER.LEVEL", "Ora", source("\"ORDER\"", "\"LEVEL\""),
+       dest(kOra11, "\"ORDER\"", "\"LEVEL\"", "NUMBER(10)"), {row("\"ORDER\"", "\"LEVEL\"")}, "ORDER", "LEVEL", "5"},
+      {"SQL Server 15, plain names (control)", "MSSQL", source("T", "STUFE"), dest(kSS15, "T", "STUFE", "INT"),
+       {row("T", "STUFE")}, "T", "STUFE", "5"},
+      {"SQL Server 15, ORDER.[KEY]", "MSSQL", source("\"ORDER\"", "\"KEY\""), dest(kSS15, "[ORDER]", "[KEY]", "INT"),
+       {row("[ORDER]", "[KEY]")}, "ORDER", "KEY", "5"},
+  });
 }
 
 }  // namespace

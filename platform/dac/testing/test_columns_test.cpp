@@ -2854,3 +2854,194 @@ TEST(TestServerRows, SqlServerReservesWordsByVersionAndKeepsBinaryLengths) {
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// What a row expects of a statement: "accepted", "refused" (any error: the server's number is not
+// confirmed), or the server's error number alone, so a row names the refusal and not its wording.
+struct CodeRow {
+  const char* driver;
+  const char* version;
+  const char* sql;
+  const char* answer;
+};
+
+std::string CodeOf(const std::string& outcome) {
+  return outcome == "accepted" ? outcome : outcome.substr(0, outcome.find(' '));
+}
+
+template <size_t kSqlServer, size_t kOracle>
+void RunCodeRows(const std::vector<CodeRow>& rows, const char* const (&sql_server_tables)[kSqlServer],
+                 const char* const (&oracle_tables)[kOracle]) {
+  for (const CodeRow& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.sql);
+    TestServer server(r.driver, std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    if (std::string(r.driver) == "Ora") {
+      for (const char* sql : oracle_tables) Exec(*conn, sql);
+    } else {
+      for (const char* sql : sql_server_tables) Exec(*conn, sql);
+    }
+    const std::string outcome = Outcome(*conn, r.sql);
+    if (std::string(r.answer) == "refused") {
+      EXPECT_NE(outcome, "accepted");
+      EXPECT_EQ(outcome.find("not modelled"), std::string::npos) << outcome;
+    } else {
+      EXPECT_EQ(CodeOf(outcome), r.answer) << outcome;
+    }
+  }
+}
+
+// A table holds one LONG column at most, LONG RAW counted (ORA-01754), in CREATE TABLE as in an
+// added column. P of the fixture holds L LONG. The controls: a CLOB beside it, one LONG alone.
+TEST(TestServerRows, OracleRefusesASecondLongColumn) {
+  RunCodeRows(
+      {
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z CLOB)", "accepted"},
+          {"Ora", "11.2.0.4.0", "CREATE TABLE Q (K NUMBER(10), A LONG, B CLOB)", "accepted"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z LONG)", "1754"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z LONG RAW)", "1754"},
+          {"Ora", "11.2.0.4.0", "CREATE TABLE Q (K NUMBER(10), A LONG, B LONG)", "1754"},
+          {"Ora", "19.0.0.0.0", "CREATE TABLE Q (K NUMBER(10), A LONG RAW, B LONG)", "1754"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// Oracle's ascending sequence has MINVALUE 1 unless told otherwise, a descending one MAXVALUE -1:
+// START WITH outside them is ORA-04006 / ORA-04008. SQL Server has sequences from 2012 (version 11)
+// only. The controls: the first value inside the bounds, and a sequence on version 11.
+TEST(TestServerRows, SequencesStartWithinTheirBoundsOnServersThatHaveThem) {
+  RunCodeRows(
+      {
+          {"Ora", "19.0.0.0.0", "CREATE SEQUENCE S START WITH 1", "accepted"},
+          {"Ora", "11.2.0.4.0", "CREATE SEQUENCE S START WITH -1 INCREMENT BY -1", "accepted"},
+          {"Ora", "19.0.0.0.0", "CREATE SEQUENCE S START WITH 0", "4006"},
+          {"Ora", "11.2.0.4.0", "CREATE SEQUENCE S START WITH -4 INCREMENT BY 1", "4006"},
+          {"Ora", "19.0.0.0.0", "CREATE SEQUENCE S START WITH 5 INCREMENT BY -1", "4008"},
+          {"MSSQL", "11.0.2100.60", "CREATE SEQUENCE S START WITH 1 INCREMENT BY 1", "accepted"},
+          {"MSSQL", "10.50.6000", "CREATE SEQUENCE S START WITH 1 INCREMENT BY 1", "refused"},
+          {"MSSQL", "8.00.2039", "CREATE SEQUENCE S START WITH 1 INCREMENT BY 1", "refused"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// Oracle's reserved words are no nonquoted identifiers (ORA-00904 for a column; a table's number is
+// not confirmed), as SQL Server's keywords are not (156). The controls: the same names quoted, and
+// a word Oracle does not reserve.
+TEST(TestServerRows, OracleRefusesReservedWordsAsBareNames) {
+  RunCodeRows(
+      {
+          {"Ora", "19.0.0.0.0", "CREATE TABLE Q (K NUMBER(10), \"ORDER\" NUMBER(10))", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (\"LEVEL\" NUMBER(10))", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (STUFE NUMBER(10))", "accepted"},
+          {"Ora", "19.0.0.0.0", "CREATE TABLE Q (K NUMBER(10), ORDER NUMBER(10))", "904"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (LEVEL NUMBER(10))", "904"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (\"SIZE\" NUMBER(10), COMMENT VARCHAR2(10))", "904"},
+          {"Ora", "19.0.0.0.0", "CREATE TABLE ORDER (K NUMBER(10))", "refused"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// A CHECK converts into a (MAX) type from 2005 on, as it stands and as the server gives its text
+// back (CONVERT([nvarchar](max),[N])); SQL Server 2000 reads no (MAX) length wherever a type is
+// written, so a CHECK's CAST is refused as the UPDATE's is (170), not as a column named MAX. The
+// table is empty, so no row is judged. The control: the CHECK with a length on 2000.
+TEST(TestServerRows, ChecksConvertIntoMaxTypesFrom2005Only) {
+  const char* const tables[] = {"CREATE TABLE P (ID INT NOT NULL, N NVARCHAR(40), T NTEXT)"};
+  RunCodeRows(
+      {
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS NVARCHAR(4000)) <> N'')", "accepted"},
+          {"MSSQL", "8.00.2039", "UPDATE P SET T = CAST(N AS NVARCHAR(MAX))", "170"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS NVARCHAR(MAX)) <> N'')", "170"},
+          {"MSSQL", "9.00.5000", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS NVARCHAR(MAX)) <> N'')", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK ((CONVERT([nvarchar](max),[N])<>N''))",
+           "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS VARBINARY(MAX)) <> 0x)", "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CONVERT(VARCHAR(MAX), N) <> '')", "170"},
+      },
+      tables, kOracleKeyTables);
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
+
+namespace lorvik::dac {
+namespace rows_test {
+namespace {
+
+// A statement over the two rows of P, then what SELECT Z FROM P reads back (each row's value, ";"
+// after each), or the statement's refusal.
+struct ReadBackRow {
+  const char* driver;
+  const char* version;
+  const char* sql;
+  const char* read;
+};
+
+void RunReadBacks(const std::vector<ReadBackRow>& rows) {
+  for (const ReadBackRow& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.sql);
+    TestServer server(r.driver, std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    if (std::string(r.driver) == "Ora") {
+      for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
+    } else {
+      for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    }
+    std::string read;
+    // The statements are parted by "|".
+    const std::string all = r.sql;
+    for (size_t from = 0; from <= all.size();) {
+      const size_t bar = std::min(all.find('|', from), all.size());
+      const std::string outcome = Outcome(*conn, all.substr(from, bar - from));
+      if (outcome != "accepted" && read.empty()) read = outcome;
+      from = bar + 1;
+    }
+    if (read.empty())
+      for (const std::string& line : Lines(Exec(*conn, "SELECT Z FROM P"))) read += line + ";";
+    EXPECT_EQ(read, r.read);
+  }
+}
+
+// A number is stored at its column's scale: Oracle rounds to the scale (123.89 as NUMBER(6,1) is
+// 123.9, as NUMBER(3) 124); SQL Server rounds into a DECIMAL of a smaller scale and truncates into
+// an integer type (10.6496 as int is 10), in an UPDATE as in the default an added column takes.
+// The controls: values within the scale.
+TEST(TestServerRows, StoresNumbersAtTheirColumnsScale) {
+  RunReadBacks({
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(6,2))|UPDATE P SET Z = 123.89", "123.89;123.89;"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(6,1))|UPDATE P SET Z = 123.89", "123.9;123.9;"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(3))|UPDATE P SET Z = 123.89", "124;124;"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(3) DEFAULT 2.5)", "3;3;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,2)|UPDATE P SET Z = 123.89", "123.89;123.89;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1)|UPDATE P SET Z = 123.89", "123.9;123.9;"},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z INT|UPDATE P SET Z = 10.6496", "10;10;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT NOT NULL DEFAULT 2.7", "2;2;"},
+  });
+}
+
+// SQL Server fills the rows there with an added column's default when the column is NOT NULL or
+// the ADD says WITH VALUES; otherwise they hold NULL. A default NEWID() gives each row a GUID.
+// The controls: the nullable column without WITH VALUES, and a GUID text as the default.
+TEST(TestServerRows, SqlServerAddedColumnsFillTheRowsWithValuesAndNewid) {
+  RunReadBacks({
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT NULL DEFAULT 5", "~;~;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT NULL DEFAULT 5 WITH VALUES", "5;5;"},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z INT NULL CONSTRAINT DF_P_Z DEFAULT 5 WITH VALUES", "5;5;"},
+      {"MSSQL", "8.00.2039",
+       "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT '6F9619FF-8B86-D011-B42D-00C04FC964FF'|"
+       "UPDATE P SET Z = '00000000-0000-0000-0000-000000000000'",
+       "00000000-0000-0000-0000-000000000000;00000000-0000-0000-0000-000000000000;"},
+      {"MSSQL", "15.0.4153.1",
+       "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT NEWID()|"
+       "UPDATE P SET Z = '00000000-0000-0000-0000-000000000000'",
+       "00000000-0000-0000-0000-000000000000;00000000-0000-0000-0000-000000000000;"},
+  });
+}
+
+}  // namespace
+}  // namespace rows_test
+}  // namespace lorvik::dac
