@@ -371,14 +371,15 @@ std::optional<std::string> AtScale(const std::string& text, size_t scale, bool c
 
 }  // namespace
 
-Value TestServerState::AtColumnScale(const Column& col, const Value& number) const {
+Value TestServerState::AtColumnScale(const Column& col, const Value& number, const std::string& from) const {
   if (number.type() != ValueType::kFloat && number.type() != ValueType::kDecimal) return number;
   const std::string& t = col.type;
-  // SQL Server cuts a number into an integer type; both round into a scale.
-  const bool cut = !oracle && Is(t, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT"});
+  // SQL Server cuts a number into an integer type (a MONEY it rounds); both round into a scale.
+  const bool sql_server_integer = !oracle && Is(t, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT"});
+  const bool cut = sql_server_integer && !Is(from, {"MONEY", "SMALLMONEY"});
   const bool oracle_integer = oracle && Is(t, {"INT", "INTEGER", "SMALLINT"});
   const bool scaled = Is(t, {"NUMBER", "DECIMAL", "NUMERIC", "DEC"}) && (col.has_size || !oracle);
-  if (!cut && !oracle_integer && !scaled) return number;
+  if (!sql_server_integer && !oracle_integer && !scaled) return number;
   const int scale = scaled && col.has_scale ? col.scale : 0;
   if (scale < 0) return number;
   auto text = AtScale(number.AsString(), static_cast<size_t>(scale), cut);
@@ -547,7 +548,7 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       else if (os::ParseDouble(text) && (oracle || !IsInteger(col))) number = Value(Decimal{text});
       else throw IsInteger(col) ? conversion(os::AsciiLower(t).c_str(), 245) : conversion("numeric", 8114);
     }
-    number = AtColumnScale(col, number);
+    number = AtColumnScale(col, number, from);
     CheckNumberFits(col, number, text_value ? SqlServerTextType(from) : std::string());
     return number;
   }

@@ -482,7 +482,7 @@ struct TestServerState {
   void RefuseReservedName(const Cursor& c, bool table) const;
   void RefuseSequenceBefore2012() const;
   // A number as a column of this type keeps it: at the column's scale.
-  Value AtColumnScale(const Column& col, const Value& number) const;
+  Value AtColumnScale(const Column& col, const Value& number, const std::string& from) const;
   // SQL Server's answer to a type its version does not have yet (2715; position counts from 1).
   void RefuseNewerType(const Column& col, size_t position) const;
   void RefusePrecision(const Column& col, size_t position) const;
