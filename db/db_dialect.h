@@ -185,6 +185,7 @@ struct TDBDialect {
   // The statement that deletes all but one row of each group of `cols` in `table`; null where
   // the rows are left to the user.
   std::string (*delete_duplicates_sql)(std::string_view table, std::string_view cols);
+  int delete_duplicates_from;    // the first major server version that runs delete_duplicates_sql
 
   // Stored procedures.
   TProcLanguage proc_language;

@@ -236,8 +236,8 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     }
     const std::string colText = Join(cols, ",");
     if (DropSameColumnIndexes(T, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
+    if (!writes) return 0;  // no key is made: its rows are no question
     if (!FK && !NewTab && (Primary || Uniqueness)) CheckDuplicate(T, cols, CreateScript);
-    if (!writes) return 0;
     switch (d.index_ddl) {
       case TIndexDdl::kOracle:
         return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0, FKRules);
@@ -837,7 +837,9 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
     }
     // The clean-up runs with the script, inside its transaction, and keeps one row of each group.
     const TDBDialect& d = DialectOf(Dest_DB_Type);
-    const std::string stmt = d.delete_duplicates_sql ? d.delete_duplicates_sql(T, cols) : std::string();
+    const std::string stmt = d.delete_duplicates_sql && GetMajorVersionNo(Dest_DB_Version) >= d.delete_duplicates_from
+                                 ? d.delete_duplicates_sql(T, cols)
+                                 : std::string();
     if (stmt.empty()) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") must be removed by hand");
       return;

@@ -596,6 +596,72 @@ namespace {
   return false;
 }
 
+// The words and marks of a condition in capitals, a text as one "'" mark, without blanks and
+// delimiters.
+[[nodiscard]] std::vector<std::string> ConditionWords(const std::string& Condition) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at < Condition.size();) {
+    const char c = Condition[at];
+    if (c == '\'') {
+      for (++at; at < Condition.size(); ++at) {
+        if (Condition[at] != '\'') continue;
+        if (at + 1 >= Condition.size() || Condition[at + 1] != '\'') break;
+        ++at;  // a doubled quote stays in the text
+      }
+      ++at;
+      words.emplace_back("'");
+    } else if (os::IsAsciiAlnum(c) || c == '_' || c == '.') {
+      const size_t begin = at;
+      while (at < Condition.size() && (os::IsAsciiAlnum(Condition[at]) || Condition[at] == '_' || Condition[at] == '.')) ++at;
+      words.push_back(os::AsciiUpper(Condition.substr(begin, at - begin)));
+    } else {
+      if (c != ' ' && c != '[' && c != ']' && c != '"') words.emplace_back(1, c);
+      ++at;
+    }
+  }
+  return words;
+}
+
+// Whether Condition compares something with a number literal of its own (beside =, <, >, !, in
+// parentheses or not, as SQL Server keeps it: ([A]<>(0))).
+[[nodiscard]] bool ComparesWithNumber(const std::string& Condition) {
+  const std::vector<std::string> words = ConditionWords(Condition);
+  auto comparison = [](const std::string& w) { return w == "=" || w == "<" || w == ">" || w == "!"; };
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i].empty() || !os::IsAsciiDigit(words[i][0])) continue;
+    size_t before = i, after = i + 1;
+    while (before > 0 && (words[before - 1] == "(" || words[before - 1] == "-")) --before;
+    while (after < words.size() && words[after] == ")") ++after;
+    if ((before > 0 && comparison(words[before - 1])) || (after < words.size() && comparison(words[after]))) return true;
+  }
+  return false;
+}
+
+// Whether Condition holds a date of its own, outside its texts: Oracle's TO_DATE, TO_TIMESTAMP,
+// SYSDATE, a DATE or TIMESTAMP literal; SQL Server's CONVERT or CAST into a date type, GETDATE();
+// either's CURRENT_TIMESTAMP.
+[[nodiscard]] bool GivesDate(TTypeFamily Family, const std::string& Condition) {
+  const std::vector<std::string> words = ConditionWords(Condition);
+  auto word = [&](size_t i, std::initializer_list<const char*> any) {
+    return i < words.size() && std::any_of(any.begin(), any.end(), [&](const char* w) { return words[i] == w; });
+  };
+  const std::initializer_list<const char*> dateTypes = {"DATETIME", "DATETIME2", "SMALLDATETIME", "DATE", "DATETIMEOFFSET"};
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (word(i, {"CURRENT_TIMESTAMP"})) return true;
+    if (Family == TTypeFamily::kOracle) {
+      if ((word(i, {"TO_DATE", "TO_TIMESTAMP"}) && word(i + 1, {"("})) ||
+          word(i, {"SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "LOCALTIMESTAMP"}) ||
+          (word(i, {"DATE", "TIMESTAMP"}) && word(i + 1, {"'"})))
+        return true;
+    } else if ((word(i, {"GETDATE", "GETUTCDATE", "SYSDATETIME"}) && word(i + 1, {"("})) ||
+               (word(i, {"CONVERT"}) && word(i + 1, {"("}) && word(i + 2, dateTypes)) ||
+               (word(i, {"AS"}) && word(i + 1, dateTypes))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, const std::string& Now,
@@ -609,6 +675,20 @@ CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, 
   if (likeOnly && ComparesColumn(Condition, Column))
     return {CheckAgain::How::kNot, "it compares the column, which " + os::AsciiUpper(std::string(os::Trim(Wanted))) +
                                        " compares with LIKE and IS NULL only"};
+  // A date of the condition met by a column that holds no date any more: each value would be read
+  // as a date (Oracle's text by the session's NLS_DATE_FORMAT, SQL Server's by data type
+  // precedence) and any other value stops its row (ORA-01861, 241), or the constraint is refused
+  // (ORA-00932 for a number).
+  if (wanted.kind != Kind::kDate && wanted.kind != Kind::kOther && ComparesColumn(Condition, Column) &&
+      GivesDate(family, Condition))
+    return {CheckAgain::How::kNot, "it compares the column with a date, and " +
+                                       os::AsciiUpper(std::string(os::Trim(Wanted))) + " holds no date"};
+  // So for a number met by a column that becomes a text: each text would be read as a number (245,
+  // ORA-01722 for any other).
+  if ((IsCharKind(wanted.kind) || IsClobKind(wanted.kind)) && now.kind == Kind::kNumber &&
+      ComparesColumn(Condition, Column) && ComparesWithNumber(Condition))
+    return {CheckAgain::How::kNot, "it compares the column with a number, and " +
+                                       os::AsciiUpper(std::string(os::Trim(Wanted))) + " holds texts"};
   // What a comparison of the column compares: texts, numbers, dates, GUIDs or bytes.
   auto group = [](Kind k) {
     if (IsCharKind(k) || IsClobKind(k) || k == Kind::kLong) return 0;

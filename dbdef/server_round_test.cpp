@@ -377,6 +377,23 @@ std::string HeldDefault(Held h, bool ora, int meant) {
   }
 }
 
+// A value of the definition's type other than the drift's, as a literal each server takes; empty
+// for a type the table has no row of.
+std::string FreshLiteral(int meant, bool ora) {
+  switch (meant) {
+    case 24:
+    case 39: return ora ? "'w'" : "N'w'";
+    case 2:
+    case 3:
+    case 6:
+    case 44: return "8";
+    case 36:
+      return ora ? "TO_DATE('2024-02-03 04:05:06', 'YYYY-MM-DD HH24:MI:SS')" : "CONVERT(DATETIME, '2024-02-03 04:05:06', 120)";
+    case 15: return ora ? "HEXTORAW('0B')" : "0x0B";
+    default: return {};
+  }
+}
+
 std::string Shown(const dac::Value& v) {
   if (v.IsNull()) return "~";
   if (v.type() != dac::ValueType::kBlob) return v.AsString();
@@ -765,6 +782,19 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           std::vector<std::string> rValues;
           for (const auto& row : server.Rows(r.table)) rValues.push_back(Shown(row[static_cast<size_t>(rAt - rNames.begin())]));
           EXPECT_TRUE(Contains(rValues, kept)) << r.table << "." << r.column << " holds no " << kept;
+        }
+      }
+      // The column brought back takes a new value of its type: nothing the script made again over
+      // it reads the value as another type. Keys, foreign keys and unique columns keep their values.
+      dac::Connection conn(s.conn);
+      conn.Open();
+      for (const Drift& d : drifts) {
+        if (d.c == nullptr || d.c->left || d.c->under == Under::kUnique || !d.key.empty() || !d.references.empty()) continue;
+        const std::string sql = "UPDATE " + d.table + " SET " + d.column + " = " + FreshLiteral(d.c->meant, ora);
+        try {
+          if (!FreshLiteral(d.c->meant, ora).empty()) conn.ExecSQL(sql);
+        } catch (const dac::DacError& e) {
+          ADD_FAILURE() << d.c->name << ": " << sql << ": " << e.what() << "\n" << script;
         }
       }
     }();

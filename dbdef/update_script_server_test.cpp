@@ -502,6 +502,41 @@ TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
   }
 }
 
+// SQL Server 2000 runs no common table expression (they came with 2005), the form of the
+// clean-up: a Yes leaves its rows to the user, and a key the script does not make asks nothing.
+// Control: the clean-up on 2005.
+TEST(UpdateScriptServer, SqlServer2000GetsNoCleanUpItCannotRun) {
+  for (const auto& [version, written] : {std::pair{"8.00.2039", false}, std::pair{"9.00.5000", true}}) {
+    SCOPED_TRACE(version);
+    dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\nCREATE TABLE T (K INT, L INT)\n");
+    server.Answer("SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)", {"K", "L", "TEST"},
+                  {{int32_t(1), int32_t(2), int32_t(3)}});
+    server.Install();
+    bool textOrConfig = false;
+    TDB_Copy copy(nullptr, nullptr, "CACHE", true, kMSSQLConn, true, TOperationType::otActivateOnly, false, false,
+                  textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    int asked = 0;
+    DialogBoxHook old = SetDialogBoxHook([&](const DialogBoxRequest&) {
+      ++asked;
+      return modal_result::Yes;
+    });
+    std::vector<std::string> script;
+    copy.CheckDuplicate("T", {"K", "L"}, script);
+    EXPECT_EQ(std::any_of(script.begin(), script.end(), [](const std::string& l) { return l.find("DELETE") != std::string::npos; }),
+              written);
+    // The unique index over the rows: made, and asked about, from 2005 on only.
+    asked = 0;
+    std::vector<std::string> made;
+    ASSERT_EQ(copy.CreateIndex("T", "U_T", {"K", "L"}, true, false, nullptr, made, false, {}, {}, false, made, made, true,
+                               false),
+              0);
+    SetDialogBoxHook(old);
+    EXPECT_EQ(asked, written ? 1 : 0);
+    EXPECT_EQ(std::any_of(made.begin(), made.end(), [](const std::string& l) { return l.find("CREATE UNIQUE") != std::string::npos; }),
+              written);
+  }
+}
+
 // A text module that knows the duplicate question (group 1, key 7095) and nothing else.
 class DuplicateQuestionTexts : public TDBTextModule {
  public:
@@ -2031,6 +2066,60 @@ TEST(UpdateScriptServer, ChecksThatCannotHoldOverTheNewTypeDoNotStopTheScript) {
     EXPECT_EQ(d.compared, 0) << d.after;
     // Made again, the constraint holds the rows to come: 6 is not below 5.
     EXPECT_EQ(d.afterwards, std::string(row.check) == "(A < '5')" ? "taken\nrefused\n" : "taken\ntaken\n");
+  }
+}
+
+// A CHECK that compares a column with a date or a number of its own (Oracle's TO_DATE, SQL
+// Server's CONVERT into DATETIME, a number literal) is not made again once the column holds
+// texts: each text written later would be read as a date or number (Oracle's by the session's
+// NLS_DATE_FORMAT, ORA-01861, ORA-01722; SQL Server 241, 245), and no other text could be written.
+// The controls: a CHECK against a text, made again, holds the rows to come and takes any other.
+TEST(UpdateScriptServer, ChecksAgainstADateOrNumberAreNotMadeAgainOverTexts) {
+  struct Row {
+    const char* server;
+    const char* driver;
+    const char* fixture;
+    const char* type;         // the column's type there
+    const char* check;
+    const char* refusedText;  // a text the CHECK made again refuses, or null
+    const char* comment;
+  };
+  const char* date = "is not made again: it compares the column with a date";
+  const char* number = "is not made again: it compares the column with a number";
+  const char* unchecked = "is made again without checking the rows there";
+  const Row rows[] = {
+      {"SQL Server 15", "MSSQL", kSS15, "DATETIME", "(A <> CONVERT(DATETIME, '1900-01-01 00:00:00', 120))", nullptr, date},
+      {"SQL Server 8", "MSSQL", kSS8, "DATETIME", "(A <> CAST('19000101' AS DATETIME))", nullptr, date},
+      {"SQL Server 15", "MSSQL", kSS15, "DATETIME", "(A < GETDATE())", nullptr, date},
+      {"SQL Server 15", "MSSQL", kSS15, "DATETIME", "(A <> '19000101')", "19000101", unchecked},
+      {"SQL Server 15", "MSSQL", kSS15, "INT", "(A <> 0)", nullptr, number},
+      {"SQL Server 8", "MSSQL", kSS8, "INT", "(A > -5)", nullptr, number},
+      {"SQL Server 15", "MSSQL", kSS15, "INT", "(A <> '5')", "5", unchecked},
+      {"Oracle 19", "Ora", kOra19, "DATE", "(A <> TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS'))", nullptr, date},
+      {"Oracle 11", "Ora", kOra11, "DATE", "(A <> DATE '1900-01-01')", nullptr, date},
+      {"Oracle 19", "Ora", kOra19, "DATE", "(A <> '01-JAN-1900')", "01-JAN-1900", unchecked},
+      {"Oracle 19", "Ora", kOra19, "NUMBER(10)", "(A <> 0)", nullptr, number},
+      {"Oracle 11", "Ora", kOra11, "NUMBER(10)", "(A <> '5')", "5", unchecked},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.server) + " " + row.type + " " + row.check);
+    const bool o = std::string(row.driver) == "Ora";
+    const bool isDate = std::string(row.type).find("DATE") != std::string::npos;
+    const std::string value = !isDate ? "7"
+                              : o     ? "TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS')"
+                                      : "'2024-01-02 03:04:05'";
+    std::vector<std::string> afterwards = {"INSERT INTO T (K, A) VALUES (2, 'abc')", "UPDATE T SET A = A"};
+    if (row.refusedText != nullptr) afterwards.push_back(std::string("INSERT INTO T (K, A) VALUES (3, '") + row.refusedText + "')");
+    const OneDrift d = RunOneDrift(
+        row.driver, "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(40), CONSTRAINT PK_T PRIMARY KEY (K))",
+        std::string(row.fixture) + "CREATE TABLE T (K " + (o ? "NUMBER(10)" : "INT") + " NOT NULL, A " + row.type +
+            ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T_A CHECK " + row.check + ")\n",
+        {"INSERT INTO T (K, A) VALUES (1, " + value + ")"}, afterwards);
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_NE(d.r.script.find(std::string("\n-- Check CK_T_A on T.A ") + row.comment), std::string::npos) << d.r.script;
+    EXPECT_EQ(d.compared, 0) << d.after;
+    EXPECT_EQ(d.afterwards, row.refusedText != nullptr ? "taken\ntaken\nrefused\n" : "taken\ntaken\n") << d.r.script;
   }
 }
 

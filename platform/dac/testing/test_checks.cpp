@@ -62,11 +62,19 @@ bool IsBinaryDigits(const std::vector<Token>& tokens, size_t i) {
          t.begin == tokens[i - 1].begin + 1 && (t.text[0] == 'x' || t.text[0] == 'X');
 }
 
+// The DATE or TIMESTAMP of a date literal (DATE '2024-01-02').
+bool IsDateLiteralPrefix(const std::vector<Token>& tokens, size_t i) {
+  const Token& t = tokens[i];
+  return t.kind == Token::kWord && (os::EqualsNoCase(t.text, "DATE") || os::EqualsNoCase(t.text, "TIMESTAMP")) &&
+         i + 1 < tokens.size() && tokens[i + 1].kind == Token::kString;
+}
+
 // A word of a condition that names no column: a keyword, a function, a national literal's N, a
-// converted-to type and its MAX length, a binary literal's digits.
+// converted-to type and its MAX length, a binary literal's digits, a date literal's DATE.
 bool NamesNoColumn(const std::vector<Token>& tokens, size_t i) {
   return IsConditionWord(tokens[i]) || IsFunctionName(tokens, i) || IsNationalPrefix(tokens, i) ||
-         IsConvertedType(tokens, i) || IsMaxLength(tokens, i) || IsBinaryDigits(tokens, i);
+         IsConvertedType(tokens, i) || IsMaxLength(tokens, i) || IsBinaryDigits(tokens, i) ||
+         IsDateLiteralPrefix(tokens, i);
 }
 
 // A literal of a condition: a number (with its sign) or a string.
@@ -117,13 +125,12 @@ bool IsDateType(const TestServerState& s, const std::string& t) {
   return t == "DATETIME" || t == "SMALLDATETIME" || t == "DATE" || t == "DATETIME2";
 }
 
-// A text compared with a date on SQL Server is converted to the date's type (data type
-// precedence) as the server reads a text without a style: 'yyyy-mm-dd hh:mi:ss', 'yyyymmdd' ...;
-// one that is no date stops the statement (241). Oracle would read it by the session's
-// NLS_DATE_FORMAT: left unknown (nullopt).
+// A text compared with a date is converted to the date's type: on SQL Server by data type
+// precedence, as the server reads a text without a style ('yyyy-mm-dd hh:mi:ss', 'yyyymmdd' ...;
+// 241 for one that is no date); on Oracle by the session's NLS_DATE_FORMAT (DD-MON-RR here, as
+// the tool sets none; ORA-01861 and its kin for a text it cannot read).
 std::optional<Value> TextAsDate(const TestServerState& s, const Table& table, const Operand& text,
                                 const std::string& date_type) {
-  if (s.oracle) return std::nullopt;
   Column date;
   date.type = date_type;
   return s.StoreAs(table, date, Value(std::string(os::Trim(text.value.AsString()))), text.type);
@@ -132,24 +139,30 @@ std::optional<Value> TextAsDate(const TestServerState& s, const Table& table, co
 // Stands for a call the condition's reader computed, its index in Token::begin.
 constexpr std::string_view kComputedCall = "\x01";
 
-// A call that gives a date of a text in a layout the call names, as one operand: SQL Server's
-// CONVERT and CAST (in the styles the server reads alike in every language), Oracle's TO_DATE with
-// a format. Each is read as the server reads a row's value; the tokens of each call become one
-// kComputedCall token. Any other call stays for the reader to refuse.
+// A converting call, as one operand: SQL Server's CONVERT and CAST (a date in the styles the
+// server reads alike in every language, a number, a text) and GETDATE(), Oracle's TO_DATE with a
+// format. Each is
+// read as the server reads a row's value; the tokens of each call become one kComputedCall token.
+// Any other call, or one whose value the row reader does not compute, stays for the reader to
+// refuse.
 struct ComputedCall {
   std::function<Value(const std::vector<Value>&)> value;
   std::string type;
 };
 
-std::vector<ComputedCall> TakeDateCalls(const TestServerState& s, const Table& table, std::vector<Token>& tokens,
+std::vector<ComputedCall> TakeCalls(const TestServerState& s, const Table& table, std::vector<Token>& tokens,
                                         const std::function<DacError()>& beyond) {
   std::vector<ComputedCall> calls;
   for (size_t k = 0; k + 1 < tokens.size(); ++k) {
-    if (tokens[k].kind != Token::kWord || tokens[k + 1].text != "(") continue;
+    if (tokens[k].kind != Token::kWord) continue;
     const std::string name = os::AsciiUpper(tokens[k].text);
-    if (s.oracle ? name != "TO_DATE" : name != "CONVERT" && name != "CAST") continue;
+    // Oracle's DATE '...' and TIMESTAMP '...' literals.
+    const bool literal = s.oracle && IsDateLiteralPrefix(tokens, k);
+    if (!literal && (tokens[k + 1].text != "(" ||
+                     (s.oracle ? name != "TO_DATE" : name != "CONVERT" && name != "CAST" && name != "GETDATE")))
+      continue;
     size_t end = k + 1, commas = 0;
-    for (int depth = 0; end < tokens.size(); ++end) {
+    for (int depth = 0; !literal && end < tokens.size(); ++end) {
       const std::string& p = tokens[end].kind == Token::kPunct ? tokens[end].text : std::string();
       depth += p == "(" ? 1 : p == ")" ? -1 : 0;
       if (depth == 0) break;
@@ -167,7 +180,7 @@ std::vector<ComputedCall> TakeDateCalls(const TestServerState& s, const Table& t
       if (e.native_code() == TestServerState::kNotModelledCode) throw beyond();
       throw;
     }
-    if (!c.AtEnd() || !IsDateType(s, computed.type)) throw beyond();
+    if (!c.AtEnd() || computed.type.empty() || (s.oracle && !IsDateType(s, computed.type))) throw beyond();
     tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1, tokens.begin() + static_cast<std::ptrdiff_t>(end) + 1);
     tokens[k] = Token{Token::kPunct, std::string(kComputedCall), calls.size()};
     calls.push_back(std::move(computed));
@@ -215,7 +228,7 @@ std::optional<Value> TextAsNumber(const TestServerState& s, const Operand& text,
 // AND: false only where one of them is false; a comparison with NULL is unknown and passes, as on
 // both servers. A text against a number that is no number throws the server's conversion error,
 // as does one against a date on SQL Server. A [NOT] LIKE a pattern, IN a list of literals and
-// BETWEEN two are matched; a date of TakeDateCalls is an operand. A condition of another form (OR,
+// BETWEEN two are matched; a call of TakeCalls is an operand. A condition of another form (OR,
 // NOT, IN, another function ...) is refused as not modelled when a row must be judged by it, never
 // taken as met.
 bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& check, const std::vector<Value>& row) {
@@ -224,7 +237,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
   };
   // Parentheses change nothing in comparisons joined by AND (SQL Server keeps "([A]>(0))").
   std::vector<Token> tokens = Tokenize(check.text);
-  const std::vector<ComputedCall> calls = TakeDateCalls(s, table, tokens, beyond);
+  const std::vector<ComputedCall> calls = TakeCalls(s, table, tokens, beyond);
   for (size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     const bool word = t.kind == Token::kWord;
@@ -351,7 +364,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
         const std::optional<Value> converted = IsNumberType(other.type) ? TextAsNumber(s, text, other.type)
                                                : IsDateType(s, other.type) ? TextAsDate(s, table, text, other.type)
                                                                            : std::nullopt;
-        if (!converted) throw beyond();  // MONEY, a date on Oracle, bytes
+        if (!converted) throw beyond();  // MONEY, bytes
         text.value = *converted;
       }
       // A number against a date (SQL Server counts days from 1900, Oracle refuses it).
@@ -475,16 +488,17 @@ void TestServerState::AddCheck(Table& table, const std::string& name, const std:
                               std::to_string(check.id);
   table.checks.push_back(check);
   if (in_create || with_nocheck) return;
+  try {
+    ValidateCheck(table, table.checks.back());
+  } catch (...) {
+    table.checks.pop_back();  // a conversion error or a row it refuses stops the constraint
+    throw;
+  }
+}
+
+void TestServerState::ValidateCheck(const Table& table, const CheckConstraint& check) const {
   for (const auto& row : table.rows) {
-    bool meets = false;
-    try {
-      meets = Meets(*this, table, check, row);
-    } catch (...) {
-      table.checks.pop_back();  // a conversion error stops the constraint
-      throw;
-    }
-    if (meets) continue;
-    table.checks.pop_back();
+    if (Meets(*this, table, check, row)) continue;
     throw oracle ? DacError(ErrorKind::kConstraintViolated,
                             "ORA-02293: cannot validate (" + (schema.empty() ? user : schema) + "." + check.name +
                                 ") - check constraint violated",
@@ -498,11 +512,11 @@ void TestServerState::AddCheck(Table& table, const std::string& name, const std:
   }
 }
 
-void TestServerState::CheckCheckRows(const Table& table, const std::vector<std::vector<Value>>& rows, size_t first,
-                                     const std::string& statement) const {
-  for (size_t r = first; r < rows.size(); ++r)
+void TestServerState::CheckCheckRows(const Table& table, const std::vector<std::vector<Value>>& rows,
+                                     const std::vector<bool>& judged, const std::string& statement) const {
+  for (size_t r = 0; r < rows.size(); ++r)
     for (const CheckConstraint& check : table.checks) {
-      if (Meets(*this, table, check, rows[r])) continue;
+      if (!judged[r] || check.disabled || Meets(*this, table, check, rows[r])) continue;
       throw oracle ? DacError(ErrorKind::kConstraintViolated,
                               "ORA-02290: check constraint (" + (schema.empty() ? user : schema) + "." + check.name +
                                   ") violated",
@@ -567,6 +581,7 @@ std::string TestServerState::OracleDefinition(const std::string& text) const {
     // or not) is unconfirmed here.
     const bool function = IsFunctionName(tokens, i);
     if (IsNationalPrefix(tokens, i)) out += "N";
+    else if (IsDateLiteralPrefix(tokens, i)) out += os::AsciiUpper(t.text) + " ";
     else if (t.kind == Token::kQuoted) out += "\"" + t.text + "\"";
     else if (t.kind == Token::kWord && (function || IsConvertedType(tokens, i))) out += os::AsciiUpper(t.text);
     else if (t.kind == Token::kWord && !IsConditionWord(t)) out += "\"" + test_server::OracleBareName(t.text) + "\"";

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -107,8 +108,9 @@ DacError OracleDateError(int code) {
 }
 
 // The text read by format; 0, or the Oracle error number that refuses it. As Oracle reads it, a
-// punctuation mark matches any other one, and the format's fields after the end of the text are
-// left at their first value ('2024-01-02' by 'YYYY-MM-DD HH24:MI:SS' is midnight).
+// punctuation mark matches any other one, the format's fields after the end of the text are left
+// at their first value ('2024-01-02' by 'YYYY-MM-DD HH24:MI:SS' is midnight), and where a field
+// does not match Oracle tries its documented alternatives (RR as RRRR, MM as MON).
 int ParseOracleDate(std::string_view text, std::string_view format, DateTime& out) {
   int y = 0, mo = 1, d = 1, h = 0, mi = 0, sec = 0;
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -134,9 +136,23 @@ int ParseOracleDate(std::string_view text, std::string_view format, DateTime& ou
       ok = number(4, y);
       has_year = true;
     } else if (f == "YY" || f == "RR") {
+      // Where two digits do not match, Oracle tries YYYY and RRRR: a year of four digits is read whole.
+      // (unless a number field follows at once, which takes the digits after the first two).
       ok = number(2, y);
-      y += y < 50 ? 2000 : 1900;
+      int rest = 0;
+      const size_t more = pos;
+      if (ok && (at >= format.size() || DateField(format, at).empty()) && number(2, rest)) {
+        y = y * (pos - more == 1 ? 10 : 100) + rest;
+      } else {
+        y += y < 50 ? 2000 : 1900;
+      }
       has_year = true;
+    } else if (f == "MM" && pos < text.size() && !os::IsAsciiDigit(text[pos])) {
+      // MM matches a month's name too, as MON does.
+      ok = false;
+      for (int m = 0; m < 12 && !ok; ++m)
+        if (os::StartsWithNoCase(text.substr(pos), kMonths[m])) ok = true, mo = m + 1, pos += 3;
+      if (!ok) return 1843;
     } else if (f == "MM") {
       ok = number(2, mo);
       if (ok && (mo < 1 || mo > 12)) return 1843;
@@ -342,6 +358,82 @@ Value SqlServerDate(uint64_t version, std::string text, const std::string& to, c
   if (to == "DATETIME" && day == 99991231 && last_minute && sec == 59 && ms >= 999) throw out_of_range;
   if (to == "SMALLDATETIME" && day == 20790606 && last_minute && sec * 1000 + ms >= 29999) throw out_of_range;
   return Value(dt);
+}
+
+// SQL Server's CONVERT or CAST of a text or number into a number type: an integer type takes an
+// integer text only (245) and cuts a number's fraction; BIT takes 'TRUE' and 'FALSE' and makes any
+// other number 1; DECIMAL, NUMERIC, FLOAT and REAL take any number text (8114). A value beyond the
+// type is 248 for a text, 8115 for a number.
+Value SqlServerNumber(const Value& v, const std::string& from, const std::string& to, uint64_t version) {
+  if (v.IsNull()) return v;
+  constexpr uint64_t kSqlServer2005 = 900000000;
+  const bool integer = Is(to, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT"});
+  const std::string target = to == "INTEGER" ? "int" : os::AsciiLower(to);
+  const bool text = v.type() == ValueType::kText;
+  const std::string written = text ? v.AsString() : std::string();
+  const std::string trimmed(os::Trim(written));
+  const std::string text_type = SqlServerTextType(from);
+  if (to == "BIT") {
+    if (text && (os::EqualsNoCase(trimmed, "TRUE") || os::EqualsNoCase(trimmed, "FALSE")))
+      return Value(int64_t{os::EqualsNoCase(trimmed, "TRUE") ? 1 : 0});
+  }
+  double number = 0;
+  if (v.type() == ValueType::kBlob) {
+    // Bytes into an integer: the low bytes the type holds, most significant first, as two's
+    // complement (as a value stored into such a column).
+    const Bytes bytes = v.AsBytes();
+    const size_t width = to == "TINYINT" || to == "BIT" ? 1 : to == "SMALLINT" ? 2 : to == "BIGINT" ? 8 : 4;
+    uint64_t bits = 0;
+    for (size_t i = bytes.size() > width ? bytes.size() - width : 0; i < bytes.size(); ++i) bits = (bits << 8) | bytes[i];
+    int64_t n = static_cast<int64_t>(bits);
+    if (width < 8 && to != "TINYINT" && to != "BIT" && (bits >> (width * 8 - 1)) != 0) n -= int64_t{1} << (width * 8);
+    return Value(to == "BIT" ? int64_t{n != 0 ? 1 : 0} : n);
+  }
+  if (v.type() == ValueType::kDateTime) {
+    // DATETIME and SMALLDATETIME count days from 1900-01-01, their time a fraction of a day; an
+    // integer type takes the nearest day (unconfirmed: the rounding).
+    number = v.AsDateTime().days - 2.0;
+    if (integer) number = std::round(number);
+  } else if (text) {
+    const std::optional<int64_t> whole = os::ReadInt64(trimmed);
+    const std::optional<double> any = os::ParseDouble(trimmed);
+    if (integer && !whole)
+      throw DacError(ErrorKind::kOther,
+                     version >= kSqlServer2005
+                         ? "Conversion failed when converting the " + text_type + " value '" + written +
+                               "' to data type " + target + "."
+                         : "Syntax error converting the " + text_type + " value '" + written +
+                               "' to a column of data type " + target + ".",
+                     245, "22018");
+    if (!any)
+      throw DacError(ErrorKind::kOther,
+                     "Error converting data type " + text_type + " to " +
+                         (Is(to, {"FLOAT", "REAL"}) ? target : std::string("numeric")) + ".",
+                     8114, "22018");
+    if (integer && to != "BIT") {
+      const int64_t n = *whole;
+      const int64_t least = to == "TINYINT" ? 0 : to == "SMALLINT" ? -32768 : to == "BIGINT" ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int32_t>::min();
+      const int64_t most = to == "TINYINT" ? 255 : to == "SMALLINT" ? 32767 : to == "BIGINT" ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int32_t>::max();
+      if (n < least || n > most)
+        throw DacError(ErrorKind::kOther,
+                       "The conversion of the " + text_type + " value '" + written + "' overflowed an " +
+                           (to == "SMALLINT" ? "INT2" : to == "TINYINT" ? "INT1" : target) + " column.",
+                       248, "22003");
+      return Value(n);
+    }
+    number = *any;
+  } else {
+    number = v.AsFloat();
+  }
+  if (to == "BIT") return Value(int64_t{number != 0 ? 1 : 0});
+  if (!integer) return Value(number);
+  const double cut = std::trunc(number);
+  const double least = to == "TINYINT" ? 0.0 : to == "SMALLINT" ? -32768.0 : to == "BIGINT" ? -9223372036854775808.0 : -2147483648.0;
+  const double most = to == "TINYINT" ? 255.0 : to == "SMALLINT" ? 32767.0 : to == "BIGINT" ? 9223372036854775807.0 : 2147483647.0;
+  if (cut < least || cut > most)
+    throw DacError(ErrorKind::kOther, "Arithmetic overflow error converting expression to data type " + target + ".", 8115,
+                   "22003");
+  return Value(static_cast<int64_t>(cut));
 }
 
 // A number's text at `scale` places after the point: rounded half away from zero, or cut toward
@@ -853,9 +945,10 @@ bool AnyNull(const std::vector<Value>& row, const std::vector<size_t>& at) {
 }  // namespace
 
 void TestServerState::CheckParentRows(const Table& table, const std::vector<std::vector<Value>>& rows,
-                                      const std::string& statement, const ForeignKey* only) const {
+                                      const std::string& statement, const ForeignKey* only,
+                                      const std::vector<bool>* judged) const {
   for (const ForeignKey& fk : table.fks) {
-    if (only != nullptr && &fk != only) continue;
+    if (only != nullptr ? &fk != only : fk.disabled) continue;
     const bool self = SameName(fk.ref_table, table.name);
     const Table* ref = self ? &table : nullptr;
     for (const Table& t : tables)
@@ -865,8 +958,9 @@ void TestServerState::CheckParentRows(const Table& table, const std::vector<std:
     const std::vector<size_t> at = Positions(*this, table, fk.columns), ref_at = Positions(*this, *ref, ref_columns);
     if (at.empty() || at.size() != ref_at.size()) continue;
     const auto& parents = self ? rows : ref->rows;
-    for (const auto& row : rows) {
-      if (AnyNull(row, at) || FindsParent(*this, row, at, parents, ref_at)) continue;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const auto& row = rows[r];
+      if ((judged != nullptr && !(*judged)[r]) || AnyNull(row, at) || FindsParent(*this, row, at, parents, ref_at)) continue;
       if (oracle)
         throw statement == "ALTER TABLE"
             ? DacError(ErrorKind::kConstraintViolated,
@@ -890,7 +984,7 @@ void TestServerState::CheckChildRows(const Table& table, const std::vector<std::
                                      const std::vector<std::vector<Value>>* before) {
   for (Table& child : tables) {
     for (const ForeignKey& fk : child.fks) {
-      if (!SameName(fk.ref_table, table.name)) continue;
+      if (fk.disabled || !SameName(fk.ref_table, table.name)) continue;
       const bool self = &child == &table;
       const std::vector<std::string>& ref_columns = fk.ref_columns.empty() ? table.pk_columns : fk.ref_columns;
       const std::vector<size_t> at = Positions(*this, child, fk.columns), ref_at = Positions(*this, table, ref_columns);
@@ -1278,10 +1372,14 @@ class RowReader {
     return e;
   }
 
-  // WHERE conditions joined by AND on the table's columns; false when beyond this server (OR, NOT,
-  // EXISTS, parentheses, an operator or function in a value ...).
-  bool Conditions(const Table& table, std::vector<std::function<bool(const std::vector<Value>&)>>& out) {
+  // WHERE conditions joined by AND on the table's columns, each perhaps after NOT; false when
+  // beyond this server (OR, EXISTS, parentheses, an operator or function in a value ...). A
+  // condition over NULL is unknown, and NOT of unknown is unknown: the row is not taken. Columns
+  // may be qualified by the table's name, or by its alias where it has one.
+  bool Conditions(const Table& table, std::vector<std::function<bool(const std::vector<Value>&)>>& out,
+                  const std::string& alias = {}) {
     for (;;) {
+      const bool negated = c_.Take("NOT");
       const Token* name = c_.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return false;
       if (name->kind == Token::kWord && (os::EqualsNoCase(name->text, "NOT") || os::EqualsNoCase(name->text, "EXISTS")))
@@ -1291,7 +1389,7 @@ class RowReader {
       std::string qualifier;
       const std::string column = c_.Name(&qualifier);
       // A column of another table than the statement's: SQL Server's 4104, Oracle's ORA-00904.
-      if (!qualifier.empty() && !s_.SameName(qualifier, table.name))
+      if (!qualifier.empty() && !s_.SameName(qualifier, alias.empty() ? table.name : alias))
         throw s_.oracle ? s_.InvalidColumn(qualifier + "\".\"" + column)
                         : DacError(ErrorKind::kOther,
                                    "The multi-part identifier \"" + qualifier + "." + column + "\" could not be bound.",
@@ -1299,10 +1397,12 @@ class RowReader {
       const int at = s_.ColumnIndex(table, column);
       if (at < 0) throw s_.InvalidColumn(column);
       const size_t i = static_cast<size_t>(at);
+      // 1 true, 0 false, -1 unknown.
+      std::function<int(const std::vector<Value>&)> test;
       if (c_.TakeAll({"IS", "NOT", "NULL"})) {
-        out.push_back([i](const auto& r) { return !r[i].IsNull(); });
+        test = [i](const auto& r) { return r[i].IsNull() ? 0 : 1; };
       } else if (c_.TakeAll({"IS", "NULL"})) {
-        out.push_back([i](const auto& r) { return r[i].IsNull(); });
+        test = [i](const auto& r) { return r[i].IsNull() ? 1 : 0; };
       } else {
         std::string op;
         if (c_.Take("=")) op = "=";
@@ -1312,14 +1412,15 @@ class RowReader {
         Expr e = Read(&table);
         if (e.Unknown()) return false;
         const bool oracle = s_.oracle;
-        out.push_back([i, op, e, oracle](const auto& r) {
+        test = [i, op, e, oracle](const auto& r) {
           const Value a = r[i], b = e.Eval(r);
-          if (a.IsNull() || b.IsNull()) return false;
-          if (op == "LIKE") return LikeMatch(a.AsString(), b.AsString(), !oracle);
+          if (a.IsNull() || b.IsNull()) return -1;
+          if (op == "LIKE") return LikeMatch(a.AsString(), b.AsString(), !oracle) ? 1 : 0;
           const bool equal = CompareValues(a, b, !oracle) == 0;
-          return op == "=" ? equal : !equal;
-        });
+          return (op == "=") == equal ? 1 : 0;
+        };
       }
+      out.push_back([test, negated](const auto& r) { return test(r) == (negated ? 0 : 1); });
       if (c_.AtEnd()) return true;
       if (!c_.Take("AND")) return false;
     }
@@ -1456,6 +1557,18 @@ class RowReader {
           }
           if (b.size() > most) b.resize(most);
           return Value(b);
+        });
+      }
+      if (SqlServerFamily(type) == Family::kNumber) {
+        // Bytes into a type other than an integer, and MONEY with text rules of its own: beyond
+        // this server.
+        const Family f = SqlServerFamily(from);
+        const bool integer = Is(type, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT"});
+        if (((f == Family::kBinary || f == Family::kImage) && !integer) || f == Family::kOther ||
+            Is(type, {"MONEY", "SMALLMONEY"}))
+          return {};
+        return Call(std::move(arg), type, [from, type, version = s_.version](const Value& v) {
+          return SqlServerNumber(v, from, type, version);
         });
       }
       return Call(std::move(arg), type, [](const Value& v) { return v; });
@@ -2143,8 +2256,10 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     std::vector<std::vector<Value>> all = table->rows;
     all.insert(all.end(), added.begin(), added.end());
     CheckUniqueRows(*table, all, table->rows.size());
-    CheckCheckRows(*table, all, table->rows.size(), "INSERT");
-    CheckParentRows(*table, all, "INSERT");
+    std::vector<bool> inserted(all.size(), false);
+    std::fill(inserted.begin() + static_cast<std::ptrdiff_t>(table->rows.size()), inserted.end(), true);
+    CheckCheckRows(*table, all, inserted, "INSERT");
+    CheckParentRows(*table, all, "INSERT", nullptr, &inserted);
     table->rows = std::move(all);
     return true;
   }
@@ -2171,8 +2286,11 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       if (!e.type.empty()) CheckImplicitConversion(*this, e.type, table->columns[i]);
 
     std::vector<std::vector<Value>> rows = table->rows;
-    for (auto& row : rows) {
+    std::vector<bool> updated(rows.size(), false);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      auto& row = rows[r];
       if (!std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); })) continue;
+      updated[r] = true;
       ++rows_affected;
       const std::vector<Value> before = row;
       for (const auto& [i, e] : sets) row[i] = StoreAs(*table, table->columns[i], e.Eval(before), e.type);
@@ -2182,8 +2300,8 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     for (const auto& [i, e] : sets) written.push_back(i);
     if (rows_affected > 0) refuse_unusable(*table, &written);
     CheckUniqueRows(*table, rows, 0);
-    CheckCheckRows(*table, rows, 0, "UPDATE");
-    CheckParentRows(*table, rows, "UPDATE");
+    CheckCheckRows(*table, rows, updated, "UPDATE");
+    CheckParentRows(*table, rows, "UPDATE", nullptr, &updated);
     // Child rows follow an updated key where their foreign key says so; a refusal leaves them.
     if (Referenced(*table)) {
       const std::vector<Table> tables_before = tables;
@@ -2197,34 +2315,18 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     table->rows = std::move(rows);
     return true;
   }
-  if (c.Take("DELETE")) {
-    c.Take("FROM");
-    Table* table = &require(c.Name());
-    std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
-    std::vector<size_t> groups;  // Oracle's clean-up of duplicates: the columns it groups by
-    if (oracle && c.TakeAll({"WHERE", "ROWID", "NOT", "IN", "(", "SELECT", "MIN", "(", "ROWID", ")", "FROM"})) {
-      if (!SameName(c.Name(), table->name) || !c.TakeAll({"GROUP", "BY"})) throw NotModelled("ROWID in a DELETE: " + sql);
-      do {
-        const std::string name = c.Name();
-        const int at = ColumnIndex(*table, name);
-        if (at < 0) throw InvalidColumn(name);
-        groups.push_back(static_cast<size_t>(at));
-      } while (c.Take(","));
-      if (!c.Take(")")) throw NotModelled("ROWID in a DELETE: " + sql);
-    } else if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) {
-      throw NotModelled("a WHERE of a DELETE: " + sql);
-    }
-    // An alias, a second FROM, OUTPUT ...: beyond this server, never a DELETE of every row.
-    if (!c.AtEnd()) throw NotModelled("the end of a DELETE: " + sql);
+  // Deletes the rows that meet every condition, or with groups all but the first stored row of
+  // each group (NULLs group together; which row stays is the server's choice).
+  auto delete_rows = [&](Table* table, const std::vector<std::function<bool(const std::vector<Value>&)>>& conditions,
+                         const std::vector<size_t>& groups) {
     std::vector<std::vector<Value>> rows = table->rows;
     if (!groups.empty()) {
-      // MIN(ROWID) keeps one row of each group (NULLs group together); which one is the server's
-      // choice, here the first stored.
       std::vector<std::vector<Value>> kept;
       for (auto& row : rows) {
         const bool seen = std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
           return std::all_of(groups.begin(), groups.end(), [&](size_t g) {
-            return k[g].IsNull() || row[g].IsNull() ? k[g].IsNull() && row[g].IsNull() : CompareValues(k[g], row[g], false) == 0;
+            return k[g].IsNull() || row[g].IsNull() ? k[g].IsNull() && row[g].IsNull()
+                                                    : CompareValues(k[g], row[g], !oracle) == 0;
           });
         });
         if (!seen) kept.push_back(std::move(row));
@@ -2249,6 +2351,76 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     }
     table->rows = std::move(rows);
     return true;
+  };
+  // SQL Server's clean-up of duplicates (from 2005, which brought common table expressions and
+  // ROW_NUMBER): WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY cols ORDER BY (SELECT 0)) AS RN
+  // FROM T) DELETE FROM D WHERE RN > 1. Any other WITH is beyond this server.
+  if (!oracle && c.Take("WITH")) {
+    constexpr uint64_t kSqlServer2005 = 900000000;
+    if (version < kSqlServer2005)
+      throw DacError(ErrorKind::kOther, "Incorrect syntax near the keyword 'WITH'.", 156, "42000");
+    const DacError beyond = NotModelled("a WITH: " + sql);
+    const std::string cte = c.Name();
+    if (!c.TakeAll({"AS", "(", "SELECT", "ROW_NUMBER", "(", ")", "OVER", "(", "PARTITION", "BY"})) throw beyond;
+    std::vector<std::string> names;
+    do names.push_back(c.Name());
+    while (c.Take(","));
+    if (!c.TakeAll({"ORDER", "BY", "(", "SELECT"}) || c.Peek() == nullptr || c.Peek()->kind != Token::kNumber) throw beyond;
+    c.Skip();
+    if (!c.TakeAll({")", ")", "AS"})) throw beyond;
+    const std::string rn = c.Name();
+    if (!c.Take("FROM")) throw beyond;
+    Table* table = &require(c.Name());
+    if (!c.TakeAll({")", "DELETE"})) throw beyond;
+    c.Take("FROM");
+    if (!SameName(c.Name(), cte) || !c.Take("WHERE") || !SameName(c.Name(), rn) || !c.Take(">") || c.Peek() == nullptr ||
+        c.Peek()->text != "1")
+      throw beyond;
+    c.Skip();
+    if (!c.AtEnd()) throw beyond;
+    std::vector<size_t> groups;
+    for (const std::string& name : names) {
+      const int at = ColumnIndex(*table, name);
+      if (at < 0) throw InvalidColumn(name);
+      groups.push_back(static_cast<size_t>(at));
+    }
+    return delete_rows(table, {}, groups);
+  }
+  if (c.Take("DELETE")) {
+    // SQL Server's DELETE t FROM t (the second FROM naming the same table, no join).
+    std::string first;
+    if (!oracle && !c.Take("FROM")) {
+      const size_t named = c.pos();
+      first = c.Name();
+      if (!c.Take("FROM")) c.set_pos(named), first.clear();  // DELETE t WHERE ...: t is the table
+    } else if (oracle) {
+      c.Take("FROM");
+    }
+    Table* table = &require(c.Name());
+    if (!first.empty() && !SameName(first, table->name)) throw NotModelled("the end of a DELETE: " + sql);
+    // Oracle names the table by an alias after it.
+    std::string alias;
+    if (oracle && c.Peek() != nullptr && (c.Peek()->kind == Token::kWord || c.Peek()->kind == Token::kQuoted) &&
+        !os::EqualsNoCase(c.Peek()->text, "WHERE"))
+      alias = c.Name();
+    std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
+    std::vector<size_t> groups;  // Oracle's clean-up of duplicates: the columns it groups by
+    if (oracle && alias.empty() &&
+        c.TakeAll({"WHERE", "ROWID", "NOT", "IN", "(", "SELECT", "MIN", "(", "ROWID", ")", "FROM"})) {
+      if (!SameName(c.Name(), table->name) || !c.TakeAll({"GROUP", "BY"})) throw NotModelled("ROWID in a DELETE: " + sql);
+      do {
+        const std::string name = c.Name();
+        const int at = ColumnIndex(*table, name);
+        if (at < 0) throw InvalidColumn(name);
+        groups.push_back(static_cast<size_t>(at));
+      } while (c.Take(","));
+      if (!c.Take(")")) throw NotModelled("ROWID in a DELETE: " + sql);
+    } else if (c.Take("WHERE") && !reader.Conditions(*table, conditions, alias)) {
+      throw NotModelled("a WHERE of a DELETE: " + sql);
+    }
+    // OUTPUT, a join ...: beyond this server, never a DELETE of every row.
+    if (!c.AtEnd()) throw NotModelled("the end of a DELETE: " + sql);
+    return delete_rows(table, conditions, groups);
   }
   return false;
 }

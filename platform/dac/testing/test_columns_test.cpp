@@ -1028,17 +1028,19 @@ TEST(TestServerRows, ChecksConvertTextsOnEveryRoad) {
 // A CHECK compares a date with a text as the servers document it: SQL Server converts the text to
 // the date's type (its style-less layouts, 'yyyymmdd' among them, then kept in 1/300 s; 241 for
 // one that is no date), CONVERT and CAST in a style it reads alike everywhere (the stored form
-// too: CONVERT([datetime],'...',(120))); Oracle's TO_DATE with a format. The session's formats
-// (Oracle's text or TO_DATE without one, a language-bound style) stay not modelled. Each refusal
-// has its control on the same road: over the row there, or a row inserted.
+// too: CONVERT([datetime],'...',(120))); Oracle's TO_DATE with a format, over a literal or a text
+// column, and a text against a date by the session's NLS_DATE_FORMAT (DD-MON-RR, which the tool
+// never changes; RR reads a year of four digits whole). TO_DATE without a format (the tool writes
+// none) and a language-bound style stay not modelled. Each refusal has its control on the same
+// road: over the row there, or a row inserted.
 TEST(TestServerRows, ChecksCompareDatesWithTexts) {
   const char* const ss_tables[] = {
       "CREATE TABLE P (ID INT NOT NULL, D DATETIME, CONSTRAINT PK_P PRIMARY KEY (ID))",
       "INSERT INTO P (ID, D) VALUES (1, '1900-01-01 00:00:00.001')",
   };
   const char* const ora_tables[] = {
-      "CREATE TABLE P (ID NUMBER(10) NOT NULL, D DATE, CONSTRAINT PK_P PRIMARY KEY (ID))",
-      "INSERT INTO P (ID, D) VALUES (1, TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS'))",
+      "CREATE TABLE P (ID NUMBER(10) NOT NULL, D DATE, T VARCHAR2(40), CONSTRAINT PK_P PRIMARY KEY (ID))",
+      "INSERT INTO P (ID, D, T) VALUES (1, TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS'), '1900-01-01 00:00:00')",
   };
   const char* ss = "15.0.4153.1";
   const char* ora = "19.0.0.0.0";
@@ -1065,6 +1067,8 @@ TEST(TestServerRows, ChecksCompareDatesWithTexts) {
       {"D <> CAST('19000101' AS DATETIME)", conflict},
       {"D <> CAST('19000102' AS DATETIME)", "accepted"},
       {"D <> CONVERT(DATETIME, '01.01.1900', 104)", not_modelled("D <> CONVERT(DATETIME, '01.01.1900', 104)")},
+      {"D > GETDATE()", conflict},
+      {"D < GETDATE()", "accepted"},
       {"D <> 0", not_modelled("D <> 0")},
   };
   const std::vector<std::pair<std::string, std::string>> oracle = {
@@ -1074,7 +1078,21 @@ TEST(TestServerRows, ChecksCompareDatesWithTexts) {
       {"D < TO_DATE('1900-01-02', 'YYYY-MM-DD')", "accepted"},
       {"D <> TO_DATE('1900-13-01', 'YYYY-MM-DD')", "1843 ORA-01843: not a valid month"},
       {"D <> TO_DATE('01-JAN-1900')", not_modelled("D <> TO_DATE('01-JAN-1900')")},
-      {"D <> '01-JAN-1900'", not_modelled("D <> '01-JAN-1900'")},
+      {"D <> DATE '1900-01-01'", ora_conflict},
+      {"D <> DATE '1900-01-02'", "accepted"},
+      // A text against a date by NLS_DATE_FORMAT.
+      {"D <> '01-JAN-1900'", ora_conflict},
+      {"D <> '02-JAN-1900'", "accepted"},
+      {"D <> '1900-01-01 00:00:00'", "1861 ORA-01861: literal does not match format string"},
+      // TO_DATE over the text column by its format.
+      {"TO_DATE(T, 'YYYY-MM-DD HH24:MI:SS') <> TO_DATE('1900-01-01', 'YYYY-MM-DD')", ora_conflict},
+      {"TO_DATE(T, 'YYYY-MM-DD HH24:MI:SS') <> TO_DATE('1900-01-02', 'YYYY-MM-DD')", "accepted"},
+      {"TO_DATE(T, 'YYYY-MM-DD') <> TO_DATE('1900-01-02', 'YYYY-MM-DD')",
+       "1830 ORA-01830: date format picture ends before converting entire input string"},
+      // The text column against a date, as the update script makes a date's CHECK again over the
+      // text the column became: its text is read by NLS_DATE_FORMAT.
+      {"T <> TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS')",
+       "1861 ORA-01861: literal does not match format string"},
   };
   std::vector<Refusal> cases;
   std::deque<std::string> texts;  // the rows' statements and answers, where the rows point
@@ -1100,7 +1118,86 @@ TEST(TestServerRows, ChecksCompareDatesWithTexts) {
   add("Ora", ora, "INSERT INTO P (ID, D) VALUES (2, TO_DATE('1900-01-02', 'YYYY-MM-DD'))",
       "2290 ORA-02290: check constraint (QS.CK_P_D) violated", ora_check);
   add("Ora", ora, "INSERT INTO P (ID, D) VALUES (2, TO_DATE('1900-01-03', 'YYYY-MM-DD'))", "accepted", ora_check);
+  // The text column's CHECK against a date, over the rows there and then rows inserted.
+  const std::string text_check = check("T <> TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS')");
+  add("Ora", ora, text_check, ora_conflict, "UPDATE P SET T = '01-JAN-1900'");
+  add("Ora", ora, text_check, "accepted", "UPDATE P SET T = '01-JAN-00'");
+  texts.push_back(text_check + " ENABLE NOVALIDATE");
+  const char* unchecked = texts.back().c_str();
+  add("Ora", ora, "INSERT INTO P (ID, T) VALUES (2, '2024-01-02 03:04:05')",
+      "1861 ORA-01861: literal does not match format string", unchecked);
+  add("Ora", ora, "INSERT INTO P (ID, T) VALUES (2, '01-jan-1900')", "2290 ORA-02290: check constraint (QS.CK_P_D) violated",
+      unchecked);
+  add("Ora", ora, "INSERT INTO P (ID, T) VALUES (2, '02-JAN-24')", "accepted", unchecked);
   RunRefusals(cases, ss_tables, ora_tables);
+}
+
+// A CHECK over SQL Server's CONVERT or CAST into a number or a text is judged as the server
+// converts a row's value: an integer type takes an integer text only (245, worded otherwise
+// before 2005), DECIMAL, NUMERIC and FLOAT any number text (8114), a text too large for INT is 248;
+// a number into a text is its digits, a DATETIME into a number its days from 1900. MONEY stays
+// not modelled, and says so. Each refusal beside a control on the same road (the same conversion
+// over a value that converts).
+TEST(TestServerRows, ChecksConvertTextsAndNumbers) {
+  const char* const ss_tables[] = {
+      "CREATE TABLE P (ID INT NOT NULL, T NVARCHAR(40), N INT, D DATETIME, CONSTRAINT PK_P PRIMARY KEY (ID))",
+      "INSERT INTO P (ID, T, N, D) VALUES (1, N'12', 7, '19000101')",
+  };
+  const char* const ora_tables[] = {"CREATE TABLE P (ID NUMBER(10))"};
+  const char* ss = "15.0.4153.1";
+  const char* ss8 = "8.00.2039";
+  const char* conflict = "547 The ALTER TABLE statement conflicted with the CHECK constraint \"CK_P_T\". The conflict "
+                         "occurred in database \"QS\", table \"dbo.P\", column 'T'.";
+  const char* n_conflict = "547 The ALTER TABLE statement conflicted with the CHECK constraint \"CK_P_T\". The conflict "
+                           "occurred in database \"QS\", table \"dbo.P\", column 'N'.";
+  const char* to_x = "UPDATE P SET T = N'x'";
+  const char* to_decimal = "UPDATE P SET T = N'1.5'";
+  const char* nocheck = "ALTER TABLE P WITH NOCHECK ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 12)";
+  RunRefusals(
+      {
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 12)", conflict},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 13)", "accepted"},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CAST(T AS INT) > 12)", conflict},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CAST(T AS INT) > 11)", "accepted"},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 0)",
+           "245 Conversion failed when converting the nvarchar value 'x' to data type int.", to_x},
+          {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 0)",
+           "245 Syntax error converting the nvarchar value 'x' to a column of data type int.", to_x},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 0)",
+           "245 Conversion failed when converting the nvarchar value '1.5' to data type int.", to_decimal},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(DECIMAL(10, 2), T) <> 1.5)", conflict,
+           to_decimal},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(DECIMAL(10, 2), T) <> 0)",
+           "8114 Error converting data type nvarchar to numeric.", to_x},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CAST(T AS FLOAT) <> 0)",
+           "8114 Error converting data type nvarchar to float.", to_x},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CAST(T AS FLOAT) <> 0)", "accepted", to_decimal},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, T) <> 0)",
+           "248 The conversion of the nvarchar value '99999999999' overflowed an int column.",
+           "UPDATE P SET T = N'99999999999'"},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(BIGINT, T) <> 0)", "accepted",
+           "UPDATE P SET T = N'99999999999'"},
+          // A number into a text, compared as a text.
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(NVARCHAR(10), N) <> N'7')", n_conflict},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(NVARCHAR(10), N) <> N'8')", "accepted"},
+          // Rows inserted against such a CHECK.
+          {"MSSQL", ss, "INSERT INTO P (ID, T) VALUES (2, N'12')",
+           "547 The INSERT statement conflicted with the CHECK constraint \"CK_P_T\". The conflict occurred in database "
+           "\"QS\", table \"dbo.P\", column 'T'.",
+           nocheck},
+          {"MSSQL", ss, "INSERT INTO P (ID, T) VALUES (2, N'y')",
+           "245 Conversion failed when converting the nvarchar value 'y' to data type int.", nocheck},
+          {"MSSQL", ss, "INSERT INTO P (ID, T) VALUES (2, N'13')", "accepted", nocheck},
+          // A DATETIME into a number counts days from 1900-01-01.
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, D) <> 0)",
+           "547 The ALTER TABLE statement conflicted with the CHECK constraint \"CK_P_T\". The conflict occurred in "
+           "database \"QS\", table \"dbo.P\", column 'D'."},
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(INT, D) <> 1)", "accepted"},
+          // MONEY reads texts by rules of its own: not modelled, never taken as met.
+          {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_T CHECK (CONVERT(MONEY, T) <> 0)",
+           "-1 stand-in: not modelled: a CHECK condition: CONVERT(MONEY, T) <> 0"},
+      },
+      ss_tables, ora_tables);
 }
 
 // A text into UNIQUEIDENTIFIER converts in the form 8-4-4-4-12, braced or not; any other text is
@@ -2004,20 +2101,64 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       {"MSSQL", mss, {}, "CREATE TABLE X (A INT, B INT, CHECK (A > 0))", {"INSERT INTO X (B) VALUES (1)"}, "accepted"},
       {"Ora", ora, {}, "CREATE TABLE X (A NUMBER(10) CHECK (A > 0), B NUMBER(10))", {"INSERT INTO X (B) VALUES (1)"},
        "accepted"},
-      // An ALTER TABLE clause beyond ADD, DROP, ALTER COLUMN, MODIFY and RENAME: a word no server
-      // knows is a syntax error (102, ORA-01735); switching a foreign key off lets a row without
-      // its parent in (NOCHECK CONSTRAINT, DISABLE CONSTRAINT); Oracle's RENAME CONSTRAINT
-      // gives the key its new name. Control: a clause the stand-in reads.
-      {"MSSQL", mss, {}, "ALTER TABLE C FROBNICATE PID", {}, "102 "},
-      {"Ora", ora, {}, "ALTER TABLE C FROBNICATE PID", {}, "1735 "},
+      // An ALTER TABLE clause beyond those the stand-in reads is refused as not modelled, never
+      // passed over (which words each server's syntax knows is not modelled either). Control: a
+      // clause the stand-in reads.
+      {"MSSQL", mss, {}, "ALTER TABLE C FROBNICATE PID", {},
+       "-1 stand-in: not modelled: a clause of ALTER TABLE: FROBNICATE PID"},
+      {"Ora", ora, {}, "ALTER TABLE C FROBNICATE PID", {},
+       "-1 stand-in: not modelled: a clause of ALTER TABLE: FROBNICATE PID"},
       {"MSSQL", mss, {}, "ALTER TABLE C ADD Z INT", {}, "accepted"},
+      // A foreign key switched off lets a row without its parent in (NOCHECK CONSTRAINT, DISABLE
+      // CONSTRAINT); switched on it checks the rows written after, and the rows there only WITH
+      // CHECK (SQL Server; 547) or unless NOVALIDATE (Oracle; ORA-02298). Control: the key as it was.
       {"MSSQL", mss, {}, "ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"},
        "accepted"},
+      {"MSSQL", mss, {}, "INSERT INTO C (ID, PID) VALUES (5, 99)", {}, "547 "},
+      {"MSSQL", mss, {"ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C WITH CHECK CHECK CONSTRAINT FK_C_P", {}, "547 "},
+      {"MSSQL", mss, {"ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C CHECK CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (6, 1)"}, "accepted"},
+      {"MSSQL", mss, {"ALTER TABLE C NOCHECK CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C CHECK CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (7, 98)"}, "547 "},
       {"Ora", ora, {}, "ALTER TABLE C DISABLE CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"},
        "accepted"},
+      {"Ora", ora, {"ALTER TABLE C DISABLE CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C ENABLE CONSTRAINT FK_C_P", {}, "2298 "},
+      {"Ora", ora, {"ALTER TABLE C DISABLE CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C ENABLE NOVALIDATE CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (6, 1)"}, "accepted"},
+      {"Ora", ora, {"ALTER TABLE C DISABLE CONSTRAINT FK_C_P", "INSERT INTO C (ID, PID) VALUES (5, 99)"},
+       "ALTER TABLE C ENABLE NOVALIDATE CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (7, 98)"}, "2291 "},
       {"Ora", ora, {}, "ALTER TABLE C DROP CONSTRAINT FK_C_P", {"INSERT INTO C (ID, PID) VALUES (5, 99)"}, "accepted"},
-      {"Ora", ora, {}, "ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q", {"ALTER TABLE P DROP CONSTRAINT PK_Q CASCADE"},
+      // A CHECK alike.
+      {"MSSQL", mss, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)"}, "ALTER TABLE P NOCHECK CONSTRAINT CK_P_E",
+       {"INSERT INTO P (ID, E) VALUES (2, -1)"}, "accepted"},
+      {"MSSQL", mss, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)"}, "INSERT INTO P (ID, E) VALUES (2, -1)", {},
+       "547 "},
+      {"MSSQL", mss,
+       {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)", "ALTER TABLE P NOCHECK CONSTRAINT CK_P_E",
+        "INSERT INTO P (ID, E) VALUES (2, -1)"},
+       "ALTER TABLE P WITH CHECK CHECK CONSTRAINT CK_P_E", {}, "547 "},
+      {"Ora", ora, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)"}, "ALTER TABLE P DISABLE CONSTRAINT CK_P_E",
+       {"INSERT INTO P (ID, E) VALUES (2, -1)"}, "accepted"},
+      {"Ora", ora, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)", "ALTER TABLE P DISABLE CONSTRAINT CK_P_E",
+                    "INSERT INTO P (ID, E) VALUES (2, -1)"},
+       "ALTER TABLE P ENABLE VALIDATE CONSTRAINT CK_P_E", {}, "2293 "},
+      {"Ora", ora, {"ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)", "ALTER TABLE P DISABLE CONSTRAINT CK_P_E",
+                    "INSERT INTO P (ID, E) VALUES (2, -1)"},
+       "ALTER TABLE P ENABLE NOVALIDATE CONSTRAINT CK_P_E", {"INSERT INTO P (ID, E) VALUES (3, -1)"}, "2290 "},
+      // A key is switched by other rules (its index goes or comes): not modelled.
+      {"Ora", ora, {}, "ALTER TABLE P DISABLE CONSTRAINT PK_P", {},
+       "-1 stand-in: not modelled: switching a constraint other than a foreign key or CHECK: PK_P"},
+      // Oracle's RENAME CONSTRAINT gives a foreign key its new name, one no constraint has
+      // (ORA-02264); a key's keeps its index's name apart, beyond this catalog.
+      {"Ora", ora, {}, "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO FK_C_Q", {"ALTER TABLE C DROP CONSTRAINT FK_C_Q"},
        "accepted"},
+      {"Ora", ora, {}, "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO FK_C_Q", {"ALTER TABLE C DROP CONSTRAINT FK_C_P"},
+       "2443 "},
+      {"Ora", ora, {}, "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO PK_P", {}, "2264 "},
+      {"Ora", ora, {}, "ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q", {},
+       "-1 stand-in: not modelled: a key's RENAME CONSTRAINT: ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q"},
       {"Ora", ora, {}, "ALTER TABLE P DROP CONSTRAINT PK_P CASCADE", {}, "accepted"},
       // A DELETE deletes the rows its WHERE names, whatever form names the table (SQL Server's
       // DELETE t FROM t, Oracle's alias); control: the plain form.
@@ -2031,9 +2172,9 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
                     "ALTER TABLE C ADD CONSTRAINT FK_C_M FOREIGN KEY (ID) REFERENCES P (M)"},
        "ALTER TABLE P DROP COLUMN M", {}, "12992 "},
       {"Ora", ora, {}, "ALTER TABLE P DROP COLUMN ID", {}, "12992 "},
-      // A WHERE the reader does not follow is not modelled, never an unknown column: NOT before
-      // a condition, Oracle's ROWID (the pseudocolumn every table has), the duplicates' clean-up of
-      // each server as the update script writes it. Control: the plain condition.
+      // NOT before a condition (a NULL stays unknown and is not taken), Oracle's ROWID (the
+      // pseudocolumn every table has), the duplicates' clean-up of each server as the update
+      // script writes it (SQL Server's groups by its collation). Control: the plain condition.
       {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT ID = 2", {"SELECT ID FROM P"}, "2"},
       {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "UPDATE P SET M = 5 WHERE NOT ID = 2", {"SELECT M FROM P WHERE ID = 2"},
        "~"},
@@ -2044,6 +2185,22 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       {"MSSQL", mss, {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
        "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
        {"SELECT COUNT(*) FROM P"}, "1"},
+      {"MSSQL", mss, {"INSERT INTO P (ID, N) VALUES (2, 'N')"},
+       "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
+       {"SELECT COUNT(*) FROM P"}, "1"},
+      {"Ora", ora, {"INSERT INTO P (ID, N) VALUES (2, 'N')"},
+       "DELETE FROM P WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM P GROUP BY N)", {"SELECT COUNT(*) FROM P"}, "2"},
+      {"MSSQL", mss, {"INSERT INTO P (ID, N) VALUES (2, 'm')"},
+       "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
+       {"SELECT COUNT(*) FROM P"}, "2"},
+      // NOT of a comparison with NULL is unknown: the row stays.
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT E = 1", {"SELECT COUNT(*) FROM P"}, "2"},
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT E IS NULL", {"SELECT COUNT(*) FROM P"}, "2"},
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT E IS NOT NULL", {"SELECT COUNT(*) FROM P"}, "0"},
+      // SQL Server 2000 has no common table expression (from 2005): WITH starts no statement.
+      {"MSSQL", "8.00.2039", {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
+       "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
+       {}, "156 Incorrect syntax near the keyword 'WITH'."},
       // A CHECK over a national literal or a CONVERT with a deterministic style (the server
       // keeps both); control: the plain literal
       // (a table with no column named N: P's N would be read in its place).
@@ -2073,7 +2230,6 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       Exec(*conn, sql);
     for (const std::string& sql : c.before) ASSERT_EQ(outcome(*conn, sql), "accepted") << sql;
     std::string got = outcome(*conn, c.sql);
-    if (got.rfind("-1 stand-in: not modelled: ", 0) == 0) continue;
     for (const std::string& sql : c.then) {
       if (got != "accepted") break;
       got = outcome(*conn, sql);
@@ -2166,11 +2322,11 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       no + "a constraint of a virtual column: CHECK (Z > 0)",
       no + "a column's option: COLLATE Latin1_General_CS_AS)",
       no + "a clause of CREATE INDEX: WITH (IGNORE_DUP_KEY = ON)",
-      no + "the end of a DELETE: DELETE C FROM C WHERE C.ID = 1",
-      no + "the end of a DELETE: DELETE FROM C X WHERE X.ID = 1",
+      no + "the end of a DELETE: DELETE C FROM C, P WHERE C.PID = P.ID",
+      no + "a WHERE of a DELETE: DELETE FROM C X WHERE NOT (X.ID = 1)",
       no + "a WHERE of a DELETE: DELETE FROM P WHERE ID = 1 OR ID = 2",
       no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE E IS NULL OR ID = 2",
-      no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE NOT ID = 1",
+      no + "a WHERE of an UPDATE: UPDATE P SET N = 'x' WHERE NOT EXISTS (SELECT 1 FROM C)",
       no + "the end of an INSERT: INSERT INTO C (ID) VALUES (5), (6)",
       no + "a CHECK condition: E > 0 OR E IS NULL",
   };
@@ -2213,13 +2369,18 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       {"MSSQL", ss15, "CREATE INDEX IX_S ON P (N) WITH (IGNORE_DUP_KEY = ON)", texts[7].c_str()},
       {"MSSQL", ss15, "CREATE INDEX IX_S ON P (N) WITH (FILLFACTOR = 90) ON [PRIMARY]", "accepted"},
       // Row statements: what follows the table, OR and NOT in a WHERE, a second row of values.
-      {"MSSQL", ss15, "DELETE C FROM C WHERE C.ID = 1", texts[8].c_str()},
-      {"Ora", ora19, "DELETE FROM C X WHERE X.ID = 1", texts[9].c_str()},
+      {"MSSQL", ss15, "DELETE C FROM C, P WHERE C.PID = P.ID", texts[8].c_str()},
+      {"MSSQL", ss15, "DELETE C FROM C WHERE C.ID = 1", "accepted"},
+      {"Ora", ora19, "DELETE FROM C X WHERE NOT (X.ID = 1)", texts[9].c_str()},
+      {"Ora", ora19, "DELETE FROM C X WHERE NOT X.ID = 1", "accepted"},
       {"Ora", ora19, "DELETE FROM C WHERE C.ID = 1", "accepted"},
+      // An alias hides the table's name.
+      {"Ora", ora19, "DELETE FROM C X WHERE C.ID = 1", "904 ORA-00904: \"C\".\"ID\": invalid identifier"},
       {"MSSQL", ss8, "DELETE FROM P WHERE ID = 1 OR ID = 2", texts[10].c_str()},
       {"MSSQL", ss8, "DELETE FROM P WHERE ID = 1 AND E IS NULL", "accepted"},
       {"Ora", ora11, "UPDATE P SET N = 'x' WHERE E IS NULL OR ID = 2", texts[11].c_str()},
-      {"Ora", ora11, "UPDATE P SET N = 'x' WHERE NOT ID = 1", texts[12].c_str()},
+      {"Ora", ora11, "UPDATE P SET N = 'x' WHERE NOT EXISTS (SELECT 1 FROM C)", texts[12].c_str()},
+      {"Ora", ora11, "UPDATE P SET N = 'x' WHERE NOT ID = 1", "accepted"},
       {"Ora", ora11, "UPDATE P SET N = 'x' WHERE ID <> 1", "accepted"},
       {"MSSQL", ss15, "UPDATE P SET N = 'x' WHERE X.ID = 1", "4104 The multi-part identifier \"X.ID\" could not be bound."},
       {"Ora", ora19, "UPDATE P SET N = 'x' WHERE X.ID = 1", "904 ORA-00904: \"X\".\"ID\": invalid identifier"},
@@ -2873,7 +3034,8 @@ TEST(TestServerRows, StoresNumbersAtTheirColumnsScale) {
       {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(3))|UPDATE P SET Z = 999.4", "999;999;"},
       {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(3))|UPDATE P SET Z = 999.5", "1438 ORA-01438: value larger than specified precision allowed for this column"},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(4,1)|UPDATE P SET Z = 999.96", "8115 Arithmetic overflow error converting expression to data type numeric."},
-      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT|UPDATE P SET Z = CAST(2.5 AS MONEY)", "3;3;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD M MONEY, Z INT|UPDATE P SET M = 2.5|UPDATE P SET Z = M", "3;3;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD M FLOAT, Z INT|UPDATE P SET M = 2.5|UPDATE P SET Z = M", "2;2;"},
       // A text converts as a number does.
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1)|UPDATE P SET Z = '123.85'", "123.9;123.9;"},
   });

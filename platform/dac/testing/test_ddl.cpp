@@ -789,7 +789,32 @@ bool test_server::IsSqlServerReservedWord(std::string_view word, uint64_t versio
 
 void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   // SQL Server: WITH CHECK / WITH NOCHECK before ADD says whether present rows are checked.
-  with_nocheck = !oracle && !c.TakeAll({"WITH", "CHECK"}) && c.TakeAll({"WITH", "NOCHECK"});
+  const bool with_check = !oracle && c.TakeAll({"WITH", "CHECK"});
+  with_nocheck = !oracle && !with_check && c.TakeAll({"WITH", "NOCHECK"});
+  // SQL Server's { CHECK | NOCHECK } CONSTRAINT name [, ...] (a re-enabled constraint judges the
+  // rows there only WITH CHECK); Oracle's { ENABLE | DISABLE } [VALIDATE | NOVALIDATE] CONSTRAINT
+  // name (ENABLE validates unless told NOVALIDATE). ALL and the other forms stay unread.
+  const auto switched = [&](std::string_view word) {
+    size_t k = 1;
+    if (oracle && c.Peek(k) != nullptr &&
+        (os::EqualsNoCase(c.Peek(k)->text, "VALIDATE") || os::EqualsNoCase(c.Peek(k)->text, "NOVALIDATE")))
+      ++k;
+    return c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, word) && c.Peek(k) != nullptr &&
+           os::EqualsNoCase(c.Peek(k)->text, "CONSTRAINT") && c.Peek(k + 1) != nullptr &&
+           !os::EqualsNoCase(c.Peek(k + 1)->text, "ALL");
+  };
+  if (oracle ? switched("ENABLE") || switched("DISABLE") : switched("CHECK") || switched("NOCHECK")) {
+    const bool on = c.Take("ENABLE") || c.Take("CHECK");
+    if (!on) c.Skip();
+    bool validate = oracle ? on : with_check;
+    if (oracle && c.Take("NOVALIDATE")) validate = false;
+    else if (oracle && c.Take("VALIDATE")) validate = on;
+    c.Take("CONSTRAINT");
+    do SwitchConstraint(table, c.Name(), on, validate);
+    while (!oracle && c.Take(","));
+    RefuseUnread(c, "a clause of ALTER TABLE");
+    return;
+  }
   if (c.Take("ADD")) {
     if (c.Peek() != nullptr && c.Peek()->text == "(") {  // Oracle: ADD (a INT, b INT)
       c.Skip();
@@ -911,6 +936,27 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   } else if (c.TakeAll({"RENAME", "TO"})) {  // Oracle
     RefuseReservedName(c, true);
     RenameTable(table.name, c.Name());
+  } else if (oracle && c.TakeAll({"RENAME", "CONSTRAINT"})) {
+    // A foreign key's or CHECK's new name; a key's index keeps its own name, which this catalog
+    // does not hold apart: beyond it.
+    const std::string from = c.Name();
+    if (!c.Take("TO")) throw DacError(ErrorKind::kOther, "ORA-00946: missing TO keyword", 946, "42000");
+    const std::string to = c.Name();
+    if (SameName(table.pk_name, from) ||
+        std::any_of(table.indexes.begin(), table.indexes.end(), [&](const Index& i) { return i.constraint && SameName(i.name, from); }))
+      throw NotModelled("a key's RENAME CONSTRAINT: " + std::string(ddl_text));
+    for (const Table& t : tables) {
+      const bool taken = SameName(t.pk_name, to) ||
+                         std::any_of(t.indexes.begin(), t.indexes.end(), [&](const Index& i) { return i.constraint && SameName(i.name, to); }) ||
+                         std::any_of(t.fks.begin(), t.fks.end(), [&](const ForeignKey& f) { return SameName(f.name, to); }) ||
+                         std::any_of(t.checks.begin(), t.checks.end(), [&](const CheckConstraint& k) { return SameName(k.name, to); });
+      if (taken) throw DacError(ErrorKind::kObjectExists, "ORA-02264: name already used by an existing constraint", 2264, "42000");
+    }
+    auto fk = std::find_if(table.fks.begin(), table.fks.end(), [&](const ForeignKey& f) { return SameName(f.name, from); });
+    auto check = std::find_if(table.checks.begin(), table.checks.end(), [&](const CheckConstraint& k) { return SameName(k.name, from); });
+    if (fk != table.fks.end()) fk->name = to;
+    else if (check != table.checks.end()) check->name = to;
+    else throw NotModelled("RENAME CONSTRAINT of a constraint the table lacks: " + std::string(ddl_text));
   } else if (c.TakeAll({"ALTER", "COLUMN"}) || c.Take("MODIFY")) {
     // Oracle: MODIFY (a ..., b ...) changes each column named.
     const bool parenthesised = c.Take("(");
@@ -938,6 +984,19 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
     RefuseUnread(c, "a clause of ALTER TABLE");
     throw NotModelled("an ALTER TABLE without a clause: " + std::string(ddl_text));
   }
+}
+
+void TestServerState::SwitchConstraint(Table& table, const std::string& name, bool on, bool validate) {
+  auto fk = std::find_if(table.fks.begin(), table.fks.end(), [&](const ForeignKey& f) { return SameName(f.name, name); });
+  auto check = std::find_if(table.checks.begin(), table.checks.end(), [&](const CheckConstraint& k) { return SameName(k.name, name); });
+  // A key, a unique constraint or a name the table lacks: beyond this catalog.
+  if (fk == table.fks.end() && check == table.checks.end())
+    throw NotModelled("switching a constraint other than a foreign key or CHECK: " + name);
+  if (on && validate) {
+    if (fk != table.fks.end()) CheckParentRows(table, table.rows, "ALTER TABLE", &*fk);
+    else ValidateCheck(table, *check);
+  }
+  (fk != table.fks.end() ? fk->disabled : check->disabled) = !on;
 }
 
 void TestServerState::RefuseMissingTablespaces(const std::vector<Token>& tokens) const {

@@ -193,6 +193,7 @@ struct CheckConstraint {
   std::string text;
   std::vector<std::string> columns;
   int64_t id = 0;  // SQL Server's object id
+  bool disabled = false;  // NOCHECK CONSTRAINT, DISABLE CONSTRAINT: no row is judged by it
 };
 
 struct Index {
@@ -209,6 +210,7 @@ struct ForeignKey {
   std::vector<std::string> ref_columns;
   int delete_rule = frRestrict;
   int update_rule = frRestrict;
+  bool disabled = false;  // NOCHECK CONSTRAINT, DISABLE CONSTRAINT: no row is checked by it
 };
 
 struct Table {
@@ -425,8 +427,14 @@ struct TestServerState {
   void RefuseLargeTypeExpression(const Table& table, const std::string& expression) const;
   // Adds a CHECK constraint; the rows there must meet it unless SQL Server was told WITH NOCHECK.
   void AddCheck(Table& table, const std::string& name, const std::string& text, bool in_create);
-  // Every row from first on meets the table's CHECK constraints (statement: "INSERT", "UPDATE").
-  void CheckCheckRows(const Table& table, const std::vector<std::vector<Value>>& rows, size_t first,
+  // The rows there meet check, else the server's answer to a constraint made or enabled over them.
+  void ValidateCheck(const Table& table, const CheckConstraint& check) const;
+  // Switches a FOREIGN KEY or CHECK constraint off or on (SQL Server's NOCHECK / CHECK CONSTRAINT,
+  // Oracle's DISABLE / ENABLE CONSTRAINT); validate: the rows there are judged on the way on.
+  void SwitchConstraint(Table& table, const std::string& name, bool on, bool validate);
+  // Every row the statement wrote (judged) meets the table's CHECK constraints (statement:
+  // "INSERT", "UPDATE"); the others were judged when written, or are left by NOCHECK and NOVALIDATE.
+  void CheckCheckRows(const Table& table, const std::vector<std::vector<Value>>& rows, const std::vector<bool>& judged,
                       const std::string& statement) const;
   // The objects of table that depend on column as SQL Server names them in error 5074 (its key,
   // CHECK constraints and computed columns), one line each.
@@ -506,8 +514,10 @@ struct TestServerState {
   // Every row of table whose foreign key columns are all given finds its key among the rows of the
   // table it references (rows: table's rows as the statement leaves them); statement names the
   // statement in SQL Server's answer ("INSERT", "UPDATE", "ALTER TABLE").
+  // judged, when given, marks the rows the statement wrote: only those are checked (a key switched
+  // back on without checking, or added WITH NOCHECK, leaves the rows there as they are).
   void CheckParentRows(const Table& table, const std::vector<std::vector<Value>>& rows, const std::string& statement,
-                       const ForeignKey* only = nullptr) const;
+                       const ForeignKey* only = nullptr, const std::vector<bool>* judged = nullptr) const;
   // The rows of other tables that reference table keep their key among rows (what an UPDATE or
   // DELETE leaves); a DELETE cascades where the foreign key says so (ON DELETE CASCADE, SET NULL),
   // and so does an UPDATE of a key (ON UPDATE CASCADE, SET NULL) given the rows before it, in the
