@@ -2937,6 +2937,7 @@ TEST(TestServerRows, OracleRefusesReservedWordsAsBareNames) {
           {"Ora", "19.0.0.0.0", "ALTER TABLE P RENAME COLUMN N TO START", "904"},
           {"Ora", "11.2.0.4.0", "ALTER TABLE P RENAME TO \"TABLE\"", "accepted"},
           {"Ora", "11.2.0.4.0", "ALTER TABLE P RENAME TO TABLE", "refused"},
+          {"Ora", "11.2.0.4.0", "RENAME C TO \"GROUP\"", "accepted"},
           {"Ora", "11.2.0.4.0", "RENAME C TO GROUP", "refused"},
           // PRIVILEGES left the list after 12c (unconfirmed in which release).
           {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (PRIVILEGES NUMBER(10))", "accepted"},
