@@ -1202,7 +1202,7 @@ TEST(TestServerRows, ChecksConvertTextsAndNumbers) {
 
 // A text into UNIQUEIDENTIFIER converts in the form 8-4-4-4-12, braced or not; any other text is
 // 8169 (SQL Server 2000's wording differs). Oracle's ENABLE NOVALIDATE adds a CHECK the rows there
-// break (ORA-02293 without it).
+// break (ORA-02293 without it); a later statement is judged by the rows it writes.
 TEST(TestServerRows, TextsIntoGuidsAndChecksOverTheRowsThere) {
   const char* guid = "ALTER TABLE P ADD G UNIQUEIDENTIFIER";
   RunRefusals({
@@ -1215,6 +1215,13 @@ TEST(TestServerRows, TextsIntoGuidsAndChecksOverTheRowsThere) {
       {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M < 5)",
        "2293 ORA-02293: cannot validate (QS.CK_P_M) - check constraint violated"},
       {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M < 5) ENABLE NOVALIDATE", "accepted"},
+      // The rows a statement writes are judged, the others left as they are.
+      {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, M) VALUES (2, 1)", "accepted",
+       "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M < 5) ENABLE NOVALIDATE"},
+      {"Ora", "19.0.0.0.0", "UPDATE P SET N = 'x' WHERE ID = 1", "2290 ORA-02290: check constraint (QS.CK_P_M) violated",
+       "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M < 5) ENABLE NOVALIDATE"},
+      {"Ora", "19.0.0.0.0", "UPDATE P SET M = 1 WHERE ID = 1", "accepted",
+       "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M < 5) ENABLE NOVALIDATE"},
   });
 }
 
