@@ -3068,6 +3068,16 @@ TEST(TestServerRows, SqlServerAddedColumnsFillTheRowsWithValuesAndNewid) {
   });
 }
 
+// DROP SEQUENCE reads as CREATE SEQUENCE does: from 2012 (version 11) on. The error number before
+// is not confirmed; the row names it so that a missing sequence's refusal does not pass for it.
+TEST(TestServerRows, SqlServerDropsSequencesFrom2012Only) {
+  RunReadBacks({
+      {"MSSQL", "11.0.2100.60", "CREATE SEQUENCE S START WITH 1|DROP SEQUENCE S|ALTER TABLE P ADD Z INT", "~;~;"},
+      {"MSSQL", "10.50.6000", "DROP SEQUENCE S",
+       "343 Unknown object type 'SEQUENCE' used in a CREATE, DROP, or ALTER statement."},
+  });
+}
+
 // NEWID() runs for each row it fills: the rows hold two different GUIDs, with or without NOT NULL.
 TEST(TestServerRows, SqlServerNewidGivesEachAddedRowItsOwnGuid) {
   for (const char* add : {"ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT NEWID()",
