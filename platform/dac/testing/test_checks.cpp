@@ -49,6 +49,19 @@ bool IsConvertedType(const std::vector<Token>& tokens, size_t i) {
          (os::EqualsNoCase(tokens[i - 2].text, "CONVERT") || os::EqualsNoCase(tokens[i - 2].text, "TRY_CONVERT"));
 }
 
+// The MAX of a converted-to type's length: NVARCHAR(MAX).
+bool IsMaxLength(const std::vector<Token>& tokens, size_t i) {
+  return tokens[i].kind == Token::kWord && os::EqualsNoCase(tokens[i].text, "MAX") && i > 1 &&
+         tokens[i - 1].text == "(" && IsConvertedType(tokens, i - 2);
+}
+
+// The digits of a binary literal 0x0A1B, read as a word joined to the "0" before it.
+bool IsBinaryDigits(const std::vector<Token>& tokens, size_t i) {
+  const Token& t = tokens[i];
+  return t.kind == Token::kWord && i > 0 && tokens[i - 1].kind == Token::kNumber && tokens[i - 1].text == "0" &&
+         t.begin == tokens[i - 1].begin + 1 && (t.text[0] == 'x' || t.text[0] == 'X');
+}
+
 // The DATE or TIMESTAMP of a date literal (DATE '2024-01-02').
 bool IsDateLiteralPrefix(const std::vector<Token>& tokens, size_t i) {
   const Token& t = tokens[i];
@@ -57,10 +70,11 @@ bool IsDateLiteralPrefix(const std::vector<Token>& tokens, size_t i) {
 }
 
 // A word of a condition that names no column: a keyword, a function, a national literal's N, a
-// converted-to type, a date literal's DATE.
+// converted-to type and its MAX length, a binary literal's digits, a date literal's DATE.
 bool NamesNoColumn(const std::vector<Token>& tokens, size_t i) {
   return IsConditionWord(tokens[i]) || IsFunctionName(tokens, i) || IsNationalPrefix(tokens, i) ||
-         IsConvertedType(tokens, i) || IsDateLiteralPrefix(tokens, i);
+         IsConvertedType(tokens, i) || IsMaxLength(tokens, i) || IsBinaryDigits(tokens, i) ||
+         IsDateLiteralPrefix(tokens, i);
 }
 
 // A literal of a condition: a number (with its sign) or a string.
@@ -79,6 +93,10 @@ std::vector<std::string> TestServerState::NamedColumns(const Table& table, const
   std::vector<std::string> names;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
+    // SQL Server 2000 knows no (MAX) length, wherever a type is written.
+    constexpr uint64_t kSqlServer2005 = 900000000;
+    if (!oracle && version < kSqlServer2005 && IsMaxLength(tokens, i))
+      throw DacError(ErrorKind::kOther, "Line 1: Incorrect syntax near 'MAX'.", 170, "42000");
     if ((t.kind != Token::kWord && t.kind != Token::kQuoted) || NamesNoColumn(tokens, i)) continue;
     const std::string name = t.kind == Token::kWord && oracle ? test_server::OracleBareName(t.text) : t.text;
     const int at = ColumnIndex(table, name);

@@ -11,6 +11,7 @@
 
 #include "platform/dac/testing/test_server_state.h"
 #include "platform/os/calendar.h"
+#include "platform/os/guid.h"
 #include "platform/os/number_text.h"
 #include "platform/os/text_case.h"
 
@@ -435,7 +436,55 @@ Value SqlServerNumber(const Value& v, const std::string& from, const std::string
   return Value(static_cast<int64_t>(cut));
 }
 
+// A number's text at `scale` places after the point: rounded half away from zero, or cut toward
+// zero. nullopt when it has no more places than that, or is no plain decimal text.
+std::optional<std::string> AtScale(const std::string& text, size_t scale, bool cut) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const size_t from = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  const size_t point = text.find('.', from);
+  if (point == std::string::npos) return std::nullopt;
+  const std::string whole = text.substr(from, point - from), places = text.substr(point + 1);
+  auto digits_only = [](const std::string& d) { return std::all_of(d.begin(), d.end(), os::IsAsciiDigit); };
+  if (!digits_only(whole) || !digits_only(places) || places.size() <= scale) return std::nullopt;
+  std::string digits = whole + places.substr(0, scale);
+  if (!cut && places[scale] >= '5') {
+    size_t k = digits.size();
+    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+    if (k == 0) digits.insert(0, "1");
+    else ++digits[k - 1];
+  }
+  std::string int_part = digits.substr(0, digits.size() - scale);
+  int_part.erase(0, std::min(int_part.find_first_not_of('0'), int_part.empty() ? 0 : int_part.size() - 1));
+  if (int_part.empty()) int_part = "0";
+  std::string out = int_part + (scale > 0 ? "." + digits.substr(digits.size() - scale) : "");
+  const bool zero = out.find_first_not_of("0.") == std::string::npos;
+  return negative && !zero ? "-" + out : out;
+}
+
 }  // namespace
+
+Value TestServerState::AtColumnScale(const Column& col, const Value& number, const std::string& from) const {
+  if (number.type() != ValueType::kFloat && number.type() != ValueType::kDecimal) return number;
+  const std::string& t = col.type;
+  // SQL Server cuts a number into an integer type (a MONEY it rounds); both round into a scale.
+  const bool sql_server_integer = !oracle && Is(t, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT"});
+  const bool cut = sql_server_integer && !Is(from, {"MONEY", "SMALLMONEY"});
+  const bool oracle_integer = oracle && Is(t, {"INT", "INTEGER", "SMALLINT"});
+  const bool scaled = Is(t, {"NUMBER", "DECIMAL", "NUMERIC", "DEC"}) && (col.has_size || !oracle);
+  if (!sql_server_integer && !oracle_integer && !scaled) return number;
+  const int scale = scaled && col.has_scale ? col.scale : 0;
+  if (scale < 0) return number;
+  auto text = AtScale(number.AsString(), static_cast<size_t>(scale), cut);
+  if (!text) return number;
+  // Oracle keeps no trailing zeros after the point.
+  if (oracle && text->find('.') != std::string::npos) {
+    text->erase(text->find_last_not_of('0') + 1);
+    if (text->back() == '.') text->pop_back();
+  }
+  if (text->find('.') == std::string::npos)
+    if (const auto whole = os::ReadInt64(*text)) return Value(*whole);
+  return Value(Decimal{*text});
+}
 
 DacError TestServerState::DuplicateColumn(const std::string& table, const std::string& name, bool in_create) const {
   if (oracle)
@@ -591,6 +640,7 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       else if (os::ParseDouble(text) && (oracle || !IsInteger(col))) number = Value(Decimal{text});
       else throw IsInteger(col) ? conversion(os::AsciiLower(t).c_str(), 245) : conversion("numeric", 8114);
     }
+    number = AtColumnScale(col, number, from);
     CheckNumberFits(col, number, text_value ? SqlServerTextType(from) : std::string());
     return number;
   }
@@ -1556,7 +1606,7 @@ class RowReader {
         "GETDATE", "GETUTCDATE", "SYSDATETIME", "TO_DATE", "TO_TIMESTAMP", "TO_CHAR", "TO_NCHAR", "TO_CLOB", "TO_NCLOB",
         "TO_NUMBER", "TO_BLOB", "HEXTORAW", "RAWTOHEX", "TO_LOB", "UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_NVARCHAR2",
         "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR", "NLS_CHARSET_ID", "DATALENGTH", "LEN", "REPLACE", "LENGTH", "LENGTHB",
-        "DBMS_LOB.GETLENGTH", "UTL_RAW.LENGTH", "UPPER", "LOWER"};
+        "DBMS_LOB.GETLENGTH", "UTL_RAW.LENGTH", "UPPER", "LOWER", "NEWID"};
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view f) { return name == f; })) {
       SkipToClose();
       return {};
@@ -1569,6 +1619,14 @@ class RowReader {
     }
     if (args.empty()) {
       if (!ora && (name == "GETDATE" || name == "GETUTCDATE" || name == "SYSDATETIME")) return Const(NowValue(), "DATETIME");
+      if (!ora && name == "NEWID") {
+        // A new GUID each time it runs, in the 8-4-4-4-12 form without braces.
+        Expr e(Expr::kCall);
+        e.arg = std::make_shared<const Expr>(Expr::kConst, Value(int64_t{0}));
+        e.type = "UNIQUEIDENTIFIER";
+        e.fn = [](const Value&) { return Value(os::NewGuidString().substr(1, 36)); };
+        return e;
+      }
       return {};
     }
     const std::string from = args[0].type;
@@ -2036,6 +2094,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
   if (oracle && c.Take("RENAME")) {
     const std::string from = c.Name();
     if (!c.Take("TO")) throw DacError(ErrorKind::kOther, "ORA-00946: missing TO keyword", 946, "42000");
+    RefuseReservedName(c, true);
     const std::string to = c.Name();
     if (!c.AtEnd()) throw NotModelled("the end of a RENAME: " + sql);
     RenameTable(from, to);

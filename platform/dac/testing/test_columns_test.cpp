@@ -2940,6 +2940,15 @@ TEST(TestServerRows, OracleRefusesReservedWordsAsBareNames) {
           {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (LEVEL NUMBER(10))", "904"},
           {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (\"SIZE\" NUMBER(10), COMMENT VARCHAR2(10))", "904"},
           {"Ora", "19.0.0.0.0", "CREATE TABLE ORDER (K NUMBER(10))", "refused"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P RENAME COLUMN N TO \"START\"", "accepted"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P RENAME COLUMN N TO START", "904"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P RENAME TO \"TABLE\"", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P RENAME TO TABLE", "refused"},
+          {"Ora", "11.2.0.4.0", "RENAME C TO \"GROUP\"", "accepted"},
+          {"Ora", "11.2.0.4.0", "RENAME C TO GROUP", "refused"},
+          // PRIVILEGES left the list after 12c (unconfirmed in which release).
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (PRIVILEGES NUMBER(10))", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (PRIVILEGES NUMBER(10))", "904"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }
@@ -2960,6 +2969,11 @@ TEST(TestServerRows, ChecksConvertIntoMaxTypesFrom2005Only) {
            "accepted"},
           {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS VARBINARY(MAX)) <> 0x)", "accepted"},
           {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CONVERT(VARCHAR(MAX), N) <> '')", "170"},
+          // A computed column writes its type where a CHECK does.
+          {"MSSQL", "9.00.5000", "ALTER TABLE P ADD C AS (CAST(N AS NVARCHAR(MAX)))", "accepted"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD C AS (CAST(N AS NVARCHAR(MAX)))", "170"},
+          // A column named MAX is still named.
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (MAX > 0)", "207"},
       },
       tables, kOracleKeyTables);
 }
@@ -3020,6 +3034,18 @@ TEST(TestServerRows, StoresNumbersAtTheirColumnsScale) {
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1)|UPDATE P SET Z = 123.89", "123.9;123.9;"},
       {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z INT|UPDATE P SET Z = 10.6496", "10;10;"},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT NOT NULL DEFAULT 2.7", "2;2;"},
+      // Away from zero when rounding, toward it when cutting; a rounded number beyond the precision
+      // overflows.
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(3))|UPDATE P SET Z = -2.5", "-3;-3;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z BIGINT|UPDATE P SET Z = -2.7", "-2;-2;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(4,1)|UPDATE P SET Z = -999.94", "-999.9;-999.9;"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(3))|UPDATE P SET Z = 999.4", "999;999;"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(3))|UPDATE P SET Z = 999.5", "1438 ORA-01438: value larger than specified precision allowed for this column"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(4,1)|UPDATE P SET Z = 999.96", "8115 Arithmetic overflow error converting expression to data type numeric."},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD M MONEY, Z INT|UPDATE P SET M = 2.5|UPDATE P SET Z = M", "3;3;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD M FLOAT, Z INT|UPDATE P SET M = 2.5|UPDATE P SET Z = M", "2;2;"},
+      // A text converts as a number does.
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1)|UPDATE P SET Z = '123.85'", "123.9;123.9;"},
   });
 }
 
@@ -3040,6 +3066,33 @@ TEST(TestServerRows, SqlServerAddedColumnsFillTheRowsWithValuesAndNewid) {
        "UPDATE P SET Z = '00000000-0000-0000-0000-000000000000'",
        "00000000-0000-0000-0000-000000000000;00000000-0000-0000-0000-000000000000;"},
   });
+}
+
+// DROP SEQUENCE reads as CREATE SEQUENCE does: from 2012 (version 11) on. The error number before
+// is not confirmed; the row names it so that a missing sequence's refusal does not pass for it.
+TEST(TestServerRows, SqlServerDropsSequencesFrom2012Only) {
+  RunReadBacks({
+      {"MSSQL", "11.0.2100.60", "CREATE SEQUENCE S START WITH 1|DROP SEQUENCE S|ALTER TABLE P ADD Z INT", "~;~;"},
+      {"MSSQL", "10.50.6000", "DROP SEQUENCE S",
+       "343 Unknown object type 'SEQUENCE' used in a CREATE, DROP, or ALTER statement."},
+  });
+}
+
+// NEWID() runs for each row it fills: the rows hold two different GUIDs, with or without NOT NULL.
+TEST(TestServerRows, SqlServerNewidGivesEachAddedRowItsOwnGuid) {
+  for (const char* add : {"ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT NEWID()",
+                          "ALTER TABLE P ADD Z UNIQUEIDENTIFIER NULL DEFAULT (newid()) WITH VALUES"}) {
+    SCOPED_TRACE(add);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    Exec(*conn, add);
+    const std::vector<std::string> guids = Lines(Exec(*conn, "SELECT Z FROM P"));
+    ASSERT_EQ(guids.size(), 2u);
+    EXPECT_NE(guids[0], guids[1]);
+    for (const std::string& g : guids)
+      EXPECT_TRUE(g.size() == 36 && g[8] == '-' && g[13] == '-' && g[18] == '-' && g[23] == '-') << g;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,57 @@ namespace {
 // Words that end a type and start a column option.
 constexpr std::string_view kTypeSuffixWords[] = {"RAW", "PRECISION", "VARYING"};
 
+// A default the server runs for each row it fills: NEWID().
+bool RunsPerRow(const std::string& default_text) {
+  const std::vector<Token> tokens = Tokenize(default_text);
+  return std::any_of(tokens.begin(), tokens.end(),
+                     [](const Token& t) { return t.kind == Token::kWord && os::EqualsNoCase(t.text, "NEWID"); });
+}
+
+// Oracle's reserved words (the SQL reference's list), each with the last major version that
+// reserves it. COLUMN_VALUE and NESTED_TABLE_ID are reserved as attribute names only.
+struct OracleReservedWord {
+  std::string_view word;
+  int to = 99;
+};
+constexpr OracleReservedWord kOracleReserved[] = {
+    {"ACCESS"}, {"ADD"}, {"ALL"}, {"ALTER"}, {"AND"}, {"ANY"}, {"AS"}, {"ASC"}, {"AUDIT"}, {"BETWEEN"}, {"BY"},
+    {"CHAR"}, {"CHECK"}, {"CLUSTER"}, {"COLUMN"}, {"COMMENT"}, {"COMPRESS"}, {"CONNECT"}, {"CREATE"}, {"CURRENT"},
+    {"DATE"}, {"DECIMAL"}, {"DEFAULT"}, {"DELETE"}, {"DESC"}, {"DISTINCT"}, {"DROP"}, {"ELSE"}, {"EXCLUSIVE"},
+    {"EXISTS"}, {"FILE"}, {"FLOAT"}, {"FOR"}, {"FROM"}, {"GRANT"}, {"GROUP"}, {"HAVING"}, {"IDENTIFIED"},
+    {"IMMEDIATE"}, {"IN"}, {"INCREMENT"}, {"INDEX"}, {"INITIAL"}, {"INSERT"}, {"INTEGER"}, {"INTERSECT"}, {"INTO"},
+    {"IS"}, {"LEVEL"}, {"LIKE"}, {"LOCK"}, {"LONG"}, {"MAXEXTENTS"}, {"MINUS"}, {"MLSLABEL"}, {"MODE"}, {"MODIFY"},
+    {"NOAUDIT"}, {"NOCOMPRESS"}, {"NOT"}, {"NOWAIT"}, {"NULL"}, {"NUMBER"}, {"OF"}, {"OFFLINE"}, {"ON"},
+    {"ONLINE"}, {"OPTION"}, {"OR"}, {"ORDER"}, {"PCTFREE"}, {"PRIOR"}, {"PRIVILEGES", 18}, {"PUBLIC"}, {"RAW"},
+    {"RENAME"}, {"RESOURCE"}, {"REVOKE"}, {"ROW"}, {"ROWID"}, {"ROWNUM"}, {"ROWS"}, {"SELECT"}, {"SESSION"},
+    {"SET"}, {"SHARE"}, {"SIZE"}, {"SMALLINT"}, {"START"}, {"SUCCESSFUL"}, {"SYNONYM"}, {"SYSDATE"}, {"TABLE"},
+    {"THEN"}, {"TO"}, {"TRIGGER"}, {"UID"}, {"UNION"}, {"UNIQUE"}, {"UPDATE"}, {"USER"}, {"VALIDATE"}, {"VALUES"},
+    {"VARCHAR"}, {"VARCHAR2"}, {"VIEW"}, {"WHENEVER"}, {"WHERE"}, {"WITH"},
+};
+
 }  // namespace
+
+bool test_server::IsOracleReservedWord(std::string_view word, uint64_t version) {
+  const int major = static_cast<int>(version / 100000000);
+  return std::any_of(std::begin(kOracleReserved), std::end(kOracleReserved), [&](const OracleReservedWord& r) {
+    return major <= r.to && os::EqualsNoCase(word, r.word);
+  });
+}
+
+void TestServerState::RefuseSequenceBefore2012() const {
+  // SQL Server has sequences from 2012 (version 11); before, SEQUENCE names no kind of object.
+  constexpr uint64_t kSqlServer2012 = 1100000000;
+  if (!oracle && version < kSqlServer2012)
+    throw DacError(ErrorKind::kOther, "Unknown object type 'SEQUENCE' used in a CREATE, DROP, or ALTER statement.",
+                   343, "42000");
+}
+
+void TestServerState::RefuseReservedName(const Cursor& c, bool table) const {
+  const Token* t = c.Peek();
+  if (!oracle || t == nullptr || t->kind != Token::kWord || !test_server::IsOracleReservedWord(t->text, version)) return;
+  throw table ? DacError(ErrorKind::kOther, "ORA-00903: invalid table name", 903, "42000")
+              : DacError(ErrorKind::kOther, "ORA-00904: : invalid identifier", 904, "42000");
+}
 
 // Words that start a column option rather than a type.
 constexpr std::string_view kOptionWords[] = {"DEFAULT", "NOT",    "NULL",  "CONSTRAINT", "PRIMARY",
@@ -100,6 +150,7 @@ bool TestServerState::ConstraintNameInUse(const Table& table, const std::string&
 
 Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
   Column col;
+  RefuseReservedName(c, false);
   col.name = c.Name();
   const Token* t = c.Peek();
   const bool option_first =
@@ -240,6 +291,7 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
         if (d->kind == Token::kPunct && (d->text == "," || d->text == ")")) break;
         if (c.pos() > first && d->kind == Token::kWord &&
             (os::EqualsNoCase(d->text, "NOT") || os::EqualsNoCase(d->text, "NULL") ||
+             (!oracle && os::EqualsNoCase(d->text, "WITH")) ||
              os::EqualsNoCase(d->text, "CONSTRAINT") || os::EqualsNoCase(d->text, "PRIMARY") ||
              os::EqualsNoCase(d->text, "UNIQUE") || os::EqualsNoCase(d->text, "CHECK") ||
              os::EqualsNoCase(d->text, "REFERENCES")))
@@ -258,6 +310,8 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
         const size_t to = c.BeginOf(c.pos(), ddl_text.size());
         if (from < to && to <= ddl_text.size()) col.default_text = std::string(ddl_text.substr(from, to - from));
       }
+    } else if (!oracle && col.has_default && c.TakeAll({"WITH", "VALUES"})) {
+      col.with_values = true;
     } else if (oracle && c.Take("ENABLE")) {
       // NOT NULL ENABLE: the state a constraint has anyway.
     } else {
@@ -525,6 +579,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     // A computed column: name AS (expression). Its type is that of the expression, here of the
     // first column it names; its values are not kept.
     Column col;
+    RefuseReservedName(c, false);
     col.name = c.Name();
     // Oracle has virtual columns from 11g; before, AS stands where a type is wanted.
     constexpr uint64_t kOracle11 = 1100000000;
@@ -543,6 +598,10 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     for (const Column& existing : table.columns) {
       if (SameName(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
     }
+    // One LONG or LONG RAW column to a table.
+    auto is_long = [](const Column& k) { return k.type == "LONG" || k.type == "LONG RAW"; };
+    if (oracle && is_long(col) && std::any_of(table.columns.begin(), table.columns.end(), is_long))
+      throw DacError(ErrorKind::kOther, "ORA-01754: a table may contain only one column of type LONG", 1754, "42000");
     if (!col.computed.empty()) {
       if (!col.constraints.empty()) throw NotModelled("a constraint of a virtual column: " + col.constraints.front());
       AddComputedColumn(table, std::move(col));
@@ -562,7 +621,8 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     }
     // The rows there take the default (SQL Server: only for a NOT NULL column); a mandatory
     // column without one can only come into an empty table.
-    const Value fill = oracle || col.not_null ? AddedDefault(table, col) : Value::Null();
+    const bool filled = oracle || col.not_null || col.with_values;
+    Value fill = filled ? AddedDefault(table, col) : Value::Null();
     if (col.not_null && fill.IsNull() && !col.identity && !table.rows.empty()) {
       throw oracle ? DacError(ErrorKind::kOther, "ORA-01758: table must be empty to add mandatory (NOT NULL) column",
                               1758, "42000")
@@ -576,7 +636,12 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                               4901, "42000");
     }
     int64_t identity = 0;
-    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : fill);
+    // NEWID() gives each row its own value; any other default is one value for the statement.
+    const bool per_row = filled && !oracle && RunsPerRow(col.default_text);
+    for (auto& row : table.rows) {
+      row.push_back(col.identity ? Value(++identity) : fill);
+      if (per_row) fill = AddedDefault(table, col);
+    }
     const bool key = col.primary_key;
     const std::vector<std::string> own = std::move(col.constraints);
     col.constraints.clear();
@@ -656,6 +721,7 @@ void TestServerState::AddComputedColumn(Table& table, Column col) {
 
 void TestServerState::CreateTable(Cursor& c) {
   Table table;
+  RefuseReservedName(c, true);
   table.name = c.Name();
   table.id = next_object_id++;
   if (NameInUse(table.name)) throw Exists(table.name);
@@ -870,8 +936,10 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   } else if (c.TakeAll({"RENAME", "COLUMN"})) {  // Oracle
     const std::string from = c.Name();
     if (!c.Take("TO")) throw DacError(ErrorKind::kOther, "ORA-00946: missing TO keyword", 946, "42000");
+    RefuseReservedName(c, false);
     RenameColumn(table, from, c.Name());
   } else if (c.TakeAll({"RENAME", "TO"})) {  // Oracle
+    RefuseReservedName(c, true);
     RenameTable(table.name, c.Name());
   } else if (oracle && c.TakeAll({"RENAME", "CONSTRAINT"})) {
     // A foreign key's or CHECK's new name; a key's index keeps its own name, which this catalog
@@ -1066,6 +1134,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       }
       table.indexes.push_back(std::move(index));
     } else if (c.Take("SEQUENCE")) {
+      RefuseSequenceBefore2012();
       std::string name = c.Name();
       if (NameInUse(name)) throw Exists(name);
       CreateSequence(name, c);
@@ -1169,6 +1238,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     } else if (c.Take("VIEW") || c.Take("SYNONYM")) {
       erase(tables, c.Name(), "table", [](const Table& t) -> const std::string& { return t.name; });
     } else if (c.Take("SEQUENCE")) {
+      RefuseSequenceBefore2012();
       erase(sequences, c.Name(), "sequence", [](const std::string& s) -> const std::string& { return s; });
     } else if (c.Take("TRIGGER")) {
       erase(triggers, c.Name(), "trigger", [](const Trigger& t) -> const std::string& { return t.name; });

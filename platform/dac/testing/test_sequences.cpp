@@ -69,6 +69,12 @@ void TestServerState::CreateSequence(const std::string& name, Cursor& c) {
   // SQL Server's ascending one at its type's least value (BIGINT's by default).
   if (step < 0 && !started) throw NotModelled("a descending sequence without START WITH");
   if (!oracle && !started) start = std::numeric_limits<int64_t>::min();
+  // Oracle's bounds by default: MINVALUE 1 ascending, MAXVALUE -1 descending; START WITH lies
+  // within them.
+  if (oracle && step > 0 && start < 1)
+    throw DacError(ErrorKind::kOther, "ORA-04006: START WITH cannot be less than MINVALUE", 4006, "42000");
+  if (oracle && step < 0 && start > -1)
+    throw DacError(ErrorKind::kOther, "ORA-04008: START WITH cannot be more than MAXVALUE", 4008, "42000");
   sequence_values[name] = {start, step};
 }
 

@@ -62,6 +62,7 @@ std::vector<Token> Tokenize(std::string_view sql);
 // Whether SQL Server of this version reserves word as a keyword, which names nothing unless
 // delimited (156).
 bool IsSqlServerReservedWord(std::string_view word, uint64_t version);
+bool IsOracleReservedWord(std::string_view word, uint64_t version);
 
 // Reads tokens in order.
 class Cursor {
@@ -174,6 +175,7 @@ struct Column {
   bool identity = false;
   bool has_default = false;
   std::string default_text;
+  bool with_values = false;  // SQL Server: the default fills the rows there though the column is nullable
   std::string default_name;  // SQL Server: the default's constraint name (given or made)
   int64_t default_id = 0;    // and its object id
   bool primary_key = false;  // declared PRIMARY KEY on the column itself
@@ -493,6 +495,12 @@ struct TestServerState {
   std::vector<std::pair<std::string, bool>> KeyColumns(Cursor& c) const;
   void MakeKeyColumnsNotNull(Table& table);
   Column ParseColumn(Cursor& c, bool type_optional = false);
+  // Oracle: the name that comes is no reserved word written bare (ORA-00903 for a table's,
+  // ORA-00904 for a column's).
+  void RefuseReservedName(const Cursor& c, bool table) const;
+  void RefuseSequenceBefore2012() const;
+  // A number as a column of this type keeps it: at the column's scale.
+  Value AtColumnScale(const Column& col, const Value& number, const std::string& from) const;
   // SQL Server's answer to a type its version does not have yet (2715; position counts from 1).
   void RefuseNewerType(const Column& col, size_t position) const;
   void RefusePrecision(const Column& col, size_t position) const;
