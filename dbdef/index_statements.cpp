@@ -826,6 +826,16 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
              " HAVING (COUNT(*)>1)");
     q.Open();
     if (q.Eof()) return;
+    // The clean-up runs with the script, inside its transaction, and keeps one row of each group;
+    // a server that cannot run it gets no question whose Yes would do nothing.
+    const TDBDialect& d = DialectOf(Dest_DB_Type);
+    const std::string stmt = d.delete_duplicates_sql && GetMajorVersionNo(Dest_DB_Version) >= d.delete_duplicates_from
+                                 ? d.delete_duplicates_sql(ScriptName(T), ScriptNames(IndexCols, ", "))
+                                 : std::string();
+    if (stmt.empty()) {
+      if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") must be removed by hand");
+      return;
+    }
     // The question in the user's language when a text module is open.
     std::string question = "In table " + T + " with new unique/primary index was duplicate data rows fond, clear table?";
     if (DB_text_t* texts = p_system_rec ? p_system_rec->p_DB_text : nullptr) {
@@ -841,15 +851,6 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
                                           .systemRec = p_system_rec});
     if (answer != modal_result::Yes) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") kept: the new key will fail");
-      return;
-    }
-    // The clean-up runs with the script, inside its transaction, and keeps one row of each group.
-    const TDBDialect& d = DialectOf(Dest_DB_Type);
-    const std::string stmt = d.delete_duplicates_sql && GetMajorVersionNo(Dest_DB_Version) >= d.delete_duplicates_from
-                                 ? d.delete_duplicates_sql(ScriptName(T), ScriptNames(IndexCols, ", "))
-                                 : std::string();
-    if (stmt.empty()) {
-      if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") must be removed by hand");
       return;
     }
     if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});

@@ -526,14 +526,14 @@ TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
 }
 
 // SQL Server 2000 runs no common table expression (they came with 2005), the form of the
-// clean-up: a Yes leaves its rows to the user, and a key the script does not make asks nothing.
-// Control: the clean-up on 2005.
+// clean-up: no question is asked whose Yes could do nothing, and the log names the rows.
+// Control: the question and the clean-up on 2005.
 TEST(UpdateScriptServer, SqlServer2000GetsNoCleanUpItCannotRun) {
   for (const auto& [version, written] : {std::pair{"8.00.2039", false}, std::pair{"9.00.5000", true}}) {
     SCOPED_TRACE(version);
     dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\nCREATE TABLE T (K INT, L INT)\n");
-    server.Answer("SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)", {"K", "L", "TEST"},
-                  {{int32_t(1), int32_t(2), int32_t(3)}});
+    server.Answer("SELECT  [K], [L], COUNT(*) AS TEST FROM [T] GROUP BY [K], [L] HAVING (COUNT(*)>1)",
+                  {"K", "L", "TEST"}, {{int32_t(1), int32_t(2), int32_t(3)}});
     server.Install();
     bool textOrConfig = false;
     TDB_Copy copy(nullptr, nullptr, "CACHE", true, kMSSQLConn, true, TOperationType::otActivateOnly, false, false,
@@ -543,11 +543,16 @@ TEST(UpdateScriptServer, SqlServer2000GetsNoCleanUpItCannotRun) {
       ++asked;
       return modal_result::Yes;
     });
-    std::vector<std::string> script;
+    std::vector<std::string> script, log;
+    copy.LogMemo = &log;
     copy.CheckDuplicate("T", {"K", "L"}, script);
     EXPECT_EQ(std::any_of(script.begin(), script.end(), [](const std::string& l) { return l.find("DELETE") != std::string::npos; }),
               written);
-    // The unique index over the rows: made, and asked about, from 2005 on only.
+    EXPECT_EQ(asked, written ? 1 : 0);
+    EXPECT_EQ(std::find(log.begin(), log.end(), "Duplicate rows in T (K, L) must be removed by hand") != log.end(),
+              !written);
+    // The unique index over the rows, outside a missing one or a changed column: made, and asked
+    // about, from 2005 on only.
     asked = 0;
     std::vector<std::string> made;
     ASSERT_EQ(copy.CreateIndex("T", "U_T", {"K", "L"}, true, false, nullptr, made, false, {}, {}, false, made, made, true,
