@@ -165,8 +165,9 @@ class TDB_Copy {
   [[nodiscard]] bool IsTableConstraint(const std::string& IndexName, const std::string& TableName);
   // Duplicate rows that a new unique key would refuse: after a question (unattended: no), the
   // clean-up statements go into Script. Users without a GUID are given one first (never deleted
-  // as duplicates). Never changes the destination.
-  void CheckDuplicate(const std::string& TableName, const std::vector<std::string>& IndexCols,
+  // as duplicates). Never changes the destination. True when duplicates stay (answered No, or no
+  // clean-up on this server): the key is then not made.
+  bool CheckDuplicate(const std::string& TableName, const std::vector<std::string>& IndexCols,
                       std::vector<std::string>& Script);
   // Script statements that give every user without a GUID (NULL or empty) a new one of its own.
   void FillMissingUserGUIDs(std::vector<std::string>& Script);

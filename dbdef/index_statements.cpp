@@ -249,7 +249,12 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     const std::string colText = Join(cols, ",");
     if (DropSameColumnIndexes(T, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
     if (!writes) return 0;  // no key is made: its rows are no question
-    if (!FK && !NewTab && (Primary || Uniqueness)) CheckDuplicate(T, cols, CreateScript);
+    // A key over rows that hold one value twice would stop the script: it is left unmade.
+    if (!FK && !NewTab && (Primary || Uniqueness) && CheckDuplicate(T, cols, CreateScript)) {
+      CreateScript.push_back(std::string("-- ") + (Primary ? "Key " : "Index ") + name + " on " + T +
+                             " is not made: rows hold one value of (" + colText + ") more than once");
+      return 0;
+    }
     switch (d.index_ddl) {
       case TIndexDdl::kOracle:
         return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0, FKRules);
@@ -806,7 +811,7 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
   }
 }
 
-void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::string>& IndexCols,
+bool TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::string>& IndexCols,
                               std::vector<std::string>& Script) {
   try {
     // The rows are read as the server holds them, before the script's renames.
@@ -825,7 +830,7 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
     q.SetSQL("SELECT  " + heldCols + ", COUNT(*) AS TEST FROM " + DestReadName(T) + where + " GROUP BY " + heldCols +
              " HAVING (COUNT(*)>1)");
     q.Open();
-    if (q.Eof()) return;
+    if (q.Eof()) return false;
     // The clean-up runs with the script, inside its transaction, and keeps one row of each group;
     // a server that cannot run it gets no question whose Yes would do nothing.
     const TDBDialect& d = DialectOf(Dest_DB_Type);
@@ -834,7 +839,7 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
                                  : std::string();
     if (stmt.empty()) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") must be removed by hand");
-      return;
+      return true;
     }
     // The question in the user's language when a text module is open.
     std::string question = "In table " + T + " with new unique/primary index was duplicate data rows fond, clear table?";
@@ -843,20 +848,22 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
       if (DBTextGetText(texts, 1, 7095, 0, 0, probe, false) != kTextOffline)
         GetDBTextFmt(texts, 1, 7095, 0, 0, T, false, question);
     }
-    // Unattended the box answers No: the rows stay and the key creation will say why.
+    // Unattended the box answers No: the rows stay and the key is not made.
     const int32_t answer = ShowDialogBox({.owner = Owner,
                                           .message = question,
                                           .type = DialogType::Confirmation,
                                           .buttons = dlg_buttons::Yes | dlg_buttons::No,
                                           .systemRec = p_system_rec});
     if (answer != modal_result::Yes) {
-      if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") kept: the new key will fail");
-      return;
+      if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") kept: the key is not made");
+      return true;
     }
     if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
+    return false;
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // the table or column is still to be made: no rows to check
+    return false;
   }
 }
 

@@ -4548,5 +4548,124 @@ TEST(UpdateScriptServer, ReservedTableAndColumnUnderAnIndexRunToTheEnd) {
   });
 }
 
+// Reserved words, blanks and missing objects over them on the versions the first such test leaves
+// out: SQL Server 2000's move into its large type (its temporary column, default and sp_rename),
+// names with a blank, a CHECK and a default over such a column, SQL Server 2000 and Oracle 11
+// making a missing unique index over reserved names, and the update to Unicode over a reserved
+// column. Each script runs to its end and the value stays.
+TEST(UpdateScriptServer, ReservedAndBlankNamesRunToTheEndOnEveryVersion) {
+  auto source = [](const std::string& t, const std::string& c, const char* type) {
+    return std::vector<std::string>{"CREATE TABLE " + t + " (K INTEGER NOT NULL, " + c + " " + type + ", CONSTRAINT PK_O PRIMARY KEY (K))",
+                                    "CREATE INDEX IX_O_L ON " + t + " (" + c + ")"};
+  };
+  auto dest = [](const char* version, const std::string& t, const std::string& c, const char* number, const std::string& extra) {
+    return std::string(version) + "CREATE TABLE " + t + " (K " + number + " NOT NULL, " + c + " " + number + extra +
+           ", CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON " + t + " (" + c + ")\n";
+  };
+  auto row = [](const std::string& t, const std::string& c) { return "INSERT INTO " + t + " (K, " + c + ") VALUES (1, 5)"; };
+  RunDrifts({
+      {"SS8 ORDER.KEY memo", "MSSQL", source("\"ORDER\"", "\"KEY\"", "MEMO"), dest(kSS8, "[ORDER]", "[KEY]", "INT", ""),
+       {row("[ORDER]", "[KEY]")}, "ORDER", "KEY", "5"},
+      {"SS8 ORDER.KEY text default", "MSSQL", source("\"ORDER\"", "\"KEY\"", "TEXT(20)"), dest(kSS8, "[ORDER]", "[KEY]", "INT", " CONSTRAINT DF_O DEFAULT 3"),
+       {row("[ORDER]", "[KEY]")}, "ORDER", "KEY", "5"},
+      {"SS15 MY COL text check", "MSSQL", source("T", "\"MY COL\"", "TEXT(20)"), dest(kSS15, "T", "[MY COL]", "INT", " CONSTRAINT CK_O CHECK ([MY COL] IS NOT NULL)"),
+       {row("T", "[MY COL]")}, "T", "MY COL", "5"},
+      {"SS8 MY COL memo", "MSSQL", source("\"MY TAB\"", "\"MY COL\"", "MEMO"), dest(kSS8, "[MY TAB]", "[MY COL]", "INT", " CONSTRAINT DF_O DEFAULT 3"),
+       {row("[MY TAB]", "[MY COL]")}, "MY TAB", "MY COL", "5"},
+      {"Ora19 LEVEL check", "Ora", source("\"ORDER\"", "\"LEVEL\"", "TEXT(20)"), dest(kOra19, "\"ORDER\"", "\"LEVEL\"", "NUMBER(10)", " CONSTRAINT CK_O CHECK (\"LEVEL\" IS NOT NULL)"),
+       {row("\"ORDER\"", "\"LEVEL\"")}, "ORDER", "LEVEL", "5"},
+      {"Ora11 LEVEL default memo", "Ora", source("\"ORDER\"", "\"LEVEL\"", "MEMO"), dest(kOra11, "\"ORDER\"", "\"LEVEL\"", "NUMBER(10)", " DEFAULT 3"),
+       {row("\"ORDER\"", "\"LEVEL\"")}, "ORDER", "LEVEL", "5"},
+      {"Ora19 MY COL text", "Ora", source("\"MY TAB\"", "\"MY COL\"", "TEXT(20)"), dest(kOra19, "\"MY TAB\"", "\"MY COL\"", "NUMBER(10)", " DEFAULT 3"),
+       {row("\"MY TAB\"", "\"MY COL\"")}, "MY TAB", "MY COL", "5"},
+      {"Ora19 SIZE unicode", "Ora", source("T", "\"SIZE\"", "TEXT(20)"), dest(kOra19, "T", "\"SIZE\"", "VARCHAR2(20)", ""),
+       {"INSERT INTO T (K, \"SIZE\") VALUES (1, 'x')"}, "T", "SIZE", "x", true, true},
+      {"SS15 KEY unicode", "MSSQL", source("T", "\"KEY\"", "TEXT(20)"), dest(kSS15, "T", "[KEY]", "VARCHAR(20)", ""),
+       {"INSERT INTO T (K, [KEY]) VALUES (1, 'x')"}, "T", "KEY", "x", true, true},
+      {"SQL Server 8, missing unique index over reserved names", "MSSQL",
+       {"CREATE TABLE \"GROUP\" (\"KEY\" INTEGER NOT NULL, CONSTRAINT PK_G PRIMARY KEY (\"KEY\"))",
+        "CREATE TABLE \"ORDER\" (K INTEGER NOT NULL, \"USER\" INTEGER, CONSTRAINT PK_O PRIMARY KEY (K))",
+        "CREATE UNIQUE INDEX UX_O ON \"ORDER\" (\"USER\", K)"},
+       std::string(kSS8) + "CREATE TABLE [GROUP] ([KEY] INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY ([KEY]))\n"
+                           "CREATE TABLE [ORDER] (K INT NOT NULL, [USER] INT, CONSTRAINT PK_O PRIMARY KEY (K))\n",
+       {"INSERT INTO [GROUP] ([KEY]) VALUES (5)", "INSERT INTO [ORDER] (K, [USER]) VALUES (1, 5)"}, "ORDER", "USER", "5"},
+      {"Oracle 11, missing unique index over reserved names", "Ora",
+       {"CREATE TABLE \"GROUP\" (\"KEY\" INTEGER NOT NULL, CONSTRAINT PK_G PRIMARY KEY (\"KEY\"))",
+        "CREATE TABLE \"ORDER\" (K INTEGER NOT NULL, \"USER\" INTEGER, CONSTRAINT PK_O PRIMARY KEY (K))",
+        "CREATE UNIQUE INDEX UX_O ON \"ORDER\" (\"USER\", K)"},
+       std::string(kOra11) + "CREATE TABLE \"GROUP\" (\"KEY\" NUMBER(10) NOT NULL, CONSTRAINT PK_G PRIMARY KEY (\"KEY\"))\n"
+                           "CREATE TABLE \"ORDER\" (K NUMBER(10) NOT NULL, \"USER\" NUMBER(10), CONSTRAINT PK_O PRIMARY KEY (K))\n",
+       {"INSERT INTO \"GROUP\" (\"KEY\") VALUES (5)", "INSERT INTO \"ORDER\" (K, \"USER\") VALUES (1, 5)"}, "ORDER", "USER", "5"},
+  });
+}
+
+// A unique index the server lacks over rows that hold one value twice, as the server compares
+// them: SQL Server case-blind and with the shorter text padded with blanks ('a', 'A' and 'a ' are
+// one value), Oracle letter by letter. Unattended (or after a No to the clean-up, or on SQL Server
+// 2000, which gets no clean-up) the index cannot be made (1505; ORA-02299 for the constraint Oracle
+// gets): like a key over NULLs it is left unmade with a comment, and the script runs on. (The
+// recording server does not yet pad texts with blanks: its trailing-blank row finds no duplicate.)
+// The controls: other letters, and Oracle's other case.
+TEST(UpdateScriptServer, AMissingUniqueIndexOverDuplicateRowsDoesNotStopTheScript) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K INTEGER NOT NULL, A TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))",
+                                           "CREATE UNIQUE INDEX UX_T_A ON T (A)"};
+  auto dest = [](const char* version, bool ora) {
+    return std::string(version) + (ora ? "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                       : "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n");
+  };
+  auto rows = [](const char* second) {
+    return std::vector<std::string>{"INSERT INTO T (K, A) VALUES (1, 'a')",
+                                    std::string("INSERT INTO T (K, A) VALUES (2, '") + second + "')"};
+  };
+  RunDrifts({
+      {"SQL Server 15, other letters (control)", "MSSQL", source, dest(kSS15, false), rows("b"), "T", "A", "a"},
+      {"Oracle 19, another case (control)", "Ora", source, dest(kOra19, true), rows("A"), "T", "A", "a"},
+      {"SQL Server 15, the same text", "MSSQL", source, dest(kSS15, false), rows("a"), "T", "A", "a", false},
+      {"SQL Server 8, the same text", "MSSQL", source, dest(kSS8, false), rows("a"), "T", "A", "a", false},
+      {"SQL Server 15, another case", "MSSQL", source, dest(kSS15, false), rows("A"), "T", "A", "a", false},
+      {"SQL Server 15, a trailing blank", "MSSQL", source, dest(kSS15, false), rows("a "), "T", "A", "a", false},
+      {"Oracle 11, the same text", "Ora", source, dest(kOra11, true), rows("a"), "T", "A", "a", false},
+      {"Oracle 19, the same text", "Ora", source, dest(kOra19, true), rows("a"), "T", "A", "a", false},
+  });
+}
+
+// A key the server lacks over rows that hold one key twice cannot be made (1505, ORA-02437), as
+// one over NULLs cannot: it is left unmade with a comment and the script runs on, on every
+// version. The controls: rows with keys of their own.
+TEST(UpdateScriptServer, AMissingKeyOverDuplicateRowsDoesNotStopTheScript) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K INTEGER NOT NULL, A TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))"};
+  const std::string ss = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10))\n";
+  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(10))\n";
+  auto rows = [](const char* second) {
+    return std::vector<std::string>{"INSERT INTO T (K, A) VALUES (1, 'a')", std::string("INSERT INTO T (K, A) VALUES (") + second + ", 'b')"};
+  };
+  const std::string last = RunDrifts({
+      {"SQL Server 15, keys of their own (control)", "MSSQL", source, kSS15 + ss, rows("2"), "T", "A", "a"},
+      {"Oracle 19, keys of their own (control)", "Ora", source, kOra19 + ora, rows("2"), "T", "A", "a"},
+      {"SQL Server 8, one key twice", "MSSQL", source, kSS8 + ss, rows("1"), "T", "A", "a", false},
+      {"SQL Server 15, one key twice", "MSSQL", source, kSS15 + ss, rows("1"), "T", "A", "a", false},
+      {"Oracle 11, one key twice", "Ora", source, kOra11 + ora, rows("1"), "T", "A", "a", false},
+      {"Oracle 19, one key twice", "Ora", source, kOra19 + ora, rows("1"), "T", "A", "a", false},
+  });
+  EXPECT_NE(last.find("-- Key PK_T on T is not made: rows hold one value of (K) more than once"), std::string::npos)
+      << last;
+}
+
+// Reserved names renamed in case only (Oracle: another name; SQL Server: the same, in brackets),
+// with and without a type change, under an index: each comes back quoted and the script runs to
+// its end.
+TEST(UpdateScriptServer, ReservedNamesRenamedInCaseOnlyComeBack) {
+  const std::vector<std::string> source = {"CREATE TABLE \"ORDER\" (K INTEGER NOT NULL, \"LEVEL\" INTEGER, CONSTRAINT PK_O PRIMARY KEY (K))",
+                                           "CREATE INDEX IX_O_L ON \"ORDER\" (\"LEVEL\")"};
+  RunDrifts({
+      {"Oracle 19, a reserved column in lower case", "Ora", source, std::string(kOra19) + "CREATE TABLE \"ORDER\" (K NUMBER(10) NOT NULL, \"level\" NUMBER(10), CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON \"ORDER\" (\"level\")\n",
+       {"INSERT INTO \"ORDER\" (K, \"level\") VALUES (1, 5)"}, "ORDER", "LEVEL", "5"},
+      {"Oracle 11, a reserved table in lower case, its column a text", "Ora", source, std::string(kOra11) + "CREATE TABLE \"order\" (K NUMBER(10) NOT NULL, \"LEVEL\" NVARCHAR2(10), CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON \"order\" (\"LEVEL\")\n",
+       {"INSERT INTO \"order\" (K, \"LEVEL\") VALUES (1, '5')"}, "ORDER", "LEVEL", "5"},
+      {"SQL Server 8, both in lower case, the column a text", "MSSQL", source, std::string(kSS8) + "CREATE TABLE [order] (K INT NOT NULL, [level] NVARCHAR(10), CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON [order] ([level])\n",
+       {"INSERT INTO [order] (K, [level]) VALUES (1, '5')"}, "ORDER", "LEVEL", "5"},
+  });
+}
+
 }  // namespace
 }  // namespace lorvik

@@ -619,13 +619,14 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     result.rows.push_back(std::move(out));
   }
   if (count && grouped) {
-    // One row a group, in the order the groups first appear: its values and its count.
+    // One row a group, in the order the groups first appear: its values and its count. SQL Server
+    // groups texts by its collation, blind to case, as its unique keys compare them.
     std::vector<std::vector<Value>> keys;
     std::vector<int64_t> counts;
     for (const auto& row : result.rows) {
       auto same = [&](const std::vector<Value>& k) {
         for (size_t i = 0; i < k.size(); ++i)
-          if (k[i].IsNull() != row[i].IsNull() || (!k[i].IsNull() && CompareValues(k[i], row[i]) != 0)) return false;
+          if (k[i].IsNull() != row[i].IsNull() || (!k[i].IsNull() && CompareValues(k[i], row[i], !oracle) != 0)) return false;
         return true;
       };
       auto at = std::find_if(keys.begin(), keys.end(), same);
@@ -658,7 +659,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       for (size_t i : projection) key.push_back((*row)[i]);
       auto same = [&](const std::vector<Value>& k) {
         for (size_t i = 0; i < k.size(); ++i)
-          if (k[i].IsNull() != key[i].IsNull() || (!k[i].IsNull() && CompareValues(k[i], key[i]) != 0)) return false;
+          if (k[i].IsNull() != key[i].IsNull() || (!k[i].IsNull() && CompareValues(k[i], key[i], !oracle) != 0)) return false;
         return true;
       };
       auto at = std::find_if(keys.begin(), keys.end(), same);
