@@ -587,10 +587,11 @@ namespace {
     while (after < cond.size() && cond[after] == ' ') ++after;
     size_t before = begin;
     while (before > 0 && cond[before - 1] == ' ') --before;
-    const std::string rest = cond.substr(after);
+    std::string rest = cond.substr(after);
+    // NOT before IN or BETWEEN, however many blanks the server keeps after it.
+    if (rest.rfind("NOT ", 0) == 0) rest = std::string(os::Trim(rest.substr(3)));
     if ((after < cond.size() && operatorChar(cond[after])) || (before > 0 && operatorChar(cond[before - 1])) ||
-        rest.rfind("IN ", 0) == 0 || rest.rfind("IN(", 0) == 0 || rest.rfind("NOT IN", 0) == 0 ||
-        rest.rfind("BETWEEN ", 0) == 0 || rest.rfind("NOT BETWEEN ", 0) == 0)
+        rest.rfind("IN ", 0) == 0 || rest.rfind("IN(", 0) == 0 || rest.rfind("BETWEEN ", 0) == 0)
       return true;
   }
   return false;
@@ -623,10 +624,13 @@ namespace {
 }
 
 // Whether Condition compares something with a number literal of its own (beside =, <, >, !, in
-// parentheses or not, as SQL Server keeps it: ([A]<>(0))).
+// parentheses or not, as SQL Server keeps it: ([A]<>(0)); or first in an IN list or a BETWEEN
+// range, NOT or not).
 [[nodiscard]] bool ComparesWithNumber(const std::string& Condition) {
   const std::vector<std::string> words = ConditionWords(Condition);
-  auto comparison = [](const std::string& w) { return w == "=" || w == "<" || w == ">" || w == "!"; };
+  auto comparison = [](const std::string& w) {
+    return w == "=" || w == "<" || w == ">" || w == "!" || w == "IN" || w == "BETWEEN";
+  };
   for (size_t i = 0; i < words.size(); ++i) {
     if (words[i].empty() || !os::IsAsciiDigit(words[i][0])) continue;
     size_t before = i, after = i + 1;

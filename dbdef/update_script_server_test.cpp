@@ -4651,6 +4651,46 @@ TEST(UpdateScriptServer, AMissingKeyOverDuplicateRowsDoesNotStopTheScript) {
       << last;
 }
 
+// A CHECK that sets a column against a list or range of numbers (IN, NOT IN, BETWEEN, NOT
+// BETWEEN) compares the column with numbers as "<>" does: made again once the column holds texts,
+// it reads each text written later as a number (245 on SQL Server, ORA-01722 on Oracle), so it is
+// not made again and a comment says so, whatever blanks the server keeps after NOT. The
+// controls: single comparisons on either side.
+TEST(UpdateScriptServer, ChecksAgainstNumberListsAndRangesAreNotMadeAgainOverTexts) {
+  const char* number = "is not made again: it compares the column with a number";
+  struct Row {
+    const char* driver;
+    const char* fixture;
+    const char* check;
+  };
+  const Row rows[] = {
+      {"MSSQL", kSS15, "(0 < A)"},  // control
+      {"Ora", kOra11, "(A >= -1)"},  // control
+      {"MSSQL", kSS15, "(A IN (0, 1, 7))"},
+      {"MSSQL", kSS8, "(A BETWEEN 0 AND 100)"},
+      {"MSSQL", kSS15, "(A NOT IN (0, 1))"},
+      {"MSSQL", kSS8, "(A NOT BETWEEN 10 AND 100)"},
+      {"Ora", kOra19, "(\"A\" IN (0, 1, 7))"},
+      {"Ora", kOra11, "(A BETWEEN 0 AND 100)"},
+      {"Ora", kOra19, "(A NOT IN (0, 1))"},
+  };
+  for (const Row& row : rows) {
+    const bool o = std::string(row.driver) == "Ora";
+    SCOPED_TRACE(std::string(row.fixture).substr(0, std::string(row.fixture).find('\n')) + " " + row.check);
+    const OneDrift d = RunOneDrift(
+        row.driver, "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(40), CONSTRAINT PK_T PRIMARY KEY (K))",
+        std::string(row.fixture) + "CREATE TABLE T (K " + (o ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+            (o ? "NUMBER(10)" : "INT") + ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T_A CHECK " + row.check + ")\n",
+        {"INSERT INTO T (K, A) VALUES (1, 7)"}, {"INSERT INTO T (K, A) VALUES (2, 'abc')"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_NE(d.r.script.find(std::string("\n-- Check CK_T_A on T.A ") + number), std::string::npos) << d.r.script;
+    EXPECT_EQ(d.value, "7");
+    EXPECT_EQ(d.compared, 0) << d.after;
+    EXPECT_EQ(d.afterwards, "taken\n") << d.r.script;
+  }
+}
+
 // Reserved names renamed in case only (Oracle: another name; SQL Server: the same, in brackets),
 // with and without a type change, under an index: each comes back quoted and the script runs to
 // its end.
