@@ -489,9 +489,12 @@ TEST_F(VandrelScriptButtonsTest, UnattendedDuplicateQuestionTakesTheCautiousAnsw
                                       "successfully"}));
   const std::string script = ReadAll(file);
   EXPECT_EQ(script.find("DELETE"), std::string::npos) << script;
-  EXPECT_NE(script.find("ALTER TABLE [CACHE_RAWDATA] WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY ([CA_KEY])"),
+  // The rows stay, so the key is left unmade: written, it would stop the script (1505).
+  EXPECT_NE(script.find("-- Key PK_CACHE_RAWDATA on CACHE_RAWDATA is not made: rows hold one value of (CA_KEY) more "
+                        "than once"),
             std::string::npos)
       << script;
+  EXPECT_EQ(script.find("ADD CONSTRAINT [PK_CACHE_RAWDATA]"), std::string::npos) << script;
 }
 
 }  // namespace
