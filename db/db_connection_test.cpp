@@ -596,6 +596,10 @@ TEST(DbConnectionServer, ConnectHookRoundTripsTheOptions) {
       {"Description={say \"hi\"};Encrypt=No", "Description=say \"hi\"|Encrypt=No"},
       {"MultiSubnetFailover=Yes;;Encrypt=true", "MultiSubnetFailover=Yes|Encrypt=true"},
       {"Encrypt=1;ColumnEncryption={Enabled}", "Encrypt=1|ColumnEncryption=Enabled"},
+      // Each item in double quotes, as the hook writes a driver option of its own. FAILING for two
+      // such items: the whole value loses its first and last quote, "Encrypt=No\"" is sent.
+      {"\"Encrypt=No\"", "Encrypt=No"},
+      {"\"Encrypt=No\";\"MultiSubnetFailover=Yes\"", "Encrypt=No|MultiSubnetFailover=Yes"},
   };
   for (const auto& c : cases) {
     DADIREZOZAdavizerov first;
@@ -620,6 +624,19 @@ std::string EncryptSent(const std::string& text) {
   return OptionValue(
       dac::odbc::BuildOdbcConnectionString(dac::odbc::OdbcConnectParamsOf(c.Params()), {"ODBC Driver 18 for SQL Server"}),
       "Encrypt");
+}
+
+// Two lock limits set one after the other and reset in turn leave no option behind: each is
+// written in double quotes, and two quoted items must not read as one text in quotes. The
+// control: one limit set and reset.
+TEST(DbConnection, LockLimitsSetTwiceAreResetInTurn) {
+  for (const std::vector<int>& limits : {std::vector<int>{500}, std::vector<int>{500, 600}}) {
+    DADIREZOZAdavizerov c;
+    c.SetConnectionString("DriverID=MSAcc;Database=x");
+    for (int max : limits) c.SetMaxLockACC(max);
+    for (int max : limits) c.ReSetMaxLockACC(max);
+    EXPECT_FALSE(c.Params().Has("ODBCAdvanced")) << limits.size() << " -> " << c.Params().Get("ODBCAdvanced");
+  }
 }
 
 // Encryption relaxed as a connection parameter (Encrypt=No beside Server, as the README offers
