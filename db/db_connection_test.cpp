@@ -666,6 +666,8 @@ TEST(DbConnectionServer, DialogRoundTripKeepsTheEncryptionTheDriverGets) {
       "DriverID=MSSQL;Server=s;Database=Q;ODBCAdvanced=\"encrypt=yes;Encrypt=No\"",  // control
       "DriverID=MSSQL;Server=s;Database=Q;Encrypt=No;ODBCAdvanced=\"Encrypt=Yes\"",
       "DriverID=MSSQL;Server=s;Database=Q",  // no Encrypt: encrypted by default
+      // Each option in its own quotes: the last one must not keep the closing quote of the whole.
+      "DriverID=MSSQL;Server=s;Database=Q;ODBCAdvanced={\"MultiSubnetFailover=Yes\";\"Encrypt=No\"}",
   };
   for (const char* text : texts) {
     DBConnDialogFields f;
