@@ -32,7 +32,29 @@ namespace {
   return out + "}";
 }
 
+[[nodiscard]] bool InDoubleQuotes(std::string_view t) { return t.size() >= 2 && t.front() == '"' && t.back() == '"'; }
+
+// Whether the driver encrypts for an Encrypt value: its words for no encryption, any other value
+// (none given too) encrypts.
+[[nodiscard]] bool EncryptsBy(std::string_view value) {
+  const std::string_view v = os::Trim(value);
+  return !os::EqualsNoCase(v, "No") && !os::EqualsNoCase(v, "Optional") && !os::EqualsNoCase(v, "False");
+}
+
 }  // namespace
+
+std::vector<std::string> OdbcOptionTexts(std::string_view value) {
+  std::vector<dac::ConnectionItem> items = dac::ReadConnectionItems(value, dac::ConnReading::kTolerant);
+  // One pair of quotes around several items reads as a first item opening and a last one closing.
+  if (InDoubleQuotes(value) && !std::all_of(items.begin(), items.end(), [](const dac::ConnectionItem& i) {
+        return InDoubleQuotes(i.text);
+      }))
+    items = dac::ReadConnectionItems(value.substr(1, value.size() - 2), dac::ConnReading::kTolerant);
+  std::vector<std::string> out;
+  for (const dac::ConnectionItem& item : items)
+    out.push_back(InDoubleQuotes(item.text) ? item.text.substr(1, item.text.size() - 2) : item.text);
+  return out;
+}
 
 int DialogPositionOf(TDBSystem system) {
   for (int i = 0; i < static_cast<int>(std::size(kDialogSystems)); ++i)
@@ -95,7 +117,8 @@ std::string ComposeDBListConnString(const DBConnDialogFields& f) {
     s += "User_Name=" + Value(f.user) + ";Password=" + Value(f.password) + ";OSAuthent=No;";
   s += "Server=" + Value(f.server);
   std::vector<std::string> options;
-  if (f.encrypt) options.push_back("Encrypt=Yes");
+  // Unchecked is no encryption: without the item the driver encrypts.
+  options.push_back(f.encrypt ? "Encrypt=Yes" : "Encrypt=No");
   if (f.multi_subnet_failover) options.push_back("MultiSubnetFailover=Yes");
   if (f.column_encryption) options.push_back("ColumnEncryption=Enabled");
   std::string joined;
@@ -129,18 +152,16 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   f.password = def.Get("Password");
   // Each option by its own key (a password may hold "OSAuthent=Yes"); SQL Server's panel keeps
   // its options in the nested ODBCAdvanced text.
-  std::string nested = def.Get("ODBCAdvanced");
-  // The dialog writes several options in double quotes inside braces.
-  if (nested.size() >= 2 && nested.front() == '"' && nested.back() == '"') nested = nested.substr(1, nested.size() - 2);
+  std::string nested;
+  for (const std::string& t : OdbcOptionTexts(def.Get("ODBCAdvanced"))) nested += t + ";";
   const dac::ConnectionDefinition advanced = dac::ConnectionDefinition::Parse(nested, dac::ConnReading::kTolerant);
-  auto option = [&](const char* key, const char* on) {
-    const std::string value = def.Has(key) ? def.Get(key) : advanced.Get(key);
-    return os::EqualsNoCase(value, on);
-  };
-  f.os_auth = option("OSAuthent", "Yes");
+  // A driver option as the driver gets it: the ODBC options win over a connection parameter.
+  auto value_of = [&](const char* key) { return advanced.Has(key) ? advanced.Get(key) : def.Get(key); };
+  auto option = [&](const char* key, const char* on) { return os::EqualsNoCase(value_of(key), on); };
+  f.os_auth = os::EqualsNoCase(def.Has("OSAuthent") ? def.Get("OSAuthent") : advanced.Get("OSAuthent"), "Yes");
   f.database = def.Database();
   f.server = DialectOf(f.system).connection.server ? def.Get("Server") : "";
-  f.encrypt = option("Encrypt", "Yes");
+  f.encrypt = EncryptsBy(value_of("Encrypt"));
   f.multi_subnet_failover = option("MultiSubnetFailover", "Yes");
   f.column_encryption = option("ColumnEncryption", "Enabled");
   return true;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/sql_dialect.h"
 
@@ -45,6 +46,10 @@ struct DBConnDialogFields {
 [[nodiscard]] std::string_view ForbiddenNameChars(TDBSystem system);
 // True when the database name of `fields` holds a forbidden character of its system.
 [[nodiscard]] bool HasForbiddenNameChar(const DBConnDialogFields& fields);
+
+// The items of an ODBCAdvanced value, each as written but for the double quotes around it: the
+// dialog writes all of them in one pair ("a=1;b=2"), a lock limit each in its own ("a=1";"b=2").
+[[nodiscard]] std::vector<std::string> OdbcOptionTexts(std::string_view value);
 
 // Reads a connection string into the fields, as the dialog shows it. False, with the fields
 // left as far as they got, when the string cannot be read.

@@ -82,9 +82,10 @@ TEST(DBConnString, ListStringForDatabases) {
   EXPECT_EQ(ComposeDBListConnString(f),
             "DriverID=MSSQL;LoginTimeout=1;User_Name=sa;Password={p;w};OSAuthent=No;Server=srv;"
             "ODBCAdvanced=Encrypt=Yes");
+  // Unchecked sends Encrypt=No: without it the driver encrypts.
   f.os_auth = true;
   f.encrypt = false;
-  EXPECT_EQ(ComposeDBListConnString(f), "DriverID=MSSQL;LoginTimeout=1;OSAuthent=Yes;Server=srv");
+  EXPECT_EQ(ComposeDBListConnString(f), "DriverID=MSSQL;LoginTimeout=1;OSAuthent=Yes;Server=srv;ODBCAdvanced=Encrypt=No");
 }
 
 TEST(DBConnString, ForbiddenCharacters) {

@@ -13,6 +13,7 @@
 #include "core/passwords.h"
 #include "core/system_info.h"
 #include "core/lorvik_ini.h"
+#include "db/db_conn_string.h"
 #include "db/db_dialect.h"
 #include "db/db_roles.h"
 #include "db/sql_dialect.h"
@@ -622,8 +623,8 @@ void DADIREZOZAdavizerov::BeforConn() {
   SetConnectionString(Expand(ConnectionString()));
   ReadODBCAdvanced();
   // Logins travel encrypted unless the connection's own Encrypt entry relaxes it (one of the
-  // driver's options the connection takes).
-  if (DialectOf(Params().System()).connection.driver_options &&
+  // driver's options the connection takes, or a connection parameter the options would override).
+  if (DialectOf(Params().System()).connection.driver_options && !Params().Has("Encrypt") &&
       std::none_of(ODBCAdv.begin(), ODBCAdv.end(),
                    [](const std::string& e) { return os::EqualsNoCase(OptionKey(e), "Encrypt"); }))
     ODBCAdv.push_back("Encrypt=Yes");
@@ -672,14 +673,10 @@ bool DADIREZOZAdavizerov::HasODBCAdv(const std::string& entry) const {
 
 void DADIREZOZAdavizerov::ReadODBCAdvanced() {
   ODBCAdv.clear();
-  std::string v = Params().Get("ODBCAdvanced");
-  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
   // Items are parted at ";" only (a value may hold "," as in host,port; braces keep a ";"), each
   // kept as written and in its place: of a key given twice the driver reads the first item, so
   // a later one is dropped rather than let it come first.
-  for (const dac::ConnectionItem& item : dac::ReadConnectionItems(v, dac::ConnReading::kTolerant)) {
-    std::string t = item.text;
-    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+  for (const std::string& t : OdbcOptionTexts(Params().Get("ODBCAdvanced"))) {
     if (t.empty() || HasODBCAdv(t)) continue;
     const std::string key = OptionKey(t);
     if (!key.empty() && std::any_of(ODBCAdv.begin(), ODBCAdv.end(),

@@ -15,8 +15,11 @@
 #include "core/exception_log.h"
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
+#include "db/db_conn_string.h"
 #include "db/query_wrappers.h"
 #include "platform/dac/conn_def.h"
+#include "platform/dac/odbc/odbc_connection_string.h"
+#include "platform/dac/odbc/odbc_driver.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/testing/test_folder.h"
@@ -564,6 +567,114 @@ TEST(DbConnectionServer, ConnectHookKeepsEachOptionsValue) {
     const std::string sent = conn.Params().Get("ODBCAdvanced");
     EXPECT_EQ(OptionValue(sent, "Failover_Partner"), c.partner) << c.options << " -> " << sent;
     EXPECT_EQ(OptionValue(sent, "Encrypt"), "Yes") << c.options << " -> " << sent;
+  }
+}
+
+// The items of ODBC options as the driver reads them, "key=value" apart by "|".
+std::string OptionItems(const std::string& options) {
+  std::string out;
+  for (const dac::ConnectionItem& item : dac::ReadConnectionItems(options, dac::ConnReading::kTolerant))
+    out += (out.empty() ? "" : "|") + item.key + "=" + item.value;
+  return out;
+}
+
+// A connection text read, passed through the connect hook, written back and read again: the
+// driver gets the same items each time, in their order, each value whole (a braced one with
+// "}}" or ";" inside, one holding a double quote), a repeated key in another case dropped after
+// its first item, Encrypt=Yes added only where no Encrypt item is given in any case or spacing.
+TEST(DbConnectionServer, ConnectHookRoundTripsTheOptions) {
+  const struct {
+    const char* options;
+    const char* items;  // as the driver reads them after the hook
+  } cases[] = {
+      {"Failover_Partner=db2", "Failover_Partner=db2|Encrypt=Yes"},  // control
+      {"Failover_Partner={a}}b;c}", "Failover_Partner=a}b;c|Encrypt=Yes"},
+      {"PWD={x;y}};z};UID=u", "PWD=x;y};z|UID=u|Encrypt=Yes"},
+      {"Encrypt = No", "Encrypt=No"},
+      {" encrypt=No ;APP=a", "encrypt=No|APP=a"},
+      {"ENCRYPT=no;Encrypt=Yes;APP=a;app=b", "ENCRYPT=no|APP=a"},
+      {"Description={say \"hi\"};Encrypt=No", "Description=say \"hi\"|Encrypt=No"},
+      {"MultiSubnetFailover=Yes;;Encrypt=true", "MultiSubnetFailover=Yes|Encrypt=true"},
+      {"Encrypt=1;ColumnEncryption={Enabled}", "Encrypt=1|ColumnEncryption=Enabled"},
+      // Each item in double quotes, as the hook writes a driver option of its own. FAILING for two
+      // such items: the whole value loses its first and last quote, "Encrypt=No\"" is sent.
+      {"\"Encrypt=No\"", "Encrypt=No"},
+      {"\"Encrypt=No\";\"MultiSubnetFailover=Yes\"", "Encrypt=No|MultiSubnetFailover=Yes"},
+  };
+  for (const auto& c : cases) {
+    DADIREZOZAdavizerov first;
+    first.SetConnectionString("DriverID=MSSQL;Server=s;ODBCAdvanced=" + dac::ConnectionValueText(c.options));
+    first.BeforConn();
+    const std::string sent = first.Params().Get("ODBCAdvanced");
+    EXPECT_EQ(OptionItems(sent), c.items) << c.options << " -> " << sent;
+    // Written back and read again, as the next session (or a reconnect) does.
+    DADIREZOZAdavizerov again;
+    again.SetConnectionString(first.ConnectionString());
+    again.BeforConn();
+    EXPECT_EQ(OptionItems(again.Params().Get("ODBCAdvanced")), c.items)
+        << c.options << " -> " << first.ConnectionString() << " -> " << again.Params().Get("ODBCAdvanced");
+  }
+}
+
+// The Encrypt item the driver gets for a connection text, after the connect hook.
+std::string EncryptSent(const std::string& text) {
+  DADIREZOZAdavizerov c;
+  c.SetConnectionString(text);
+  c.BeforConn();
+  return OptionValue(
+      dac::odbc::BuildOdbcConnectionString(dac::odbc::OdbcConnectParamsOf(c.Params()), {"ODBC Driver 18 for SQL Server"}),
+      "Encrypt");
+}
+
+// Two lock limits set one after the other and reset in turn leave no option behind: each is
+// written in double quotes, and two quoted items must not read as one text in quotes. The
+// control: one limit set and reset.
+TEST(DbConnection, LockLimitsSetTwiceAreResetInTurn) {
+  for (const std::vector<int>& limits : {std::vector<int>{500}, std::vector<int>{500, 600}}) {
+    DADIREZOZAdavizerov c;
+    c.SetConnectionString("DriverID=MSAcc;Database=x");
+    for (int max : limits) c.SetMaxLockACC(max);
+    for (int max : limits) c.ReSetMaxLockACC(max);
+    EXPECT_FALSE(c.Params().Has("ODBCAdvanced")) << limits.size() << " -> " << c.Params().Get("ODBCAdvanced");
+  }
+}
+
+// Encryption relaxed as a connection parameter (Encrypt=No beside Server, as the README offers
+// it) reaches the driver: the connect hook's own Encrypt=Yes in the ODBC options, which win over
+// the derived ones, must not undo it. The controls: no Encrypt at all, and one in the options.
+// FAILING for the parameter rows: the hook finds no Encrypt among the options and adds Encrypt=Yes.
+TEST(DbConnectionServer, EncryptGivenAsAConnectionParameterReachesTheDriver) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DriverID=MSSQL;Server=s", "Yes"},                             // control
+      {"DriverID=MSSQL;Server=s;ODBCAdvanced=\"Encrypt=No\"", "No"},  // control
+      {"DriverID=MSSQL;Server=s;Encrypt=No", "No"},
+      {"DriverID=MSSQL;Server=s;encrypt=Optional;ODBCAdvanced=\"APP=a\"", "Optional"},
+  };
+  for (const auto& [text, encrypt] : cases) EXPECT_EQ(EncryptSent(text), encrypt) << text;
+}
+
+// A connection text shown in the connection dialog and saved unchanged encrypts as before: the
+// dialog reads the Encrypt the driver gets (the ODBC options' first item wins over a connection
+// parameter, and a text without one is encrypted by default), and writes it back. The controls:
+// one Encrypt item in the ODBC options, given once or twice. FAILING for the others: the dialog
+// checks Encrypt only for "Encrypt=Yes" written out, reads a parameter before the options, and
+// saves Encrypt=No, so a text encrypted by default is saved unencrypted.
+TEST(DbConnectionServer, DialogRoundTripKeepsTheEncryptionTheDriverGets) {
+  const char* const texts[] = {
+      "DriverID=MSSQL;Server=s;Database=Q;ODBCAdvanced=\"Encrypt=Yes\"",         // control
+      "DriverID=MSSQL;Server=s;Database=Q;ODBCAdvanced=\"Encrypt=No\"",          // control
+      "DriverID=MSSQL;Server=s;Database=Q;ODBCAdvanced=\"encrypt=yes;Encrypt=No\"",  // control
+      "DriverID=MSSQL;Server=s;Database=Q;Encrypt=No;ODBCAdvanced=\"Encrypt=Yes\"",
+      "DriverID=MSSQL;Server=s;Database=Q",  // no Encrypt: encrypted by default
+      // Each option in its own quotes: the last one must not keep the closing quote of the whole.
+      "DriverID=MSSQL;Server=s;Database=Q;ODBCAdvanced={\"MultiSubnetFailover=Yes\";\"Encrypt=No\"}",
+  };
+  for (const char* text : texts) {
+    DBConnDialogFields f;
+    ASSERT_TRUE(ParseDBConnString(text, f)) << text;
+    const std::string saved = ComposeDBConnString(f);
+    EXPECT_TRUE(os::EqualsNoCase(EncryptSent(saved), EncryptSent(text)))
+        << text << " sends " << EncryptSent(text) << "; saved as " << saved << " it sends " << EncryptSent(saved);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
 
 namespace lorvik {
@@ -15,13 +16,20 @@ namespace {
 
 const char kCrLf[] = "\r\n";
 
+// A name as Oracle's dictionary holds it: a quoted one exact, a bare one upper-cased letter by
+// letter (teil and Teil are TEIL, länge is LÄNGE).
+[[nodiscard]] std::string OraHeldName(const std::string& name) {
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return name.substr(1, name.size() - 2);
+  return os::SimpleUpperCase(name);
+}
+
 }  // namespace
 
 bool GetOraTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List) {
   bool found = false;
   try {
     dac::Query q(&Conn);
-    q.SetSQL("SELECT * FROM USER_TRIGGERS WHERE TABLE_NAME = " + dac::SqlStringLiteral(Table));
+    q.SetSQL("SELECT * FROM USER_TRIGGERS WHERE TABLE_NAME = " + dac::SqlStringLiteral(OraHeldName(Table)));
     q.Open();
     for (; !q.Eof(); q.Next()) {
       TTrigg t;
@@ -76,9 +84,10 @@ namespace {
 
 [[nodiscard]] bool FindIdentityTrigger(const std::vector<TTrigg>& list, const std::string& maxPattern, const std::string& Column,
                          std::string& TriggerText, std::string& TriggerName) {
-  const std::string newCol = ":NEW." + os::AsciiUpper(Column) + " ";
+  // Both sides upper-cased by one rule, every letter: the text may write :new.länge for LÄNGE.
+  const std::string newCol = ":NEW." + os::SimpleUpperCase(Column) + " ";
   for (const auto& t : list) {
-    const std::string u = os::AsciiUpper(t.Text);
+    const std::string u = os::SimpleUpperCase(t.Text);
     const bool fromSequence = u.find(".NEXTVAL") != std::string::npos && u.find(newCol) != std::string::npos;
     if (fromSequence || u.find(maxPattern) != std::string::npos) {
       TriggerText = t.Text;
@@ -95,21 +104,21 @@ bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std
                             std::string& TriggerName, const std::string& Column) {
   std::vector<TTrigg> list;
   (void)GetOraTableTriggers(Conn, Table, list);  // the list itself tells what was read
-  return FindIdentityTrigger(list, "SELECT NVL(MAX(" + Column + "),0)", Column, TriggerText, TriggerName);
+  return FindIdentityTrigger(list, "SELECT NVL(MAX(" + os::SimpleUpperCase(Column) + "),0)", Column, TriggerText, TriggerName);
 }
 
 bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
                               std::string& TriggerName, const std::string& Column) {
   std::vector<TTrigg> list;
   (void)GetMSSQLTableTriggers(Conn, Table, list);  // the list itself tells what was read
-  return FindIdentityTrigger(list, "SELECT ISNULL(MAX(" + os::AsciiUpper(Column) + "), 0)", Column, TriggerText,
+  return FindIdentityTrigger(list, "SELECT ISNULL(MAX(" + os::SimpleUpperCase(Column) + "), 0)", Column, TriggerText,
                              TriggerName);
 }
 
 bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column) {
   dac::Query q(&Conn);
-  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(Table) +
-           " AND COLUMN_NAME = " + dac::SqlStringLiteral(Column) + " AND DATA_DEFAULT IS NOT NULL");
+  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(OraHeldName(Table)) +
+           " AND COLUMN_NAME = " + dac::SqlStringLiteral(OraHeldName(Column)) + " AND DATA_DEFAULT IS NOT NULL");
   q.Open();
   return !q.Eof();
 }
@@ -137,8 +146,8 @@ std::string SequenceOfDefault(std::string_view Default) {
 
 std::string OraColumnDefaultSequence(dac::Connection& Conn, const std::string& Table, const std::string& Column) {
   dac::Query q(&Conn);
-  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(Table) +
-           " AND COLUMN_NAME = " + dac::SqlStringLiteral(Column) + " AND DATA_DEFAULT IS NOT NULL");
+  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(OraHeldName(Table)) +
+           " AND COLUMN_NAME = " + dac::SqlStringLiteral(OraHeldName(Column)) + " AND DATA_DEFAULT IS NOT NULL");
   q.Open();
   return q.Eof() ? std::string() : SequenceOfDefault(q.Fields(0).AsString());
 }
@@ -159,7 +168,7 @@ void GetOraTriggerScripts(dac::Connection& Conn, const std::string& Table, std::
   dac::Query q(&Conn);
   q.SetSQL(
       "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE from USER_TRIGGERS where TABLE_NAME = " +
-      dac::SqlStringLiteral(Table) + " order by TRIGGER_NAME");
+      dac::SqlStringLiteral(OraHeldName(Table)) + " order by TRIGGER_NAME");
   q.Open();
   for (; !q.Eof(); q.Next()) {
     const std::string name = q.FieldByName("TRIGGER_NAME").AsString();

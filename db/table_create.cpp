@@ -70,7 +70,8 @@ bool OtherTableTakes(dac::Connection& connection, const std::string& table, cons
   for (const std::string& other : connection.GetTableNames({}, 1u << dac::tkTable)) {
     if (other == table || EarlierGeneratorName(other) != earlier) continue;
     std::vector<TTrigg> triggers;
-    (void)GetOraTableTriggers(connection, other, triggers);  // the list tells what was read
+    // Quoted: the name is the dictionary's own. The list tells what was read.
+    (void)GetOraTableTriggers(connection, '"' + other + '"', triggers);
     for (const TTrigg& t : triggers)
       if (SequenceOfDefault(t.Text) == sequence) return true;
   }

@@ -266,23 +266,22 @@ bool IsQuotedName(const std::string& name) {
   return (first == '"' && last == '"') || (first == '[' && last == ']') || (first == '`' && last == '`');
 }
 
-// A name as the cache compares it: the inner text of a quoted name ("x", [x], `x`) as it
-// stands, any other name by the server's rule. On Oracle both are the name the catalog holds,
-// so "TEIL" and teil are one table.
+// A name as the cache compares it. On Oracle a quoted name ("x") is its inner text as it stands
+// and a bare one is upper-cased: both are the name the catalog holds, so "TEIL" and teil are one
+// table. Elsewhere the delimiters ("x", [x], `x`) only quote: [Teil] is the table TEIL, by the
+// same case rule as a bare name.
 std::string FoldMetaName(const std::string& name, MetaNameRule rule) {
-  if (IsQuotedName(name)) {
-    const std::string inner = name.substr(1, name.size() - 2);
-    return rule == MetaNameRule::kUpperBare ? inner : "\x01" + inner;  // marked: never equal to a folded name
-  }
+  const bool quoted = IsQuotedName(name);
+  const std::string bare = quoted ? name.substr(1, name.size() - 2) : name;
   switch (rule) {
     case MetaNameRule::kAsciiBlind:
-      return os::AsciiLower(name);
+      return os::AsciiLower(bare);
     case MetaNameRule::kUpperBare:
-      return os::SimpleUpperCase(name);
+      return quoted ? bare : os::SimpleUpperCase(bare);
     case MetaNameRule::kCaseBlind:
       break;
   }
-  return os::FoldCase(name);
+  return os::FoldCase(bare);
 }
 
 // A name as a list operation sends it to the server: on Oracle the name its catalog holds (a

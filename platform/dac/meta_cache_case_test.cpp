@@ -48,5 +48,29 @@ TEST(MetaCacheCase, TheSqlServerStandInFindsANameInAnyCase) {
   }
 }
 
+// On SQL Server a delimited name ([x] or "x") is the same name as the bare one under the
+// collation's rule: [Teil] is the table TEIL, so a refresh by it drops the rows read for TEIL.
+// The control: the refresh by a bare spelling. FAILING for the delimited rows: the cache keys a
+// delimited name apart from every folded one, so the rows of TEIL stay, without the new column.
+TEST(MetaCacheCase, RefreshByADelimitedOrBareSpellingDropsTheSameTable) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"TEIL", "teil"},      // control
+      {"TEIL", "[TEIL]"},
+      {"TEIL", "[teil]"},
+      {"TEIL", "dbo.[Teil]"},
+      {"TEIL", "\"TEIL\""},
+  };
+  for (const auto& [asked, refresh] : rows) {
+    TestServer server("MSSQL", "CREATE TABLE TEIL (A INT)\n");
+    server.Install();
+    Connection conn("DriverID=MSSQL;Server=s;Database=QS");
+    conn.Open();
+    ASSERT_EQ(conn.GetFieldNames(asked), FieldNameList{"A"}) << asked;
+    conn.ExecSQL("ALTER TABLE TEIL ADD B INT");
+    conn.RefreshMetaInfoCache(refresh);
+    EXPECT_EQ(conn.GetFieldNames(asked), (FieldNameList{"A", "B"})) << "read as " << asked << ", refreshed as " << refresh;
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac

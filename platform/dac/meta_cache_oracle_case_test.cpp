@@ -32,6 +32,9 @@ TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
       {"L\xC3\x84NGE", "L\xC3\x84NGE", "l\xC3\xA4nge"},
       {"TEIL", "teil", "\"TEIL\""},                            // quoted as held
       {"ma\xC3\x9F" "e", "MA\xC3\x9F" "E", "ma\xC3\x9F" "e"},  // maße is held MAßE
+      {"TEIL", "teil", "QS.\"TEIL\""},                        // schema-qualified, quoted as held
+      {"TEIL", "teil", "\"QS\".\"TEIL\""},
+      {"t\xF0\x90\x90\xA8", "T\xF0\x90\x90\x80", "t\xF0\x90\x90\xA8"},  // a four-byte letter
   };
   for (const Row& row : rows) {
     TestServer server("Ora", std::string("version 19.0.0.0.0\nCREATE TABLE ") + row.create + " (A NUMBER(10))\n");

@@ -67,5 +67,20 @@ TEST(MetaCacheNameCase, PatternsFollowTheEnginesRule) {
   EXPECT_EQ(c->GetTableNames("L\xC3\x84NGE"), ColumnList{});
 }
 
+
+// The engine reads a bracketed name as the bare one ([teil] is the table TEIL), so a refresh by
+// it drops the rows read for TEIL. The control: the refresh by a bare spelling. FAILING for the
+// bracketed rows: the cache keys a delimited name apart from every folded one.
+TEST(MetaCacheNameCase, RefreshByABracketedSpellingDropsTheTable) {
+  for (const char* refresh : {"teil", "[TEIL]", "[teil]"}) {
+    testing::TempDb db;
+    auto c = db.Open();
+    c->ExecSQL("CREATE TABLE TEIL (A INTEGER)");
+    ASSERT_EQ(c->GetFieldNames("TEIL"), ColumnList{"A"});
+    c->ExecSQL("ALTER TABLE TEIL ADD COLUMN B INTEGER");
+    c->RefreshMetaInfoCache(refresh);
+    EXPECT_EQ(c->GetFieldNames("TEIL"), (ColumnList{"A", "B"})) << refresh;
+  }
+}
 }  // namespace
 }  // namespace lorvik::dac

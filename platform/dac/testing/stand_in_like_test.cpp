@@ -89,5 +89,48 @@ TEST(StandInLike, ChecksDeletesAndSetsNotModelled) {
             Rows{"\xC3\xA4" "b"});  // control: a set of single letters
 }
 
+// A pattern's own characters taken literally: SQL Server's "[[]", "[%]", "[-]" and a "-" last in
+// a set; Oracle's "[" as a letter; and the ESCAPE clause of both servers, which makes the letter
+// after it a plain one. A clause the stand-in does not read must be refused, never dropped (then
+// 'A!_%' would look for an exclamation mark). The controls: the same rows without ESCAPE.
+TEST(StandInLike, LiteralWildcardsAndEscape) {
+  struct Row {
+    const char* driver;
+    const char* where;
+    Rows rows;  // sorted
+  };
+  const Row cases[] = {
+      {"MSSQL", "E LIKE 'A_1'", {"A%1", "A-1", "A_1"}},  // control
+      {"MSSQL", "E LIKE '[[]A]_'", {"[A]1"}},
+      {"MSSQL", "E LIKE 'A[%]_'", {"A%1"}},
+      {"MSSQL", "E LIKE 'A[-]_'", {"A-1"}},
+      {"MSSQL", "E LIKE 'A[%-]_'", {"A%1", "A-1"}},
+      {"Ora", "E LIKE '[A]_'", {"[A]1"}},  // control
+      {"Ora", "E LIKE 'A!_%' ESCAPE '!'", {"A_1"}},
+      {"Ora", "E LIKE 'A\\%_' ESCAPE '\\'", {"A%1"}},
+      {"MSSQL", "E LIKE 'a!_%' ESCAPE '!'", {"A_1"}},
+      {"MSSQL", "E NOT LIKE 'A!%%' ESCAPE '!'", {"A-1", "A_1", "[A]1"}},
+  };
+  for (const Row& row : cases) {
+    const bool ora = std::string(row.driver) == "Ora";
+    TestServer server(row.driver, ora ? "version 19.0.0.0.0\n" : "");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + row.driver));
+    testing::Exec(*conn, ora ? "CREATE TABLE T (E VARCHAR2(20))" : "CREATE TABLE T (E NVARCHAR(20))");
+    for (const char* v : {"A_1", "A%1", "A-1", "[A]1"})
+      testing::Exec(*conn, std::string("INSERT INTO T (E) VALUES ('") + v + "')");
+    Rows got;
+    try {
+      got = testing::Lines(testing::Exec(*conn, std::string("SELECT E FROM T WHERE ") + row.where));
+    } catch (const DacError& e) {
+      // Refused as not modelled is honest; any other answer is judged below.
+      if (e.native_code() == -1) continue;
+      ADD_FAILURE() << row.driver << ": " << row.where << ": " << e.what();
+      continue;
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, row.rows) << row.driver << ": " << row.where;
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac

@@ -1,0 +1,81 @@
+// On Oracle a bare name is the name the dictionary holds in upper case, every letter: the trigger
+// or default that feeds a column of the table teil is found for teil, Teil and TEIL alike, and
+// for a column named länge in its text as :NEW.LÄNGE or :new.länge.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/schema_triggers.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik {
+namespace {
+
+std::string SequenceTrigger(const std::string& column_in_text) {
+  return "CREATE TRIGGER TR_T_BI\r\nBEFORE INSERT ON T FOR EACH ROW \r\nBEGIN\r\n  IF :NEW.ID IS NULL THEN\r\n"
+         "    SELECT \"T_SEQ\".NEXTVAL INTO :NEW." + column_in_text + " FROM SYS.DUAL;\r\n  END IF;\r\nEND;\r\n";
+}
+
+std::string MaxTrigger(const std::string& column_in_text) {
+  return "CREATE TRIGGER TR_T_BI\r\nBEFORE INSERT ON T FOR EACH ROW \r\nBEGIN\r\n"
+         "  SELECT NVL(MAX(" + column_in_text + "),0)+1 INTO :NEW." + column_in_text + " FROM T;\r\nEND;\r\n";
+}
+
+// The controls: the table and column asked for as Oracle holds them and as the trigger writes them.
+// FAILING for the other rows: the table goes to USER_TRIGGERS as written (t finds no TR_T_BI), the
+// NVL(MAX(..)) pattern keeps the column's case while the text is upper-cased, and only ASCII
+// letters are upper-cased on either side (LäNGE is no LÄNGE).
+TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
+  struct Row {
+    const char* column;  // as created, bare
+    std::string trigger;
+    const char* table_asked;
+    const char* column_asked;
+  };
+  const Row rows[] = {
+      {"ID", SequenceTrigger("ID"), "T", "ID"},  // control
+      {"ID", SequenceTrigger("ID"), "t", "ID"},
+      {"ID", SequenceTrigger("ID"), "T", "id"},  // control: ASCII letters fold on both sides
+      {"ID", MaxTrigger("ID"), "T", "ID"},       // control
+      {"ID", MaxTrigger("ID"), "T", "id"},
+      {"l\xC3\xA4nge", SequenceTrigger("l\xC3\xA4nge"), "T", "l\xC3\xA4nge"},  // control: as written
+      {"l\xC3\xA4nge", SequenceTrigger("L\xC3\x84NGE"), "T", "l\xC3\xA4nge"},
+      {"L\xC3\x84NGE", SequenceTrigger("l\xC3\xA4nge"), "T", "L\xC3\x84NGE"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.table_asked) + "." + row.column_asked + " under\n" + row.trigger);
+    dac::TestServer server("Ora", "version 19.0.0.0.0\n");
+    server.Install();
+    dac::Connection conn("DriverID=Ora;Server=test;User_Name=QS;Password=x");
+    conn.Open();
+    conn.ExecSQL(std::string("CREATE TABLE T (ID NUMBER(10, 0), ") +
+                 (std::string(row.column) == "ID" ? "X" : row.column) + " NUMBER(10, 0))");
+    conn.ExecSQL("CREATE SEQUENCE T_SEQ");
+    conn.ExecSQL(row.trigger);
+    std::string text, name;
+    EXPECT_TRUE(FindOraIdentityTrigger(conn, row.table_asked, text, name, row.column_asked));
+    EXPECT_EQ(name, "TR_T_BI");
+  }
+}
+
+// A column fed by its default (Oracle 12 on) is found for its table and column in any case.
+// FAILING for the rows in another case: both names go to USER_TAB_COLUMNS as written.
+TEST(SchemaTriggersServerTest, OracleColumnDefaultOfABareNameInAnyCase) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"T", "ID"},  // control
+      {"t", "ID"},
+      {"T", "id"},
+  };
+  for (const auto& [table, column] : rows) {
+    dac::TestServer server("Ora", "version 19.0.0.0.0\n");
+    server.Install();
+    dac::Connection conn("DriverID=Ora;Server=test;User_Name=QS;Password=x");
+    conn.Open();
+    conn.ExecSQL("CREATE SEQUENCE T_SEQ");
+    conn.ExecSQL("CREATE TABLE T (ID NUMBER(10, 0) DEFAULT \"T_SEQ\".NEXTVAL, X NUMBER(10, 0))");
+    EXPECT_TRUE(OraColumnHasDefault(conn, table, column)) << table << "." << column;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
