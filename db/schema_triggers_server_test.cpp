@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/schema_triggers.h"
+#include "platform/dac/connection.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
