@@ -103,13 +103,27 @@ TEST(TestServerRows, CopiesRowsThroughATableRebuild) {
   EXPECT_EQ(Outcome(*conn, "UPDATE T SET A = N'elf chars!!'"), "8152 String or binary data would be truncated.");
 }
 
+// What a row expects of a statement: "accepted"; the server's error number and message; its
+// number alone, where only the number is confirmed, so that the row names the refusal and not its
+// wording; or "refused": any refusal the stand-in models, where the number is not confirmed.
 struct Refusal {
   const char* driver;
   const char* version;
   const char* sql;
-  const char* answer;  // native code and message, or "accepted"
+  const char* answer;
   const char* before = nullptr;  // a statement the row runs first, which must be accepted
 };
+
+void ExpectAnswer(const std::string& outcome, const std::string& answer) {
+  if (answer == "refused") {
+    EXPECT_NE(outcome, "accepted");
+    EXPECT_EQ(outcome.find("not modelled"), std::string::npos) << outcome;
+  } else if (answer != "accepted" && answer.find(' ') == std::string::npos) {
+    EXPECT_EQ(outcome.substr(0, outcome.find(' ')), answer) << outcome;
+  } else {
+    EXPECT_EQ(outcome, answer);
+  }
+}
 
 // Each over a fresh server holding the tables of its dialect below, with one row in P.
 constexpr const char* kSqlServerTables[] = {
@@ -128,23 +142,31 @@ constexpr const char* kOracleTables[] = {
     "INSERT INTO P (ID, N, R, V, M) VALUES (1, 'n', '72', 'vvvvvv', 42)",
 };
 
+// A session of `server` (of `driver`) holding the tables of its dialect.
+template <size_t kSqlServer, size_t kOracle>
+std::unique_ptr<DriverConnection> ConnectWithTables(TestServer& server, const std::string& driver,
+                                                    const char* const (&sql_server_tables)[kSqlServer],
+                                                    const char* const (&oracle_tables)[kOracle]) {
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=" + driver));
+  if (driver == "Ora") {
+    for (const char* sql : oracle_tables) Exec(*conn, sql);
+  } else {
+    for (const char* sql : sql_server_tables) Exec(*conn, sql);
+  }
+  return conn;
+}
+
 template <size_t kSqlServer, size_t kOracle>
 void RunRefusals(const std::vector<Refusal>& cases, const char* const (&sql_server_tables)[kSqlServer],
                  const char* const (&oracle_tables)[kOracle]) {
   for (const Refusal& c : cases) {
     SCOPED_TRACE(std::string(c.driver) + " " + c.version + ": " + c.sql);
-    const bool ora = std::string(c.driver) == "Ora";
     TestServer server(c.driver, std::string("version ") + c.version + "\n");
-    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
-    if (ora) {
-      for (const char* sql : oracle_tables) Exec(*conn, sql);
-    } else {
-      for (const char* sql : sql_server_tables) Exec(*conn, sql);
-    }
+    auto conn = ConnectWithTables(server, c.driver, sql_server_tables, oracle_tables);
     if (c.before != nullptr) {
       ASSERT_EQ(Outcome(*conn, c.before), "accepted") << c.before;
     }
-    EXPECT_EQ(Outcome(*conn, c.sql), c.answer);
+    ExpectAnswer(Outcome(*conn, c.sql), c.answer);
   }
 }
 
@@ -1758,14 +1780,6 @@ TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
   }
 }
 
-}  // namespace
-}  // namespace rows_test
-}  // namespace lorvik::dac
-
-namespace lorvik::dac {
-namespace rows_test {
-namespace {
-
 // Every road a SELECT takes reads a table the database has (208 / ORA-00942) and columns it has
 // (207 / ORA-00904): the plain SELECT, a subquery, INSERT ... SELECT, COUNT(*) and MAX, a join.
 // Each refusal has its control on the same road over tables that exist.
@@ -1869,12 +1883,7 @@ TEST(TestServerRows, AnswersJoinsOfTwoTables) {
     SCOPED_TRACE(driver);
     const bool ora = std::string(driver) == "Ora";
     TestServer server(driver, ora ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
-    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
-    if (ora) {
-      for (const char* sql : kOracleTables) Exec(*conn, sql);
-    } else {
-      for (const char* sql : kSqlServerTables) Exec(*conn, sql);
-    }
+    auto conn = ConnectWithTables(server, driver, kSqlServerTables, kOracleTables);
     Exec(*conn, "INSERT INTO P (ID, N) VALUES (2, 'm')");
     for (const char* row : {"(8, 2)", "(7, 2)", "(9, NULL)"}) Exec(*conn, std::string("INSERT INTO C (ID, PID) VALUES ") + row);
     using L = std::vector<std::string>;
@@ -2231,10 +2240,7 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.driver) + " " + c.version + ": " + c.sql);
     TestServer server(c.driver, std::string("version ") + c.version + "\n");
-    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
-    for (const char* sql : std::string(c.driver) == "Ora" ? std::vector<const char*>(std::begin(kOracleTables), std::end(kOracleTables))
-                                                          : std::vector<const char*>(std::begin(kSqlServerTables), std::end(kSqlServerTables)))
-      Exec(*conn, sql);
+    auto conn = ConnectWithTables(server, c.driver, kSqlServerTables, kOracleTables);
     for (const std::string& sql : c.before) ASSERT_EQ(outcome(*conn, sql), "accepted") << sql;
     std::string got = outcome(*conn, c.sql);
     for (const std::string& sql : c.then) {
@@ -2665,14 +2671,6 @@ TEST(TestServerRows, MakesAChecksAgainFromItsStoredText) {
   }
 }
 
-}  // namespace
-}  // namespace rows_test
-}  // namespace lorvik::dac
-
-namespace lorvik::dac {
-namespace rows_test {
-namespace {
-
 // A NOT NULL column added with a function as its default, written with or without parentheses:
 // the default fills the rows there (ALTER TABLE, column_definition: DEFAULT constant_expression,
 // a function such as GETDATE() among them). The controls: a text default and a nullable column.
@@ -2751,14 +2749,6 @@ TEST(TestServerRows, SqlServer2000RefusesMaxLengthsInConversions) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
-}  // namespace
-}  // namespace rows_test
-}  // namespace lorvik::dac
-
-namespace lorvik::dac {
-namespace rows_test {
-namespace {
-
 // A NOT NULL column added over rows takes its default into each: 0 is no UNIQUEIDENTIFIER (206;
 // the conversion chart has no int into uniqueidentifier), as ALTER COLUMN of an INT into one is
 // refused. The controls: a GUID text default, and 0 into an INT.
@@ -2776,14 +2766,6 @@ TEST(TestServerRows, SqlServerAddedDefaultsMustConvertIntoTheColumnsType) {
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }
-
-}  // namespace
-}  // namespace rows_test
-}  // namespace lorvik::dac
-
-namespace lorvik::dac {
-namespace rows_test {
-namespace {
 
 // A reserved keyword is no name unless delimited (156, Incorrect syntax near the keyword); in
 // brackets it is. The controls: the bracketed column.
@@ -2804,14 +2786,6 @@ TEST(TestServerRows, SqlServerRefusesReservedKeywordsAsBareNames) {
       tables, kOracleKeyTables);
 }
 
-}  // namespace
-}  // namespace rows_test
-}  // namespace lorvik::dac
-
-namespace lorvik::dac {
-namespace rows_test {
-namespace {
-
 // A LONG column appears in no integrity constraint but NULL and NOT NULL (ORA-00997, illegal use
 // of LONG datatype), so in no CHECK. The control: the same CHECK over a text column.
 TEST(TestServerRows, OracleRefusesChecksOverALongColumn) {
@@ -2825,14 +2799,6 @@ TEST(TestServerRows, OracleRefusesChecksOverALongColumn) {
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }
-
-}  // namespace
-}  // namespace rows_test
-}  // namespace lorvik::dac
-
-namespace lorvik::dac {
-namespace rows_test {
-namespace {
 
 // A word is reserved from the version that reserves it (MERGE from 2008, PIVOT from 2005): before,
 // it is a name like any other. Bytes added over rows stay within the column's length (8152).
@@ -2851,53 +2817,10 @@ TEST(TestServerRows, SqlServerReservesWordsByVersionAndKeepsBinaryLengths) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
-}  // namespace
-}  // namespace rows_test
-}  // namespace lorvik::dac
-
-namespace lorvik::dac {
-namespace rows_test {
-namespace {
-
-// What a row expects of a statement: "accepted", "refused" (any error: the server's number is not
-// confirmed), or the server's error number alone, so a row names the refusal and not its wording.
-struct CodeRow {
-  const char* driver;
-  const char* version;
-  const char* sql;
-  const char* answer;
-};
-
-std::string CodeOf(const std::string& outcome) {
-  return outcome == "accepted" ? outcome : outcome.substr(0, outcome.find(' '));
-}
-
-template <size_t kSqlServer, size_t kOracle>
-void RunCodeRows(const std::vector<CodeRow>& rows, const char* const (&sql_server_tables)[kSqlServer],
-                 const char* const (&oracle_tables)[kOracle]) {
-  for (const CodeRow& r : rows) {
-    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.sql);
-    TestServer server(r.driver, std::string("version ") + r.version + "\n");
-    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
-    if (std::string(r.driver) == "Ora") {
-      for (const char* sql : oracle_tables) Exec(*conn, sql);
-    } else {
-      for (const char* sql : sql_server_tables) Exec(*conn, sql);
-    }
-    const std::string outcome = Outcome(*conn, r.sql);
-    if (std::string(r.answer) == "refused") {
-      EXPECT_NE(outcome, "accepted");
-      EXPECT_EQ(outcome.find("not modelled"), std::string::npos) << outcome;
-    } else {
-      EXPECT_EQ(CodeOf(outcome), r.answer) << outcome;
-    }
-  }
-}
-
 // A table holds one LONG column at most, LONG RAW counted (ORA-01754), in CREATE TABLE as in an
 // added column. P of the fixture holds L LONG. The controls: a CLOB beside it, one LONG alone.
 TEST(TestServerRows, OracleRefusesASecondLongColumn) {
-  RunCodeRows(
+  RunRefusals(
       {
           {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z CLOB)", "accepted"},
           {"Ora", "11.2.0.4.0", "CREATE TABLE Q (K NUMBER(10), A LONG, B CLOB)", "accepted"},
@@ -2913,7 +2836,7 @@ TEST(TestServerRows, OracleRefusesASecondLongColumn) {
 // START WITH outside them is ORA-04006 / ORA-04008. SQL Server has sequences from 2012 (version 11)
 // only. The controls: the first value inside the bounds, and a sequence on version 11.
 TEST(TestServerRows, SequencesStartWithinTheirBoundsOnServersThatHaveThem) {
-  RunCodeRows(
+  RunRefusals(
       {
           {"Ora", "19.0.0.0.0", "CREATE SEQUENCE S START WITH 1", "accepted"},
           {"Ora", "11.2.0.4.0", "CREATE SEQUENCE S START WITH -1 INCREMENT BY -1", "accepted"},
@@ -2931,7 +2854,7 @@ TEST(TestServerRows, SequencesStartWithinTheirBoundsOnServersThatHaveThem) {
 // not confirmed), as SQL Server's keywords are not (156). The controls: the same names quoted, and
 // a word Oracle does not reserve.
 TEST(TestServerRows, OracleRefusesReservedWordsAsBareNames) {
-  RunCodeRows(
+  RunRefusals(
       {
           {"Ora", "19.0.0.0.0", "CREATE TABLE Q (K NUMBER(10), \"ORDER\" NUMBER(10))", "accepted"},
           {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (\"LEVEL\" NUMBER(10))", "accepted"},
@@ -2959,7 +2882,7 @@ TEST(TestServerRows, OracleRefusesReservedWordsAsBareNames) {
 // table is empty, so no row is judged. The control: the CHECK with a length on 2000.
 TEST(TestServerRows, ChecksConvertIntoMaxTypesFrom2005Only) {
   const char* const tables[] = {"CREATE TABLE P (ID INT NOT NULL, N NVARCHAR(40), T NTEXT)"};
-  RunCodeRows(
+  RunRefusals(
       {
           {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (CAST(N AS NVARCHAR(4000)) <> N'')", "accepted"},
           {"MSSQL", "8.00.2039", "UPDATE P SET T = CAST(N AS NVARCHAR(MAX))", "170"},
@@ -2978,14 +2901,6 @@ TEST(TestServerRows, ChecksConvertIntoMaxTypesFrom2005Only) {
       tables, kOracleKeyTables);
 }
 
-}  // namespace
-}  // namespace rows_test
-}  // namespace lorvik::dac
-
-namespace lorvik::dac {
-namespace rows_test {
-namespace {
-
 // A statement over the two rows of P, then what SELECT Z FROM P reads back (each row's value, ";"
 // after each), or the statement's refusal.
 struct ReadBackRow {
@@ -2999,12 +2914,7 @@ void RunReadBacks(const std::vector<ReadBackRow>& rows) {
   for (const ReadBackRow& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.sql);
     TestServer server(r.driver, std::string("version ") + r.version + "\n");
-    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
-    if (std::string(r.driver) == "Ora") {
-      for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
-    } else {
-      for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
-    }
+    auto conn = ConnectWithTables(server, r.driver, kSqlServerKeyTables, kOracleKeyTables);
     std::string read;
     // The statements are parted by "|".
     const std::string all = r.sql;
