@@ -333,6 +333,17 @@ std::string MSSQLUnicodeScript(const std::string& definition, const std::string&
   return result == 0 ? ReadFile(file) : std::string();
 }
 
+// The Unicode script of an Oracle database (its version and tables in the test server's definition).
+std::string OracleUnicodeScript(const std::string& definition) {
+  dac::TestServer server("Ora", definition);
+  server.Install();
+  dac::testing::TempDb dir;
+  std::string file = dir.dir() + "/u.sql";
+  const int32_t result = WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file);
+  EXPECT_EQ(result, 0);
+  return result == 0 ? ReadFile(file) : std::string();
+}
+
 TEST(UnicodeScriptServer, SqlServer) {
   const std::string script = MSSQLUnicodeScript(
       "version 15.0.4153.1\nschema dbo\n"
@@ -1593,17 +1604,7 @@ TEST(UnicodeScriptServer, RunsToItsEndOverRowsAndKeepsEachColumnsNullability) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const bool ora = std::string(r.driver) == "Ora";
-    std::string script;
-    if (ora) {
-      dac::TestServer server("Ora", r.definition);
-      server.Install();
-      dac::testing::TempDb dir;
-      std::string file = dir.dir() + "/u.sql";
-      ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
-      script = ReadFile(file);
-    } else {
-      script = MSSQLUnicodeScript(r.definition, "NONE", "UX");
-    }
+    const std::string script = ora ? OracleUnicodeScript(r.definition) : MSSQLUnicodeScript(r.definition, "NONE", "UX");
     dac::TestServer server(r.driver, r.definition);
     server.Install();
     const char* conn = ora ? kOraConn : kMSSQLConn;
@@ -1685,6 +1686,31 @@ std::string FirstValue(const dac::TestServer& server, const std::string& table, 
   if (rows.empty()) return "no row";
   const dac::Value& v = rows[0][static_cast<size_t>(at - names.begin())];
   return v.IsNull() ? "~" : v.AsString();
+}
+
+// The Unicode script written on a server of `definition`, then run on a fresh one of the same
+// definition after `insert` (where given) wrote its row: the statements refused (empty when every
+// one ran) and `column` of the first row of `table` after.
+struct UnicodeRun {
+  std::string script, refused, value;
+};
+
+UnicodeRun RunUnicodeScript(const char* driver, const std::string& definition, const char* insert,
+                            const char* table = "T", const char* column = "A") {
+  const bool ora = std::string(driver) == "Ora";
+  const char* conn = ora ? kOraConn : kMSSQLConn;
+  UnicodeRun run;
+  run.script = ora ? OracleUnicodeScript(definition) : MSSQLUnicodeScript(definition, "NONE", "NONE");
+  dac::TestServer server(driver, definition);
+  server.Install();
+  if (insert != nullptr) {
+    dac::Connection c(conn);
+    c.Open();
+    c.ExecSQL(insert);
+  }
+  run.refused = RunScript(conn, run.script);
+  run.value = FirstValue(server, table, column);
+  return run;
 }
 
 // Writes the update script of each run and runs it into its server; gives the script of the last.
@@ -3991,15 +4017,10 @@ TEST(UnicodeScriptServer, SqlServerColumnsUnderADefaultOrACheckRunToTheEnd) {
     const std::string definition = std::string(row.fixture) + "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
                                    "CREATE TABLE T (K INT NOT NULL, " + row.column +
                                    ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
-    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
-    dac::TestServer server("MSSQL", definition);
-    server.Install();
-    dac::Connection c(kMSSQLConn);
-    c.Open();
-    c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'a')");
-    EXPECT_NE(script.find("ALTER"), std::string::npos) << script;
-    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
-    EXPECT_EQ(FirstValue(server, "T", "A"), "a") << script;
+    const UnicodeRun run = RunUnicodeScript("MSSQL", definition, "INSERT INTO T (K, A) VALUES (1, 'a')");
+    EXPECT_NE(run.script.find("ALTER"), std::string::npos) << run.script;
+    EXPECT_EQ(run.refused, "") << run.script;
+    EXPECT_EQ(run.value, "a") << run.script;
   }
 }
 
@@ -4026,22 +4047,9 @@ TEST(UnicodeScriptServer, OracleMoveIntoNClobUnderACheckOverTwoColumnsRunsToTheE
     const std::string definition = std::string("version 19.0.0.0.0\nuser QS\n") +
                                    "CREATE TABLE T (A NVARCHAR2(10), B VARCHAR2(4000), " + row.check + ")\n"
                                    "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n";
-    std::string script;
-    {
-      dac::TestServer server("Ora", definition);
-      server.Install();
-      dac::testing::TempDb dir;
-      std::string file = dir.dir() + "/u.sql";
-      ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
-      script = ReadFile(file);
-    }
-    dac::TestServer server("Ora", definition);
-    server.Install();
-    dac::Connection c(kOraConn);
-    c.Open();
-    c.ExecSQL("INSERT INTO T (A, B) VALUES ('a', 'b')");
-    EXPECT_EQ(RunScript(kOraConn, script), "") << script;
-    EXPECT_EQ(FirstValue(server, "T", "B"), "b") << script;
+    const UnicodeRun run = RunUnicodeScript("Ora", definition, "INSERT INTO T (A, B) VALUES ('a', 'b')", "T", "B");
+    EXPECT_EQ(run.refused, "") << run.script;
+    EXPECT_EQ(run.value, "b") << run.script;
   }
 }
 
@@ -4083,19 +4091,9 @@ TEST(UnicodeScriptServer, OracleColumnsNamedInAnotherCaseAreNamedQuoted) {
       SCOPED_TRACE(std::string(column) + " " + type);
       const std::string definition = std::string("version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10), ") + column +
                                      " " + type + ")\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n";
-      std::string script;
-      {
-        dac::TestServer server("Ora", definition);
-        server.Install();
-        dac::testing::TempDb dir;
-        std::string file = dir.dir() + "/u.sql";
-        ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
-        script = ReadFile(file);
-      }
-      dac::TestServer server("Ora", definition);
-      server.Install();
-      EXPECT_NE(script.find("ALTER TABLE T"), std::string::npos) << script;
-      EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+      const UnicodeRun run = RunUnicodeScript("Ora", definition, nullptr);
+      EXPECT_NE(run.script.find("ALTER TABLE T"), std::string::npos) << run.script;
+      EXPECT_EQ(run.refused, "") << run.script;
     }
   }
 }
@@ -4127,13 +4125,11 @@ TEST(UnicodeScriptServer, SqlServerNamesThatNeedBracketsGetThem) {
                                    "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
                                    "CREATE TABLE T (K INT NOT NULL, " + row.column + " " + row.type +
                                    ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
-    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
-    dac::TestServer server("MSSQL", definition);
-    server.Install();
-    EXPECT_NE(script.find("ALTER TABLE T"), std::string::npos) << script;
-    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    const UnicodeRun run = RunUnicodeScript("MSSQL", definition, nullptr);
+    EXPECT_NE(run.script.find("ALTER TABLE T"), std::string::npos) << run.script;
+    EXPECT_EQ(run.refused, "") << run.script;
     if (row.bare != nullptr) {
-      EXPECT_EQ(script.find(row.bare), std::string::npos) << script;
+      EXPECT_EQ(run.script.find(row.bare), std::string::npos) << run.script;
     }
   }
 }
@@ -4179,22 +4175,9 @@ TEST(UnicodeScriptServer, OracleModifyUnderAVirtualColumnRunsToTheEnd) {
       SCOPED_TRACE(std::string(version) + virtualColumn);
       const std::string definition = std::string(version) + "user QS\nCREATE TABLE T (K NUMBER(10), A VARCHAR2(10)" +
                                      virtualColumn + ")\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n";
-      std::string script;
-      {
-        dac::TestServer server("Ora", definition);
-        server.Install();
-        dac::testing::TempDb dir;
-        std::string file = dir.dir() + "/u.sql";
-        ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
-        script = ReadFile(file);
-      }
-      dac::TestServer server("Ora", definition);
-      server.Install();
-      dac::Connection c(kOraConn);
-      c.Open();
-      c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'abc')");
-      EXPECT_EQ(RunScript(kOraConn, script), "") << script;
-      EXPECT_EQ(FirstValue(server, "T", "A"), "abc") << script;
+      const UnicodeRun run = RunUnicodeScript("Ora", definition, "INSERT INTO T (K, A) VALUES (1, 'abc')");
+      EXPECT_EQ(run.refused, "") << run.script;
+      EXPECT_EQ(run.value, "abc") << run.script;
     }
   }
 }
@@ -4398,14 +4381,9 @@ TEST(UnicodeScriptServer, SqlServerColumnsUnderEveryKindOfCheckRunToTheEnd) {
     SCOPED_TRACE(std::string(row.fixture) + row.columns);
     const std::string definition = std::string(row.fixture) + "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
                                    "CREATE TABLE T (K INT NOT NULL, " + row.columns + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
-    const std::string script = MSSQLUnicodeScript(definition, "NONE", "NONE");
-    dac::TestServer server("MSSQL", definition);
-    server.Install();
-    dac::Connection c(kMSSQLConn);
-    c.Open();
-    c.ExecSQL("INSERT INTO T (K, A) VALUES (1, 'a')");
-    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
-    EXPECT_EQ(FirstValue(server, "T", "A"), "a") << script;
+    const UnicodeRun run = RunUnicodeScript("MSSQL", definition, "INSERT INTO T (K, A) VALUES (1, 'a')");
+    EXPECT_EQ(run.refused, "") << run.script;
+    EXPECT_EQ(run.value, "a") << run.script;
   }
 }
 
