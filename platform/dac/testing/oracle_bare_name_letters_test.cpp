@@ -13,18 +13,18 @@
 namespace lorvik::dac {
 namespace {
 
-std::string BareNameOutcome(DriverConnection& conn, const std::string& sql) {
+// The first row's first cell a statement reads ("accepted" where it reads none), or its refusal.
+std::string Answer(DriverConnection& conn, const std::string& sql) {
   try {
-    testing::Exec(conn, sql);
+    const auto lines = testing::Lines(testing::Exec(conn, sql));
+    return lines.empty() ? "accepted" : lines.front();
   } catch (const DacError& e) {
     return std::to_string(e.native_code()) + " " + e.what();
   }
-  return "accepted";
 }
 
-// FAILING for the umlaut rows: the stand-in upper-cases ASCII letters only, so bare länge is
-// held as "LäNGE", another name than LÄNGE. The controls: ASCII names, and a quoted name, which
-// keeps its case.
+// A bare länge is held as LÄNGE, the name every umlaut row reaches. The controls: ASCII names,
+// and a quoted name, which keeps its case.
 TEST(OracleBareNameLetters, ABareNameIsUpperCaseInEveryLetter) {
   struct Row {
     const char* create;
@@ -45,21 +45,15 @@ TEST(OracleBareNameLetters, ABareNameIsUpperCaseInEveryLetter) {
   for (const Row& row : rows) {
     TestServer server("Ora", "version 19.0.0.0.0\n");
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
-    ASSERT_EQ(BareNameOutcome(*conn, row.create), "accepted") << row.create;
-    EXPECT_EQ(BareNameOutcome(*conn, row.then), row.outcome) << row.create << "\n" << row.then;
+    ASSERT_EQ(Answer(*conn, row.create), "accepted") << row.create;
+    EXPECT_EQ(Answer(*conn, row.then), row.outcome) << row.create << "\n" << row.then;
   }
 }
 
-}  // namespace
-}  // namespace lorvik::dac
-
-namespace lorvik::dac {
-namespace {
-
 // Oracle's UPPER and LOWER map letter by letter: the vendor's NLS_UPPER('große') gives GROßE
 // (SS only under NLS_SORT = XGerman), so a value keeps its length and an upper-cased VARCHAR2(4)
-// 'Maße' still fits its column. FAILING for the ß rows: the stand-in upper-cases fully (GROSSE)
-// and refuses the UPDATE as too long. The controls: umlauts, whose capitals are one letter.
+// 'Maße' still fits its column, where a full upper case (GROSSE) would not. The controls:
+// umlauts, whose capitals are one letter.
 TEST(OracleBareNameLetters, UpperMapsLetterByLetter) {
   struct Row {
     const char* sql;
@@ -74,14 +68,7 @@ TEST(OracleBareNameLetters, UpperMapsLetterByLetter) {
   for (const Row& row : rows) {
     TestServer server("Ora", "version 19.0.0.0.0\n");
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
-    std::string got;
-    try {
-      const auto lines = testing::Lines(testing::Exec(*conn, row.sql));
-      got = lines.empty() ? "no row" : lines.front();
-    } catch (const DacError& e) {
-      got = std::to_string(e.native_code()) + " " + e.what();
-    }
-    EXPECT_EQ(got, row.outcome) << row.sql;
+    EXPECT_EQ(Answer(*conn, row.sql), row.outcome) << row.sql;
   }
   // A column of four characters takes its value upper-cased.
   for (const char* value : {"L\xC3\xA4ng" /* control */, "Ma\xC3\x9F" "e"}) {
@@ -89,7 +76,7 @@ TEST(OracleBareNameLetters, UpperMapsLetterByLetter) {
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
     testing::Exec(*conn, "CREATE TABLE T (N VARCHAR2(4 CHAR))");
     testing::Exec(*conn, std::string("INSERT INTO T (N) VALUES ('") + value + "')");
-    EXPECT_EQ(BareNameOutcome(*conn, "UPDATE T SET N = UPPER(N)"), "accepted") << value;
+    EXPECT_EQ(Answer(*conn, "UPDATE T SET N = UPPER(N)"), "accepted") << value;
   }
 }
 
