@@ -97,8 +97,7 @@ TEST(ConnMetadataTest, NormalizeFoldsAndQuotesByDialect) {
 // Oracle holds a bare name upper-cased letter by letter (the comparison and the copy look for
 // "MAßE" where the definition says maße): the name the generator normalises must be that one, or
 // the table it creates is one the comparison does not find, and maße and Masse would both become
-// MASSE. FAILING for the ß rows: the normalisation upper-cases fully, ß to SS. The controls: an
-// ASCII name, and an umlaut, whose capital is one letter.
+// MASSE. The controls: an ASCII name, and an umlaut, whose capital is one letter.
 TEST(ConnMetadataTest, OracleNormalisesABareNameAsItHoldsIt) {
   TFDPhysOraMetadata ora(kOra12, kOra12, true);
   const struct {

@@ -507,13 +507,10 @@ std::string OptionValue(const std::string& options, const std::string& key) {
   return "(none)";
 }
 
-// Of an option given twice the first item counts (the layer sends it, as the driver manager
-// reads a repeated keyword): the connect hook, which sorts the options and adds Encrypt=Yes,
-// must leave that first item first, and the column encryption flag must follow it too.
-// FAILING for the rows whose first item sorts after a later one: "Encrypt=Yes;Encrypt=No" is
-// written back "Encrypt=No;Encrypt=Yes", and the login then goes unencrypted; the flag reads
-// "ColumnEncryption=Enabled" anywhere in the text, in that case only. The controls: a key given once, and repeats
-// already in sorted order.
+// Of an option given twice the first item counts (the layer sends it, as the driver manager reads a
+// repeated keyword): the connect hook, which sorts the options and adds Encrypt=Yes, must leave
+// that first item first, and the column encryption flag must follow it too. The controls: a key
+// given once, and repeats already in sorted order.
 TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
   const struct {
     const char* options;  // as the connection text gives them
@@ -546,9 +543,7 @@ TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
 }
 
 // The connect hook writes each option back with its value: a value holding "," (SQL Server's
-// "host,port") or a braced one holding ";" stays one option. FAILING for those rows: the hook
-// splits the options at every "," and ";", so "Failover_Partner=db2,1433" becomes
-// "Failover_Partner=db2" and an option "1433". The control: a value without either.
+// "host,port") or a braced one holding ";" stays one option. The control: a value without either.
 TEST(DbConnectionServer, ConnectHookKeepsEachOptionsValue) {
   const struct {
     const char* options;
@@ -596,8 +591,7 @@ TEST(DbConnectionServer, ConnectHookRoundTripsTheOptions) {
       {"Description={say \"hi\"};Encrypt=No", "Description=say \"hi\"|Encrypt=No"},
       {"MultiSubnetFailover=Yes;;Encrypt=true", "MultiSubnetFailover=Yes|Encrypt=true"},
       {"Encrypt=1;ColumnEncryption={Enabled}", "Encrypt=1|ColumnEncryption=Enabled"},
-      // Each item in double quotes, as the hook writes a driver option of its own. FAILING for two
-      // such items: the whole value loses its first and last quote, "Encrypt=No\"" is sent.
+      // Each item in double quotes, as the hook writes a driver option of its own.
       {"\"Encrypt=No\"", "Encrypt=No"},
       {"\"Encrypt=No\";\"MultiSubnetFailover=Yes\"", "Encrypt=No|MultiSubnetFailover=Yes"},
   };
@@ -639,10 +633,9 @@ TEST(DbConnection, LockLimitsSetTwiceAreResetInTurn) {
   }
 }
 
-// Encryption relaxed as a connection parameter (Encrypt=No beside Server, as the README offers
-// it) reaches the driver: the connect hook's own Encrypt=Yes in the ODBC options, which win over
-// the derived ones, must not undo it. The controls: no Encrypt at all, and one in the options.
-// FAILING for the parameter rows: the hook finds no Encrypt among the options and adds Encrypt=Yes.
+// Encryption relaxed as a connection parameter (Encrypt=No beside Server, as the README offers it)
+// reaches the driver: the connect hook's own Encrypt=Yes in the ODBC options, which win over the
+// derived ones, must not undo it. The controls: no Encrypt at all, and one in the options.
 TEST(DbConnectionServer, EncryptGivenAsAConnectionParameterReachesTheDriver) {
   const std::pair<const char*, const char*> cases[] = {
       {"DriverID=MSSQL;Server=s", "Yes"},                             // control
@@ -655,10 +648,8 @@ TEST(DbConnectionServer, EncryptGivenAsAConnectionParameterReachesTheDriver) {
 
 // A connection text shown in the connection dialog and saved unchanged encrypts as before: the
 // dialog reads the Encrypt the driver gets (the ODBC options' first item wins over a connection
-// parameter, and a text without one is encrypted by default), and writes it back. The controls:
-// one Encrypt item in the ODBC options, given once or twice. FAILING for the others: the dialog
-// checks Encrypt only for "Encrypt=Yes" written out, reads a parameter before the options, and
-// saves Encrypt=No, so a text encrypted by default is saved unencrypted.
+// parameter, and a text without one is encrypted by default), and writes it back. The controls: one
+// Encrypt item in the ODBC options, given once or twice.
 TEST(DbConnectionServer, DialogRoundTripKeepsTheEncryptionTheDriverGets) {
   const char* const texts[] = {
       "DriverID=MSSQL;Server=s;Database=Q;ODBCAdvanced=\"Encrypt=Yes\"",         // control

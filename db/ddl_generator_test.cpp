@@ -361,8 +361,7 @@ std::pair<std::string, std::string> KeyAndIndexNames(const char* driver, uint64_
 bool WholeCharacters(const std::string& name) { return os::Utf16ToUtf8(os::Utf8ToUtf16(name)) == name; }
 
 // The key's and the unnamed index's names are made from the table as the sequence's and the
-// trigger's are: on Oracle within 30 bytes, cut between characters. FAILING today: "PK_" and "I_"
-// go before the whole table name (a name of 33 or 32 bytes, ORA-00972).
+// trigger's are: on Oracle within 30 bytes, cut between characters.
 TEST(DdlGeneratorTest, OracleKeyAndIndexNamesFit30Bytes) {
   for (const char* table : {"ABCDEFGHIJ_ABCDEFGHIJ_ABCD",  // control: "PK_" + 26 bytes fits
                             "ABCDEFGHIJ_ABCDEFGHIJ_ABCDEFGH", "ABCDEFGHIJ_ABCDEFGHIJ_ABCDE\xC3\x84" "X"}) {
@@ -377,10 +376,9 @@ TEST(DdlGeneratorTest, OracleKeyAndIndexNamesFit30Bytes) {
 }
 
 // Oracle holds the names it is given bare or normalised in upper case, letter by letter: a name
-// made from a table in lower case must fit 30 bytes as it is held, and keep its letters (maße's
-// key is PK_MAßE, not the key of a table Masse). FAILING for the row of ß: the table's name is
-// upper-cased fully (MASSE) before the name is made. The controls: ASCII letters, ä, and ɐ,
-// whose capital Ɐ takes a byte more and is counted so.
+// made from a table in lower case must fit 30 bytes as it is held, and keep its letters (maße's key
+// is PK_MAßE, not the key of a table Masse). The controls: ASCII letters, ä, and ɐ, whose capital Ɐ
+// takes a byte more and is counted so.
 TEST(DdlGeneratorTest, OracleNamesMadeFromALowerCaseTableFitAsOracleHoldsThem) {
   const struct {
     std::string table;

@@ -22,10 +22,9 @@ std::string MaxTrigger(const std::string& column_in_text) {
          "  SELECT NVL(MAX(" + column_in_text + "),0)+1 INTO :NEW." + column_in_text + " FROM T;\r\nEND;\r\n";
 }
 
+// The identity trigger of a table created bare is found for the table and column asked for in any
+// case, in every letter (LäNGE is LÄNGE), whatever case the trigger's text writes the column in.
 // The controls: the table and column asked for as Oracle holds them and as the trigger writes them.
-// FAILING for the other rows: the table goes to USER_TRIGGERS as written (t finds no TR_T_BI), the
-// NVL(MAX(..)) pattern keeps the column's case while the text is upper-cased, and only ASCII
-// letters are upper-cased on either side (LäNGE is no LÄNGE).
 TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
   struct Row {
     const char* column;  // as created, bare
@@ -60,7 +59,6 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
 }
 
 // A column fed by its default (Oracle 12 on) is found for its table and column in any case.
-// FAILING for the rows in another case: both names go to USER_TAB_COLUMNS as written.
 TEST(SchemaTriggersServerTest, OracleColumnDefaultOfABareNameInAnyCase) {
   const std::pair<const char*, const char*> rows[] = {
       {"T", "ID"},  // control

@@ -206,9 +206,8 @@ TEST(TableCopyObject, ColumnMapPairsByNameWithoutRegardToCase) {
   EXPECT_EQ(copy->BuildFieldMap("NOSUCH", map, true, false), 0);
 }
 
-// The column map pairs names by the case rule's folding, as every case-blind compare of names
-// does, not by ASCII letters alone: Oracle keeps a bare "épaisseur" as "ÉPAISSEUR". FAILING
-// today for the accented names: "é" and "É" stay apart, so the column is left out of the copy.
+// The column map pairs names by the case rule's folding, as every case-blind compare of names does,
+// not by ASCII letters alone: Oracle keeps a bare "épaisseur" as "ÉPAISSEUR".
 TEST(TableCopyObject, ColumnMapPairsAccentedNamesWithoutRegardToCase) {
   TempDb src;
   src.Open()->ExecSQL("CREATE TABLE T (qty INTEGER, [\xC3\xA9paisseur] DOUBLE, [na\xC3\xAFve] TEXT(5))");

@@ -32,9 +32,9 @@ struct KeyKind {
 };
 const KeyKind kKeyKinds[] = {{true, true, "PK_"}, {false, true, "U_"}, {false, false, "K_"}};
 
-// FAILING today for the two long tables: "PK_" goes before the whole name (33 bytes, ORA-00972).
-// The unique and the plain index's names ("U_", "K_") likewise. Two tables that share their
-// first 29 bytes keep names of their own.
+// The key named after a table ("PK_" + table) is cut to 30 bytes on Oracle, the unique and the plain
+// index's names ("U_", "K_") likewise. Two tables that share their first 29 bytes keep names of
+// their own.
 TEST(KeyNameCut, OraclePrimaryKeyNameFits30Bytes) {
   dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
   server.Install();
@@ -63,8 +63,8 @@ TEST(KeyNameCut, OraclePrimaryKeyNameFits30Bytes) {
   }
 }
 
-// The same on SQL Server, whose names hold at most 128 UTF-16 units. FAILING today for the long
-// tables: 131 units. A character beyond U+FFFF (two units) is never cut in half.
+// The same on SQL Server, whose names hold at most 128 UTF-16 units. A character beyond U+FFFF (two
+// units) is never cut in half.
 TEST(KeyNameCut, SqlServerPrimaryKeyNameFits128Units) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
   server.Install();

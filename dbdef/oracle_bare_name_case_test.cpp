@@ -15,8 +15,7 @@ namespace {
 
 const char kOracleQS[] = "DriverID=Ora;Database=orcl;User_Name=QS";
 
-// FAILING for the table holding "ß": the full upper case of "MAßE" is "MASSE", so the held name
-// reads as a quoted one ("Tablename differ : MAßE"). The controls: a table in ASCII letters and
+// A held MAßE compares clean with the definition's maße. The controls: a table in ASCII letters and
 // one in a letter with a capital of its own (Ä), which compare clean.
 TEST(OracleBareNameCase, AHeldNameWithoutAOneLetterCapitalComparesClean) {
   struct Row {

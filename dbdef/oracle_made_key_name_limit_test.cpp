@@ -20,10 +20,9 @@ std::string Definition(const std::string& table, const std::string& key, const s
          " fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></" + table + "></TABLES></DB>";
 }
 
-// FAILING for the tables of 28 to 30 bytes: "PK_" + table is listed (31 to 33 bytes) though the
-// creation names the key so (the generator's "PK_" name, whatever the definition calls it) and
-// cuts that name to 30 bytes. The controls: a table of 27 bytes, and a column and a key name of
-// 31 bytes the definition holds, which Oracle 11 cannot take.
+// A table of 28 to 30 bytes is created with its key, whose made name is cut to 30 bytes, and no
+// name over the limit is listed for it. The controls: a table of 27 bytes, and a column and a key
+// name of 31 bytes the definition holds, which Oracle 11 cannot take.
 TEST(OracleMadeKeyNameLimit, TheKeyNamedAfterATableNeverStopsACreation) {
   constexpr uint64_t kOracle11 = 1102000000;
   const std::string t27(27, 'A'), t28(28, 'B'), t30(30, 'C'), f31(31, 'D'), k31 = "PK_" + std::string(28, 'E');

@@ -14,8 +14,6 @@ namespace {
 
 // One "_" stands for one character; a stray byte (a lone lead byte, a lone continuation byte, a
 // Latin-1 letter) is one, as FoldCase and the compares keep it. Each row beside a UTF-8 control.
-// FAILING today: a lone lead byte takes the next bytes with it, and the last part is never tried
-// at a lone continuation byte.
 TEST(CaseBlindBytes, LikeCountsAStrayByteAsOneCharacter) {
   struct Case {
     const char* text;
@@ -41,8 +39,7 @@ TEST(CaseBlindBytes, LikeCountsAStrayByteAsOneCharacter) {
 
 // A stray byte in the pattern (Latin-1 "Ã" is the byte C3, "¼" the byte BC) is a character of its
 // own: it never matches a piece of a UTF-8 letter, at the start, in the middle or in a partial
-// Locate, as "=" never makes it equal one. FAILING today: the start and the middle parts compare
-// bytes, so "MÃ%" finds "Müller" (4D C3 BC ...).
+// Locate, as "=" never makes it equal one.
 TEST(CaseBlindBytes, AStrayByteInThePatternMatchesNoPieceOfALetter) {
   struct Case {
     const char* text;

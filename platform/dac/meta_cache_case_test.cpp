@@ -21,8 +21,7 @@ struct CaseOfName {
 const CaseOfName kCasesOfNames[] = {{"TEIL", "teil"},  // control: ASCII
                                     {"L\xC3\x84NGE", "L\xC3\xA4nge"}};
 
-// FAILING today for "Länge": the cache folds ASCII letters only, so the refresh of "Länge"
-// leaves the rows of "LÄNGE", which still lack the new column.
+// A refresh by the name in another case, in every letter, drops the rows read under it.
 TEST(MetaCacheCase, RefreshOfANameDropsItsRowsInEveryCase) {
   for (const CaseOfName& c : kCasesOfNames) {
     TestServer server("MSSQL", std::string("CREATE TABLE ") + c.table + " (A INT)\n");
@@ -36,8 +35,7 @@ TEST(MetaCacheCase, RefreshOfANameDropsItsRowsInEveryCase) {
   }
 }
 
-// FAILING today for "Länge": the SQL Server stand-in compares names by their ASCII letters only
-// and lists no columns of "Länge".
+// SQL Server's usual collation finds a name in any case, in every letter.
 TEST(MetaCacheCase, TheSqlServerStandInFindsANameInAnyCase) {
   for (const CaseOfName& c : kCasesOfNames) {
     TestServer server("MSSQL", std::string("CREATE TABLE ") + c.table + " (A INT)\n");
@@ -49,9 +47,8 @@ TEST(MetaCacheCase, TheSqlServerStandInFindsANameInAnyCase) {
 }
 
 // On SQL Server a delimited name ([x] or "x") is the same name as the bare one under the
-// collation's rule: [Teil] is the table TEIL, so a refresh by it drops the rows read for TEIL.
-// The control: the refresh by a bare spelling. FAILING for the delimited rows: the cache keys a
-// delimited name apart from every folded one, so the rows of TEIL stay, without the new column.
+// collation's rule: [Teil] is the table TEIL, so a refresh by it drops the rows read for TEIL. The
+// control: the refresh by a bare spelling.
 TEST(MetaCacheCase, RefreshByADelimitedOrBareSpellingDropsTheSameTable) {
   const std::pair<const char*, const char*> rows[] = {
       {"TEIL", "teil"},      // control

@@ -14,9 +14,8 @@ namespace {
 
 using FieldNameList = std::vector<std::string>;
 
-// FAILING for the rows whose refresh spells the table in another case: the cache keys Oracle's
-// names exactly, so a refresh of "teil" leaves the rows read for "TEIL", which lack the new
-// column. The controls refresh by the spelling the rows were read under.
+// A refresh by any bare spelling of a table (teil for TEIL) drops the rows read for it, as Oracle
+// holds one table under all of them. The controls refresh by the spelling the rows were read under.
 TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
   struct Row {
     const char* create;   // the table, bare
@@ -49,10 +48,9 @@ TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
   }
 }
 
-// A list operation reads a bare name as the server does (normalised: upper case on Oracle), so
-// the columns of the table created bare as teil are those of "teil", "Teil" and "TEIL".
-// FAILING for the rows in another case than held: the name goes to the catalog as written, and
-// Oracle's catalog holds TEIL. The controls: the name as Oracle holds it.
+// A list operation reads a bare name as the server does (normalised: upper case on Oracle), so the
+// columns of the table created bare as teil are those of "teil", "Teil" and "TEIL". The controls:
+// the name as Oracle holds it.
 TEST(MetaCacheOracleCase, ColumnsOfABareNameInAnyCase) {
   const std::pair<const char*, const char*> rows[] = {
       {"teil", "TEIL"},  // control

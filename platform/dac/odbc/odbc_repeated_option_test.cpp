@@ -18,8 +18,8 @@ std::string FirstValue(const std::string& text, const char* key) {
   return "(none)";
 }
 
-// FAILING today: the later item replaces the one before it, so the last one is sent in the
-// derived item's place. Sorted as the connection keeps its options ("No" before "Yes").
+// Of a key given twice the first item is sent, also where a derived item takes its place. Sorted as
+// the connection keeps its options ("No" before "Yes").
 TEST(OdbcRepeatedOption, TheFirstItemOfARepeatedKeyCounts) {
   struct Case {
     const char* advanced;

@@ -14,9 +14,9 @@ namespace {
 
 using ColumnList = std::vector<std::string>;
 
-// FAILING for the umlaut pair: the cache keys both names by their folded form, so the second
-// table is answered with the first one's columns. The control: an ASCII pair, one table to the
-// engine, whose columns the cache gives in either spelling.
+// Two tables the engine tells apart (länge, LÄNGE: it folds ASCII letters only) keep their own
+// columns in the cache. The control: an ASCII pair, one table to the engine, whose columns the
+// cache gives in either spelling.
 TEST(MetaCacheNameCase, TablesTheEngineTellsApartKeepTheirOwnColumns) {
   testing::TempDb db;
   auto c = db.Open();
@@ -41,10 +41,10 @@ TEST(MetaCacheNameCase, TablesTheEngineTellsApartKeepTheirOwnColumns) {
   EXPECT_EQ(c->GetFieldNames("L\xC3\x84NGE"), ColumnList{"B"});
 }
 
-// The name patterns of the lists follow the same engine: a pattern that names a column or a
-// table the engine does not know ("GRÖßE" beside the column größe) lists nothing, as the
-// engine's "no such column" says. FAILING for the umlaut rows: the pattern folds every letter.
-// The controls: the name as held, and one in another case of its ASCII letters only.
+// The name patterns of the lists follow the same engine: a pattern that names a column or a table
+// the engine does not know ("GRÖßE" beside the column größe) lists nothing, as the engine's "no
+// such column" says. The controls: the name as held, and one in another case of its ASCII letters
+// only.
 TEST(MetaCacheNameCase, PatternsFollowTheEnginesRule) {
   testing::TempDb db;
   auto c = db.Open();
@@ -68,9 +68,8 @@ TEST(MetaCacheNameCase, PatternsFollowTheEnginesRule) {
 }
 
 
-// The engine reads a bracketed name as the bare one ([teil] is the table TEIL), so a refresh by
-// it drops the rows read for TEIL. The control: the refresh by a bare spelling. FAILING for the
-// bracketed rows: the cache keys a delimited name apart from every folded one.
+// The engine reads a bracketed name as the bare one ([teil] is the table TEIL), so a refresh by it
+// drops the rows read for TEIL. The control: the refresh by a bare spelling.
 TEST(MetaCacheNameCase, RefreshByABracketedSpellingDropsTheTable) {
   for (const char* refresh : {"teil", "[TEIL]", "[teil]"}) {
     testing::TempDb db;

@@ -16,8 +16,6 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-// FAILING for Oracle's rows whose pattern holds a letter in another case than a stored value
-// (LIKE 'A%' lists a_b2) and for SQL Server's "[...]" rows (read as a bracket, nothing found).
 // The controls: patterns that no other case or set touches, and Oracle's "=".
 TEST(StandInLike, PatternsMatchAsTheServerDocumentsThem) {
   struct Row {
