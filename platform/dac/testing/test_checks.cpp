@@ -455,6 +455,16 @@ void TestServerState::RefuseLargeTypeExpression(const Table& table, const std::s
 void TestServerState::AddCheck(Table& table, const std::string& name, const std::string& text, bool in_create) {
   CheckConstraint check;
   check.text = std::string(os::Trim(text));
+  // Oracle's CHECK calls no function that is not deterministic (the list of its restrictions).
+  static constexpr std::string_view kNotDeterministic[] = {
+      "CURRENT_DATE", "CURRENT_TIMESTAMP", "DBTIMEZONE", "LOCALTIMESTAMP", "SESSIONTIMEZONE",
+      "SYSDATE",      "SYSTIMESTAMP",      "UID",        "USER",           "USERENV"};
+  if (oracle)
+    for (const Token& t : Tokenize(check.text))
+      if (t.kind == Token::kWord && std::any_of(std::begin(kNotDeterministic), std::end(kNotDeterministic),
+                                                [&](std::string_view f) { return os::EqualsNoCase(t.text, f); }))
+        throw DacError(ErrorKind::kOther, "ORA-02436: date or system variable wrongly specified in CHECK constraint",
+                       2436, "42000");
   check.columns = NamedColumns(table, check.text);
   {
     // A large type is compared only by LIKE and IS NULL (306, ORA-00932).

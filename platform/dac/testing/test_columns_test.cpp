@@ -1114,7 +1114,11 @@ TEST(TestServerRows, ChecksCompareDatesWithTexts) {
       // The text column against a date, as the update script makes a date's CHECK again over the
       // text the column became: its text is read by NLS_DATE_FORMAT.
       {"T <> TO_DATE('1900-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS')",
-       "1861 ORA-01861: literal does not match format string"},
+       "1861 ORA-01861: literal does not match format string"},      // No call of a function that is not deterministic; the controls: a TO_DATE above, a text.
+      {"D > SYSDATE", "2436 ORA-02436: date or system variable wrongly specified in CHECK constraint"},
+      {"D < SYSTIMESTAMP", "2436 ORA-02436: date or system variable wrongly specified in CHECK constraint"},
+      {"T <> USER", "2436 ORA-02436: date or system variable wrongly specified in CHECK constraint"},
+      {"T <> 'QS'", "accepted"},
   };
   std::vector<Refusal> cases;
   std::deque<std::string> texts;  // the rows' statements and answers, where the rows point
