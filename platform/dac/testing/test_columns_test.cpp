@@ -2076,7 +2076,8 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
     std::vector<std::string> before;  // each must be accepted
     const char* sql;
     std::vector<std::string> then;    // run after sql when it is accepted; the last one's outcome counts
-    const char* answer;               // the start of the outcome: a native code, "accepted" or rows
+    const char* answer;               // the outcome: "accepted", rows, or a native code and a blank,
+                                      // which the outcome starts with
   };
   // Rows of a SELECT as "a|b,c|d"; otherwise as Outcome gives it.
   auto outcome = [](DriverConnection& conn, const std::string& sql) -> std::string {
@@ -2251,7 +2252,8 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       if (got != "accepted") break;
       got = outcome(*conn, sql);
     }
-    EXPECT_EQ(got.substr(0, std::string(c.answer).size()), c.answer) << got;
+    const std::string answer = c.answer;
+    EXPECT_EQ(answer.back() == ' ' ? got.substr(0, answer.size()) : got, answer) << got;
   }
 }
 
