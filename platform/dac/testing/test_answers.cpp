@@ -414,8 +414,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
 
   // WHERE: conditions of a column ("=", "<>", "<", ">", "<=", ">=", LIKE, IN (a list or a
   // subquery), IS [NOT] NULL) against a literal, a bound value or OBJECT_ID('table'), and of two
-  // numbers ("1 = 0"), joined by AND, OR and NOT, in parentheses.
-  using RowTest = std::function<bool(const std::vector<Value>&)>;
+  // numbers ("1 = 0"), joined by AND, OR and NOT, in parentheses. A condition over NULL is
+  // unknown (-1 beside 1 and 0), and so is NOT of it: a row is taken only where the WHERE is true.
+  using RowTest = std::function<int(const std::vector<Value>&)>;
   size_t next_param = 0;
   // Dictionary names compare as stored: exactly on Oracle, without case in every letter on SQL
   // Server (its collation).
@@ -440,7 +441,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
         c.Peek(2) != nullptr && c.Peek(2)->kind == Token::kNumber) {
       const bool same = c.Peek()->text == c.Peek(2)->text;
       c.set_pos(c.pos() + 3);
-      return [same](const std::vector<Value>&) { return same; };
+      return [same](const std::vector<Value>&) { return same ? 1 : 0; };
     }
     const bool paren = c.Peek() != nullptr && c.Peek()->text == "(";  // "(T.C) = ...": the column in parentheses
     if (paren) c.Skip();
@@ -459,8 +460,8 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (c.Peek() != nullptr && c.Peek()->text == "(") throw NotModelled("a function in a WHERE: " + sql);
     const size_t col = column_of(column);
     if (paren && !c.Take(")")) throw NotModelled("a WHERE: " + sql);
-    if (c.TakeAll({"IS", "NOT", "NULL"})) return [col](const std::vector<Value>& r) { return !r[col].IsNull(); };
-    if (c.TakeAll({"IS", "NULL"})) return [col](const std::vector<Value>& r) { return r[col].IsNull(); };
+    if (c.TakeAll({"IS", "NOT", "NULL"})) return [col](const std::vector<Value>& r) { return r[col].IsNull() ? 0 : 1; };
+    if (c.TakeAll({"IS", "NULL"})) return [col](const std::vector<Value>& r) { return r[col].IsNull() ? 1 : 0; };
     const bool negated = c.Take("NOT");
     if (c.Take("IN")) {
       // IN (literals) or IN (SELECT one column ...), the subquery answered as a query of its own.
@@ -486,10 +487,12 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
         }
       }
       return [col, values, negated, same_text](const std::vector<Value>& r) {
-        if (r[col].IsNull()) return false;
-        const bool in = std::any_of(values.begin(), values.end(),
-                                    [&](const Value& x) { return !x.IsNull() && same_text(r[col], x); });
-        return in != negated;
+        if (r[col].IsNull()) return -1;
+        if (std::any_of(values.begin(), values.end(), [&](const Value& x) { return !x.IsNull() && same_text(r[col], x); }))
+          return negated ? 0 : 1;
+        // No match beside a NULL of the list is unknown.
+        if (std::any_of(values.begin(), values.end(), [](const Value& x) { return x.IsNull(); })) return -1;
+        return negated ? 1 : 0;
       };
     }
     std::string op;
@@ -504,18 +507,21 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     const Value value = literal();
     return [col, op, value, negated, same_text, ora = oracle](const std::vector<Value>& r) {
       const Value& v = r[col];
-      if (v.IsNull() || value.IsNull()) return false;
-      if (op == "LIKE") return test_server::ServerLike(v.AsString(), value.AsString(), ora) != negated;
-      if (op == "=") return same_text(v, value);
-      if (op == "<>" || op == "!=") return !same_text(v, value);
+      if (v.IsNull() || value.IsNull()) return -1;
+      if (op == "LIKE") return test_server::ServerLike(v.AsString(), value.AsString(), ora) != negated ? 1 : 0;
+      if (op == "=") return same_text(v, value) ? 1 : 0;
+      if (op == "<>" || op == "!=") return same_text(v, value) ? 0 : 1;
       const int order = CompareValues(v, value);
-      return op == "<" ? order < 0 : op == ">" ? order > 0 : op == "<=" ? order <= 0 : order >= 0;
+      return (op == "<" ? order < 0 : op == ">" ? order > 0 : op == "<=" ? order <= 0 : order >= 0) ? 1 : 0;
     };
   };
   std::function<RowTest()> factor = [&]() -> RowTest {
     if (c.Take("NOT")) {
       RowTest inner = factor();
-      return [inner](const std::vector<Value>& r) { return !inner(r); };
+      return [inner](const std::vector<Value>& r) {
+        const int v = inner(r);
+        return v < 0 ? v : 1 - v;
+      };
     }
     // A parenthesis around conditions, unless it holds only a column name.
     if (c.Peek() != nullptr && c.Peek()->text == "(" &&
@@ -532,17 +538,29 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     std::vector<RowTest> parts{factor()};
     while (c.Take("AND")) parts.push_back(factor());
     return [parts](const std::vector<Value>& r) {
-      return std::all_of(parts.begin(), parts.end(), [&](const RowTest& t) { return t(r); });
+      int all = 1;  // false where one is false, else unknown where one is unknown
+      for (const RowTest& t : parts) {
+        const int v = t(r);
+        if (v == 0) return 0;
+        if (v < 0) all = -1;
+      }
+      return all;
     };
   };
   any_of = [&]() -> RowTest {
     std::vector<RowTest> parts{all_of()};
     while (c.Take("OR")) parts.push_back(all_of());
     return [parts](const std::vector<Value>& r) {
-      return std::any_of(parts.begin(), parts.end(), [&](const RowTest& t) { return t(r); });
+      int any = 0;  // true where one is true, else unknown where one is unknown
+      for (const RowTest& t : parts) {
+        const int v = t(r);
+        if (v == 1) return 1;
+        if (v < 0) any = -1;
+      }
+      return any;
     };
   };
-  RowTest where = [](const std::vector<Value>&) { return true; };
+  RowTest where = [](const std::vector<Value>&) { return 1; };
   if (c.Take("WHERE")) {
     where = any_of();
     if (!c.AtEnd() && !(c.Peek()->kind == Token::kWord && (os::EqualsNoCase(c.Peek()->text, "ORDER") ||
@@ -610,7 +628,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   int64_t matched = 0;
   std::vector<const std::vector<Value>*> matched_rows;
   for (const auto& row : source->rows) {
-    if (!where(row)) continue;
+    if (where(row) != 1) continue;
     ++matched;
     matched_rows.push_back(&row);
     if (count && !grouped) continue;

@@ -2218,6 +2218,20 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT E = 1", {"SELECT COUNT(*) FROM P"}, "2"},
       {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT E IS NULL", {"SELECT COUNT(*) FROM P"}, "2"},
       {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "DELETE FROM P WHERE NOT E IS NOT NULL", {"SELECT COUNT(*) FROM P"}, "0"},
+      // The same in a SELECT's WHERE: NOT, AND and OR over unknown, and NOT IN beside a NULL, which
+      // no row meets. The controls: the conditions over known values.
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "SELECT ID FROM P WHERE NOT E = 1", {}, "no rows"},
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "SELECT ID FROM P WHERE NOT ID = 2", {}, "1"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "SELECT ID FROM P WHERE NOT (E = 1 OR ID = 2)", {}, "no rows"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "SELECT ID FROM P WHERE NOT (E IS NULL AND ID = 2)", {}, "1"},
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "SELECT ID FROM P WHERE NOT (E = 1 AND ID = 2)", {}, "1"},
+      {"MSSQL", mss, {"INSERT INTO P (ID) VALUES (2)"}, "SELECT ID FROM P WHERE ID NOT IN (SELECT E FROM P)", {},
+       "no rows"},
+      {"Ora", ora, {"INSERT INTO P (ID, E) VALUES (2, 2)"}, "SELECT ID FROM P WHERE ID NOT IN (SELECT E FROM P)", {},
+       "no rows"},
+      {"Ora", ora, {"INSERT INTO P (ID, E) VALUES (2, 2)"}, "SELECT ID FROM P WHERE ID IN (SELECT E FROM P)", {}, "2"},
+      {"Ora", ora, {"INSERT INTO P (ID) VALUES (2)"}, "SELECT ID FROM P WHERE ID NOT IN (SELECT ID FROM P WHERE ID = 2)",
+       {}, "1"},
       // SQL Server 2000 has no common table expression (from 2005): WITH starts no statement.
       {"MSSQL", "8.00.2039", {"INSERT INTO P (ID, N) VALUES (2, 'n')"},
        "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY N ORDER BY (SELECT 0)) AS RN FROM P) DELETE FROM D WHERE RN > 1",
