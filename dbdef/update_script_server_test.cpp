@@ -1690,9 +1690,9 @@ std::string FirstValue(const dac::TestServer& server, const std::string& table, 
 
 // The Unicode script written on a server of `definition`, then run on a fresh one of the same
 // definition after `insert` (where given) wrote its row: the statements refused (empty when every
-// one ran) and `column` of the first row of `table` after.
+// one ran), `column` of the first row of `table` after and the column's type after.
 struct UnicodeRun {
-  std::string script, refused, value;
+  std::string script, refused, value, type;
 };
 
 UnicodeRun RunUnicodeScript(const char* driver, const std::string& definition, const char* insert,
@@ -1710,6 +1710,12 @@ UnicodeRun RunUnicodeScript(const char* driver, const std::string& definition, c
   }
   run.refused = RunScript(conn, run.script);
   run.value = FirstValue(server, table, column);
+  dac::Connection c(conn);
+  c.Open();
+  run.type = c.ExecSQLScalar(std::string("SELECT DATA_TYPE FROM ") +
+                             (ora ? "USER_TAB_COLUMNS" : "INFORMATION_SCHEMA.COLUMNS") + " WHERE TABLE_NAME = '" +
+                             table + "' AND COLUMN_NAME = '" + column + "'")
+                 .AsString();
   return run;
 }
 
@@ -4021,6 +4027,7 @@ TEST(UnicodeScriptServer, SqlServerColumnsUnderADefaultOrACheckRunToTheEnd) {
     EXPECT_NE(run.script.find("ALTER"), std::string::npos) << run.script;
     EXPECT_EQ(run.refused, "") << run.script;
     EXPECT_EQ(run.value, "a") << run.script;
+    EXPECT_EQ(run.type, std::string(row.column).rfind("A TEXT", 0) == 0 ? "ntext" : "nvarchar") << run.script;
   }
 }
 
@@ -4050,6 +4057,7 @@ TEST(UnicodeScriptServer, OracleMoveIntoNClobUnderACheckOverTwoColumnsRunsToTheE
     const UnicodeRun run = RunUnicodeScript("Ora", definition, "INSERT INTO T (A, B) VALUES ('a', 'b')", "T", "B");
     EXPECT_EQ(run.refused, "") << run.script;
     EXPECT_EQ(run.value, "b") << run.script;
+    EXPECT_EQ(run.type, "NCLOB") << run.script;
   }
 }
 
@@ -4178,6 +4186,7 @@ TEST(UnicodeScriptServer, OracleModifyUnderAVirtualColumnRunsToTheEnd) {
       const UnicodeRun run = RunUnicodeScript("Ora", definition, "INSERT INTO T (K, A) VALUES (1, 'abc')");
       EXPECT_EQ(run.refused, "") << run.script;
       EXPECT_EQ(run.value, "abc") << run.script;
+      EXPECT_EQ(run.type, "NVARCHAR2") << run.script;
     }
   }
 }
@@ -4384,6 +4393,7 @@ TEST(UnicodeScriptServer, SqlServerColumnsUnderEveryKindOfCheckRunToTheEnd) {
     const UnicodeRun run = RunUnicodeScript("MSSQL", definition, "INSERT INTO T (K, A) VALUES (1, 'a')");
     EXPECT_EQ(run.refused, "") << run.script;
     EXPECT_EQ(run.value, "a") << run.script;
+    EXPECT_EQ(run.type, std::string(row.columns).rfind("A TEXT", 0) == 0 ? "ntext" : "nvarchar") << run.script;
   }
 }
 
