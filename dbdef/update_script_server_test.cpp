@@ -318,6 +318,18 @@ TEST(UpdateScriptServer, OracleScriptBeforeAndFrom12) {
 }
 
 
+// The Unicode script of the installed server's database (empty where it was not written, which
+// fails the test).
+std::string InstalledUnicodeScript(bool ora) {
+  dac::testing::TempDb dir;
+  std::string file = dir.dir() + "/u.sql";
+  std::string error;
+  const int32_t result = WriteUnicodeScript(3, nullptr, ora ? kOraConn : kMSSQLConn,
+                                            ora ? TDBSystem::kOracle : TDBSystem::kMSSQL, ora ? "QS" : "dbo", file, &error);
+  EXPECT_EQ(result, 0) << error;
+  return result == 0 ? ReadFile(file) : std::string();
+}
+
 // The Unicode script of a SQL Server database (its version and tables in the test server's
 // definition), where `key` is the one index name of the two that is a key constraint.
 std::string MSSQLUnicodeScript(const std::string& definition, const std::string& key, const std::string& index) {
@@ -326,22 +338,14 @@ std::string MSSQLUnicodeScript(const std::string& definition, const std::string&
   server.Answer(ask + "'" + key + "'", {"CONSTRAINT_NAME"}, {{std::string(key)}});
   server.Answer(ask + "'" + index + "'", {"CONSTRAINT_NAME"}, {});
   server.Install();
-  dac::testing::TempDb dir;
-  std::string file = dir.dir() + "/u.sql";
-  const int32_t result = WriteUnicodeScript(3, nullptr, kMSSQLConn, TDBSystem::kMSSQL, "dbo", file);
-  EXPECT_EQ(result, 0);
-  return result == 0 ? ReadFile(file) : std::string();
+  return InstalledUnicodeScript(false);
 }
 
 // The Unicode script of an Oracle database (its version and tables in the test server's definition).
 std::string OracleUnicodeScript(const std::string& definition) {
   dac::TestServer server("Ora", definition);
   server.Install();
-  dac::testing::TempDb dir;
-  std::string file = dir.dir() + "/u.sql";
-  const int32_t result = WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file);
-  EXPECT_EQ(result, 0);
-  return result == 0 ? ReadFile(file) : std::string();
+  return InstalledUnicodeScript(true);
 }
 
 TEST(UnicodeScriptServer, SqlServer) {
@@ -2561,19 +2565,12 @@ TEST(UpdateScriptServer, ComputedAndVirtualColumnsDoNotStopTheScript) {
 // Writes a row into U of the installed server, then the Unicode script of a DATA database; gives
 // the script (empty where it was not written, which fails the test).
 std::string UnicodeScriptOverARow(bool Ora) {
-  const char* conn = Ora ? kOraConn : kMSSQLConn;
   {
-    dac::Connection c(conn);
+    dac::Connection c(Ora ? kOraConn : kMSSQLConn);
     c.Open();
     c.ExecSQL("INSERT INTO U (K, A) VALUES (1, 'a')");
   }
-  dac::testing::TempDb dir;
-  std::string file = dir.dir() + "/u.sql";
-  std::string error;
-  const int written = WriteUnicodeScript(3, nullptr, conn, Ora ? TDBSystem::kOracle : TDBSystem::kMSSQL,
-                                         Ora ? "QS" : "dbo", file, &error);
-  EXPECT_EQ(written, 0) << error;
-  return written == 0 ? ReadFile(file) : std::string();
+  return InstalledUnicodeScript(Ora);
 }
 
 TEST(UnicodeScriptServer, ComputedAndVirtualColumnsDoNotStopIt) {
