@@ -534,31 +534,28 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     }
     return condition();
   };
+  // AND (`decisive` 0) or OR (`decisive` 1): the decisive value where a part has it, else
+  // unknown where a part is unknown, else the other value.
+  auto joined = [](std::vector<RowTest> parts, int decisive) -> RowTest {
+    return [parts = std::move(parts), decisive](const std::vector<Value>& r) {
+      int out = 1 - decisive;
+      for (const RowTest& t : parts) {
+        const int v = t(r);
+        if (v == decisive) return decisive;
+        if (v < 0) out = -1;
+      }
+      return out;
+    };
+  };
   auto all_of = [&]() -> RowTest {
     std::vector<RowTest> parts{factor()};
     while (c.Take("AND")) parts.push_back(factor());
-    return [parts](const std::vector<Value>& r) {
-      int all = 1;  // false where one is false, else unknown where one is unknown
-      for (const RowTest& t : parts) {
-        const int v = t(r);
-        if (v == 0) return 0;
-        if (v < 0) all = -1;
-      }
-      return all;
-    };
+    return joined(std::move(parts), 0);
   };
   any_of = [&]() -> RowTest {
     std::vector<RowTest> parts{all_of()};
     while (c.Take("OR")) parts.push_back(all_of());
-    return [parts](const std::vector<Value>& r) {
-      int any = 0;  // true where one is true, else unknown where one is unknown
-      for (const RowTest& t : parts) {
-        const int v = t(r);
-        if (v == 1) return 1;
-        if (v < 0) any = -1;
-      }
-      return any;
-    };
+    return joined(std::move(parts), 1);
   };
   RowTest where = [](const std::vector<Value>&) { return 1; };
   if (c.Take("WHERE")) {
