@@ -69,6 +69,24 @@ ScriptRun Write(const dac::testing::TempDb& source, const std::string& dest, boo
   return r;
 }
 
+// Runs a script into the test server as a real server would: top to bottom, stopping at the
+// first statement refused. Gives the refusals (empty when every statement ran).
+std::string RunScript(const std::string& conn, const std::string& script) {
+  dac::Connection c(conn);
+  c.Open();
+  dac::ScriptEngine engine(&c);
+  engine.BreakOnError = true;
+  std::string errors;
+  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+  };
+  engine.AddScriptText(script);
+  if (!engine.ExecuteAll() && errors.empty()) errors = "stopped";
+  return errors;
+}
+
+std::string Body(const ScriptRun& r) { return r.script.substr(r.script.find("--\n--\n") + 6); }
+
 void MakeSqlServerSource(const dac::testing::TempDb& source) {
   auto c = source.Open();
     c->ExecSQL("CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TETEILNR TEXT(40), TEBEM MEMO, TEART TEXT(10), "
@@ -793,7 +811,7 @@ TEST(UpdateScriptServer, LargeTypesFollowTheServerVersion) {
     ScriptRun r = Write(source, kMSSQLConn, unicode);
     ASSERT_EQ(r.write, 0) << r.error;
     const std::string pad(30 - 1, ' ');
-    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+    EXPECT_EQ(Body(r),
               "ALTER TABLE [T] ADD \t[M]" + pad + "\t" + memo + "\nGO\n\n" +
               "ALTER TABLE [T] ADD \t[B]" + pad + "\t" + blob + "\nGO\n\n\n");
   }
@@ -868,7 +886,7 @@ TEST(UpdateScriptServer, SqlServer2000MovesColumnsIntoAndOutOfItsLargeTypes) {
     server.Install();
     ScriptRun r = Write(source, kMSSQLConn, unicode);
     ASSERT_EQ(r.write, 0) << r.error;
-    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6), expected + "\n");
+    EXPECT_EQ(Body(r), expected + "\n");
   }
 }
 
@@ -888,7 +906,7 @@ TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst
   c.ExecSQL("INSERT INTO T (K, M, P) VALUES (1, 'eins', 'zwei')");
   ScriptRun r = Write(source, kMSSQLConn, false);
   ASSERT_EQ(r.write, 0) << r.error;
-  EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+  EXPECT_EQ(Body(r),
             "DROP INDEX [T].[IX_T_M]\nGO\n\n"
             "ALTER TABLE [T] DROP CONSTRAINT [DF__T__M__1001]\nGO\n\n"
             "ALTER TABLE [T] ADD [_TMP_M_] TEXT\nGO\n\n"
@@ -904,14 +922,7 @@ TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst
             "ALTER TABLE [T] DROP COLUMN [P]\nGO\n\n"
             "EXEC sp_rename 'T._TMP_P_', 'P', 'COLUMN'\nGO\n\n"
             "ALTER TABLE [T] ADD CONSTRAINT [DF_T_P] DEFAULT ('p') FOR [P]\nGO\n\n\n");
-  dac::ScriptEngine engine(&c);
-  engine.BreakOnError = true;
-  std::string errors;
-  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
-    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
-  };
-  engine.AddScriptText(r.script);
-  ASSERT_TRUE(engine.ExecuteAll()) << errors;
+  ASSERT_EQ(RunScript(kMSSQLConn, r.script), "");
   dac::Query q(&c);
   q.SetSQL("SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'T'");
   q.Open();
@@ -947,7 +958,7 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
     c.ExecSQL("INSERT INTO W (ID, N, A) VALUES (1, 12, N'34')");
     ScriptRun r = Write(source, kMSSQLConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
-    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+    EXPECT_EQ(Body(r),
               "DROP INDEX [W].[U_W_A]\nGO\n"
               "DROP INDEX [W].[IX_W_N]\nGO\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF_W_N]\nGO\n\n"
@@ -958,14 +969,7 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
               "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (7) FOR [A]\nGO\n\n"
               "CREATE INDEX [IX_W_N] ON [W]([N])\nGO\n\n"
               "CREATE UNIQUE INDEX [U_W_A] ON [W]([A])\nGO\n\n\n");
-    dac::ScriptEngine engine(&c);
-    engine.BreakOnError = true;
-    std::string errors;
-    engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
-      if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
-    };
-    engine.AddScriptText(r.script);
-    ASSERT_TRUE(engine.ExecuteAll()) << errors;
+    ASSERT_EQ(RunScript(kMSSQLConn, r.script), "");
     dac::Query q(&c);
     q.SetSQL("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'W'");
     q.Open();
@@ -1074,7 +1078,7 @@ TEST(UpdateScriptServer, OracleMovesValuesWhereModifyIsRefused) {
     ScriptRun r = Write(source, kOraConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
     const std::string nines(38, '9');
-    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+    EXPECT_EQ(Body(r),
               "DROP INDEX I_N\n;\n"
               "ALTER TABLE T ADD TMP_M CLOB DEFAULT 'x'\n;\n\n"
               "UPDATE T SET TMP_M = TO_CLOB(M)\n;\n\n"
@@ -1105,24 +1109,6 @@ TEST(UpdateScriptServer, OracleMovesValuesWhereModifyIsRefused) {
 
 namespace lorvik {
 namespace {
-
-// Runs a script into the test server as a real server would: top to bottom, stopping at the
-// first statement refused. Gives the refusals (empty when every statement ran).
-std::string RunScript(const std::string& conn, const std::string& script) {
-  dac::Connection c(conn);
-  c.Open();
-  dac::ScriptEngine engine(&c);
-  engine.BreakOnError = true;
-  std::string errors;
-  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
-    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
-  };
-  engine.AddScriptText(script);
-  if (!engine.ExecuteAll() && errors.empty()) errors = "stopped";
-  return errors;
-}
-
-std::string Body(const ScriptRun& r) { return r.script.substr(r.script.find("--\n--\n") + 6); }
 
 // SQL Server 2000 moves values between its large types and the others only through the
 // conversions its chart documents; where it has none, the column stays as it is and the script
