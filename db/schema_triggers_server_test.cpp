@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "db/schema_triggers.h"
 #include "platform/dac/connection.h"
@@ -24,13 +25,15 @@ std::string MaxTrigger(const std::string& column_in_text) {
 
 // The identity trigger of a table created bare is found for the table and column asked for in any
 // case, in every letter (LäNGE is LÄNGE), whatever case the trigger's text writes the column in.
-// The controls: the table and column asked for as Oracle holds them and as the trigger writes them.
+// The controls: the table and column asked for as Oracle holds them and as the trigger writes them;
+// and another table or column, for which no trigger is found.
 TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
   struct Row {
     const char* column;  // as created, bare
     std::string trigger;
     const char* table_asked;
     const char* column_asked;
+    bool found = true;
   };
   const Row rows[] = {
       {"ID", SequenceTrigger("ID"), "T", "ID"},  // control
@@ -41,6 +44,9 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
       {"l\xC3\xA4nge", SequenceTrigger("l\xC3\xA4nge"), "T", "l\xC3\xA4nge"},  // control: as written
       {"l\xC3\xA4nge", SequenceTrigger("L\xC3\x84NGE"), "T", "l\xC3\xA4nge"},
       {"L\xC3\x84NGE", SequenceTrigger("l\xC3\xA4nge"), "T", "L\xC3\x84NGE"},
+      {"ID", SequenceTrigger("ID"), "T", "X", false},
+      {"ID", MaxTrigger("ID"), "T", "X", false},
+      {"ID", SequenceTrigger("ID"), "U", "ID", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.table_asked) + "." + row.column_asked + " under\n" + row.trigger);
@@ -53,26 +59,28 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
     conn.ExecSQL("CREATE SEQUENCE T_SEQ");
     conn.ExecSQL(row.trigger);
     std::string text, name;
-    EXPECT_TRUE(FindOraIdentityTrigger(conn, row.table_asked, text, name, row.column_asked));
-    EXPECT_EQ(name, "TR_T_BI");
+    EXPECT_EQ(FindOraIdentityTrigger(conn, row.table_asked, text, name, row.column_asked), row.found);
+    EXPECT_EQ(name, row.found ? "TR_T_BI" : "");
   }
 }
 
-// A column fed by its default (Oracle 12 on) is found for its table and column in any case.
+// A column fed by its default (Oracle 12 on) is found for its table and column in any case. The
+// controls: the names as held, and a column without a default.
 TEST(SchemaTriggersServerTest, OracleColumnDefaultOfABareNameInAnyCase) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"T", "ID"},  // control
-      {"t", "ID"},
-      {"T", "id"},
+  const std::tuple<const char*, const char*, bool> rows[] = {
+      {"T", "ID", true},  // control
+      {"t", "ID", true},
+      {"T", "id", true},
+      {"t", "x", false},  // control
   };
-  for (const auto& [table, column] : rows) {
+  for (const auto& [table, column, fed] : rows) {
     dac::TestServer server("Ora", "version 19.0.0.0.0\n");
     server.Install();
     dac::Connection conn("DriverID=Ora;Server=test;User_Name=QS;Password=x");
     conn.Open();
     conn.ExecSQL("CREATE SEQUENCE T_SEQ");
     conn.ExecSQL("CREATE TABLE T (ID NUMBER(10, 0) DEFAULT \"T_SEQ\".NEXTVAL, X NUMBER(10, 0))");
-    EXPECT_TRUE(OraColumnHasDefault(conn, table, column)) << table << "." << column;
+    EXPECT_EQ(OraColumnHasDefault(conn, table, column), fed) << table << "." << column;
   }
 }
 
