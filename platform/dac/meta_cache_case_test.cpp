@@ -35,7 +35,8 @@ TEST(MetaCacheCase, RefreshOfANameDropsItsRowsInEveryCase) {
   }
 }
 
-// SQL Server's usual collation finds a name in any case, in every letter.
+// SQL Server's usual collation finds a name in any case, in every letter; its accents count (CI_AS),
+// so LANGE is no LÄNGE.
 TEST(MetaCacheCase, TheSqlServerStandInFindsANameInAnyCase) {
   for (const CaseOfName& c : kCasesOfNames) {
     TestServer server("MSSQL", std::string("CREATE TABLE ") + c.table + " (A INT)\n");
@@ -44,11 +45,16 @@ TEST(MetaCacheCase, TheSqlServerStandInFindsANameInAnyCase) {
     conn.Open();
     EXPECT_EQ(conn.GetFieldNames(c.other), FieldNameList{"A"}) << c.other;
   }
+  TestServer server("MSSQL", "CREATE TABLE L\xC3\x84NGE (A INT)\n");
+  server.Install();
+  Connection conn("DriverID=MSSQL;Server=s;Database=QS");
+  conn.Open();
+  EXPECT_EQ(conn.GetFieldNames("LANGE"), FieldNameList{});
 }
 
 // On SQL Server a delimited name ([x] or "x") is the same name as the bare one under the
 // collation's rule: [Teil] is the table TEIL, so a refresh by it drops the rows read for TEIL. The
-// control: the refresh by a bare spelling.
+// controls: the refresh by a bare spelling, and one of another table, which leaves the rows read.
 TEST(MetaCacheCase, RefreshByADelimitedOrBareSpellingDropsTheSameTable) {
   const std::pair<const char*, const char*> rows[] = {
       {"TEIL", "teil"},      // control
@@ -56,6 +62,7 @@ TEST(MetaCacheCase, RefreshByADelimitedOrBareSpellingDropsTheSameTable) {
       {"TEIL", "[teil]"},
       {"TEIL", "dbo.[Teil]"},
       {"TEIL", "\"TEIL\""},
+      {"TEIL", "[TEILE]"},  // control: another table
   };
   for (const auto& [asked, refresh] : rows) {
     TestServer server("MSSQL", "CREATE TABLE TEIL (A INT)\n");
@@ -65,7 +72,8 @@ TEST(MetaCacheCase, RefreshByADelimitedOrBareSpellingDropsTheSameTable) {
     ASSERT_EQ(conn.GetFieldNames(asked), FieldNameList{"A"}) << asked;
     conn.ExecSQL("ALTER TABLE TEIL ADD B INT");
     conn.RefreshMetaInfoCache(refresh);
-    EXPECT_EQ(conn.GetFieldNames(asked), (FieldNameList{"A", "B"})) << "read as " << asked << ", refreshed as " << refresh;
+    const FieldNameList after = std::string(refresh) == "[TEILE]" ? FieldNameList{"A"} : FieldNameList{"A", "B"};
+    EXPECT_EQ(conn.GetFieldNames(asked), after) << "read as " << asked << ", refreshed as " << refresh;
   }
 }
 

@@ -15,12 +15,14 @@ namespace {
 using FieldNameList = std::vector<std::string>;
 
 // A refresh by any bare spelling of a table (teil for TEIL) drops the rows read for it, as Oracle
-// holds one table under all of them. The controls refresh by the spelling the rows were read under.
+// holds one table under all of them. The controls refresh by the spelling the rows were read under,
+// and by another table's name, which leaves the rows read.
 TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
   struct Row {
     const char* create;   // the table, bare
     const char* asked;    // the spelling the columns are read under
     const char* refresh;  // the spelling the refresh is given
+    bool drops = true;
   };
   const Row rows[] = {
       {"TEIL", "TEIL", "TEIL"},  // control
@@ -34,6 +36,7 @@ TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
       {"TEIL", "teil", "QS.\"TEIL\""},                        // schema-qualified, quoted as held
       {"TEIL", "teil", "\"QS\".\"TEIL\""},
       {"t\xF0\x90\x90\xA8", "T\xF0\x90\x90\x80", "t\xF0\x90\x90\xA8"},  // a four-byte letter
+      {"TEIL", "TEIL", "TEILE", false},                                  // control: another table
   };
   for (const Row& row : rows) {
     TestServer server("Ora", std::string("version 19.0.0.0.0\nCREATE TABLE ") + row.create + " (A NUMBER(10))\n");
@@ -41,9 +44,9 @@ TEST(MetaCacheOracleCase, RefreshByAnyBareSpellingDropsTheTablesRows) {
     Connection conn("DriverID=Ora;Database=QS;User_Name=QS;Password=x");
     conn.Open();
     ASSERT_EQ(conn.GetFieldNames(row.asked), FieldNameList{"A"}) << row.asked;
-    conn.ExecSQL(std::string("ALTER TABLE ") + row.refresh + " ADD B NUMBER(10)");
+    conn.ExecSQL(std::string("ALTER TABLE ") + (row.drops ? row.refresh : row.create) + " ADD B NUMBER(10)");
     conn.RefreshMetaInfoCache(row.refresh);
-    EXPECT_EQ(conn.GetFieldNames(row.asked), (FieldNameList{"A", "B"}))
+    EXPECT_EQ(conn.GetFieldNames(row.asked), (row.drops ? FieldNameList{"A", "B"} : FieldNameList{"A"}))
         << "read as " << row.asked << ", refreshed as " << row.refresh;
   }
 }

@@ -69,16 +69,18 @@ TEST(MetaCacheNameCase, PatternsFollowTheEnginesRule) {
 
 
 // The engine reads a bracketed name as the bare one ([teil] is the table TEIL), so a refresh by it
-// drops the rows read for TEIL. The control: the refresh by a bare spelling.
+// drops the rows read for TEIL. The controls: the refresh by a bare spelling, and one of another
+// table, which leaves the rows read.
 TEST(MetaCacheNameCase, RefreshByABracketedSpellingDropsTheTable) {
-  for (const char* refresh : {"teil", "[TEIL]", "[teil]"}) {
+  for (const char* refresh : {"teil", "[TEIL]", "[teil]", "[TEILE]"}) {
     testing::TempDb db;
     auto c = db.Open();
     c->ExecSQL("CREATE TABLE TEIL (A INTEGER)");
     ASSERT_EQ(c->GetFieldNames("TEIL"), ColumnList{"A"});
     c->ExecSQL("ALTER TABLE TEIL ADD COLUMN B INTEGER");
     c->RefreshMetaInfoCache(refresh);
-    EXPECT_EQ(c->GetFieldNames("TEIL"), (ColumnList{"A", "B"})) << refresh;
+    EXPECT_EQ(c->GetFieldNames("TEIL"), (std::string(refresh) == "[TEILE]" ? ColumnList{"A"} : ColumnList{"A", "B"}))
+        << refresh;
   }
 }
 }  // namespace
