@@ -19,7 +19,7 @@
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/error.h"
-#include "platform/dac/script_engine.h"
+#include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/ascii.h"
@@ -147,16 +147,7 @@ void UpdateAndCompareEmpty(const RoundServer& s, const char* kind, const std::st
   ASSERT_EQ(written, 0) << error;
   const std::string script = ReadScript(file);
   // Run as the execute step runs it: statement by statement, stopping at the first failure.
-  dac::Connection conn(s.conn);
-  conn.Open();
-  dac::ScriptEngine engine(&conn);
-  engine.BreakOnError = true;
-  std::string errors;
-  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
-    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
-  };
-  engine.AddScriptText(script);
-  ASSERT_TRUE(engine.ExecuteAll()) << errors << script;
+  ASSERT_EQ(dac::testing::RunScript(s.conn, script), "") << script;
   const Compared c = CompareWithDefinition(kind, s.conn);
   if (std::string(s.fixture).rfind("version 8.", 0) == 0) {
     // SQL Server 2000 gets no index or key statements in an update script: what stays
@@ -625,19 +616,6 @@ std::vector<DriftPlan> DriftPlans() {
   return plans;
 }
 
-std::string RunToTheEnd(const char* conn, const std::string& script) {
-  dac::Connection c(conn);
-  c.Open();
-  dac::ScriptEngine engine(&c);
-  engine.BreakOnError = true;
-  std::string errors;
-  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
-    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
-  };
-  engine.AddScriptText(script);
-  return engine.ExecuteAll() ? std::string() : errors.empty() ? "stopped" : errors;
-}
-
 // A drifted database: created from its definition, then columns of each type pair the
 // definitions hold changed to another type under nothing, a default, an index, the key or a key
 // that foreign keys reference, with rows of real values (texts, numbers, dates, bytes); a column
@@ -738,7 +716,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
                 0)
           << error;
       const std::string script = ReadScript(file);
-      const std::string errors = RunToTheEnd(s.conn, script);
+      const std::string errors = dac::testing::RunScript(s.conn, script);
       ASSERT_EQ(errors, "") << script;
       Compared c = CompareWithDefinition(kind, s.conn);
       // A column left for a value that does not fit is named again, and nothing else is.

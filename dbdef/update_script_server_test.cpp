@@ -20,7 +20,7 @@
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
-#include "platform/dac/script_engine.h"
+#include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
 #include "text/text_module.h"
@@ -69,21 +69,7 @@ ScriptRun Write(const dac::testing::TempDb& source, const std::string& dest, boo
   return r;
 }
 
-// Runs a script into the test server as a real server would: top to bottom, stopping at the
-// first statement refused. Gives the refusals (empty when every statement ran).
-std::string RunScript(const std::string& conn, const std::string& script) {
-  dac::Connection c(conn);
-  c.Open();
-  dac::ScriptEngine engine(&c);
-  engine.BreakOnError = true;
-  std::string errors;
-  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
-    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
-  };
-  engine.AddScriptText(script);
-  if (!engine.ExecuteAll() && errors.empty()) errors = "stopped";
-  return errors;
-}
+using dac::testing::RunScript;
 
 std::string Body(const ScriptRun& r) { return r.script.substr(r.script.find("--\n--\n") + 6); }
 
