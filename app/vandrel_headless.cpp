@@ -24,6 +24,7 @@
 #include "app/vandrel_form.h"
 #include "core/dialog_box.h"
 #include "core/format.h"
+#include "platform/os/late_library.h"
 #include "platform/os/stop_cleanup.h"
 #include "platform/os/text_case.h"
 #include "platform/os/unique_fd.h"
@@ -212,8 +213,8 @@ bool XClientAccepted(const std::string& display) {
       using HasError = int (*)(Connection*);
       void* library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
       if (!library) ::_exit(1);
-      const auto connect = reinterpret_cast<Connect>(::dlsym(library, "xcb_connect"));
-      const auto has_error = reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error"));
+      const auto connect = reinterpret_cast<Connect>(os::LibrarySymbol(library, "xcb_connect"));
+      const auto has_error = reinterpret_cast<HasError>(os::LibrarySymbol(library, "xcb_connection_has_error"));
       Connection* c = connect && has_error ? connect(display.c_str(), nullptr) : nullptr;
       ::_exit(c && has_error(c) == 0 ? 0 : 1);
     }

@@ -8,13 +8,14 @@
 #include "core/exception_log.h"
 #include "numerics/mle_entry_points.h"
 #include "numerics/numeric_errors.h"
+#include "platform/os/late_library.h"
 
 namespace lorvik {
 
 template <class Fn, class... Args>
 int32_t TMle::Call(const char* name, Args... args) {
-  // Without a loaded library nothing is looked up: a null handle would search the whole process.
-  void* sym = hLib != nullptr ? dlsym(hLib, name) : nullptr;
+  // Without a loaded library nothing is looked up (LibrarySymbol refuses a null handle).
+  void* sym = os::LibrarySymbol(hLib, name);
   if (sym == nullptr) SetError(true, 2, name);
   if (errorID != 0) return -1;
   int32_t value = 0;
@@ -45,7 +46,7 @@ TMle::TMle(int32_t neuralNetworkKey) { mle_init_with_key(&m_lib_handle, neuralNe
 TMle::~TMle() {
   // The context is the library's memory: free it even after an error has stopped the wrappers.
   if (m_lib_handle != nullptr && hLib != nullptr) {
-    if (auto fn = reinterpret_cast<mle_free_t>(dlsym(hLib, "mle_free"))) {
+    if (auto fn = reinterpret_cast<mle_free_t>(os::LibrarySymbol(hLib, "mle_free"))) {
       int32_t value = 0;
       fn(&m_lib_handle, &value);
     }

@@ -48,6 +48,11 @@ void* LateSymbol(const char* soname, const char* symbol) {
   return fn;
 }
 
+void* LibrarySymbol(void* handle, const char* symbol) {
+  if (handle == nullptr || handle == RTLD_DEFAULT || handle == RTLD_NEXT) return nullptr;
+  return ::dlsym(handle, symbol);
+}
+
 std::string LateLibraryError(const char* soname) {
   std::lock_guard<std::mutex> lock(LibraryMutex());
   const auto it = Libraries().find(soname);

@@ -17,6 +17,11 @@ Fn LateFunction(const char* soname, const char* symbol) {
   return reinterpret_cast<Fn>(LateSymbol(soname, symbol));
 }
 
+// The function `symbol` in a library the caller loaded (`handle` from dlopen); nullptr when the
+// symbol is missing or the handle is null, RTLD_DEFAULT or RTLD_NEXT: those would search the
+// process's own symbols, never the library's.
+void* LibrarySymbol(void* handle, const char* symbol);
+
 // Why the last LateSymbol of `soname` failed (the loader's text), empty when none did.
 std::string LateLibraryError(const char* soname);
 

@@ -1,5 +1,6 @@
 #include "platform/os/late_library.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace lorvik::os {
@@ -29,6 +30,19 @@ TEST(LateLibrary, LoadsAtTheFirstRequestAndTellsWhatIsMissing) {
   }
   // A failed request leaves the library's other functions usable.
   EXPECT_EQ(LateFunction<Cosine>("libm.so.6", "cos"), cosine);
+}
+
+// A look-up in a loaded library finds its function; a null or pseudo handle would search the
+// process's own symbols (malloc is there), and finds nothing.
+TEST(LateLibrary, LooksUpOnlyInALoadedLibrary) {
+  void* libm = ::dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(libm, nullptr);
+  EXPECT_NE(LibrarySymbol(libm, "cos"), nullptr);
+  EXPECT_EQ(LibrarySymbol(libm, "lorvik_no_such_function"), nullptr);
+  ASSERT_NE(::dlsym(RTLD_DEFAULT, "malloc"), nullptr);
+  for (void* handle : {static_cast<void*>(nullptr), RTLD_DEFAULT, RTLD_NEXT})
+    EXPECT_EQ(LibrarySymbol(handle, "malloc"), nullptr) << handle;
+  ::dlclose(libm);
 }
 
 }  // namespace
