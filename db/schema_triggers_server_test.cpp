@@ -23,9 +23,10 @@ std::string MaxTrigger(const std::string& column_in_text) {
 }
 
 // The controls: the table and column asked for as Oracle holds them and as the trigger writes them.
-// FAILING for the other rows: the table goes to USER_TRIGGERS as written (t finds no TR_T_BI), the
-// NVL(MAX(..)) pattern keeps the column's case while the text is upper-cased, and only ASCII
-// letters are upper-cased on either side (LäNGE is no LÄNGE).
+// The other rows ask in another case, in other letters, or quoted. FAILING for the last two: the
+// trigger is matched on ":NEW." + the column + " " as text, so neither a column the trigger must
+// write in double quotes (a reserved word such as LEVEL) nor a column asked for in double quotes
+// is found, though the table may be asked for quoted.
 TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
   struct Row {
     const char* column;  // as created, bare
@@ -42,6 +43,10 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
       {"l\xC3\xA4nge", SequenceTrigger("l\xC3\xA4nge"), "T", "l\xC3\xA4nge"},  // control: as written
       {"l\xC3\xA4nge", SequenceTrigger("L\xC3\x84NGE"), "T", "l\xC3\xA4nge"},
       {"L\xC3\x84NGE", SequenceTrigger("l\xC3\xA4nge"), "T", "L\xC3\x84NGE"},
+      // A reserved word as the column: a trigger writes it in double quotes.
+      {"\"LEVEL\"", SequenceTrigger("\"LEVEL\""), "T", "LEVEL"},
+      // The column asked for quoted, as the table may be.
+      {"ID", SequenceTrigger("ID"), "\"T\"", "\"ID\""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.table_asked) + "." + row.column_asked + " under\n" + row.trigger);

@@ -68,11 +68,11 @@ TEST(MetaCacheNameCase, PatternsFollowTheEnginesRule) {
 }
 
 
-// The engine reads a bracketed name as the bare one ([teil] is the table TEIL), so a refresh by
-// it drops the rows read for TEIL. The control: the refresh by a bare spelling. FAILING for the
-// bracketed rows: the cache keys a delimited name apart from every folded one.
+// The engine reads a delimited name ([teil], "teil", `Teil`, schema-qualified too) as the bare
+// one, so a refresh by it drops the rows read for TEIL. The control: the refresh by a bare
+// spelling.
 TEST(MetaCacheNameCase, RefreshByABracketedSpellingDropsTheTable) {
-  for (const char* refresh : {"teil", "[TEIL]", "[teil]"}) {
+  for (const char* refresh : {"teil", "[TEIL]", "[teil]", "\"teil\"", "`Teil`", "main.[teil]", "\"main\".\"TEIL\""}) {
     testing::TempDb db;
     auto c = db.Open();
     c->ExecSQL("CREATE TABLE TEIL (A INTEGER)");
