@@ -739,6 +739,9 @@ TEST(DbConnectionServer, DialogSavedUnchangedGivesTheDriverWhatItGot) {
       {";Encrypt=Optional", ""},                                         // control
       {";Encrypt=No", "Encrypt=Yes"},                                    // control
       {"", "MultiSubnetFailover=Yes;ColumnEncryption=Enabled;Encrypt=No"},  // control
+      {"", "Encrypt={No}"},
+      {";Encrypt={Optional}", ""},
+      {";Encrypt=No", "Encrypt=Strict;encrypt=No"},
       {"", "Encrypt = No"},
       {"", " encrypt=No ;MultiSubnetFailover=Yes"},
       {"", "Encrypt=Strict"},
