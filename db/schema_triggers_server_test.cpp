@@ -23,10 +23,11 @@ std::string MaxTrigger(const std::string& column_in_text) {
 }
 
 // The controls: the table and column asked for as Oracle holds them and as the trigger writes them.
-// The other rows ask in another case, in other letters, or quoted. FAILING for the last two: the
-// trigger is matched on ":NEW." + the column + " " as text, so neither a column the trigger must
-// write in double quotes (a reserved word such as LEVEL) nor a column asked for in double quotes
-// is found, though the table may be asked for quoted.
+// The other rows ask in another case, in other letters, or quoted. FAILING for the quoted
+// columns and the hand-written triggers: the trigger is matched on ":NEW." + the column + " " as
+// text, so neither a column the trigger must write in double quotes (a reserved word such as
+// LEVEL), nor a column asked for in double quotes, nor one followed by a line break or ":=" is
+// found, though the table may be asked for quoted.
 TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
   struct Row {
     const char* column;  // as created, bare
@@ -45,6 +46,12 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
       {"L\xC3\x84NGE", SequenceTrigger("l\xC3\xA4nge"), "T", "L\xC3\x84NGE"},
       // A reserved word as the column: a trigger writes it in double quotes.
       {"\"LEVEL\"", SequenceTrigger("\"LEVEL\""), "T", "LEVEL"},
+      // Written by hand: the column followed by a line break or by ":=" rather than a blank.
+      {"ID", "CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  SELECT T_SEQ.NEXTVAL INTO :NEW.ID\n"
+             "  FROM DUAL;\nEND;", "T", "ID"},
+      {"ID", "CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  :new.id:=T_SEQ.nextval;\nEND;", "T", "ID"},
+      {"ID", "CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  :new.id := T_SEQ.nextval;\nEND;", "T",
+       "ID"},  // control
       // The column asked for quoted, as the table may be.
       {"ID", SequenceTrigger("ID"), "\"T\"", "\"ID\""},
   };
@@ -61,6 +68,27 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
     std::string text, name;
     EXPECT_TRUE(FindOraIdentityTrigger(conn, row.table_asked, text, name, row.column_asked));
     EXPECT_EQ(name, "TR_T_BI");
+  }
+}
+
+// A trigger that feeds ID from the sequence and gives STATUS a value of its own is the identity
+// trigger of ID only: a column taken for an identity one at both ends of a copy is left out of
+// the copy, and the trigger then gives every row its 0. The control: ID. FAILING for STATUS: any
+// ":NEW.STATUS " in a text that holds ".NEXTVAL" anywhere counts.
+TEST(SchemaTriggersServerTest, OracleTriggerFeedingAnotherColumnIsNoIdentityTriggerOfThisOne) {
+  const std::pair<const char*, bool> rows[] = {{"ID", true}, {"STATUS", false}, {"status", false}};
+  for (const auto& [column, fed] : rows) {
+    dac::TestServer server("Ora", "version 19.0.0.0.0\n");
+    server.Install();
+    dac::Connection conn("DriverID=Ora;Server=test;User_Name=QS;Password=x");
+    conn.Open();
+    conn.ExecSQL("CREATE TABLE T (ID NUMBER(10, 0), STATUS NUMBER(10, 0))");
+    conn.ExecSQL("CREATE SEQUENCE T_SEQ");
+    conn.ExecSQL("CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n"
+                 "  IF :NEW.STATUS IS NULL THEN\n    :NEW.STATUS := 0;\n  END IF;\n"
+                 "  SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL;\nEND;");
+    std::string text, name;
+    EXPECT_EQ(FindOraIdentityTrigger(conn, "T", text, name, column), fed) << column;
   }
 }
 
