@@ -436,6 +436,20 @@ TEST(DbConnection, PasswordHelpers) {
            "';Password=\"Geheim;1\""},
   };
   for (const auto& s : spellings) EXPECT_EQ(ResolveConnectionStringPassword(s.stored), s.written) << s.stored;
+  // Each stored password comes back whole from the text written back, read as the connection
+  // reads an OLE DB text: blanks at either end, "=", a single quote, a semicolon, both quotes.
+  for (const std::string& password : {std::string("Geheim;1"), std::string(" lead"), std::string("trail "),
+                                      std::string("a=b"), std::string("it's;x"), std::string("x\"y;'z"),
+                                      std::string("{b}")}) {
+    std::string held;
+    ScramblePassword(password, 1, held);
+    const std::string written = ResolveConnectionStringPassword(
+        "Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties=\"QEncrypted Password Base64=" +
+        Base64Encode('\x04' + held + '\x04') + "\"");
+    DADIREZOZAdavizerov back;
+    ASSERT_TRUE(back.ApplyOleDBConnectionString(written, "")) << written;
+    EXPECT_EQ(back.Params().Get("Password"), password) << written;
+  }
   // The password with a double quote in it goes in braces.
   std::string quoted;
   ScramblePassword("a\";b", 1, quoted);
