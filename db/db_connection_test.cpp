@@ -631,7 +631,9 @@ TEST(DbConnectionServer, ConnectHookRoundTripsTheOptions) {
       {"\"Encrypt=No\"", "Encrypt=No"},
       {"\"Encrypt=No\";\"MultiSubnetFailover=Yes\"", "Encrypt=No|MultiSubnetFailover=Yes"},
       {"\"Encrypt=No\";APP=a", "Encrypt=No|APP=a"},
-      // Quoted items with a bare one between them: no pair of quotes around the whole.
+      // Quoted items with a bare one between them: no pair of quotes around the whole. FAILING:
+      // the value is read as one text in quotes, and the driver gets Encrypt "No\"" (the dialog
+      // shows that as encrypted and saves Encrypt=Yes).
       {"\"Encrypt=No\";APP=a;\"MultiSubnetFailover=Yes\"", "Encrypt=No|APP=a|MultiSubnetFailover=Yes"},
   };
   for (const auto& c : cases) {
