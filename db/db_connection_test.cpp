@@ -758,6 +758,7 @@ TEST(DbConnectionServer, DialogSavedUnchangedGivesTheDriverWhatItGot) {
       {"", "Encrypt={No}"},
       {";Encrypt={Optional}", ""},
       {";Encrypt=No", "Encrypt=Strict;encrypt=No"},
+      {"", "\"Encrypt=No\";APP=a;\"MultiSubnetFailover=Yes\""},
       {"", "Encrypt = No"},
       {"", " encrypt=No ;MultiSubnetFailover=Yes"},
       {"", "Encrypt=Strict"},
