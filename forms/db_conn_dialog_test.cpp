@@ -64,9 +64,10 @@ TEST(DBConnDialog, ShowsFillsAndComposes) {
 
   d.dlg.Button1Click(d.dlg.Button1);
   EXPECT_EQ(d.dlg.result(), QDialog::Accepted);
+  // The edited items in place; OSAuthent=No, which the login left as it was, stays.
   EXPECT_EQ(d.dlg.conn,
             "Name=Prod;DriverID=MSSQL;Server=srv1;Database=QDATA;User_Name=sa;"
-            "Password={new;pw}}};ODBCAdvanced=\"Encrypt=No\"");
+            "Password={new;pw}}};OSAuthent=No;ODBCAdvanced=\"Encrypt=No\"");
   EXPECT_TRUE(d.messages.empty());
 }
 
