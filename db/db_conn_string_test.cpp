@@ -73,6 +73,28 @@ TEST(DBConnString, PasswordsReadBackAsWritten) {
   }
 }
 
+// On every system a text saved unchanged comes back as it was, and an edit changes its own item
+// only: parameters without a field (a wait, an Oracle login mode) stay.
+TEST(DBConnString, EachSystemKeepsWhatItHasNoFieldFor) {
+  const struct {
+    const char* read;
+    const char* database;  // the edit
+    const char* saved;
+  } rows[] = {
+      {"DriverID=MSAcc;Database=/d/q.mdb;BusyTimeout=9000", "/d/r.mdb", "DriverID=MSAcc;Database=/d/r.mdb;BusyTimeout=9000"},
+      {"DriverID=Ora;Database=ORCL;AuthMode=SYSDBA;User_Name=SYS;Password=x", "QS",
+       "DriverID=Ora;Database=QS;AuthMode=SYSDBA;User_Name=SYS;Password=x"},
+      {"DriverID=MSSQL;Server=s;Database=Q;LoginTimeout=30", "R", "DriverID=MSSQL;Server=s;Database=R;LoginTimeout=30"},
+  };
+  for (const auto& r : rows) {
+    DBConnDialogFields f;
+    ASSERT_TRUE(ParseDBConnString(r.read, f));
+    EXPECT_EQ(ComposeDBConnString(f), r.read);
+    f.database = r.database;
+    EXPECT_EQ(ComposeDBConnString(f), r.saved);
+  }
+}
+
 // The list connects as the saved connection would, to the server alone, within a second.
 TEST(DBConnString, ListStringForDatabases) {
   DBConnDialogFields f = Fields(TDBSystem::kMSSQL);
