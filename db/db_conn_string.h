@@ -53,7 +53,8 @@ struct DBConnDialogFields {
 [[nodiscard]] bool HasForbiddenNameChar(const DBConnDialogFields& fields);
 
 // The items of an ODBCAdvanced value, each as written but for the double quotes around it: the
-// dialog writes all of them in one pair ("a=1;b=2"), a lock limit each in its own ("a=1";"b=2").
+// dialog writes all of them in one pair ("a=1;b=2"), a lock limit each in its own ("a=1";"b=2"),
+// with bare ones between them too.
 [[nodiscard]] std::vector<std::string> OdbcOptionTexts(std::string_view value);
 
 // Reads a connection string into the fields, as the dialog shows it. False, with the fields

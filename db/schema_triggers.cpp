@@ -175,7 +175,8 @@ bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std
                             std::string& TriggerName, const std::string& Column) {
   std::vector<TTrigg> list;
   (void)GetOraTableTriggers(Conn, Table, list);  // the list itself tells what was read
-  return FindIdentityTrigger(list, "SELECT NVL(MAX(" + os::SimpleUpperCase(Column) + "),0)", Column, TriggerText, TriggerName);
+  return FindIdentityTrigger(list, "SELECT NVL(MAX(" + os::SimpleUpperCase(OraHeldName(Column)) + "),0)", Column, TriggerText,
+                             TriggerName);
 }
 
 bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,

@@ -54,6 +54,7 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
        "ID"},  // control
       // The column asked for quoted, as the table may be.
       {"ID", SequenceTrigger("ID"), "\"T\"", "\"ID\""},
+      {"ID", MaxTrigger("ID"), "\"T\"", "\"ID\""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.table_asked) + "." + row.column_asked + " under\n" + row.trigger);
