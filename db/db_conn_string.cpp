@@ -9,6 +9,7 @@
 #include "core/exception_log.h"
 #include "db/db_dialect.h"
 #include "platform/dac/conn_def.h"
+#include "platform/dac/odbc/odbc_connection_string.h"
 #include "platform/os/ascii.h"
 #include "platform/os/text_case.h"
 
@@ -32,8 +33,6 @@ namespace {
   return out + "}";
 }
 
-[[nodiscard]] bool InDoubleQuotes(std::string_view t) { return t.size() >= 2 && t.front() == '"' && t.back() == '"'; }
-
 // Whether the driver encrypts for an Encrypt value: its words for no encryption, any other value
 // (none given too) encrypts.
 [[nodiscard]] bool EncryptsBy(std::string_view value) {
@@ -44,15 +43,8 @@ namespace {
 }  // namespace
 
 std::vector<std::string> OdbcOptionTexts(std::string_view value) {
-  std::vector<dac::ConnectionItem> items = dac::ReadConnectionItems(value, dac::ConnReading::kTolerant);
-  // One pair of quotes around several items reads as a first item opening and a last one closing.
-  if (InDoubleQuotes(value) && !std::all_of(items.begin(), items.end(), [](const dac::ConnectionItem& i) {
-        return InDoubleQuotes(i.text);
-      }))
-    items = dac::ReadConnectionItems(value.substr(1, value.size() - 2), dac::ConnReading::kTolerant);
   std::vector<std::string> out;
-  for (const dac::ConnectionItem& item : items)
-    out.push_back(InDoubleQuotes(item.text) ? item.text.substr(1, item.text.size() - 2) : item.text);
+  for (dac::ConnectionItem& item : dac::odbc::ReadOdbcAttributes(value)) out.push_back(std::move(item.text));
   return out;
 }
 
@@ -67,7 +59,10 @@ TDBSystem DialogSystemAt(int position) {
                                                                                   : TDBSystem::kUnknown;
 }
 
-std::string ComposeDBConnString(const DBConnDialogFields& f) {
+namespace {
+
+// The string of fields not read from a text: each item the dialog writes, in its order.
+[[nodiscard]] std::string NewConnString(const DBConnDialogFields& f) {
   const bool known = DialogPositionOf(f.system) >= 0;
   const std::string driver = known ? std::string(DialectOf(f.system).driver_id) : "";
   std::string s;
@@ -109,21 +104,104 @@ std::string ComposeDBConnString(const DBConnDialogFields& f) {
   return s;
 }
 
+[[nodiscard]] std::string OptionKeyOf(std::string_view option) {
+  const std::vector<dac::ConnectionItem> items = dac::ReadConnectionItems(option, dac::ConnReading::kTolerant);
+  return items.empty() ? std::string() : items.front().key;
+}
+
+// The ODBC options read, with the options of the changed boxes set in place (the first item of
+// their key), added, or removed.
+[[nodiscard]] std::vector<std::string> EditedOptions(const DBConnDialogFields& before, const DBConnDialogFields& f,
+                                                     std::string_view read) {
+  std::vector<std::string> options = OdbcOptionTexts(read);
+  const auto put = [&](std::string_view key, bool on, std::string_view on_value, std::string_view off_value) {
+    const auto same_key = [&](const std::string& o) { return os::EqualsNoCase(OptionKeyOf(o), key); };
+    const std::string wanted = std::string(key) + "=" + std::string(on ? on_value : off_value);
+    if (!on && off_value.empty()) {
+      std::erase_if(options, same_key);
+      return;
+    }
+    const auto it = std::find_if(options.begin(), options.end(), same_key);
+    if (it == options.end())
+      options.push_back(wanted);
+    else
+      *it = wanted;
+  };
+  if (f.encrypt != before.encrypt) put("Encrypt", f.encrypt, "Yes", "No");
+  if (f.multi_subnet_failover != before.multi_subnet_failover)
+    put("MultiSubnetFailover", f.multi_subnet_failover, "Yes", "");
+  if (f.column_encryption != before.column_encryption) put("ColumnEncryption", f.column_encryption, "Enabled", "");
+  return options;
+}
+
+// The text `before` was read from, with the items of the fields that differ set in place (the
+// first item of their key; a new one at the end) or removed.
+[[nodiscard]] std::string EditedConnString(const DBConnDialogFields& before, const DBConnDialogFields& f) {
+  std::vector<dac::ConnectionItem> items = dac::ReadConnectionItems(before.read_from, dac::ConnReading::kTolerant);
+  const auto has_key = [](std::string_view key) {
+    return [key](const dac::ConnectionItem& i) { return os::EqualsNoCase(i.key, key); };
+  };
+  const auto set = [&](std::string_view key, const std::string& value) {
+    const auto it = std::find_if(items.begin(), items.end(), has_key(key));
+    if (it == items.end()) {
+      items.push_back({std::string(key), value, std::string(key) + "=" + Value(value)});
+    } else if (it->value != value) {
+      it->value = value;
+      it->text = it->key + "=" + Value(value);
+    }
+  };
+  // Every item of the key: a later one would come first otherwise.
+  const auto remove = [&](std::string_view key) { std::erase_if(items, has_key(key)); };
+  if (f.name != before.name) f.name.empty() ? remove("Name") : set("Name", f.name);
+  const TConnectionItems& system = DialectOf(f.system).connection;
+  if (system.server && f.server != before.server) set("Server", f.server);
+  if (f.database != before.database) set("Database", f.database);
+  if (f.os_auth != before.os_auth) f.os_auth ? set("OSAuthent", "Yes") : remove("OSAuthent");
+  if (f.os_auth != before.os_auth || f.user != before.user || f.password != before.password) {
+    if (!f.os_auth && (!f.user.empty() || !f.password.empty())) {
+      set("User_Name", f.user);
+      set("Password", f.password);
+    } else {
+      remove("User_Name");
+      remove("Password");
+    }
+  }
+  if (system.driver_options && (f.encrypt != before.encrypt || f.multi_subnet_failover != before.multi_subnet_failover ||
+                                f.column_encryption != before.column_encryption)) {
+    const auto read = std::find_if(items.begin(), items.end(), has_key("ODBCAdvanced"));
+    const std::vector<std::string> options = EditedOptions(before, f, read == items.end() ? "" : read->value);
+    std::string joined;
+    for (const auto& o : options) joined += (joined.empty() ? "" : ";") + o;
+    if (joined.empty())
+      remove("ODBCAdvanced");
+    else  // in double quotes as the dialog writes them, unless an option holds one
+      set("ODBCAdvanced", joined.find('"') == std::string::npos ? "\"" + joined + "\"" : joined);
+  }
+  std::string s;
+  for (const dac::ConnectionItem& i : items) s += (s.empty() ? "" : ";") + i.text;
+  return s;
+}
+
+}  // namespace
+
+std::string ComposeDBConnString(const DBConnDialogFields& f) {
+  DBConnDialogFields before;
+  if (!f.read_from.empty() && DialogPositionOf(f.system) >= 0 && ParseDBConnString(f.read_from, before) &&
+      before.system == f.system)
+    return EditedConnString(before, f);
+  return NewConnString(f);
+}
+
 std::string ComposeDBListConnString(const DBConnDialogFields& f) {
-  std::string s = "DriverID=MSSQL;LoginTimeout=1;";
-  if (f.os_auth)
-    s += "OSAuthent=Yes;";
-  else
-    s += "User_Name=" + Value(f.user) + ";Password=" + Value(f.password) + ";OSAuthent=No;";
-  s += "Server=" + Value(f.server);
-  std::vector<std::string> options;
-  // Unchecked is no encryption: without the item the driver encrypts.
-  options.push_back(f.encrypt ? "Encrypt=Yes" : "Encrypt=No");
-  if (f.multi_subnet_failover) options.push_back("MultiSubnetFailover=Yes");
-  if (f.column_encryption) options.push_back("ColumnEncryption=Enabled");
-  std::string joined;
-  for (const auto& o : options) joined += (joined.empty() ? "" : ";") + o;
-  if (!joined.empty()) s += ";ODBCAdvanced=" + Value(joined);
+  // The options and parameters the saved connection gives the driver, without its name and database.
+  std::string s = "DriverID=MSSQL;LoginTimeout=1";
+  if (!f.os_auth) s += ";OSAuthent=No";
+  for (const dac::ConnectionItem& item : dac::ReadConnectionItems(ComposeDBConnString(f), dac::ConnReading::kTolerant)) {
+    const bool own = os::EqualsNoCase(item.key, "Name") || os::EqualsNoCase(item.key, "DriverID") ||
+                     os::EqualsNoCase(item.key, "Database") || os::EqualsNoCase(item.key, "LoginTimeout") ||
+                     (!f.os_auth && os::EqualsNoCase(item.key, "OSAuthent"));
+    if (!own) s += ";" + item.text;
+  }
   return s;
 }
 
@@ -158,12 +236,13 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   // A driver option as the driver gets it: the ODBC options win over a connection parameter.
   auto value_of = [&](const char* key) { return advanced.Has(key) ? advanced.Get(key) : def.Get(key); };
   auto option = [&](const char* key, const char* on) { return os::EqualsNoCase(value_of(key), on); };
-  f.os_auth = os::EqualsNoCase(def.Has("OSAuthent") ? def.Get("OSAuthent") : advanced.Get("OSAuthent"), "Yes");
+  f.os_auth = def.Has("OSAuthent") ? def.GetBool("OSAuthent") : advanced.GetBool("OSAuthent");
   f.database = def.Database();
   f.server = DialectOf(f.system).connection.server ? def.Get("Server") : "";
   f.encrypt = EncryptsBy(value_of("Encrypt"));
   f.multi_subnet_failover = option("MultiSubnetFailover", "Yes");
   f.column_encryption = option("ColumnEncryption", "Enabled");
+  f.read_from = conn;
   return true;
 }
 

@@ -28,17 +28,22 @@ struct DBConnDialogFields {
   std::string user;
   std::string password;
   bool encrypt = false;
-  // The two options only count when their (normally hidden) check boxes are shown and checked.
+  // The options of the two (normally hidden) check boxes; a hidden box stands for what was read.
   bool multi_subnet_failover = false;
   bool column_encryption = false;
+  // The text the fields were read from (ParseDBConnString), empty for a new connection.
+  std::string read_from;
 };
 
 // The data-access connection string for the fields. A value that would not read back as written
-// (";", a leading "{", blanks at its ends) is enclosed in braces with "}" doubled.
+// (";", a leading "{", blanks at its ends) is enclosed in braces with "}" doubled. Fields read
+// from a text of the same system change only what differs from what was read, in place: every
+// other parameter and ODBC option, and each option of an unchanged box, stay as they were
+// written, so the driver gets what it got before.
 [[nodiscard]] std::string ComposeDBConnString(const DBConnDialogFields& fields);
 
 // The string with which the dialog lists the databases of the SQL Server in `fields`: a one-second
-// login, OS or user authentication, the server, and the checked options as ODBC options.
+// login, OS or user authentication, and what ComposeDBConnString gives but the name and database.
 [[nodiscard]] std::string ComposeDBListConnString(const DBConnDialogFields& fields);
 
 // The characters that database (SQL Server) or service (Oracle) names must not hold; empty for
@@ -48,7 +53,8 @@ struct DBConnDialogFields {
 [[nodiscard]] bool HasForbiddenNameChar(const DBConnDialogFields& fields);
 
 // The items of an ODBCAdvanced value, each as written but for the double quotes around it: the
-// dialog writes all of them in one pair ("a=1;b=2"), a lock limit each in its own ("a=1";"b=2").
+// dialog writes all of them in one pair ("a=1;b=2"), a lock limit each in its own ("a=1";"b=2"),
+// with bare ones between them too.
 [[nodiscard]] std::vector<std::string> OdbcOptionTexts(std::string_view value);
 
 // Reads a connection string into the fields, as the dialog shows it. False, with the fields

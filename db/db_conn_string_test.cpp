@@ -73,19 +73,101 @@ TEST(DBConnString, PasswordsReadBackAsWritten) {
   }
 }
 
+// On every system a text saved unchanged comes back as it was, and an edit changes its own item
+// only: parameters without a field (a wait, an Oracle login mode) stay.
+TEST(DBConnString, EachSystemKeepsWhatItHasNoFieldFor) {
+  const struct {
+    const char* read;
+    const char* database;  // the edit
+    const char* saved;
+  } rows[] = {
+      {"DriverID=MSAcc;Database=/d/q.mdb;BusyTimeout=9000", "/d/r.mdb", "DriverID=MSAcc;Database=/d/r.mdb;BusyTimeout=9000"},
+      {"DriverID=Ora;Database=ORCL;AuthMode=SYSDBA;User_Name=SYS;Password=x", "QS",
+       "DriverID=Ora;Database=QS;AuthMode=SYSDBA;User_Name=SYS;Password=x"},
+      {"DriverID=MSSQL;Server=s;Database=Q;LoginTimeout=30", "R", "DriverID=MSSQL;Server=s;Database=R;LoginTimeout=30"},
+  };
+  for (const auto& r : rows) {
+    DBConnDialogFields f;
+    ASSERT_TRUE(ParseDBConnString(r.read, f));
+    EXPECT_EQ(ComposeDBConnString(f), r.read);
+    f.database = r.database;
+    EXPECT_EQ(ComposeDBConnString(f), r.saved);
+  }
+}
+
+// The list connects as the saved connection would, to the server alone, within a second.
 TEST(DBConnString, ListStringForDatabases) {
   DBConnDialogFields f = Fields(TDBSystem::kMSSQL);
   f.server = "srv";
+  f.database = "QDB";
   f.user = "sa";
   f.password = "p;w";
   f.encrypt = true;
   EXPECT_EQ(ComposeDBListConnString(f),
-            "DriverID=MSSQL;LoginTimeout=1;User_Name=sa;Password={p;w};OSAuthent=No;Server=srv;"
-            "ODBCAdvanced=Encrypt=Yes");
+            "DriverID=MSSQL;LoginTimeout=1;OSAuthent=No;Server=srv;User_Name=sa;Password={p;w};"
+            "ODBCAdvanced=\"Encrypt=Yes\"");
   // Unchecked sends Encrypt=No: without it the driver encrypts.
   f.os_auth = true;
   f.encrypt = false;
-  EXPECT_EQ(ComposeDBListConnString(f), "DriverID=MSSQL;LoginTimeout=1;OSAuthent=Yes;Server=srv;ODBCAdvanced=Encrypt=No");
+  EXPECT_EQ(ComposeDBListConnString(f),
+            "DriverID=MSSQL;LoginTimeout=1;Server=srv;OSAuthent=Yes;ODBCAdvanced=\"Encrypt=No\"");
+  // Read from a text: its other parameters and options go along, its own time-out does not.
+  DBConnDialogFields read;
+  ASSERT_TRUE(ParseDBConnString("Name=P;DriverID=MSSQL;Server=srv;Database=QDB;LoginTimeout=30;ApplicationName=A;"
+                                "User_Name=sa;Password=pw;OSAuthent=false;ODBCAdvanced=\"Encrypt=Strict\"",
+                                read));
+  EXPECT_EQ(ComposeDBListConnString(read), "DriverID=MSSQL;LoginTimeout=1;OSAuthent=No;Server=srv;ApplicationName=A;"
+                                           "User_Name=sa;Password=pw;ODBCAdvanced=\"Encrypt=Strict\"");
+}
+
+// Fields read from a text change only the items of what was edited, in place; everything else
+// (parameters and ODBC options without a control, the spelling of an unchanged option such as
+// Encrypt=Strict) stays as written. A switch to another system starts a new text.
+TEST(DBConnString, EditsChangeOnlyTheirItems) {
+  const std::string read =
+      "Name=P;DriverID=MSSQL;Server=s;Database=Q;ApplicationName=App;User_Name=sa;Password=pw;OSAuthent=No;"
+      "ODBCAdvanced={\"Encrypt=Strict;TrustServerCertificate=Yes;MultiSubnetFailover=Yes\"}";
+  const std::string head = "Name=P;DriverID=MSSQL;Server=s;Database=Q;ApplicationName=App;User_Name=sa;Password=pw;"
+                           "OSAuthent=No;ODBCAdvanced=";
+  const struct {
+    const char* edit;
+    void (*apply)(DBConnDialogFields&);
+    std::string saved;
+  } rows[] = {
+      {"none", [](DBConnDialogFields&) {}, read},
+      {"encryption off", [](DBConnDialogFields& f) { f.encrypt = false; },
+       head + "{\"Encrypt=No;TrustServerCertificate=Yes;MultiSubnetFailover=Yes\"}"},
+      {"multi-subnet off", [](DBConnDialogFields& f) { f.multi_subnet_failover = false; },
+       head + "{\"Encrypt=Strict;TrustServerCertificate=Yes\"}"},
+      {"column encryption on", [](DBConnDialogFields& f) { f.column_encryption = true; },
+       head + "{\"Encrypt=Strict;TrustServerCertificate=Yes;MultiSubnetFailover=Yes;ColumnEncryption=Enabled\"}"},
+      {"database and password",
+       [](DBConnDialogFields& f) {
+         f.database = "R";
+         f.password = "a;b";
+       },
+       "Name=P;DriverID=MSSQL;Server=s;Database=R;ApplicationName=App;User_Name=sa;Password={a;b};OSAuthent=No;"
+       "ODBCAdvanced={\"Encrypt=Strict;TrustServerCertificate=Yes;MultiSubnetFailover=Yes\"}"},
+      {"OS login",
+       [](DBConnDialogFields& f) { f.os_auth = true; },
+       "Name=P;DriverID=MSSQL;Server=s;Database=Q;ApplicationName=App;OSAuthent=Yes;"
+       "ODBCAdvanced={\"Encrypt=Strict;TrustServerCertificate=Yes;MultiSubnetFailover=Yes\"}"},
+      {"another system",
+       [](DBConnDialogFields& f) { f.system = TDBSystem::kOracle; },
+       "Name=P;DriverID=Ora;Database=Q;AuthMode=Normal;User_Name=sa;Password=pw"},
+  };
+  for (const auto& r : rows) {
+    DBConnDialogFields f;
+    ASSERT_TRUE(ParseDBConnString(read, f));
+    EXPECT_TRUE(f.encrypt && f.multi_subnet_failover && !f.column_encryption);
+    r.apply(f);
+    EXPECT_EQ(ComposeDBConnString(f), r.saved) << r.edit;
+  }
+  // A password given twice goes whole (the second would count otherwise); a new item goes last.
+  DBConnDialogFields twice;
+  ASSERT_TRUE(ParseDBConnString("DriverID=MSSQL;Server=s;Database=Q;User_Name=u;Password=a;Password=b", twice));
+  twice.os_auth = true;
+  EXPECT_EQ(ComposeDBConnString(twice), "DriverID=MSSQL;Server=s;Database=Q;OSAuthent=Yes");
 }
 
 TEST(DBConnString, ForbiddenCharacters) {

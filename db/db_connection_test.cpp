@@ -22,6 +22,7 @@
 #include "platform/dac/odbc/odbc_driver.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/ascii.h"
 #include "platform/os/testing/test_folder.h"
 #include "platform/os/text_case.h"
 
@@ -418,8 +419,37 @@ TEST(DbConnection, PasswordHelpers) {
       {"Provider=SQLOLEDB.1;Persist Security Info=False;Password=given;" + ext + ";Password=",
        "Provider=SQLOLEDB.1;Persist Security Info=False;Password=given;" + ext + ";Password="},
       {"Provider=SQLOLEDB.1;Persist Security Info=True;;" + ext, "Provider=SQLOLEDB.1;Persist Security Info=True;;" + ext},
+      // Of a key given twice the first item decides: another provider, a kept password, or
+      // extended properties without a stored one leave the text as it stands.
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Provider=SQLOLEDB.1;Persist Security Info=False;" + ext,
+       "Provider=Microsoft.Jet.OLEDB.4.0;Provider=SQLOLEDB.1;Persist Security Info=False;" + ext},
+      {"Provider=SQLOLEDB.1;Persist Security Info=True;Persist Security Info=False;" + ext,
+       "Provider=SQLOLEDB.1;Persist Security Info=True;Persist Security Info=False;" + ext},
+      {"Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties=\"Mode=1\";" + ext,
+       "Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties=\"Mode=1\";" + ext},
+      // Keys in any case; the extended properties keep their single quotes too.
+      {"PROVIDER=SQLOLEDB.1;PERSIST SECURITY INFO=FALSE;EXTENDED PROPERTIES=\"QEncrypted Password=" + stored + "\"",
+       "PROVIDER=SQLOLEDB.1;PERSIST SECURITY INFO=True;EXTENDED PROPERTIES=\"QEncrypted Password=" + stored +
+           "\";Password=\"Geheim;1\""},
+      {"Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties='QEncrypted Password=" + stored + "'",
+       "Provider=SQLOLEDB.1;Persist Security Info=True;Extended Properties='QEncrypted Password=" + stored +
+           "';Password=\"Geheim;1\""},
   };
   for (const auto& s : spellings) EXPECT_EQ(ResolveConnectionStringPassword(s.stored), s.written) << s.stored;
+  // Each stored password comes back whole from the text written back, read as the connection
+  // reads an OLE DB text: blanks at either end, "=", a single quote, a semicolon, both quotes.
+  for (const std::string& password : {std::string("Geheim;1"), std::string(" lead"), std::string("trail "),
+                                      std::string("a=b"), std::string("it's;x"), std::string("x\"y;'z"),
+                                      std::string("{b}")}) {
+    std::string held;
+    ScramblePassword(password, 1, held);
+    const std::string written = ResolveConnectionStringPassword(
+        "Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties=\"QEncrypted Password Base64=" +
+        Base64Encode('\x04' + held + '\x04') + "\"");
+    DADIREZOZAdavizerov back;
+    ASSERT_TRUE(back.ApplyOleDBConnectionString(written, "")) << written;
+    EXPECT_EQ(back.Params().Get("Password"), password) << written;
+  }
   // The password with a double quote in it goes in braces.
   std::string quoted;
   ScramblePassword("a\";b", 1, quoted);
@@ -594,6 +624,11 @@ TEST(DbConnectionServer, ConnectHookRoundTripsTheOptions) {
       // Each item in double quotes, as the hook writes a driver option of its own.
       {"\"Encrypt=No\"", "Encrypt=No"},
       {"\"Encrypt=No\";\"MultiSubnetFailover=Yes\"", "Encrypt=No|MultiSubnetFailover=Yes"},
+      {"\"Encrypt=No\";APP=a", "Encrypt=No|APP=a"},
+      // Quoted items with a bare one between them: no pair of quotes around the whole. FAILING:
+      // the value is read as one text in quotes, and the driver gets Encrypt "No\"" (the dialog
+      // shows that as encrypted and saves Encrypt=Yes).
+      {"\"Encrypt=No\";APP=a;\"MultiSubnetFailover=Yes\"", "Encrypt=No|APP=a|MultiSubnetFailover=Yes"},
   };
   for (const auto& c : cases) {
     DADIREZOZAdavizerov first;
@@ -666,6 +701,75 @@ TEST(DbConnectionServer, DialogRoundTripKeepsTheEncryptionTheDriverGets) {
     const std::string saved = ComposeDBConnString(f);
     EXPECT_TRUE(os::EqualsNoCase(EncryptSent(saved), EncryptSent(text)))
         << text << " sends " << EncryptSent(text) << "; saved as " << saved << " it sends " << EncryptSent(saved);
+  }
+}
+
+// What the SQL Server driver gets for a connection text after the connect hook: its items, first
+// of each key, key and value in lower case, Encrypt's synonyms (Mandatory for Yes, Optional for No)
+// read as the words they stand for; sorted, as the driver reads keys in any order.
+std::vector<std::string> DriverItems(const std::string& text) {
+  DADIREZOZAdavizerov c;
+  c.SetConnectionString(text);
+  c.BeforConn();
+  const std::string built = dac::odbc::BuildOdbcConnectionString(
+      dac::odbc::OdbcConnectParamsOf(c.Params()), {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server"});
+  std::vector<std::string> items;
+  for (const dac::ConnectionItem& item : dac::ReadConnectionItems(built, dac::ConnReading::kTolerant)) {
+    const std::string key = os::AsciiLower(os::Trim(item.key));
+    if (std::any_of(items.begin(), items.end(), [&](const std::string& i) { return i.starts_with(key + "="); }))
+      continue;
+    std::string value = os::AsciiLower(os::Trim(item.value));
+    if (key == "encrypt" && value == "mandatory") value = "yes";
+    if (key == "encrypt" && value == "optional") value = "no";
+    items.push_back(key + "=" + value);
+  }
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+// A SQL Server connection text shown in the connection dialog and saved unchanged gives the driver
+// what it gave before, each option given as an ODBC option or as a connection parameter. The
+// controls: Encrypt in the words the dialog writes or their synonyms, in any case or spacing,
+// and the options the dialog has boxes for. FAILING for Strict (saved as Yes: the login drops
+// from TDS 8.0 strict encryption to the ordinary one) and for every option the dialog has no
+// box for (certificate trust, failover partner, read-only intent, application name, a chosen
+// driver or data source, a trusted login): saving drops them.
+TEST(DbConnectionServer, DialogSavedUnchangedGivesTheDriverWhatItGot) {
+  const struct {
+    const char* params;   // after "DriverID=MSSQL;Server=s;Database=Q"
+    const char* options;  // the ODBCAdvanced value, none when empty
+  } cases[] = {
+      {"", "Encrypt=Yes"},                                               // control
+      {"", "Encrypt=No"},                                                // control
+      {"", "Encrypt=Mandatory"},                                         // control
+      {"", "encrypt=OPTIONAL"},                                          // control
+      {";Encrypt=Optional", ""},                                         // control
+      {";Encrypt=No", "Encrypt=Yes"},                                    // control
+      {"", "MultiSubnetFailover=Yes;ColumnEncryption=Enabled;Encrypt=No"},  // control
+      {"", "Encrypt={No}"},
+      {";Encrypt={Optional}", ""},
+      {";Encrypt=No", "Encrypt=Strict;encrypt=No"},
+      {"", "\"Encrypt=No\";APP=a;\"MultiSubnetFailover=Yes\""},
+      {"", "Encrypt = No"},
+      {"", " encrypt=No ;MultiSubnetFailover=Yes"},
+      {"", "Encrypt=Strict"},
+      {";Encrypt=Strict", ""},
+      {"", "TrustServerCertificate=Yes"},
+      {";TrustServerCertificate=Yes", ""},
+      {"", "Encrypt=No;Failover_Partner=db2,1433"},
+      {"", "ApplicationIntent=ReadOnly"},
+      {";ApplicationName=Lorvik", ""},
+      {";ODBCDriver=ODBC Driver 17 for SQL Server", ""},
+      {";DataSource=ProdDsn", ""},
+      {"", "Trusted_Connection=Yes"},
+  };
+  for (const auto& c : cases) {
+    std::string text = std::string("DriverID=MSSQL;Server=s;Database=Q") + c.params;
+    if (*c.options) text += ";ODBCAdvanced=" + dac::ConnectionValueText(c.options);
+    DBConnDialogFields f;
+    ASSERT_TRUE(ParseDBConnString(text, f)) << text;
+    const std::string saved = ComposeDBConnString(f);
+    EXPECT_EQ(DriverItems(saved), DriverItems(text)) << text << "\n saved as " << saved;
   }
 }
 

@@ -82,14 +82,85 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
 
 namespace {
 
+// The words of PL/SQL text: names as Oracle holds them (a bare one upper-cased, a quoted one
+// exact), ":=" and single signs; blanks, line breaks, comments and string literals are skipped.
+struct PlSqlToken {
+  std::string text;
+  bool name = false;
+};
+
+[[nodiscard]] std::vector<PlSqlToken> PlSqlTokens(std::string_view text) {
+  const auto bare = [](unsigned char c) { return os::IsAsciiAlnum(static_cast<char>(c)) || c == '_' || c == '$' || c == '#' || c >= 0x80; };
+  std::vector<PlSqlToken> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (text.substr(i, 2) == "--") {
+      i = std::min(text.find('\n', i), text.size());
+    } else if (text.substr(i, 2) == "/*") {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? text.size() : end + 2;
+    } else if (c == '\'') {
+      // '' inside a literal is one quote: the scan goes on from the next one.
+      const size_t end = text.find('\'', i + 1);
+      i = end == std::string_view::npos ? text.size() : end + 1;
+    } else if (c == '"') {
+      const size_t end = text.find('"', i + 1);
+      if (end == std::string_view::npos) break;
+      out.push_back({std::string(text.substr(i + 1, end - i - 1)), true});
+      i = end + 1;
+    } else if (bare(static_cast<unsigned char>(c))) {
+      const size_t start = i;
+      while (i < text.size() && bare(static_cast<unsigned char>(text[i]))) ++i;
+      out.push_back({os::SimpleUpperCase(text.substr(start, i - start)), true});
+    } else if (text.substr(i, 2) == ":=") {
+      out.push_back({":=", false});
+      i += 2;
+    } else {
+      if (!os::IsAsciiSpace(c)) out.push_back({std::string(1, c), false});
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column) {
+  const std::string column = OraHeldName(Column);
+  const std::vector<PlSqlToken> t = PlSqlTokens(TriggerText);
+  const auto is = [&](size_t i, std::string_view word, bool name) {
+    return i < t.size() && t[i].name == name && t[i].text == word;
+  };
+  // :NEW.<column> at i.
+  const auto new_column = [&](size_t i) {
+    return is(i, ":", false) && is(i + 1, "NEW", true) && is(i + 2, ".", false) && is(i + 3, column, true);
+  };
+  // <name>[.<name>...].NEXTVAL from i; the index past it, or 0.
+  const auto nextval = [&](size_t i) -> size_t {
+    if (i >= t.size() || !t[i].name) return 0;
+    for (++i; is(i, ".", false) && i + 1 < t.size() && t[i + 1].name; i += 2)
+      if (t[i + 1].text == "NEXTVAL") return i + 2;
+    return 0;
+  };
+  for (size_t i = 0; i < t.size(); ++i) {
+    // :NEW.<column> := <sequence>.NEXTVAL
+    if (new_column(i) && is(i + 4, ":=", false) && nextval(i + 5) != 0) return true;
+    // SELECT <sequence>.NEXTVAL INTO :NEW.<column>
+    if (is(i, "SELECT", true))
+      if (const size_t past = nextval(i + 1); past != 0 && is(past, "INTO", true) && new_column(past + 1)) return true;
+  }
+  return false;
+}
+
+namespace {
+
 [[nodiscard]] bool FindIdentityTrigger(const std::vector<TTrigg>& list, const std::string& maxPattern, const std::string& Column,
                          std::string& TriggerText, std::string& TriggerName) {
-  // Both sides upper-cased by one rule, every letter: the text may write :new.länge for LÄNGE.
-  const std::string newCol = ":NEW." + os::SimpleUpperCase(Column) + " ";
   for (const auto& t : list) {
+    // Upper-cased by one rule, every letter: the text may write max(länge) for LÄNGE.
     const std::string u = os::SimpleUpperCase(t.Text);
-    const bool fromSequence = u.find(".NEXTVAL") != std::string::npos && u.find(newCol) != std::string::npos;
-    if (fromSequence || u.find(maxPattern) != std::string::npos) {
+    if (OraTriggerFeedsColumnFromSequence(t.Text, Column) || u.find(maxPattern) != std::string::npos) {
       TriggerText = t.Text;
       TriggerName = t.name;
       return true;
@@ -104,7 +175,8 @@ bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std
                             std::string& TriggerName, const std::string& Column) {
   std::vector<TTrigg> list;
   (void)GetOraTableTriggers(Conn, Table, list);  // the list itself tells what was read
-  return FindIdentityTrigger(list, "SELECT NVL(MAX(" + os::SimpleUpperCase(Column) + "),0)", Column, TriggerText, TriggerName);
+  return FindIdentityTrigger(list, "SELECT NVL(MAX(" + os::SimpleUpperCase(OraHeldName(Column)) + "),0)", Column, TriggerText,
+                             TriggerName);
 }
 
 bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,

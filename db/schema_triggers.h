@@ -31,6 +31,11 @@ struct TTrigg {
 [[nodiscard]] bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
                                             std::string& TriggerName, const std::string& Column);
 
+// Oracle: true when the trigger text gives Column (bare in any case, or quoted exactly) the next
+// value of a sequence: ":NEW.<column> := <sequence>.NEXTVAL" or "SELECT <sequence>.NEXTVAL INTO
+// :NEW.<column>", with any blanks and line breaks between the words.
+[[nodiscard]] bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column);
+
 // Oracle: true when the column has a default. Throws dac::DacError.
 [[nodiscard]] bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column);
 

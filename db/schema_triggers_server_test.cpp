@@ -24,7 +24,8 @@ std::string MaxTrigger(const std::string& column_in_text) {
 }
 
 // The identity trigger of a table created bare is found for the table and column asked for in any
-// case, in every letter (LäNGE is LÄNGE), whatever case the trigger's text writes the column in.
+// case, in every letter (LäNGE is LÄNGE), whatever case the trigger's text writes the column in, a
+// reserved word the trigger writes quoted, a column asked for quoted, and a hand-written trigger.
 // The controls: the table and column asked for as Oracle holds them and as the trigger writes them;
 // and another table or column, for which no trigger is found.
 TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
@@ -47,6 +48,17 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
       {"ID", SequenceTrigger("ID"), "T", "X", false},
       {"ID", MaxTrigger("ID"), "T", "X", false},
       {"ID", SequenceTrigger("ID"), "U", "ID", false},
+      // A reserved word as the column: a trigger writes it in double quotes.
+      {"\"LEVEL\"", SequenceTrigger("\"LEVEL\""), "T", "LEVEL"},
+      // Written by hand: the column followed by a line break or by ":=" rather than a blank.
+      {"ID", "CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  SELECT T_SEQ.NEXTVAL INTO :NEW.ID\n"
+             "  FROM DUAL;\nEND;", "T", "ID"},
+      {"ID", "CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  :new.id:=T_SEQ.nextval;\nEND;", "T", "ID"},
+      {"ID", "CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  :new.id := T_SEQ.nextval;\nEND;", "T",
+       "ID"},  // control
+      // The column asked for quoted, as the table may be.
+      {"ID", SequenceTrigger("ID"), "\"T\"", "\"ID\""},
+      {"ID", MaxTrigger("ID"), "\"T\"", "\"ID\""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.table_asked) + "." + row.column_asked + " under\n" + row.trigger);
@@ -61,6 +73,26 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
     std::string text, name;
     EXPECT_EQ(FindOraIdentityTrigger(conn, row.table_asked, text, name, row.column_asked), row.found);
     EXPECT_EQ(name, row.found ? "TR_T_BI" : "");
+  }
+}
+
+// A trigger that feeds ID from the sequence and gives STATUS a value of its own is the identity
+// trigger of ID only: a column taken for an identity one at both ends of a copy is left out of
+// the copy, and the trigger then gives every row its 0. The control: ID.
+TEST(SchemaTriggersServerTest, OracleTriggerFeedingAnotherColumnIsNoIdentityTriggerOfThisOne) {
+  const std::pair<const char*, bool> rows[] = {{"ID", true}, {"STATUS", false}, {"status", false}};
+  for (const auto& [column, fed] : rows) {
+    dac::TestServer server("Ora", "version 19.0.0.0.0\n");
+    server.Install();
+    dac::Connection conn("DriverID=Ora;Server=test;User_Name=QS;Password=x");
+    conn.Open();
+    conn.ExecSQL("CREATE TABLE T (ID NUMBER(10, 0), STATUS NUMBER(10, 0))");
+    conn.ExecSQL("CREATE SEQUENCE T_SEQ");
+    conn.ExecSQL("CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n"
+                 "  IF :NEW.STATUS IS NULL THEN\n    :NEW.STATUS := 0;\n  END IF;\n"
+                 "  SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL;\nEND;");
+    std::string text, name;
+    EXPECT_EQ(FindOraIdentityTrigger(conn, "T", text, name, column), fed) << column;
   }
 }
 

@@ -217,6 +217,7 @@ void TF_DBConn::FormShow() {
   TWaitCursor wait;
   DBConnDialogFields f;
   if (!ParseDBConnString(conn, f)) return;
+  read_ = f;
   _name = f.name;
   cob_DBType->setCurrentIndex(DialogPositionOf(f.system));
   cob_DBTypeChange();
@@ -303,17 +304,11 @@ void TF_DBConn::sb_sql_refreshClick() {
 void TF_DBConn::cob_sqldbDropDown() {
   const std::string server = S(cob_SQLServer->currentText());
   if (server.empty()) return;
+  // The driver options the connection would be saved with.
+  DBConnDialogFields f = CurrentFields();
+  f.system = TDBSystem::kMSSQL;
   const QString typed = cob_sqldb->currentText();
   cob_sqldb->clear();
-  DBConnDialogFields f;
-  f.system = TDBSystem::kMSSQL;
-  f.server = server;
-  f.os_auth = rb_osauth->isChecked();
-  f.user = S(le_user->text());
-  f.password = S(le_pwd->text());
-  f.encrypt = CB_Encrypt->isChecked();
-  f.multi_subnet_failover = CB_MultiSubnetFailover->isChecked();
-  f.column_encryption = cb_col_encr->isChecked();
   try {
     TWaitCursor wait;
     auto names = list_databases ? list_databases(ComposeDBListConnString(f))
@@ -342,9 +337,11 @@ DBConnDialogFields TF_DBConn::CurrentFields() const {
   f.user = S(le_user->text());
   f.password = S(le_pwd->text());
   f.encrypt = CB_Encrypt->isChecked();
-  auto counts = [](const QCheckBox* b) { return !b->isHidden() && b->isEnabled() && b->isChecked(); };
-  f.multi_subnet_failover = counts(CB_MultiSubnetFailover);
-  f.column_encryption = counts(cb_col_encr);
+  // A box that is hidden or disabled stands for the option as it was read.
+  auto counts = [](const QCheckBox* b) { return !b->isHidden() && b->isEnabled(); };
+  f.multi_subnet_failover = counts(CB_MultiSubnetFailover) ? CB_MultiSubnetFailover->isChecked() : read_.multi_subnet_failover;
+  f.column_encryption = counts(cb_col_encr) ? cb_col_encr->isChecked() : read_.column_encryption;
+  f.read_from = read_.read_from;
   return f;
 }
 

@@ -99,6 +99,7 @@ class TF_DBConn : public QDialog {
   DBConnDialogFields CurrentFields() const;
 
   std::string _name;
+  DBConnDialogFields read_;  // as FormShow read `conn`: what saving changes only where edited
   bool shown_ = false;
 };
 

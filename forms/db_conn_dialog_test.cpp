@@ -64,10 +64,61 @@ TEST(DBConnDialog, ShowsFillsAndComposes) {
 
   d.dlg.Button1Click(d.dlg.Button1);
   EXPECT_EQ(d.dlg.result(), QDialog::Accepted);
+  // The edited items in place; OSAuthent=No, which the login left as it was, stays.
   EXPECT_EQ(d.dlg.conn,
             "Name=Prod;DriverID=MSSQL;Server=srv1;Database=QDATA;User_Name=sa;"
-            "Password={new;pw}}};ODBCAdvanced=\"Encrypt=No\"");
+            "Password={new;pw}}};OSAuthent=No;ODBCAdvanced=\"Encrypt=No\"");
   EXPECT_TRUE(d.messages.empty());
+}
+
+// A SQL Server connection shown and saved with OK, nothing edited, is written as the dialog's own
+// text was: each option the dialog writes comes back. The control: Encrypt alone. FAILING for the
+// others: the multi-subnet and column encryption boxes are always hidden and a hidden box does not
+// count, so saving drops both (a column encrypted on the server then reads as its cipher text).
+TEST(DBConnDialog, OkWithoutAnEditKeepsTheOptionsTheDialogWrote) {
+  QtTestApp();
+  const char* const options[] = {
+      "\"Encrypt=Yes\"",  // control
+      "{\"Encrypt=Yes;MultiSubnetFailover=Yes\"}",
+      "{\"ColumnEncryption=Enabled;Encrypt=No\"}",
+      "{\"ColumnEncryption=Enabled;Encrypt=Yes;MultiSubnetFailover=Yes\"}",
+  };
+  for (const char* o : options) {
+    Dialog d;
+    d.dlg.conn = std::string("DriverID=MSSQL;Server=srv1;Database=QDB;User_Name=sa;Password=pw;ODBCAdvanced=") + o;
+    const std::string shown = d.dlg.conn;
+    d.dlg.show();
+    QApplication::processEvents();
+    d.dlg.Button1Click(d.dlg.Button1);
+    EXPECT_EQ(d.dlg.result(), QDialog::Accepted) << o;
+    EXPECT_EQ(d.dlg.conn, shown);
+  }
+}
+
+// The database list connects with the driver options of the connection shown, so that a server
+// the connection reaches lists its databases. The control: Encrypt=No. FAILING for the others:
+// the list's text is made from the three boxes alone, so Strict goes as Yes and the certificate
+// trust is dropped (a server with its own certificate then lists nothing).
+TEST(DBConnDialog, DatabaseListConnectsWithTheOptionsShown) {
+  QtTestApp();
+  const std::pair<const char*, const char*> rows[] = {
+      {"\"Encrypt=No\"", "Encrypt=No"},  // control
+      {"\"Encrypt=Strict\"", "Encrypt=Strict"},
+      {"{\"Encrypt=Yes;TrustServerCertificate=Yes\"}", "TrustServerCertificate=Yes"},
+  };
+  for (const auto& [options, wanted] : rows) {
+    Dialog d;
+    std::string listed;
+    d.dlg.list_databases = [&](const std::string& c) {
+      listed = c;
+      return std::vector<std::string>{"QDATA"};
+    };
+    d.dlg.conn = std::string("DriverID=MSSQL;Server=srv1;Database=QDB;User_Name=sa;Password=pw;ODBCAdvanced=") + options;
+    d.dlg.show();
+    QApplication::processEvents();
+    d.dlg.cob_sqldbDropDown();
+    EXPECT_NE(listed.find(wanted), std::string::npos) << options << " listed with " << listed;
+  }
 }
 
 TEST(DBConnDialog, SystemsSwitchPanelsAndLogin) {

@@ -9,6 +9,7 @@
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/dac/testing/test_db.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik::dac {
 namespace {
@@ -143,6 +144,11 @@ TEST(CaseBlind, EveryPlaceOfTheLayerFoldsAlike) {
       {"MA\xC3\x9F" "E", "masse", false},                 // one letter never becomes two
       {"\xC4\xB0L", "il", false},                         // İ folds to itself only
       {"M\xC3\x9CLLER", "m\xC3\xBCllerx", false},         // one letter more
+      {"DIN", "din", true},                              // I and i stay a pair under a Turkish locale
+      {"\xC4\xB1L", "IL", false},                         // dotless i is no I
+      {"\xE2\x84\xAA" "ELVIN", "kelvin", true},             // the Kelvin sign folds to k
+      {"\xC7\x84" "A", "\xC7\x85" "a", true},              // DŽ / Dž: a title case letter
+      {"\xCF\x82" "IGMA", "\xCE\xA3igma", true},            // final sigma / capital sigma
   };
   // Each place answers whether `asked` finds `have` case-blind.
   const auto table_of = [](const std::string& have) {
@@ -171,6 +177,11 @@ TEST(CaseBlind, EveryPlaceOfTheLayerFoldsAlike) {
       {"filter LIKE with _", [&](const std::string& h, const std::string& a) {
          return filtered("x" + h, "NAME LIKE '_" + a + "'");
        }},
+      {"filter <>", [&](const std::string& h, const std::string& a) { return !filtered(h, "NAME <> '" + a + "'"); }},
+      {"filter IN", [&](const std::string& h, const std::string& a) { return filtered(h, "NAME IN ('-', '" + a + "')"); }},
+      {"filter NOT LIKE", [&](const std::string& h, const std::string& a) {
+         return !filtered(h, "NOT (NAME LIKE '%" + a + "')");
+       }},
       {"filter CMPFILENAME", [&](const std::string& h, const std::string& a) {
          return filtered("/d/" + h, "CMPFILENAME(NAME, '/e/" + a + "')");
        }},
@@ -192,9 +203,15 @@ TEST(CaseBlind, EveryPlaceOfTheLayerFoldsAlike) {
          return c.FindParam(a) != nullptr;
        }},
   };
-  for (const Place& place : places)
-    for (const Row& row : rows)
-      EXPECT_EQ(place.finds(row.have, row.asked), row.match) << place.name << ": " << row.have << " / " << row.asked;
+  // The same answers under the user's locale, whichever it is.
+  for (const char* locale : {"C", "de_DE.UTF-8", os::kTurkishLocale}) {
+    const os::ScopedLocale scoped(locale);
+    if (!scoped.Active()) continue;
+    for (const Place& place : places)
+      for (const Row& row : rows)
+        EXPECT_EQ(place.finds(row.have, row.asked), row.match)
+            << locale << ", " << place.name << ": " << row.have << " / " << row.asked;
+  }
 }
 
 // Appends, edits and deletes keep the view as a rebuild from scratch would give it (filter,

@@ -66,10 +66,24 @@ std::string QuoteOdbcValue(std::string_view value) { return ConnectionValueText(
 
 std::vector<ConnectionItem> ReadOdbcAttributes(std::string_view text) {
   text = os::Trim(text);
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-    text = text.substr(1, text.size() - 2);
+  std::vector<ConnectionItem> items = ReadConnectionItems(text, ConnReading::kTolerant);
+  const auto quoted = [](std::string_view t) { return t.size() >= 2 && t.front() == '"' && t.back() == '"'; };
+  // Items each in their own quotes ("a=1";b=2;"c=3") begin and end with a whole quoted item;
+  // one pair around all of them ("a=1;b=2") opens in the first item and closes in the last.
+  if (quoted(text) && !items.empty() && !(quoted(items.front().text) && quoted(items.back().text)))
+    return ReadConnectionItems(text.substr(1, text.size() - 2), ConnReading::kTolerant);
+  // An item in its own quotes is the item inside them.
+  std::vector<ConnectionItem> out;
+  for (ConnectionItem& item : items) {
+    if (!quoted(item.text)) {
+      out.push_back(std::move(item));
+      continue;
+    }
+    for (ConnectionItem& inner : ReadConnectionItems(std::string_view(item.text).substr(1, item.text.size() - 2),
+                                                     ConnReading::kTolerant))
+      out.push_back(std::move(inner));
   }
-  return ReadConnectionItems(text, ConnReading::kTolerant);
+  return out;
 }
 
 std::vector<std::string> SplitOdbcAttributes(std::string_view text) {

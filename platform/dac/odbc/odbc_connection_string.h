@@ -34,7 +34,9 @@ struct OdbcConnectParams {
 std::string QuoteOdbcValue(std::string_view value);
 
 // The entries of "Key=Value;Key={Va;lue}" as the connection reader reads them (tolerant), after
-// an outer pair of double quotes around the whole text is removed; blank entries are dropped.
+// an outer pair of double quotes around the whole text is removed ("a=1;b=2", not the quotes of
+// items each in their own, "a=1";b=2;"c=3", each of which reads as the item inside); blank
+// entries are dropped.
 std::vector<ConnectionItem> ReadOdbcAttributes(std::string_view text);
 // The same entries, each as written.
 std::vector<std::string> SplitOdbcAttributes(std::string_view text);

@@ -193,8 +193,14 @@ TEST(OdbcConnectionString, MissingDriversAreNamed) {
 }
 
 TEST(OdbcConnectionString, SplitsAndMasksAttributes) {
-  EXPECT_EQ(SplitOdbcAttributes("\"A=1; B={x;y}};z} ;;C=3\""),
-            (std::vector<std::string>{"A=1", "B={x;y}};z}", "C=3"}));
+  // One pair of quotes around all items, or each item in its own (a bare one between them too).
+  const std::pair<const char*, std::vector<std::string>> rows[] = {
+      {"\"A=1; B={x;y}};z} ;;C=3\"", {"A=1", "B={x;y}};z}", "C=3"}},
+      {"\"A=1\";B=2;\"C=3\"", {"A=1", "B=2", "C=3"}},
+      {"\"A=1\";\"C=3\"", {"A=1", "C=3"}},
+      {"\"A=\"x\";B=2\"", {"A=\"x\"", "B=2"}},
+  };
+  for (const auto& [text, items] : rows) EXPECT_EQ(SplitOdbcAttributes(text), items) << text;
   EXPECT_EQ(MaskOdbcConnectionString("DRIVER={X};UID=sa;PWD={a;b};Password=c"),
             "DRIVER={X};UID=sa;PWD=XXXXXX;Password=XXXXXX");
 }

@@ -68,11 +68,12 @@ TEST(MetaCacheNameCase, PatternsFollowTheEnginesRule) {
 }
 
 
-// The engine reads a bracketed name as the bare one ([teil] is the table TEIL), so a refresh by it
-// drops the rows read for TEIL. The controls: the refresh by a bare spelling, and one of another
-// table, which leaves the rows read.
+// The engine reads a delimited name ([teil], "teil", `Teil`, schema-qualified too) as the bare
+// one, so a refresh by it drops the rows read for TEIL. The controls: the refresh by a bare
+// spelling, and one of another table, which leaves the rows read.
 TEST(MetaCacheNameCase, RefreshByABracketedSpellingDropsTheTable) {
-  for (const char* refresh : {"teil", "[TEIL]", "[teil]", "[TEILE]"}) {
+  for (const char* refresh :
+       {"teil", "[TEIL]", "[teil]", "\"teil\"", "`Teil`", "main.[teil]", "\"main\".\"TEIL\"", "[TEILE]"}) {
     testing::TempDb db;
     auto c = db.Open();
     c->ExecSQL("CREATE TABLE TEIL (A INTEGER)");
