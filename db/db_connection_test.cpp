@@ -625,9 +625,8 @@ TEST(DbConnectionServer, ConnectHookRoundTripsTheOptions) {
       {"\"Encrypt=No\"", "Encrypt=No"},
       {"\"Encrypt=No\";\"MultiSubnetFailover=Yes\"", "Encrypt=No|MultiSubnetFailover=Yes"},
       {"\"Encrypt=No\";APP=a", "Encrypt=No|APP=a"},
-      // Quoted items with a bare one between them: no pair of quotes around the whole. FAILING:
-      // the value is read as one text in quotes, and the driver gets Encrypt "No\"" (the dialog
-      // shows that as encrypted and saves Encrypt=Yes).
+      // Quoted items with a bare one between them: no pair of quotes around the whole, so each
+      // item loses its own quotes (read as one text, the driver would get Encrypt "No\"").
       {"\"Encrypt=No\";APP=a;\"MultiSubnetFailover=Yes\"", "Encrypt=No|APP=a|MultiSubnetFailover=Yes"},
   };
   for (const auto& c : cases) {
@@ -730,10 +729,10 @@ std::vector<std::string> DriverItems(const std::string& text) {
 // A SQL Server connection text shown in the connection dialog and saved unchanged gives the driver
 // what it gave before, each option given as an ODBC option or as a connection parameter. The
 // controls: Encrypt in the words the dialog writes or their synonyms, in any case or spacing,
-// and the options the dialog has boxes for. FAILING for Strict (saved as Yes: the login drops
-// from TDS 8.0 strict encryption to the ordinary one) and for every option the dialog has no
-// box for (certificate trust, failover partner, read-only intent, application name, a chosen
-// driver or data source, a trusted login): saving drops them.
+// and the options the dialog has boxes for. The other rows: Strict (saved as Yes, the login would
+// drop from strict encryption to the ordinary one) and every option the dialog has no box for
+// (certificate trust, failover partner, read-only intent, application name, a chosen driver or
+// data source, a trusted login), which saving keeps as they were.
 TEST(DbConnectionServer, DialogSavedUnchangedGivesTheDriverWhatItGot) {
   const struct {
     const char* params;   // after "DriverID=MSSQL;Server=s;Database=Q"

@@ -72,9 +72,9 @@ TEST(DBConnDialog, ShowsFillsAndComposes) {
 }
 
 // A SQL Server connection shown and saved with OK, nothing edited, is written as the dialog's own
-// text was: each option the dialog writes comes back. The control: Encrypt alone. FAILING for the
-// others: the multi-subnet and column encryption boxes are always hidden and a hidden box does not
-// count, so saving drops both (a column encrypted on the server then reads as its cipher text).
+// text was: each option the dialog writes comes back. The control: Encrypt alone. The multi-subnet
+// and column encryption boxes are always hidden: a hidden box stands for its option as it was
+// read (dropped, a column encrypted on the server would read as its cipher text).
 TEST(DBConnDialog, OkWithoutAnEditKeepsTheOptionsTheDialogWrote) {
   QtTestApp();
   const char* const options[] = {
@@ -96,9 +96,9 @@ TEST(DBConnDialog, OkWithoutAnEditKeepsTheOptionsTheDialogWrote) {
 }
 
 // The database list connects with the driver options of the connection shown, so that a server
-// the connection reaches lists its databases. The control: Encrypt=No. FAILING for the others:
-// the list's text is made from the three boxes alone, so Strict goes as Yes and the certificate
-// trust is dropped (a server with its own certificate then lists nothing).
+// the connection reaches lists its databases. The control: Encrypt=No. Made from the three boxes
+// alone, Strict would go as Yes and the certificate trust be dropped (a server with its own
+// certificate would then list nothing).
 TEST(DBConnDialog, DatabaseListConnectsWithTheOptionsShown) {
   QtTestApp();
   const std::pair<const char*, const char*> rows[] = {
