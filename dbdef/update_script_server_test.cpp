@@ -4548,5 +4548,96 @@ TEST(UpdateScriptServer, ReservedTableAndColumnUnderAnIndexRunToTheEnd) {
   });
 }
 
+// Reserved words, blanks and missing objects over them on the versions the first such test leaves
+// out: SQL Server 2000's move into its large type (its temporary column, default and sp_rename),
+// names with a blank, a CHECK and a default over such a column, SQL Server 2000 and Oracle 11
+// making a missing unique index over reserved names, and the update to Unicode over a reserved
+// column. Each script runs to its end and the value stays.
+TEST(UpdateScriptServer, ReservedAndBlankNamesRunToTheEndOnEveryVersion) {
+  auto source = [](const std::string& t, const std::string& c, const char* type) {
+    return std::vector<std::string>{"CREATE TABLE " + t + " (K INTEGER NOT NULL, " + c + " " + type + ", CONSTRAINT PK_O PRIMARY KEY (K))",
+                                    "CREATE INDEX IX_O_L ON " + t + " (" + c + ")"};
+  };
+  auto dest = [](const char* version, const std::string& t, const std::string& c, const char* number, const std::string& extra) {
+    return std::string(version) + "CREATE TABLE " + t + " (K " + number + " NOT NULL, " + c + " " + number + extra +
+           ", CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON " + t + " (" + c + ")\n";
+  };
+  auto row = [](const std::string& t, const std::string& c) { return "INSERT INTO " + t + " (K, " + c + ") VALUES (1, 5)"; };
+  RunDrifts({
+      {"SS8 ORDER.KEY memo", "MSSQL", source("\"ORDER\"", "\"KEY\"", "MEMO"), dest(kSS8, "[ORDER]", "[KEY]", "INT", ""),
+       {row("[ORDER]", "[KEY]")}, "ORDER", "KEY", "5"},
+      {"SS8 ORDER.KEY text default", "MSSQL", source("\"ORDER\"", "\"KEY\"", "TEXT(20)"), dest(kSS8, "[ORDER]", "[KEY]", "INT", " CONSTRAINT DF_O DEFAULT 3"),
+       {row("[ORDER]", "[KEY]")}, "ORDER", "KEY", "5"},
+      {"SS15 MY COL text check", "MSSQL", source("T", "\"MY COL\"", "TEXT(20)"), dest(kSS15, "T", "[MY COL]", "INT", " CONSTRAINT CK_O CHECK ([MY COL] IS NOT NULL)"),
+       {row("T", "[MY COL]")}, "T", "MY COL", "5"},
+      {"SS8 MY COL memo", "MSSQL", source("\"MY TAB\"", "\"MY COL\"", "MEMO"), dest(kSS8, "[MY TAB]", "[MY COL]", "INT", " CONSTRAINT DF_O DEFAULT 3"),
+       {row("[MY TAB]", "[MY COL]")}, "MY TAB", "MY COL", "5"},
+      {"Ora19 LEVEL check", "Ora", source("\"ORDER\"", "\"LEVEL\"", "TEXT(20)"), dest(kOra19, "\"ORDER\"", "\"LEVEL\"", "NUMBER(10)", " CONSTRAINT CK_O CHECK (\"LEVEL\" IS NOT NULL)"),
+       {row("\"ORDER\"", "\"LEVEL\"")}, "ORDER", "LEVEL", "5"},
+      {"Ora11 LEVEL default memo", "Ora", source("\"ORDER\"", "\"LEVEL\"", "MEMO"), dest(kOra11, "\"ORDER\"", "\"LEVEL\"", "NUMBER(10)", " DEFAULT 3"),
+       {row("\"ORDER\"", "\"LEVEL\"")}, "ORDER", "LEVEL", "5"},
+      {"Ora19 MY COL text", "Ora", source("\"MY TAB\"", "\"MY COL\"", "TEXT(20)"), dest(kOra19, "\"MY TAB\"", "\"MY COL\"", "NUMBER(10)", " DEFAULT 3"),
+       {row("\"MY TAB\"", "\"MY COL\"")}, "MY TAB", "MY COL", "5"},
+      {"Ora19 SIZE unicode", "Ora", source("T", "\"SIZE\"", "TEXT(20)"), dest(kOra19, "T", "\"SIZE\"", "VARCHAR2(20)", ""),
+       {"INSERT INTO T (K, \"SIZE\") VALUES (1, 'x')"}, "T", "SIZE", "x", true, true},
+      {"SS15 KEY unicode", "MSSQL", source("T", "\"KEY\"", "TEXT(20)"), dest(kSS15, "T", "[KEY]", "VARCHAR(20)", ""),
+       {"INSERT INTO T (K, [KEY]) VALUES (1, 'x')"}, "T", "KEY", "x", true, true},
+      {"SQL Server 8, missing unique index over reserved names", "MSSQL",
+       {"CREATE TABLE \"GROUP\" (\"KEY\" INTEGER NOT NULL, CONSTRAINT PK_G PRIMARY KEY (\"KEY\"))",
+        "CREATE TABLE \"ORDER\" (K INTEGER NOT NULL, \"USER\" INTEGER, CONSTRAINT PK_O PRIMARY KEY (K))",
+        "CREATE UNIQUE INDEX UX_O ON \"ORDER\" (\"USER\", K)"},
+       std::string(kSS8) + "CREATE TABLE [GROUP] ([KEY] INT NOT NULL, CONSTRAINT PK_G PRIMARY KEY ([KEY]))\n"
+                           "CREATE TABLE [ORDER] (K INT NOT NULL, [USER] INT, CONSTRAINT PK_O PRIMARY KEY (K))\n",
+       {"INSERT INTO [GROUP] ([KEY]) VALUES (5)", "INSERT INTO [ORDER] (K, [USER]) VALUES (1, 5)"}, "ORDER", "USER", "5"},
+      {"Oracle 11, missing unique index over reserved names", "Ora",
+       {"CREATE TABLE \"GROUP\" (\"KEY\" INTEGER NOT NULL, CONSTRAINT PK_G PRIMARY KEY (\"KEY\"))",
+        "CREATE TABLE \"ORDER\" (K INTEGER NOT NULL, \"USER\" INTEGER, CONSTRAINT PK_O PRIMARY KEY (K))",
+        "CREATE UNIQUE INDEX UX_O ON \"ORDER\" (\"USER\", K)"},
+       std::string(kOra11) + "CREATE TABLE \"GROUP\" (\"KEY\" NUMBER(10) NOT NULL, CONSTRAINT PK_G PRIMARY KEY (\"KEY\"))\n"
+                           "CREATE TABLE \"ORDER\" (K NUMBER(10) NOT NULL, \"USER\" NUMBER(10), CONSTRAINT PK_O PRIMARY KEY (K))\n",
+       {"INSERT INTO \"GROUP\" (\"KEY\") VALUES (5)", "INSERT INTO \"ORDER\" (K, \"USER\") VALUES (1, 5)"}, "ORDER", "USER", "5"},
+  });
+}
+
+// A CHECK that sets a column against a list or range of numbers (IN, NOT IN, BETWEEN, NOT
+// BETWEEN) compares the column with numbers as "<>" does: made again once the column holds texts,
+// it reads each text written later as a number (245 on SQL Server, ORA-01722 on Oracle), so it is
+// not made again and a comment says so. FAILING: the CHECK is written again (and the recording
+// server refuses its condition as not modelled). The controls: single comparisons on either side.
+TEST(UpdateScriptServer, ChecksAgainstNumberListsAndRangesAreNotMadeAgainOverTexts) {
+  const char* number = "is not made again: it compares the column with a number";
+  struct Row {
+    const char* driver;
+    const char* fixture;
+    const char* check;
+  };
+  const Row rows[] = {
+      {"MSSQL", kSS15, "(0 < A)"},  // control
+      {"Ora", kOra11, "(A >= -1)"},  // control
+      {"MSSQL", kSS15, "(A IN (0, 1, 7))"},
+      {"MSSQL", kSS8, "(A BETWEEN 0 AND 100)"},
+      {"MSSQL", kSS15, "(A NOT IN (0, 1))"},
+      {"MSSQL", kSS8, "(A NOT BETWEEN 10 AND 100)"},
+      {"Ora", kOra19, "(\"A\" IN (0, 1, 7))"},
+      {"Ora", kOra11, "(A BETWEEN 0 AND 100)"},
+      {"Ora", kOra19, "(A NOT IN (0, 1))"},
+  };
+  for (const Row& row : rows) {
+    const bool o = std::string(row.driver) == "Ora";
+    SCOPED_TRACE(std::string(row.fixture).substr(0, std::string(row.fixture).find('\n')) + " " + row.check);
+    const OneDrift d = RunOneDrift(
+        row.driver, "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(40), CONSTRAINT PK_T PRIMARY KEY (K))",
+        std::string(row.fixture) + "CREATE TABLE T (K " + (o ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+            (o ? "NUMBER(10)" : "INT") + ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T_A CHECK " + row.check + ")\n",
+        {"INSERT INTO T (K, A) VALUES (1, 7)"}, {"INSERT INTO T (K, A) VALUES (2, 'abc')"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_NE(d.r.script.find(std::string("\n-- Check CK_T_A on T.A ") + number), std::string::npos) << d.r.script;
+    EXPECT_EQ(d.value, "7");
+    EXPECT_EQ(d.compared, 0) << d.after;
+    EXPECT_EQ(d.afterwards, "taken\n") << d.r.script;
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
