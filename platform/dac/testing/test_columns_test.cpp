@@ -3139,6 +3139,40 @@ TEST(TestServerRows, SqlServerTextsWithAnExponentConvertIntoFloatOnly) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// SQL Server's usual collations compare texts case-blind and without trailing blanks ('a' = 'A ':
+// the shorter text is padded with blanks before the comparison, LIKE excepted, as its knowledge
+// base article on strings with trailing spaces says), so a unique key or index finds 'A' and 'a '
+// where 'a' is (2627 on insert, 1505 making the index), and a WHERE finds them; Oracle compares
+// VARCHAR2 letter by letter and blank by blank. FAILING: the rows with a trailing blank on SQL
+// Server. The controls: another letter, the case-blind rows, and the same rows on Oracle.
+TEST(TestServerRows, UniqueKeysCompareTextsAsTheServersCollate) {
+  RunCodeRows(
+      {
+          {"MSSQL", "15.0.4153.1", "INSERT INTO P (ID, CODE) VALUES (3, 'c')", "accepted"},
+          {"MSSQL", "15.0.4153.1", "INSERT INTO P (ID, CODE) VALUES (3, 'A')", "2627"},
+          {"MSSQL", "8.00.2039", "INSERT INTO P (ID, CODE) VALUES (3, 'a ')", "2627"},
+          {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, 'a')", "1"},
+          {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, 'A')", "accepted"},
+          {"Ora", "11.2.0.4.0", "INSERT INTO P (ID, CODE) VALUES (3, 'a ')", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+  // A WHERE compares as the key does.
+  RunReadBacks({
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z NVARCHAR(5)|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'b'", "a ;a ;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z NVARCHAR(5)|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'A'", ""},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NVARCHAR2(5))|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'a'", "a ;a ;"},
+  });
+  // B holds V = 'X' under a plain index.
+  for (const auto& [second, code] : {std::pair{"Y", "accepted"}, std::pair{"x", "1505"}, std::pair{"X  ", "1505"}}) {
+    SCOPED_TRACE(second);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    Exec(*conn, std::string("INSERT INTO B (ID, V) VALUES (2, '") + second + "')");
+    EXPECT_EQ(CodeOf(Outcome(*conn, "CREATE UNIQUE INDEX UX_B ON B (V)")), code);
+  }
+}
+
 // A CHECK whose condition is unknown for a row (a NULL compared, matched or listed) lets the row
 // in on both servers; only a false one refuses it. The controls: a row that makes it false.
 TEST(TestServerRows, ChecksLetInRowsTheyCannotJudge) {
