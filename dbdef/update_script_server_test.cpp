@@ -4599,6 +4599,37 @@ TEST(UpdateScriptServer, ReservedAndBlankNamesRunToTheEndOnEveryVersion) {
   });
 }
 
+// A unique index the server lacks over rows that hold one value twice, as the server compares
+// them: SQL Server case-blind and with the shorter text padded with blanks ('a', 'A' and 'a ' are
+// one value), Oracle letter by letter. Unattended (or after a No to the clean-up, or on SQL Server
+// 2000, which gets no clean-up) the index cannot be made (1505; ORA-02299 for the constraint Oracle
+// gets): like a key over NULLs it is left unmade with a comment, and the script runs on. FAILING:
+// every duplicate row, where the script writes the index and stops there; the trailing blank would
+// too on the server, which the recording server takes as another value. The controls: other
+// letters, and Oracle's other case.
+TEST(UpdateScriptServer, AMissingUniqueIndexOverDuplicateRowsDoesNotStopTheScript) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K INTEGER NOT NULL, A TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))",
+                                           "CREATE UNIQUE INDEX UX_T_A ON T (A)"};
+  auto dest = [](const char* version, bool ora) {
+    return std::string(version) + (ora ? "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                       : "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n");
+  };
+  auto rows = [](const char* second) {
+    return std::vector<std::string>{"INSERT INTO T (K, A) VALUES (1, 'a')",
+                                    std::string("INSERT INTO T (K, A) VALUES (2, '") + second + "')"};
+  };
+  RunDrifts({
+      {"SQL Server 15, other letters (control)", "MSSQL", source, dest(kSS15, false), rows("b"), "T", "A", "a"},
+      {"Oracle 19, another case (control)", "Ora", source, dest(kOra19, true), rows("A"), "T", "A", "a"},
+      {"SQL Server 15, the same text", "MSSQL", source, dest(kSS15, false), rows("a"), "T", "A", "a", false},
+      {"SQL Server 8, the same text", "MSSQL", source, dest(kSS8, false), rows("a"), "T", "A", "a", false},
+      {"SQL Server 15, another case", "MSSQL", source, dest(kSS15, false), rows("A"), "T", "A", "a", false},
+      {"SQL Server 15, a trailing blank", "MSSQL", source, dest(kSS15, false), rows("a "), "T", "A", "a", false},
+      {"Oracle 11, the same text", "Ora", source, dest(kOra11, true), rows("a"), "T", "A", "a", false},
+      {"Oracle 19, the same text", "Ora", source, dest(kOra19, true), rows("a"), "T", "A", "a", false},
+  });
+}
+
 // A CHECK that sets a column against a list or range of numbers (IN, NOT IN, BETWEEN, NOT
 // BETWEEN) compares the column with numbers as "<>" does: made again once the column holds texts,
 // it reads each text written later as a number (245 on SQL Server, ORA-01722 on Oracle), so it is
