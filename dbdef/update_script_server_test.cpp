@@ -4679,6 +4679,22 @@ TEST(UpdateScriptServer, DecimalsBecomingIntegersRunToTheEndAndKeepTheirFraction
   });
 }
 
+// Reserved names renamed in case only (Oracle: another name; SQL Server: the same, in brackets),
+// with and without a type change, under an index: each comes back quoted and the script runs to
+// its end.
+TEST(UpdateScriptServer, ReservedNamesRenamedInCaseOnlyComeBack) {
+  const std::vector<std::string> source = {"CREATE TABLE \"ORDER\" (K INTEGER NOT NULL, \"LEVEL\" INTEGER, CONSTRAINT PK_O PRIMARY KEY (K))",
+                                           "CREATE INDEX IX_O_L ON \"ORDER\" (\"LEVEL\")"};
+  RunDrifts({
+      {"Oracle 19, a reserved column in lower case", "Ora", source, std::string(kOra19) + "CREATE TABLE \"ORDER\" (K NUMBER(10) NOT NULL, \"level\" NUMBER(10), CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON \"ORDER\" (\"level\")\n",
+       {"INSERT INTO \"ORDER\" (K, \"level\") VALUES (1, 5)"}, "ORDER", "LEVEL", "5"},
+      {"Oracle 11, a reserved table in lower case, its column a text", "Ora", source, std::string(kOra11) + "CREATE TABLE \"order\" (K NUMBER(10) NOT NULL, \"LEVEL\" NVARCHAR2(10), CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON \"order\" (\"LEVEL\")\n",
+       {"INSERT INTO \"order\" (K, \"LEVEL\") VALUES (1, '5')"}, "ORDER", "LEVEL", "5"},
+      {"SQL Server 8, both in lower case, the column a text", "MSSQL", source, std::string(kSS8) + "CREATE TABLE [order] (K INT NOT NULL, [level] NVARCHAR(10), CONSTRAINT PK_O PRIMARY KEY (K))\nCREATE INDEX IX_O_L ON [order] ([level])\n",
+       {"INSERT INTO [order] (K, [level]) VALUES (1, '5')"}, "ORDER", "LEVEL", "5"},
+  });
+}
+
 // A CHECK that sets a column against a list or range of numbers (IN, NOT IN, BETWEEN, NOT
 // BETWEEN) compares the column with numbers as "<>" does: made again once the column holds texts,
 // it reads each text written later as a number (245 on SQL Server, ORA-01722 on Oracle), so it is
