@@ -186,22 +186,28 @@ namespace {
   return first;
 }
 
-// How many values of a text column do not convert into Type; a table or column that is not
-// there yet has none.
-[[nodiscard]] size_t TextValuesNotConverting(dac::Connection& Dest, TDBSystem System, const std::string& Table,
-                                             const std::string& Column, const std::string& Type) {
+// How many values of a column the change into another type does not take as they are (Goes
+// says which it takes); a table or column that is not there yet has none.
+[[nodiscard]] size_t ValuesNotGoing(dac::Connection& Dest, const std::string& Table, const std::string& Column,
+                                    const std::function<bool(const std::string&)>& Goes) {
   try {
     dac::Query q(&Dest);
     q.SetSQL("SELECT " + Column + " FROM " + Table + " WHERE " + Column + " IS NOT NULL");
     q.Open();
     size_t bad = 0;
     for (; !q.Eof(); q.Next())
-      if (!TextValueConverts(System, q.Fields(0).AsString(), Type)) ++bad;
+      if (!Goes(q.Fields(0).AsString())) ++bad;
     return bad;
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
     return CodeForException(size_t{0});
   }
+}
+
+// How many values of a text column do not convert into Type.
+[[nodiscard]] size_t TextValuesNotConverting(dac::Connection& Dest, TDBSystem System, const std::string& Table,
+                                             const std::string& Column, const std::string& Type) {
+  return ValuesNotGoing(Dest, Table, Column, [&](const std::string& v) { return TextValueConverts(System, v, Type); });
 }
 
 // The length a type text gives its values and how it counts them (bytes or characters); none
@@ -376,6 +382,18 @@ struct TypeLength {
   if (longest <= limit->length) return {};
   return "its longest value has " + std::to_string(longest) + (limit->bytes ? " bytes, " : " characters, ") + Type +
          " holds " + std::to_string(limit->length);
+}
+
+// Why a column of type Now cannot become Type with its values as they are: a value longer than
+// Type holds, or numbers Type does not keep (a fraction beyond its scale, a value beyond its
+// range), which the change would round, cut or stop on. Empty when every value goes.
+[[nodiscard]] std::string ValueNotKept(dac::Connection& Dest, TDBSystem System, const std::string& Table,
+                                       const std::string& Column, const std::string& Now, const std::string& Type) {
+  if (std::string tooLong = ValueTooLong(Dest, System, Table, Column, Now, Type); !tooLong.empty()) return tooLong;
+  if (!NumberTypeNarrows(System, Now, Type)) return {};
+  const size_t bad = ValuesNotGoing(Dest, Table, Column, [&](const std::string& v) { return NumberValueKept(System, v, Type); });
+  if (bad == 0) return {};
+  return std::to_string(bad) + (bad == 1 ? " value does" : " values do") + " not go into " + Type + " unchanged";
 }
 
 [[nodiscard]] std::string Today() {
@@ -692,10 +710,11 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     }
   }
   // A value longer than the wanted type's length stops the statement that changes the column in
-  // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it: such a
-  // column stays as it is, which the comparison after the script names again.
+  // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it; a
+  // number the wanted type does not keep is rounded, cut (1.2 and 1.4 both 1) or stops it (8115,
+  // ORA-01438): such a column stays as it is, which the comparison after the script names again.
   if (const std::string tooLong =
-          missing ? std::string() : ValueTooLong(*DestConnection, Dest_DB_Type, table, name, nowType, type);
+          missing ? std::string() : ValueNotKept(*DestConnection, Dest_DB_Type, table, name, nowType, type);
       !tooLong.empty()) {
     remember();
     left(tooLong);
@@ -747,7 +766,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // other change moves the values through a new column, and a LOB of the wanted type is left.
     const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
     if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
-    if (!OraModifiesInPlace(now, wanted)) {
+    // Nor does MODIFY make a number column with values narrower (ORA-01440): its values move.
+    const bool narrower = NumberTypeNarrows(Dest_DB_Type, nowType, type) && DestRowsWhere(T, name + " IS NOT NULL") > 0;
+    if (!OraModifiesInPlace(now, wanted) || narrower) {
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
       if (!value) {
         remember();
@@ -1337,12 +1358,13 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                                          CommonTextLength(true, static_cast<int>(r->DestLen), 0,
                                                                           national),
                                                          true, DestServerVersion())});
-    // A column keeps its present type where a value is longer than the source's type holds: the
-    // copy into the holding table would stop on it (8152) and no value is cut.
+    // A column keeps its present type where a value is longer than the source's type holds or a
+    // number it does not keep: the copy into the holding table would stop on it (8152, 8115) or
+    // round it, and no value is cut.
     if (!access && r->DestPos >= 0) {
       const std::string now = PresentType(Dest_DB_Type, *r, DestServerVersion());
       if (const std::string tooLong =
-              ValueTooLong(*DestConnection, Dest_DB_Type, ScriptName(T), ScriptName(r->FieldName), now, cols.back().type);
+              ValueNotKept(*DestConnection, Dest_DB_Type, ScriptName(T), ScriptName(r->FieldName), now, cols.back().type);
           !tooLong.empty()) {
         kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + tooLong);
         cols.back().type = now;

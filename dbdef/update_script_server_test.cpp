@@ -1675,6 +1675,7 @@ struct DriftRun {
   const char* kept;                 // the column's value in the first row afterwards
   bool comparesEmpty = true;
   bool unicode = false;  // an update to Unicode
+  const char* note = nullptr;  // a line the script holds
 };
 
 std::string FirstValue(const dac::TestServer& server, const std::string& table, const std::string& column) {
@@ -1711,6 +1712,9 @@ std::string RunDrifts(const std::vector<DriftRun>& runs) {
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(RunScript(conn, r.script), "") << r.diff << r.script;
     EXPECT_EQ(FirstValue(server, d.table, d.column), d.kept) << r.script;
+    if (d.note) {
+      EXPECT_NE(r.script.find(std::string("\n") + d.note + "\n"), std::string::npos) << r.script;
+    }
     if (!d.comparesEmpty) return;
     TDiffTree after = TDiffTree::WithStandardRoots();
     bool su = false, du = false;
@@ -4651,33 +4655,58 @@ TEST(UpdateScriptServer, AMissingKeyOverDuplicateRowsDoesNotStopTheScript) {
       << last;
 }
 
-// A decimal column whose definition is an integer: Oracle modifies no filled column to a smaller
-// scale or precision (ORA-01440), so the values move through a new column, as between types; a
-// value with a fraction does not convert without loss (SQL Server's conversion cuts 1.2 and 1.4
-// both to 1, and a unique index over them is then refused, 1505), so its column is left as it is
-// with a comment and named by the comparison after the script. FAILING: the filled Oracle columns
-// (the MODIFY stops the script) and SQL Server's fractions (cut, and the index stops the script).
-// The controls: an empty Oracle column, and whole values on SQL Server.
+// A number column whose definition keeps fewer digits after the point or a smaller range:
+// Oracle modifies no filled number column narrower (ORA-01440), so the values move through a new
+// column, as between types; a value the new type does not keep as it is does not convert without
+// loss (SQL Server cuts 1.2 and 1.4 both to 1, and the unique index over them is then refused,
+// 1505; a value beyond the range stops the change, 8115, ORA-01438), so its column is left as it
+// is with a comment and named by the comparison after the script; a table rebuilt for its
+// counter keeps the column's type. The controls: whole values, values within the new scale, an
+// empty Oracle column.
 TEST(UpdateScriptServer, DecimalsBecomingIntegersRunToTheEndAndKeepTheirFractions) {
-  const std::vector<std::string> source = {"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
-                                           "CREATE UNIQUE INDEX UX_T_A ON T (A)"};
-  const std::string ss = "CREATE TABLE T (K INT NOT NULL, A DECIMAL(10,2), CONSTRAINT PK_T PRIMARY KEY (K))\n"
-                         "CREATE UNIQUE INDEX UX_T_A ON T (A)\n";
-  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10,2), CONSTRAINT PK_T PRIMARY KEY (K))\n"
-                          "CREATE UNIQUE INDEX UX_T_A ON T (A)\n";
-  auto rows = [](const char* first, const char* second) {
-    return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, ") + first + ")",
-                                    std::string("INSERT INTO T (K, A) VALUES (2, ") + second + ")"};
+  struct Row {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const char* defined;  // the definition's type of A
+    const char* held;     // the server's
+    std::vector<std::string> values;
+    const char* kept;     // A of the first row afterwards
+    const char* note;     // the comment on a column left as it is
   };
-  RunDrifts({
-      {"SQL Server 15, whole values (control)", "MSSQL", source, kSS15 + ss, rows("1", "2"), "T", "A", "1"},
-      {"Oracle 19, empty (control)", "Ora", source, kOra19 + ora, {}, "T", "A", "no row"},
-      {"SQL Server 15, fractions", "MSSQL", source, kSS15 + ss, rows("1.2", "1.4"), "T", "A", "1.2", false},
-      {"SQL Server 8, fractions", "MSSQL", source, kSS8 + ss, rows("1.2", "1.4"), "T", "A", "1.2", false},
-      {"Oracle 19, whole values", "Ora", source, kOra19 + ora, rows("1", "2"), "T", "A", "1"},
-      {"Oracle 11, whole values", "Ora", source, kOra11 + ora, rows("1", "2"), "T", "A", "1"},
-      {"Oracle 19, fractions", "Ora", source, kOra19 + ora, rows("1.2", "1.4"), "T", "A", "1.2", false},
-  });
+  const char* left = "-- T.A is left as it is: ";
+  const Row rows[] = {
+      {"SQL Server 15, decimals into integers, whole (control)", "MSSQL", kSS15, "INTEGER", "DECIMAL(10,2)", {"1", "2"}, "1", nullptr},
+      {"SQL Server 15, decimals into integers, fractions", "MSSQL", kSS15, "INTEGER", "DECIMAL(10,2)", {"1.2", "1.4"}, "1.2", "2 values do not go into INT unchanged"},
+      {"SQL Server 8, decimals into integers, fractions", "MSSQL", kSS8, "INTEGER", "DECIMAL(10,2)", {"1.2", "1.4"}, "1.2", "2 values do not go into INT unchanged"},
+      {"SQL Server 8, floats into decimals, two (control)", "MSSQL", kSS8, "DECIMAL(10,2)", "FLOAT", {"2.5", "3"}, "2.5", nullptr},
+      {"SQL Server 15, floats into decimals, three", "MSSQL", kSS15, "DECIMAL(10,2)", "FLOAT", {"2.125", "3"}, "2.125", "1 value does not go into DECIMAL(10, 2) unchanged"},
+      {"SQL Server 8, floats into decimals, beyond the range", "MSSQL", kSS8, "DECIMAL(10,2)", "FLOAT", {"123456789", "5"}, "123456789", "1 value does not go into DECIMAL(10, 2) unchanged"},
+      {"Oracle 19, decimals into integers, empty (control)", "Ora", kOra19, "INTEGER", "NUMBER(10,2)", {}, "no row", nullptr},
+      {"Oracle 19, decimals into integers, whole", "Ora", kOra19, "INTEGER", "NUMBER(10,2)", {"1", "2"}, "1", nullptr},
+      {"Oracle 11, decimals into integers, whole", "Ora", kOra11, "INTEGER", "NUMBER(10,2)", {"1", "2"}, "1", nullptr},
+      {"Oracle 19, decimals into integers, fractions", "Ora", kOra19, "INTEGER", "NUMBER(10,2)", {"1.2", "1.4"}, "1.2", "2 values do not go into NUMBER(10, 0) unchanged"},
+      {"Oracle 19, floats into decimals, two", "Ora", kOra19, "DECIMAL(10,2)", "FLOAT", {"2.5", "3"}, "2.5", nullptr},
+      {"Oracle 11, floats into decimals, three", "Ora", kOra11, "DECIMAL(10,2)", "FLOAT", {"2.125", "3"}, "2.125", "1 value does not go into NUMBER(10, 2) unchanged"},
+      {"Oracle 19, floats into decimals, beyond the range", "Ora", kOra19, "DECIMAL(10,2)", "FLOAT", {"123456789", "5"}, "123456789", "1 value does not go into NUMBER(10, 2) unchanged"},
+  };
+  std::vector<DriftRun> runs;
+  std::vector<std::string> notes;
+  notes.reserve(std::size(rows));
+  for (const Row& r : rows) {
+    const bool ora = std::string(r.driver) == "Ora";
+    std::vector<std::string> inserts;
+    for (size_t i = 0; i < r.values.size(); ++i)
+      inserts.push_back("INSERT INTO T (K, A) VALUES (" + std::to_string(i + 1) + ", " + r.values[i] + ")");
+    notes.push_back(r.note ? left + std::string(r.note) : std::string());
+    runs.push_back({r.name, r.driver,
+                    {std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + r.defined + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                     "CREATE UNIQUE INDEX UX_T_A ON T (A)"},
+                    std::string(r.version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " + r.held +
+                        ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX UX_T_A ON T (A)\n",
+                    inserts, "T", "A", r.kept, r.note == nullptr, false, r.note ? notes.back().c_str() : nullptr});
+  }
+  RunDrifts(runs);
 }
 
 // A CHECK that sets a column against a list or range of numbers (IN, NOT IN, BETWEEN, NOT
