@@ -4709,6 +4709,42 @@ TEST(UpdateScriptServer, DecimalsBecomingIntegersRunToTheEndAndKeepTheirFraction
   RunDrifts(runs);
 }
 
+// A unique index the server holds under its name in another case, a letter beyond ASCII
+// included, is there by the server's rule of names (SQL Server's collation folds every letter,
+// Oracle's bare names fold to upper case): the comparison names it not missing and the script
+// makes it not again (SQL Server refuses a second index of the name, 1913). The controls: an
+// index the server lacks, and a name in another ASCII case.
+TEST(UpdateScriptServer, IndexNamesInAnotherCaseAreThere) {
+  auto source = [](const char* index) {
+    return std::vector<std::string>{"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                    std::string("CREATE UNIQUE INDEX ") + index + " ON T (A)"};
+  };
+  auto dest = [](const char* version, const char* number, const std::string& index) {
+    return std::string(version) + "CREATE TABLE T (K " + number + " NOT NULL, A " + number + ", CONSTRAINT PK_T PRIMARY KEY (K))\n" +
+           (index.empty() ? "" : "CREATE UNIQUE INDEX " + index + " ON T (A)\n");
+  };
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::vector<std::string> source;
+    std::string dest;
+    bool made;  // the script makes the index
+  };
+  const Row table[] = {
+      {"SQL Server 15, lacking it (control)", "MSSQL", source("UX_T_\xC3\x84"), dest(kSS15, "INT", ""), true},
+      {"SQL Server 8, ASCII in another case (control)", "MSSQL", source("UX_T_A"), dest(kSS8, "INT", "ux_t_a"), false},
+      {"SQL Server 15, accented in another case", "MSSQL", source("UX_T_\xC3\x84"), dest(kSS15, "INT", "ux_t_\xC3\xA4"), false},
+      {"SQL Server 8, accented in another case", "MSSQL", source("UX_T_\xC3\x84"), dest(kSS8, "INT", "ux_t_\xC3\xA4"), false},
+      {"Oracle 19, lacking it (control)", "Ora", source("UX_T_\xC3\x84"), dest(kOra19, "NUMBER(10)", ""), true},
+      {"Oracle 11, accented in another case", "Ora", source("UX_T_\xC3\x84"), dest(kOra11, "NUMBER(10)", "\"ux_t_\xC3\xA4\""), false},
+  };
+  for (const Row& r : table) {
+    SCOPED_TRACE(r.name);
+    const std::string script = RunDrifts({{r.name, r.driver, r.source, r.dest, {"INSERT INTO T (K, A) VALUES (1, 5)"}, "T", "A", "5"}});
+    EXPECT_EQ(script.find("UNIQUE") != std::string::npos, r.made) << script;
+  }
+}
+
 // A CHECK that sets a column against a list or range of numbers (IN, NOT IN, BETWEEN, NOT
 // BETWEEN) compares the column with numbers as "<>" does: made again once the column holds texts,
 // it reads each text written later as a number (245 on SQL Server, ORA-01722 on Oracle), so it is

@@ -1674,7 +1674,8 @@ TEST(TestServerRows, ConvertsBinaryNumbersAndRefusesPrecisionsAndDefaultsAsDocum
 // SQL Server alters no column (not even its nullability) a foreign key starts from, nor an INT
 // column under an index or a UNIQUE constraint (5074); an NVARCHAR column keeping its length
 // under an index it alters. Index names are the table's own on SQL Server (1913 for a second
-// on the same table), the schema's on Oracle (ORA-00955). Oracle reads a text default under
+// on the same table, in another case of any letter too), the schema's on Oracle (ORA-00955; a
+// quoted name in another case is another name). Oracle reads a text default under
 // NLS_DATE_FORMAT DD-MON-RR and a NUMBER by its precision (ORA-01438); a scale goes from -84 to
 // 127 (ORA-01728).
 TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
@@ -1702,7 +1703,11 @@ TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
           {"MSSQL", ss15, "CREATE INDEX IX_V ON C (TXT)", "accepted"},
           {"MSSQL", ss15, "CREATE INDEX IX_V ON B (ID)",
            "1913 The operation failed because an index or statistics with name 'IX_V' already exists on table 'B'."},
+          {"MSSQL", ss8, "CREATE INDEX ix_b_\xC3\xA4 ON B (ID)",
+           "1913 The operation failed because an index or statistics with name 'ix_b_\xC3\xA4' already exists on table 'B'.",
+           "CREATE INDEX IX_B_\xC3\x84 ON B (V)"},
           {"Ora", ora19, "CREATE INDEX IX_C_PN ON C (PN)", "accepted"},
+          {"Ora", ora19, "CREATE INDEX \"ix_c_\xC3\xA4\" ON C (PN)", "accepted", "CREATE INDEX IX_C_\xC3\x84 ON C (PCODE)"},
           {"Ora", ora11, "CREATE INDEX IX_P_N ON C (PN)", "955 ORA-00955: name is already used by an existing object"},
           {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT '02-JAN-24')", "accepted"},
           {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT DATE '2024-01-02')", "accepted"},

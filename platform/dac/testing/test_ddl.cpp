@@ -1123,7 +1123,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
         throw Exists(index.name);
       for (const Table& t : tables) {
         for (const Index& i : t.indexes) {
-          if (os::EqualsNoCase(i.name, index.name) && (oracle || os::EqualsNoCase(t.name, table.name)))
+          if (SameName(i.name, index.name) && (oracle || SameName(t.name, table.name)))
             throw oracle ? Exists(index.name)
                          : DacError(ErrorKind::kObjectExists,
                                     "The operation failed because an index or statistics with "
