@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -931,8 +932,11 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
   // Oracle keeps a quoted name as written; SQL Server's collation compares names without regard to
   // case, in every letter.
   auto same = [ora](const std::string& a, const std::string& b) { return ora ? a == b : os::EqualsFoldCase(a, b); };
-  auto quoted = [ora](const std::string& n) {
-    if (ora) return os::AsciiUpper(n) == n ? n : "\"" + n + "\"";
+  // A constraint's name as the server holds it: Oracle's quoted where it is a reserved word, no
+  // plain identifier or not in upper case.
+  const std::shared_ptr<const TFDPhysConnectionMetadata> meta = ora ? ConnectionMetadataOf(Connection) : nullptr;
+  auto quoted = [ora, meta](const std::string& n) {
+    if (ora) return meta->QuoteNamePartIfNeeded(n, npObject);
     std::string r;
     BracketIdentifier(n, true, r);
     return r;

@@ -4745,6 +4745,40 @@ TEST(UpdateScriptServer, IndexNamesInAnotherCaseAreThere) {
   }
 }
 
+// Reserved words as the names of a key, an index, a unique index the server lacks and a CHECK:
+// the key's and the index's columns change type, so each is dropped and made again, the CHECK
+// with them; every statement names them as the server reads them (156; Oracle's reserved words
+// as bare names). The controls: plain names.
+TEST(UpdateScriptServer, ReservedIndexKeyAndConstraintNamesRunToTheEnd) {
+  struct Names {
+    const char *key, *index, *unique, *check;
+  };
+  const Names plain{"PK_T", "IX_T_A", "UX_T_AK", "CK_T_A"};
+  const Names reserved{"GROUP", "ORDER", "INDEX", "CHECK"};
+  auto source = [](const Names& n) {
+    return std::vector<std::string>{
+        std::string("CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT \"") + n.key + "\" PRIMARY KEY (K))",
+        std::string("CREATE INDEX \"") + n.index + "\" ON T (A)",
+        std::string("CREATE UNIQUE INDEX \"") + n.unique + "\" ON T (A, K)"};
+  };
+  auto dest = [](const char* version, bool ora, const Names& n) {
+    const std::string q = ora ? "\"" : "[", e = ora ? "\"" : "]";
+    const std::string small = ora ? "NUMBER(5)" : "SMALLINT", number = ora ? "NUMBER(10)" : "INT";
+    return std::string(version) + "CREATE TABLE T (K " + small + " NOT NULL, A " + number + ", CONSTRAINT " + q + n.key + e +
+           " PRIMARY KEY (K), CONSTRAINT " + q + n.check + e + " CHECK (A IS NOT NULL))\nCREATE INDEX " + q + n.index + e +
+           " ON T (A)\n";
+  };
+  const std::vector<std::string> rows = {"INSERT INTO T (K, A) VALUES (1, 5)"};
+  RunDrifts({
+      {"SQL Server 15, plain names (control)", "MSSQL", source(plain), dest(kSS15, false, plain), rows, "T", "A", "5"},
+      {"SQL Server 15, reserved names", "MSSQL", source(reserved), dest(kSS15, false, reserved), rows, "T", "A", "5"},
+      {"SQL Server 8, reserved names", "MSSQL", source(reserved), dest(kSS8, false, reserved), rows, "T", "A", "5"},
+      {"Oracle 19, plain names (control)", "Ora", source(plain), dest(kOra19, true, plain), rows, "T", "A", "5"},
+      {"Oracle 19, reserved names", "Ora", source(reserved), dest(kOra19, true, reserved), rows, "T", "A", "5"},
+      {"Oracle 11, reserved names", "Ora", source(reserved), dest(kOra11, true, reserved), rows, "T", "A", "5"},
+  });
+}
+
 // A CHECK that sets a column against a list or range of numbers (IN, NOT IN, BETWEEN, NOT
 // BETWEEN) compares the column with numbers as "<>" does: made again once the column holds texts,
 // it reads each text written later as a number (245 on SQL Server, ORA-01722 on Oracle), so it is

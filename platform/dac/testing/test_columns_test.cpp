@@ -2951,6 +2951,17 @@ TEST(TestServerRows, OracleRefusesReservedWordsAsBareNames) {
           {"Ora", "11.2.0.4.0", "ALTER TABLE P RENAME TO TABLE", "refused"},
           {"Ora", "11.2.0.4.0", "RENAME C TO \"GROUP\"", "accepted"},
           {"Ora", "11.2.0.4.0", "RENAME C TO GROUP", "refused"},
+          // Nor names of constraints, indexes and sequences (their error numbers not confirmed).
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT \"CHECK\" CHECK (I > 0)", "accepted"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CHECK CHECK (I > 0)", "refused"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P DROP CONSTRAINT UQ_P_CODE", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P DROP CONSTRAINT GROUP", "refused"},
+          {"Ora", "19.0.0.0.0", "CREATE INDEX \"ORDER\" ON C (PN)", "accepted"},
+          {"Ora", "19.0.0.0.0", "CREATE UNIQUE INDEX ORDER ON C (PN)", "refused"},
+          {"Ora", "11.2.0.4.0", "DROP INDEX IX_P_N", "accepted"},
+          {"Ora", "11.2.0.4.0", "DROP INDEX INDEX", "refused"},
+          {"Ora", "19.0.0.0.0", "CREATE SEQUENCE \"LEVEL\"", "accepted"},
+          {"Ora", "19.0.0.0.0", "CREATE SEQUENCE LEVEL", "refused"},
           // PRIVILEGES left the list after 12c (unconfirmed in which release).
           {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (PRIVILEGES NUMBER(10))", "accepted"},
           {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (PRIVILEGES NUMBER(10))", "904"},
