@@ -4709,6 +4709,21 @@ TEST(UpdateScriptServer, DecimalsBecomingIntegersRunToTheEndAndKeepTheirFraction
   RunDrifts(runs);
 }
 
+// SQL Server rebuilds a table whose counter it lacks, copying every row into a table of the
+// definition's types: a number column whose values the definition's type would not keep as they
+// are (1.2 and 1.4 both 1) keeps its type there, with a comment. The control: whole values.
+TEST(UpdateScriptServer, RebuiltTablesKeepNumbersTheirTypeCannotHold) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))"};
+  const std::string dest = std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A DECIMAL(10,2), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  auto rows = [](const char* a) {
+    return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, ") + a + ")", "INSERT INTO T (K, A) VALUES (2, 2)"};
+  };
+  const char* kept = "-- T.A keeps its type DECIMAL(10, 2): 1 value does not go into INT unchanged";
+  const std::string whole = RunDrifts({{"whole values (control)", "MSSQL", source, dest, rows("1"), "T", "A", "1"}});
+  EXPECT_EQ(whole.find(kept), std::string::npos) << whole;
+  RunDrifts({{"a fraction", "MSSQL", source, dest, rows("1.2"), "T", "A", "1.2", false, false, kept}});
+}
+
 // A unique index the server holds under its name in another case, a letter beyond ASCII
 // included, is there by the server's rule of names (SQL Server's collation folds every letter,
 // Oracle's bare names fold to upper case): the comparison names it not missing and the script
