@@ -567,6 +567,12 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
   return dest_meta_->NormalizeNamePart(Name, npObject);
 }
 
+std::string TDB_Copy::ScriptHeldName(const std::string& Name) const {
+  if (!DestConnection) return Name;
+  if (!dest_meta_) dest_meta_ = ConnectionMetadataOf(*DestConnection);
+  return dest_meta_->QuoteNamePartIfNeeded(Name, npObject);
+}
+
 std::string TDB_Copy::ScriptNames(const std::vector<std::string>& Names, const std::string& Separator) const {
   std::string r;
   for (const std::string& n : Names) r += (r.empty() ? "" : Separator) + ScriptName(n);
@@ -1232,7 +1238,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
       InitTotalProgress(root.Count());
       for (const auto& node : root.Children) {
         ShowProgressText(node->Text);
-        const std::string stmt = XML ? node->Text : "CREATE SEQUENCE " + node->Text + ";";
+        const std::string stmt = XML ? node->Text : "CREATE SEQUENCE " + ScriptHeldName(node->Text) + ";";
         if (!HasLine(Script, stmt)) Script.push_back(stmt);
         if (ProgressTotal) ProgressTotal->StepIt();
       }
@@ -1612,17 +1618,21 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   }
   List.clear();
   const bool sequenceMissing = !CheckOraDestSequence(sequence);
+  // The names as the server holds them (a sequence the database has may be a reserved word).
+  const std::string seq = ScriptHeldName(sequence);
+  const std::string create = CreateSequenceStatement(*DestConnection, seq, DestReadName(T), DestReadName(T, field)) + ";";
   // The layer's version number: 1200000000 is Oracle 12.
   if (DestConnection->ServerVersion() < 1200000000ull) {
-    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, DestReadName(T), DestReadName(T, field)) + ";", ""});
+    if (sequenceMissing) List.insert(List.end(), {create, ""});
     // The dictionary keys a table's triggers by its whole name.
     if (!CheckOraDestTrigger(T + ".INSERT", T))
-      List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + ScriptName(T), "\tFOR EACH ROW",
-                               "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + ScriptName(field) + " FROM DUAL;",
+      List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + ScriptHeldName(trigger) + " BEFORE INSERT ON " +
+                                   ScriptName(T), "\tFOR EACH ROW",
+                               "\tBEGIN", "\t  SELECT " + seq + ".NEXTVAL INTO :new." + ScriptName(field) + " FROM DUAL;",
                                "\tEND;", "\t/", ""});
   } else if (!F->DestAutoIncA) {
-    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, DestReadName(T), DestReadName(T, field)) + ";", ""});
-    List.insert(List.end(), {"ALTER TABLE " + ScriptName(T) + " MODIFY (" + ScriptName(field) + " DEFAULT " + sequence + ".nextval);", ""});
+    if (sequenceMissing) List.insert(List.end(), {create, ""});
+    List.insert(List.end(), {"ALTER TABLE " + ScriptName(T) + " MODIFY (" + ScriptName(field) + " DEFAULT " + seq + ".nextval);", ""});
   }
   return false;
 }

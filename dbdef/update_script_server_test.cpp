@@ -1482,6 +1482,10 @@ TEST(UpdateScriptServer, OracleIdentityKeepsTheSequenceTheDatabaseHas) {
        "TFD_SEQ"},
       {table + ", NAME VARCHAR2(20))\nCREATE SEQUENCE THEORETICAL_FEATURE_DIM_ID_SEQ\n", "THEORETICAL_FEATURE_DIM_ID_SEQ"},
       {table + ", NAME VARCHAR2(20))\n", "THEORETICAL_FEAT_ID_SEQ_FC14C9"},
+      // A sequence named by a reserved word is named quoted.
+      {"CREATE TABLE THEORETICAL_FEATURE_DIMENSIONS (ID VARCHAR2(10) DEFAULT \"QS\".\"LEVEL\".\"NEXTVAL\", "
+       "NAME VARCHAR2(20))\nCREATE SEQUENCE \"LEVEL\"\n",
+       "\"LEVEL\""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.dest);
@@ -1493,6 +1497,7 @@ TEST(UpdateScriptServer, OracleIdentityKeepsTheSequenceTheDatabaseHas) {
               std::string::npos)
         << run.script;
     EXPECT_EQ(run.script.find("CREATE SEQUENCE THEORETICAL_FEATURE_DIM_ID_SEQ"), std::string::npos);
+    EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
   }
 }
 
