@@ -348,6 +348,9 @@ class TDB_Copy {
   // Helpers of the script writers.
   [[nodiscard]] std::string ScriptTerminator() const;
   [[nodiscard]] std::string ScriptName(const std::string& Name) const;
+  // An Oracle name as a dictionary holds it (its case kept), quoted where the bare name would
+  // not be it: a reserved word, no plain identifier, not in upper case.
+  [[nodiscard]] std::string ScriptHeldName(const std::string& Name) const;
   // Names as ScriptName writes each, joined by Separator.
   [[nodiscard]] std::string ScriptNames(const std::vector<std::string>& Names, const std::string& Separator) const;
   // The destination server's version number, which picks the SQL Server types creation uses.

@@ -655,7 +655,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
     bool drop = NameKey(colText) == NameKey(N);
     // A primary key of other columns than the source's gives way; the table's other indexes
     // stay (nothing would write them again).
-    if (!drop && destPK && os::EqualsNoCase(d.name, pkName)) {
+    if (!drop && destPK && NameKey(d.name) == NameKey(pkName)) {
       if (keysDiffer < 0)
         keysDiffer = PKSameFields(T, SourceSchema, SourceConnection, DestSchema, DestConnection) ? 0 : 1;
       drop = keysDiffer == 1;

@@ -2,6 +2,7 @@
 #include "dbdef/script_conversions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "db/conn_metadata.h"
@@ -431,6 +432,81 @@ struct DecimalText {
   return true;
 }
 
+// What a number type keeps: an exact one its digits after the point (a negative scale: whole
+// tens, hundreds, ...) and its range, a floating one (FLOAT, REAL, Oracle's NUMBER of no
+// precision) its significant digits. Digits are an exact type's widest value's.
+struct NumberSpace {
+  bool floating = false;
+  long long digits = 0;
+  long long scale = 0;
+  long double least = 0, most = 0;
+};
+
+[[nodiscard]] std::optional<NumberSpace> SpaceOf(TTypeFamily family, const TypeText& t) {
+  if (t.kind != Kind::kNumber) return std::nullopt;
+  auto exact = [](long long precision, long long scale) {
+    const long double most = std::pow(10.0L, static_cast<long double>(precision - scale)) -
+                             std::pow(10.0L, static_cast<long double>(-scale));
+    return NumberSpace{false, precision, scale, -most, most};
+  };
+  auto floating = [](long long digits) { return NumberSpace{true, digits, 0, 0, 0}; };
+  const std::string& w = t.word;
+  if (family == TTypeFamily::kOracle) {
+    if (w == "INTEGER") return exact(38, 0);
+    // NUMBER(*, s) has the most precision, 38.
+    if (w == "NUMBER") return t.length > 0 ? exact(t.length, t.scale) : t.scale != 0 ? exact(38, t.scale) : floating(38);
+    if (w == "BINARY_FLOAT") return floating(7);
+    if (w == "BINARY_DOUBLE") return floating(15);
+    // FLOAT(b) keeps b binary digits, 126 without a number.
+    return floating(t.length > 0 ? (t.length * 30103 + 99999) / 100000 : 38);
+  }
+  const std::pair<const char*, NumberSpace> fixed[] = {
+      {"TINYINT", {false, 3, 0, 0, 255}},
+      {"SMALLINT", {false, 5, 0, -32768, 32767}},
+      {"INT", {false, 10, 0, INT32_MIN, INT32_MAX}},
+      {"INTEGER", {false, 10, 0, INT32_MIN, INT32_MAX}},
+      {"BIGINT", {false, 19, 0, static_cast<long double>(INT64_MIN), static_cast<long double>(INT64_MAX)}},
+      {"BIT", {false, 1, 0, 0, 1}},
+      {"MONEY", {false, 19, 4, -922337203685477.5808L, 922337203685477.5807L}},
+      {"SMALLMONEY", {false, 10, 4, -214748.3648L, 214748.3647L}},
+      {"REAL", {true, 7, 0, 0, 0}}};
+  for (const auto& [name, space] : fixed)
+    if (w == name) return space;
+  if (w == "FLOAT") return floating(t.length > 0 && t.length <= 24 ? 7 : 15);
+  return exact(t.length > 0 ? t.length : 18, t.length > 0 ? t.scale : 0);
+}
+
+// A number as the layer reads it back ("1.20", "-3", "1e+20", "True") as a plain decimal: its
+// whole digits without leading zeros, its fraction without trailing ones.
+[[nodiscard]] std::optional<DecimalText> ReadNumberValue(const std::string& Value) {
+  const std::string v(os::Trim(Value));
+  if (os::EqualsNoCase(v, "True") || os::EqualsNoCase(v, "False")) return DecimalText{false, os::EqualsNoCase(v, "True") ? "1" : "", ""};
+  const size_t e = v.find_first_of("eE");
+  const std::string mantissa = v.substr(0, e);
+  if (!IsNumberLiteral(mantissa)) return std::nullopt;
+  long long shift = 0;
+  if (e != std::string::npos) {
+    const std::string exponent = v.substr(e + 1);
+    const auto n = os::ReadInt64(exponent.empty() || exponent[0] != '+' ? exponent : exponent.substr(1));
+    // Beyond any type's range either way.
+    if (!n || *n > 400 || *n < -400) return std::nullopt;
+    shift = *n;
+  }
+  DecimalText d = *ReadDecimalText(mantissa);
+  std::string all = d.whole + d.fraction;
+  long long point = static_cast<long long>(d.whole.size()) + shift;
+  if (point < 0) {
+    all.insert(0, static_cast<size_t>(-point), '0');
+    point = 0;
+  }
+  if (point > static_cast<long long>(all.size())) all.append(static_cast<size_t>(point) - all.size(), '0');
+  d.whole = all.substr(0, static_cast<size_t>(point));
+  d.fraction = all.substr(static_cast<size_t>(point));
+  d.whole.erase(0, std::min(d.whole.find_first_not_of('0'), d.whole.size()));
+  d.fraction.erase(d.fraction.find_last_not_of('0') + 1);
+  return d;
+}
+
 [[nodiscard]] bool IsDateFunction(const std::string& upper) {
   for (const char* f : {"GETDATE()", "GETUTCDATE()", "CURRENT_TIMESTAMP", "SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE"})
     if (upper == f) return true;
@@ -480,6 +556,38 @@ std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::
     return "values longer than " + std::to_string(std::min(wanted.length, n == Kind::kNClob ? 4000LL : 8000LL)) +
            (n == Kind::kBlob ? " bytes" : " characters") + " are cut";
   return n == Kind::kNClob ? "values longer than 4000 characters are cut" : "values longer than 8000 bytes are cut";
+}
+
+bool NumberTypeNarrows(TDBSystem System, const std::string& Now, const std::string& Wanted) {
+  const TTypeFamily family = DialectOf(System).type_family;
+  const std::optional<NumberSpace> now = SpaceOf(family, Parse(family, Now)), wanted = SpaceOf(family, Parse(family, Wanted));
+  if (!now || !wanted) return false;
+  if (wanted->floating) return now->digits > wanted->digits;
+  return now->floating || now->scale > wanted->scale || now->least < wanted->least || now->most > wanted->most;
+}
+
+bool NumberValueKept(TDBSystem System, const std::string& Value, const std::string& Wanted) {
+  const TTypeFamily family = DialectOf(System).type_family;
+  const TypeText wanted = Parse(family, Wanted);
+  const std::optional<NumberSpace> space = SpaceOf(family, wanted);
+  if (!space) return true;
+  const std::optional<DecimalText> d = ReadNumberValue(Value);
+  if (!d) return false;
+  if (space->floating) {
+    std::string all = d->whole + d->fraction;
+    all.erase(0, std::min(all.find_first_not_of('0'), all.size()));
+    all.erase(all.find_last_not_of('0') + 1);
+    return static_cast<long long>(all.size()) <= space->digits;
+  }
+  if (static_cast<long long>(d->fraction.size()) > std::max(space->scale, 0LL)) return false;
+  // A negative scale keeps whole tens (hundreds, ...) only.
+  if (space->scale < 0 && !d->whole.empty() &&
+      (static_cast<long long>(d->whole.size()) <= -space->scale ||
+       d->whole.find_last_not_of('0') >= d->whole.size() - static_cast<size_t>(-space->scale)))
+    return false;
+  const std::string text = (d->negative ? "-" : "") + (d->whole.empty() ? std::string("0") : d->whole) +
+                           (d->fraction.empty() ? std::string() : "." + d->fraction);
+  return NumberTextFits(family, text, wanted, false);
 }
 
 bool IsGuidText(const std::string& Value) {

@@ -31,6 +31,17 @@ namespace lorvik {
 // the style that writes it whole (FLOAT, REAL, MONEY) takes more characters than Wanted holds.
 [[nodiscard]] std::string NumberTextTooWide(TDBSystem System, const std::string& Now, const std::string& Wanted);
 
+// Whether Now and Wanted are number types and Wanted may not keep a value of Now as it is: fewer
+// digits after the point, a smaller range, fewer significant digits. The values there decide.
+[[nodiscard]] bool NumberTypeNarrows(TDBSystem System, const std::string& Now, const std::string& Wanted);
+
+// Whether a number (its text as the layer reads it back: "1.20", "-3", "1e+20", "True") goes into
+// the number type Wanted as it is: no digit after the point beyond the type's scale (an integer
+// type has none), within its range or precision, a floating type's significant digits. A change
+// of type would round or cut any other (SQL Server's ALTER COLUMN and CONVERT, Oracle's
+// assignment) or stop on it (8115, ORA-01438). True where Wanted is no number type.
+[[nodiscard]] bool NumberValueKept(TDBSystem System, const std::string& Value, const std::string& Wanted);
+
 // A column's default (its text as the server keeps it, parentheses of SQL Server's included)
 // written as a literal of type Wanted; nullopt when the value does not fit that type.
 [[nodiscard]] std::optional<std::string> DefaultForType(TDBSystem System, const std::string& Default,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -560,6 +561,38 @@ TEST(ScriptConversions, OracleLobsIntoNumbersAndDatesOnlyThroughText) {
     EXPECT_EQ(dac::testing::Lines(dac::testing::Exec(*conn, "SELECT W FROM T")),
               std::vector<std::string>{date ? "2024-01-02 03:04:05" : "12"});
   }
+}
+
+// A number read back from a number column goes into a narrower number type as it is only with
+// no digit after the point beyond its scale (trailing zeros aside) and within its range, in any
+// form the layer writes it (an exponent, a boolean); a floating type keeps its significant digits.
+// The values there are read only where the type may not keep one (Narrows). Each refusal has a
+// neighbour that goes.
+TEST(ScriptConversions, NumbersGoIntoNarrowerTypesOnlyUnchanged) {
+  using Check = bool (*)(TDBSystem, const std::string&, const std::string&);
+  const Check kept = NumberValueKept, narrows = NumberTypeNarrows;
+  const TDBSystem ss = TDBSystem::kMSSQL, ora = TDBSystem::kOracle;
+  const std::tuple<Check, TDBSystem, const char*, const char*, bool> rows[] = {
+      {kept, ss, "1.00", "INT", true},           {kept, ss, "1.20", "INT", false},
+      {kept, ss, "-2147483648", "INT", true},    {kept, ss, "2147483648", "INT", false},
+      {kept, ss, "1e+2", "SMALLINT", true},      {kept, ss, "1e+20", "BIGINT", false},
+      {kept, ss, "1.5e-1", "DECIMAL(10, 2)", true}, {kept, ss, "1.25e-2", "DECIMAL(10, 2)", false},
+      {kept, ss, "True", "BIT", true},           {kept, ss, "2", "BIT", false},
+      {kept, ss, "1.2345", "MONEY", true},       {kept, ss, "1.23456", "MONEY", false},
+      {kept, ss, "0.1", "REAL", true},           {kept, ss, "1.23456789", "REAL", false},
+      {kept, ora, "99999999.99", "NUMBER(10, 2)", true}, {kept, ora, "100000000", "NUMBER(10, 2)", false},
+      {kept, ora, "-0.5", "NUMBER(5, 1)", true}, {kept, ora, "-0.5", "NUMBER(5, 0)", false},
+      {kept, ora, "1500", "NUMBER(5, -2)", true}, {kept, ora, "150", "NUMBER(5, -2)", false},
+      {narrows, ss, "DECIMAL(10, 2)", "INT", true},   {narrows, ss, "INT", "DECIMAL(12, 2)", false},
+      {narrows, ss, "INT", "DECIMAL(10, 2)", true},   {narrows, ss, "INT", "FLOAT", false},
+      {narrows, ss, "BIGINT", "FLOAT", true},         {narrows, ss, "FLOAT", "DECIMAL(38, 10)", true},
+      {narrows, ss, "SMALLMONEY", "MONEY", false},    {narrows, ss, "NVARCHAR(10)", "INT", false},
+      {narrows, ora, "NUMBER(10, 2)", "NUMBER(12, 2)", false}, {narrows, ora, "NUMBER(10, 2)", "NUMBER(10, 4)", true},
+      {narrows, ora, "NUMBER(*, 16)", "NUMBER(10, 2)", true},  {narrows, ora, "NUMBER(10, 2)", "FLOAT", false},
+      {narrows, ora, "FLOAT", "NUMBER(10, 0)", true},
+  };
+  for (const auto& [check, system, from, type, answer] : rows)
+    EXPECT_EQ(check(system, from, type), answer) << (check == kept ? "kept " : "narrows ") << from << " -> " << type;
 }
 
 }  // namespace

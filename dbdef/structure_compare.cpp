@@ -68,10 +68,6 @@ const char* const kDataTypeNames[] = {
 
 using meta_fields::TextOf;
 
-[[nodiscard]] bool Holds(const std::vector<std::string>& list, const std::string& s) {
-  return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return os::EqualsNoCase(e, s); });
-}
-
 // The node of a table under a category node, made on first use.
 [[nodiscard]] TDiffNode& TableNode(TDiffNode& Category, const std::string& TableName) {
   if (TDiffNode* n = Category.FindChild(TableName)) return *n;
@@ -142,7 +138,7 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
       for (idx.ds->First(); !idx.ds->Eof(); idx.ds->Next()) {
         const auto type = idx.ds->FieldByName("INDEX_TYPE").AsInteger();
         const std::string name = TextOf(*idx.ds, "INDEX_NAME");
-        if ((type == dac::ikUnique || type == dac::ikPrimaryKey) && !Holds(IL, name)) IL.push_back(name);
+        if ((type == dac::ikUnique || type == dac::ikPrimaryKey) && !HoldsName(IL, name)) IL.push_back(name);
       }
     // The names of the primary key's constraint and index, from the dictionary that keeps them apart.
     if (Conn && DialectOf(Conn->Params().System()).index_ddl == TIndexDdl::kOracle) {
@@ -152,10 +148,10 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
       q.Open();
       for (; !q.Eof(); q.Next()) {
         const std::string cn = TextOf(q, "CONSTRAINT_NAME"), in = TextOf(q, "INDEX_NAME");
-        if (!Holds(IL, cn)) IL.push_back(cn);
+        if (!HoldsName(IL, cn)) IL.push_back(cn);
         // The constraint stands for its index.
         if (cn != in)
-          IL.erase(std::remove_if(IL.begin(), IL.end(), [&](const std::string& e) { return os::EqualsNoCase(e, in); }),
+          IL.erase(std::remove_if(IL.begin(), IL.end(), [&](const std::string& e) { return NameKey(e) == NameKey(in); }),
                    IL.end());
       }
     }
@@ -270,7 +266,7 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
     GetUniqueIndex(TableName, DestSchema_, DestConnection_, dst, false);
     int same = -1;  // asked once, when first needed
     for (const auto& name : src) {
-      bool missing = !Holds(dst, name);
+      bool missing = !HoldsName(dst, name);
       if (!missing) {
         if (same < 0) same = PKSameFields(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_);
         missing = same == 0;
@@ -305,11 +301,13 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
         }
     }
     if (names.empty()) return false;
+    // The destination's names by its own rule of case, as its indexes and columns.
+    std::vector<std::string> held;
     TMetaResult dst = GetMetaInfoQuery(DestConnection_, dac::mkForeignKeys, TableName, DestSchema_, {}, {}, false, false);
+    if (dst)
+      for (dst.ds->First(); !dst.ds->Eof(); dst.ds->Next()) held.push_back(TextOf(*dst.ds, "FKEY_NAME"));
     for (const auto& name : names) {
-      dst.ds->SetFilter("FKEY_NAME=" + dac::SqlStringLiteral(name));
-      dst.ds->SetFiltered(true);
-      if (dst.ds->IsEmpty()) {
+      if (!HoldsName(held, name)) {
         TableNode(Node, TableName).Add(name);
         added = true;
       }

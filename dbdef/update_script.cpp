@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -186,22 +187,28 @@ namespace {
   return first;
 }
 
-// How many values of a text column do not convert into Type; a table or column that is not
-// there yet has none.
-[[nodiscard]] size_t TextValuesNotConverting(dac::Connection& Dest, TDBSystem System, const std::string& Table,
-                                             const std::string& Column, const std::string& Type) {
+// How many values of a column the change into another type does not take as they are (Goes
+// says which it takes); a table or column that is not there yet has none.
+[[nodiscard]] size_t ValuesNotGoing(dac::Connection& Dest, const std::string& Table, const std::string& Column,
+                                    const std::function<bool(const std::string&)>& Goes) {
   try {
     dac::Query q(&Dest);
     q.SetSQL("SELECT " + Column + " FROM " + Table + " WHERE " + Column + " IS NOT NULL");
     q.Open();
     size_t bad = 0;
     for (; !q.Eof(); q.Next())
-      if (!TextValueConverts(System, q.Fields(0).AsString(), Type)) ++bad;
+      if (!Goes(q.Fields(0).AsString())) ++bad;
     return bad;
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
     return CodeForException(size_t{0});
   }
+}
+
+// How many values of a text column do not convert into Type.
+[[nodiscard]] size_t TextValuesNotConverting(dac::Connection& Dest, TDBSystem System, const std::string& Table,
+                                             const std::string& Column, const std::string& Type) {
+  return ValuesNotGoing(Dest, Table, Column, [&](const std::string& v) { return TextValueConverts(System, v, Type); });
 }
 
 // The length a type text gives its values and how it counts them (bytes or characters); none
@@ -378,6 +385,18 @@ struct TypeLength {
          " holds " + std::to_string(limit->length);
 }
 
+// Why a column of type Now cannot become Type with its values as they are: a value longer than
+// Type holds, or numbers Type does not keep (a fraction beyond its scale, a value beyond its
+// range), which the change would round, cut or stop on. Empty when every value goes.
+[[nodiscard]] std::string ValueNotKept(dac::Connection& Dest, TDBSystem System, const std::string& Table,
+                                       const std::string& Column, const std::string& Now, const std::string& Type) {
+  if (std::string tooLong = ValueTooLong(Dest, System, Table, Column, Now, Type); !tooLong.empty()) return tooLong;
+  if (!NumberTypeNarrows(System, Now, Type)) return {};
+  const size_t bad = ValuesNotGoing(Dest, Table, Column, [&](const std::string& v) { return NumberValueKept(System, v, Type); });
+  if (bad == 0) return {};
+  return std::to_string(bad) + (bad == 1 ? " value does" : " values do") + " not go into " + Type + " unchanged";
+}
+
 [[nodiscard]] std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -548,6 +567,12 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
   return dest_meta_->NormalizeNamePart(Name, npObject);
 }
 
+std::string TDB_Copy::ScriptHeldName(const std::string& Name) const {
+  if (!DestConnection) return Name;
+  if (!dest_meta_) dest_meta_ = ConnectionMetadataOf(*DestConnection);
+  return dest_meta_->QuoteNamePartIfNeeded(Name, npObject);
+}
+
 std::string TDB_Copy::ScriptNames(const std::vector<std::string>& Names, const std::string& Separator) const {
   std::string r;
   for (const std::string& n : Names) r += (r.empty() ? "" : Separator) + ScriptName(n);
@@ -692,10 +717,11 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     }
   }
   // A value longer than the wanted type's length stops the statement that changes the column in
-  // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it: such a
-  // column stays as it is, which the comparison after the script names again.
+  // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it; a
+  // number the wanted type does not keep is rounded, cut (1.2 and 1.4 both 1) or stops it (8115,
+  // ORA-01438): such a column stays as it is, which the comparison after the script names again.
   if (const std::string tooLong =
-          missing ? std::string() : ValueTooLong(*DestConnection, Dest_DB_Type, table, name, nowType, type);
+          missing ? std::string() : ValueNotKept(*DestConnection, Dest_DB_Type, table, name, nowType, type);
       !tooLong.empty()) {
     remember();
     left(tooLong);
@@ -747,7 +773,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // other change moves the values through a new column, and a LOB of the wanted type is left.
     const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
     if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
-    if (!OraModifiesInPlace(now, wanted)) {
+    // Nor does MODIFY make a number column with values narrower (ORA-01440): its values move.
+    const bool narrower = NumberTypeNarrows(Dest_DB_Type, nowType, type) && DestRowsWhere(T, name + " IS NOT NULL") > 0;
+    if (!OraModifiesInPlace(now, wanted) || narrower) {
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
       if (!value) {
         remember();
@@ -910,8 +938,11 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
   // Oracle keeps a quoted name as written; SQL Server's collation compares names without regard to
   // case, in every letter.
   auto same = [ora](const std::string& a, const std::string& b) { return ora ? a == b : os::EqualsFoldCase(a, b); };
-  auto quoted = [ora](const std::string& n) {
-    if (ora) return os::AsciiUpper(n) == n ? n : "\"" + n + "\"";
+  // A constraint's name as the server holds it: Oracle's quoted where it is a reserved word, no
+  // plain identifier or not in upper case.
+  const std::shared_ptr<const TFDPhysConnectionMetadata> meta = ora ? ConnectionMetadataOf(Connection) : nullptr;
+  auto quoted = [ora, meta](const std::string& n) {
+    if (ora) return meta->QuoteNamePartIfNeeded(n, npObject);
     std::string r;
     BracketIdentifier(n, true, r);
     return r;
@@ -1207,7 +1238,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
       InitTotalProgress(root.Count());
       for (const auto& node : root.Children) {
         ShowProgressText(node->Text);
-        const std::string stmt = XML ? node->Text : "CREATE SEQUENCE " + node->Text + ";";
+        const std::string stmt = XML ? node->Text : "CREATE SEQUENCE " + ScriptHeldName(node->Text) + ";";
         if (!HasLine(Script, stmt)) Script.push_back(stmt);
         if (ProgressTotal) ProgressTotal->StepIt();
       }
@@ -1337,12 +1368,13 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                                          CommonTextLength(true, static_cast<int>(r->DestLen), 0,
                                                                           national),
                                                          true, DestServerVersion())});
-    // A column keeps its present type where a value is longer than the source's type holds: the
-    // copy into the holding table would stop on it (8152) and no value is cut.
+    // A column keeps its present type where a value is longer than the source's type holds or a
+    // number it does not keep: the copy into the holding table would stop on it (8152, 8115) or
+    // round it, and no value is cut.
     if (!access && r->DestPos >= 0) {
       const std::string now = PresentType(Dest_DB_Type, *r, DestServerVersion());
       if (const std::string tooLong =
-              ValueTooLong(*DestConnection, Dest_DB_Type, ScriptName(T), ScriptName(r->FieldName), now, cols.back().type);
+              ValueNotKept(*DestConnection, Dest_DB_Type, ScriptName(T), ScriptName(r->FieldName), now, cols.back().type);
           !tooLong.empty()) {
         kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + tooLong);
         cols.back().type = now;
@@ -1586,17 +1618,21 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   }
   List.clear();
   const bool sequenceMissing = !CheckOraDestSequence(sequence);
+  // The names as the server holds them (a sequence the database has may be a reserved word).
+  const std::string seq = ScriptHeldName(sequence);
+  const std::string create = CreateSequenceStatement(*DestConnection, seq, DestReadName(T), DestReadName(T, field)) + ";";
   // The layer's version number: 1200000000 is Oracle 12.
   if (DestConnection->ServerVersion() < 1200000000ull) {
-    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, DestReadName(T), DestReadName(T, field)) + ";", ""});
+    if (sequenceMissing) List.insert(List.end(), {create, ""});
     // The dictionary keys a table's triggers by its whole name.
     if (!CheckOraDestTrigger(T + ".INSERT", T))
-      List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + ScriptName(T), "\tFOR EACH ROW",
-                               "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + ScriptName(field) + " FROM DUAL;",
+      List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + ScriptHeldName(trigger) + " BEFORE INSERT ON " +
+                                   ScriptName(T), "\tFOR EACH ROW",
+                               "\tBEGIN", "\t  SELECT " + seq + ".NEXTVAL INTO :new." + ScriptName(field) + " FROM DUAL;",
                                "\tEND;", "\t/", ""});
   } else if (!F->DestAutoIncA) {
-    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, DestReadName(T), DestReadName(T, field)) + ";", ""});
-    List.insert(List.end(), {"ALTER TABLE " + ScriptName(T) + " MODIFY (" + ScriptName(field) + " DEFAULT " + sequence + ".nextval);", ""});
+    if (sequenceMissing) List.insert(List.end(), {create, ""});
+    List.insert(List.end(), {"ALTER TABLE " + ScriptName(T) + " MODIFY (" + ScriptName(field) + " DEFAULT " + seq + ".nextval);", ""});
   }
   return false;
 }

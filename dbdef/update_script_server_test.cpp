@@ -1469,6 +1469,10 @@ TEST(UpdateScriptServer, OracleIdentityKeepsTheSequenceTheDatabaseHas) {
        "TFD_SEQ"},
       {table + ", NAME VARCHAR2(20))\nCREATE SEQUENCE THEORETICAL_FEATURE_DIM_ID_SEQ\n", "THEORETICAL_FEATURE_DIM_ID_SEQ"},
       {table + ", NAME VARCHAR2(20))\n", "THEORETICAL_FEAT_ID_SEQ_FC14C9"},
+      // A sequence named by a reserved word is named quoted.
+      {"CREATE TABLE THEORETICAL_FEATURE_DIMENSIONS (ID VARCHAR2(10) DEFAULT \"QS\".\"LEVEL\".\"NEXTVAL\", "
+       "NAME VARCHAR2(20))\nCREATE SEQUENCE \"LEVEL\"\n",
+       "\"LEVEL\""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.dest);
@@ -1480,6 +1484,7 @@ TEST(UpdateScriptServer, OracleIdentityKeepsTheSequenceTheDatabaseHas) {
               std::string::npos)
         << run.script;
     EXPECT_EQ(run.script.find("CREATE SEQUENCE THEORETICAL_FEATURE_DIM_ID_SEQ"), std::string::npos);
+    EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
   }
 }
 
@@ -1652,6 +1657,7 @@ struct DriftRun {
   const char* kept;                 // the column's value in the first row afterwards
   bool comparesEmpty = true;
   bool unicode = false;  // an update to Unicode
+  const char* note = nullptr;  // a line the script holds
 };
 
 std::string FirstValue(const dac::TestServer& server, const std::string& table, const std::string& column) {
@@ -1719,6 +1725,9 @@ std::string RunDrifts(const std::vector<DriftRun>& runs) {
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(RunScript(conn, r.script), "") << r.diff << r.script;
     EXPECT_EQ(FirstValue(server, d.table, d.column), d.kept) << r.script;
+    if (d.note) {
+      EXPECT_NE(r.script.find(std::string("\n") + d.note + "\n"), std::string::npos) << r.script;
+    }
     if (!d.comparesEmpty) return;
     TDiffTree after = TDiffTree::WithStandardRoots();
     bool su = false, du = false;
@@ -4606,6 +4615,145 @@ TEST(UpdateScriptServer, AMissingKeyOverDuplicateRowsDoesNotStopTheScript) {
   });
   EXPECT_NE(last.find("-- Key PK_T on T is not made: rows hold one value of (K) more than once"), std::string::npos)
       << last;
+}
+
+// A number column whose definition keeps fewer digits after the point or a smaller range:
+// Oracle modifies no filled number column narrower (ORA-01440), so the values move through a new
+// column, as between types; a value the new type does not keep as it is does not convert without
+// loss (SQL Server cuts 1.2 and 1.4 both to 1, and the unique index over them is then refused,
+// 1505; a value beyond the range stops the change, 8115, ORA-01438), so its column is left as it
+// is with a comment and named by the comparison after the script; a table rebuilt for its
+// counter keeps the column's type. The controls: whole values, values within the new scale, an
+// empty Oracle column.
+TEST(UpdateScriptServer, DecimalsBecomingIntegersRunToTheEndAndKeepTheirFractions) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const char* defined;  // the definition's type of A
+    const char* held;     // the server's
+    std::vector<std::string> values;
+    const char* kept;     // A of the first row afterwards
+    const char* note;     // the comment on a column left as it is
+  };
+  const char* left = "-- T.A is left as it is: ";
+  const Row rows[] = {
+      {"SQL Server 15, decimals into integers, whole (control)", "MSSQL", kSS15, "INTEGER", "DECIMAL(10,2)", {"1", "2"}, "1", nullptr},
+      {"SQL Server 15, decimals into integers, fractions", "MSSQL", kSS15, "INTEGER", "DECIMAL(10,2)", {"1.2", "1.4"}, "1.2", "2 values do not go into INT unchanged"},
+      {"SQL Server 8, decimals into integers, fractions", "MSSQL", kSS8, "INTEGER", "DECIMAL(10,2)", {"1.2", "1.4"}, "1.2", "2 values do not go into INT unchanged"},
+      {"SQL Server 8, floats into decimals, two (control)", "MSSQL", kSS8, "DECIMAL(10,2)", "FLOAT", {"2.5", "3"}, "2.5", nullptr},
+      {"SQL Server 15, floats into decimals, three", "MSSQL", kSS15, "DECIMAL(10,2)", "FLOAT", {"2.125", "3"}, "2.125", "1 value does not go into DECIMAL(10, 2) unchanged"},
+      {"SQL Server 8, floats into decimals, beyond the range", "MSSQL", kSS8, "DECIMAL(10,2)", "FLOAT", {"123456789", "5"}, "123456789", "1 value does not go into DECIMAL(10, 2) unchanged"},
+      {"Oracle 19, decimals into integers, empty (control)", "Ora", kOra19, "INTEGER", "NUMBER(10,2)", {}, "no row", nullptr},
+      {"Oracle 19, decimals into integers, whole", "Ora", kOra19, "INTEGER", "NUMBER(10,2)", {"1", "2"}, "1", nullptr},
+      {"Oracle 11, decimals into integers, whole", "Ora", kOra11, "INTEGER", "NUMBER(10,2)", {"1", "2"}, "1", nullptr},
+      {"Oracle 19, decimals into integers, fractions", "Ora", kOra19, "INTEGER", "NUMBER(10,2)", {"1.2", "1.4"}, "1.2", "2 values do not go into NUMBER(10, 0) unchanged"},
+      {"Oracle 19, floats into decimals, two", "Ora", kOra19, "DECIMAL(10,2)", "FLOAT", {"2.5", "3"}, "2.5", nullptr},
+      {"Oracle 11, floats into decimals, three", "Ora", kOra11, "DECIMAL(10,2)", "FLOAT", {"2.125", "3"}, "2.125", "1 value does not go into NUMBER(10, 2) unchanged"},
+      {"Oracle 19, floats into decimals, beyond the range", "Ora", kOra19, "DECIMAL(10,2)", "FLOAT", {"123456789", "5"}, "123456789", "1 value does not go into NUMBER(10, 2) unchanged"},
+  };
+  std::vector<DriftRun> runs;
+  std::vector<std::string> notes;
+  notes.reserve(std::size(rows));
+  for (const Row& r : rows) {
+    const bool ora = std::string(r.driver) == "Ora";
+    std::vector<std::string> inserts;
+    for (size_t i = 0; i < r.values.size(); ++i)
+      inserts.push_back("INSERT INTO T (K, A) VALUES (" + std::to_string(i + 1) + ", " + r.values[i] + ")");
+    notes.push_back(r.note ? left + std::string(r.note) : std::string());
+    runs.push_back({r.name, r.driver,
+                    {std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + r.defined + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                     "CREATE UNIQUE INDEX UX_T_A ON T (A)"},
+                    std::string(r.version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " + r.held +
+                        ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX UX_T_A ON T (A)\n",
+                    inserts, "T", "A", r.kept, r.note == nullptr, false, r.note ? notes.back().c_str() : nullptr});
+  }
+  RunDrifts(runs);
+}
+
+// SQL Server rebuilds a table whose counter it lacks, copying every row into a table of the
+// definition's types: a number column whose values the definition's type would not keep as they
+// are (1.2 and 1.4 both 1) keeps its type there, with a comment. The control: whole values.
+TEST(UpdateScriptServer, RebuiltTablesKeepNumbersTheirTypeCannotHold) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))"};
+  const std::string dest = std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A DECIMAL(10,2), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  auto rows = [](const char* a) {
+    return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, ") + a + ")", "INSERT INTO T (K, A) VALUES (2, 2)"};
+  };
+  const char* kept = "-- T.A keeps its type DECIMAL(10, 2): 1 value does not go into INT unchanged";
+  const std::string whole = RunDrifts({{"whole values (control)", "MSSQL", source, dest, rows("1"), "T", "A", "1"}});
+  EXPECT_EQ(whole.find(kept), std::string::npos) << whole;
+  RunDrifts({{"a fraction", "MSSQL", source, dest, rows("1.2"), "T", "A", "1.2", false, false, kept}});
+}
+
+// A unique index the server holds under its name in another case, a letter beyond ASCII
+// included, is there by the server's rule of names (SQL Server's collation folds every letter,
+// Oracle's bare names fold to upper case): the comparison names it not missing and the script
+// makes it not again (SQL Server refuses a second index of the name, 1913). The controls: an
+// index the server lacks, and a name in another ASCII case.
+TEST(UpdateScriptServer, IndexNamesInAnotherCaseAreThere) {
+  auto source = [](const char* index) {
+    return std::vector<std::string>{"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                    std::string("CREATE UNIQUE INDEX ") + index + " ON T (A)"};
+  };
+  auto dest = [](const char* version, const char* number, const std::string& index) {
+    return std::string(version) + "CREATE TABLE T (K " + number + " NOT NULL, A " + number + ", CONSTRAINT PK_T PRIMARY KEY (K))\n" +
+           (index.empty() ? "" : "CREATE UNIQUE INDEX " + index + " ON T (A)\n");
+  };
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::vector<std::string> source;
+    std::string dest;
+    bool made;  // the script makes the index
+  };
+  const Row table[] = {
+      {"SQL Server 15, lacking it (control)", "MSSQL", source("UX_T_\xC3\x84"), dest(kSS15, "INT", ""), true},
+      {"SQL Server 8, ASCII in another case (control)", "MSSQL", source("UX_T_A"), dest(kSS8, "INT", "ux_t_a"), false},
+      {"SQL Server 15, accented in another case", "MSSQL", source("UX_T_\xC3\x84"), dest(kSS15, "INT", "ux_t_\xC3\xA4"), false},
+      {"SQL Server 8, accented in another case", "MSSQL", source("UX_T_\xC3\x84"), dest(kSS8, "INT", "ux_t_\xC3\xA4"), false},
+      {"Oracle 19, lacking it (control)", "Ora", source("UX_T_\xC3\x84"), dest(kOra19, "NUMBER(10)", ""), true},
+      {"Oracle 11, accented in another case", "Ora", source("UX_T_\xC3\x84"), dest(kOra11, "NUMBER(10)", "\"ux_t_\xC3\xA4\""), false},
+  };
+  for (const Row& r : table) {
+    SCOPED_TRACE(r.name);
+    const std::string script = RunDrifts({{r.name, r.driver, r.source, r.dest, {"INSERT INTO T (K, A) VALUES (1, 5)"}, "T", "A", "5"}});
+    EXPECT_EQ(script.find("UNIQUE") != std::string::npos, r.made) << script;
+  }
+}
+
+// Reserved words as the names of a key, an index, a unique index the server lacks and a CHECK:
+// the key's and the index's columns change type, so each is dropped and made again, the CHECK
+// with them; every statement names them as the server reads them (156; Oracle's reserved words
+// as bare names). The controls: plain names.
+TEST(UpdateScriptServer, ReservedIndexKeyAndConstraintNamesRunToTheEnd) {
+  struct Names {
+    const char *key, *index, *unique, *check;
+  };
+  const Names plain{"PK_T", "IX_T_A", "UX_T_AK", "CK_T_A"};
+  const Names reserved{"GROUP", "ORDER", "INDEX", "CHECK"};
+  auto source = [](const Names& n) {
+    return std::vector<std::string>{
+        std::string("CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT \"") + n.key + "\" PRIMARY KEY (K))",
+        std::string("CREATE INDEX \"") + n.index + "\" ON T (A)",
+        std::string("CREATE UNIQUE INDEX \"") + n.unique + "\" ON T (A, K)"};
+  };
+  auto dest = [](const char* version, bool ora, const Names& n) {
+    const std::string q = ora ? "\"" : "[", e = ora ? "\"" : "]";
+    const std::string small = ora ? "NUMBER(5)" : "SMALLINT", number = ora ? "NUMBER(10)" : "INT";
+    return std::string(version) + "CREATE TABLE T (K " + small + " NOT NULL, A " + number + ", CONSTRAINT " + q + n.key + e +
+           " PRIMARY KEY (K), CONSTRAINT " + q + n.check + e + " CHECK (A IS NOT NULL))\nCREATE INDEX " + q + n.index + e +
+           " ON T (A)\n";
+  };
+  const std::vector<std::string> rows = {"INSERT INTO T (K, A) VALUES (1, 5)"};
+  RunDrifts({
+      {"SQL Server 15, plain names (control)", "MSSQL", source(plain), dest(kSS15, false, plain), rows, "T", "A", "5"},
+      {"SQL Server 15, reserved names", "MSSQL", source(reserved), dest(kSS15, false, reserved), rows, "T", "A", "5"},
+      {"SQL Server 8, reserved names", "MSSQL", source(reserved), dest(kSS8, false, reserved), rows, "T", "A", "5"},
+      {"Oracle 19, plain names (control)", "Ora", source(plain), dest(kOra19, true, plain), rows, "T", "A", "5"},
+      {"Oracle 19, reserved names", "Ora", source(reserved), dest(kOra19, true, reserved), rows, "T", "A", "5"},
+      {"Oracle 11, reserved names", "Ora", source(reserved), dest(kOra11, true, reserved), rows, "T", "A", "5"},
+  });
 }
 
 // A CHECK that sets a column against a list or range of numbers (IN, NOT IN, BETWEEN, NOT

@@ -404,7 +404,10 @@ std::vector<std::pair<std::string, bool>> TestServerState::KeyColumns(Cursor& c)
 
 void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
   std::string constraint;
-  if (c.Take("CONSTRAINT")) constraint = c.Name();
+  if (c.Take("CONSTRAINT")) {
+    RefuseReservedName(c, false);
+    constraint = c.Name();
+  }
   // Oracle keeps constraint names apart from its objects' (ORA-02264); only a key's index takes
   // its name among the objects. SQL Server's constraints are objects.
   auto check_free = [&](const std::string& name, bool makes_index) {
@@ -852,6 +855,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       if (name.empty())
         throw DacError(ErrorKind::kObjectMissing, "ORA-02442: Cannot drop nonexistent unique key", 2442, "42000");
     } else if (c.Take("CONSTRAINT")) {
+      RefuseReservedName(c, false);
       name = c.Name();
     }
     if (!name.empty()) {
@@ -1092,6 +1096,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       RefuseUnread(c, "a clause of CREATE TABLE");
     } else if (c.Take("INDEX")) {
       Index index;
+      RefuseReservedName(c, false);
       index.name = c.Name();
       index.unique = unique;
       if (!c.Take("ON")) throw DacError(ErrorKind::kOther, "ON missing");
@@ -1123,7 +1128,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
         throw Exists(index.name);
       for (const Table& t : tables) {
         for (const Index& i : t.indexes) {
-          if (os::EqualsNoCase(i.name, index.name) && (oracle || os::EqualsNoCase(t.name, table.name)))
+          if (SameName(i.name, index.name) && (oracle || SameName(t.name, table.name)))
             throw oracle ? Exists(index.name)
                          : DacError(ErrorKind::kObjectExists,
                                     "The operation failed because an index or statistics with "
@@ -1135,6 +1140,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       table.indexes.push_back(std::move(index));
     } else if (c.Take("SEQUENCE")) {
       RefuseSequenceBefore2012();
+      RefuseReservedName(c, false);
       std::string name = c.Name();
       if (NameInUse(name)) throw Exists(name);
       CreateSequence(name, c);
@@ -1248,6 +1254,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       // SQL Server names an index within its table: DROP INDEX T.IX, from 2005 also DROP INDEX IX
       // ON T; Oracle within the schema: DROP INDEX IX.
       std::string on_table;
+      RefuseReservedName(c, false);
       std::string name = c.Name(oracle ? nullptr : &on_table);
       constexpr uint64_t kSqlServer2005 = 900000000;
       if (!oracle && c.Take("ON")) {
