@@ -412,7 +412,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     throw NotModelled("a WHERE, GROUP BY or HAVING beyond this server: " + sql);
   };
 
-  // WHERE: conditions of a column ("=", "<>", "<", ">", "<=", ">=", LIKE, IN (a list or a
+  // WHERE: conditions of a column ("=", "<>", "<", ">", "<=", ">=", LIKE [ESCAPE], IN (a list or a
   // subquery), IS [NOT] NULL) against a literal, a bound value or OBJECT_ID('table'), and of two
   // numbers ("1 = 0"), joined by AND, OR and NOT, in parentheses.
   using RowTest = std::function<bool(const std::vector<Value>&)>;
@@ -502,10 +502,14 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (op.empty() && c.Take("LIKE")) op = "LIKE";
     if (op.empty() || (negated && op != "LIKE")) throw NotModelled("a condition of a WHERE: " + sql);
     const Value value = literal();
-    return [col, op, value, negated, same_text, ora = oracle](const std::vector<Value>& r) {
+    // LIKE ... ESCAPE 'c': a NULL escape character makes the condition unknown.
+    const std::optional<Value> escape = op == "LIKE" && c.Take("ESCAPE") ? std::optional<Value>(literal()) : std::nullopt;
+    return [col, op, value, escape, negated, same_text, ora = oracle](const std::vector<Value>& r) {
       const Value& v = r[col];
-      if (v.IsNull() || value.IsNull()) return false;
-      if (op == "LIKE") return test_server::ServerLike(v.AsString(), value.AsString(), ora) != negated;
+      if (v.IsNull() || value.IsNull() || (escape && escape->IsNull())) return false;
+      if (op == "LIKE")
+        return test_server::ServerLike(v.AsString(), value.AsString(), ora,
+                                       escape ? std::optional<std::string>(escape->AsString()) : std::nullopt) != negated;
       if (op == "=") return same_text(v, value);
       if (op == "<>" || op == "!=") return !same_text(v, value);
       const int order = CompareValues(v, value);
