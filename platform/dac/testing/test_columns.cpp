@@ -1673,9 +1673,10 @@ class RowReader {
         throw LengthArgumentError(from, name == "UPPER" ? "upper" : "lower");
       if (args.size() != 1 || OracleKind(from) == "BLOB" || SqlServerFamily(from) == Family::kLongText) return {};
       const bool upper = name == "UPPER";
-      // Oracle's UPPER maps letter by letter (große gives GROßE), so a value keeps its length.
-      return Call(std::move(args[0]), from, [upper, ora](const Value& v) {
-        if (upper) return Value(ora ? os::SimpleUpperCase(v.AsString()) : os::UpperCase(v.AsString()));
+      // Both servers' UPPER map letter by letter (große gives GROßE), so a value keeps its length
+      // and its type: Oracle's NLS_UPPER, SQL Server's per-character mapping of its collation.
+      return Call(std::move(args[0]), from, [upper](const Value& v) {
+        if (upper) return Value(os::SimpleUpperCase(v.AsString()));
         return Value(os::LowerCase(v.AsString()));
       });
     }
