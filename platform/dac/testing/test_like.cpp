@@ -49,9 +49,11 @@ Element Of(Element::Kind kind) {
 char32_t EscapeOf(const std::string& escape, bool oracle) {
   const std::vector<char32_t> e = CodePoints(escape);
   if (e.size() == 1) return e[0];
-  if (oracle) throw DacError(ErrorKind::kOther, "ORA-01425: escape character must be character string of length 1", 1425, "22019");
-  throw DacError(ErrorKind::kOther, "The invalid escape character \"" + escape + "\" was specified in a LIKE predicate.", 506,
-                 "22019");
+  if (oracle)
+    throw DacError(ErrorKind::kOther, "ORA-01425: escape character must be character string of length 1", 1425,
+                   "22019");
+  throw DacError(ErrorKind::kOther,
+                 "The invalid escape character \"" + escape + "\" was specified in a LIKE predicate.", 506, "22019");
 }
 
 // Null: a pattern SQL Server reads as invalid (an escape character last), which matches nothing.
@@ -113,7 +115,8 @@ std::optional<std::vector<Element>> ReadPattern(const std::vector<char32_t>& p, 
 
 }  // namespace
 
-bool ServerLike(const std::string& text, const std::string& pattern, bool oracle, const std::optional<std::string>& escape) {
+bool ServerLike(const std::string& text, const std::string& pattern, bool oracle,
+                const std::optional<std::string>& escape) {
   const std::vector<char32_t> t = CodePoints(text);
   const std::optional<std::vector<Element>> read =
       ReadPattern(CodePoints(pattern), oracle, pattern,

@@ -576,7 +576,8 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
   // Oracle's dictionary queries compare "name LIKE :WIL", letters exactly; SQL Server's catalog
   // by its collation.
   auto wild = [&](const std::string& name) {
-    return req.wildcard.empty() || (oracle ? test_server::ServerLike(name, req.wildcard, true) : LikeNoCase(name, req.wildcard));
+    if (req.wildcard.empty()) return true;
+    return oracle ? test_server::ServerLike(name, req.wildcard, true) : LikeNoCase(name, req.wildcard);
   };
   Value cat = oracle ? Value::Null() : TextOrNull(catalog);
   Value sch = TextOrNull(schema);
