@@ -19,6 +19,7 @@
 #include "dbdef/testing/config_db_fixture.h"
 #include "dbdef/testing/created_db.h"
 #include "dbdef/testing/session_db.h"
+#include "platform/dac/testing/test_exec.h"
 #include "system/system_start.h"
 
 namespace lorvik {
@@ -439,6 +440,36 @@ TEST(DataDbSessionOnServers, OracleSettingsFollowTheServerVersion) {
     ASSERT_NE(s.rec->RefreshTimer, nullptr);
     EXPECT_TRUE(s.rec->RefreshTimer->Enabled);
     EXPECT_EQ(s.rec->RefreshTimer->IntervalMs, 600000u);
+  }
+}
+
+
+// The locks of logged-out users are deleted by LIKE :LCUSER ESCAPE '!' with the name's wildcards
+// escaped: on both servers a user named a%b or a_b loses its own locks only. The controls: the
+// locks of ab, axb and a!b, which the name as a bare pattern would match or miss.
+TEST_F(SessionWithConfig, LoggedOutUsersLoseOnlyTheirOwnLocksOnServers) {
+  Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME) VALUES (51, 1, 'a%b')");
+  Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME) VALUES (52, 1, 'a_b')");
+  OpenUsers();
+  for (const char* driver : {"MSSQL", "Ora"}) {
+    const bool ora = std::string(driver) == "Ora";
+    ServerStart s(driver, std::string(ora ? "version 9.0.1.0.0\nuser QS\n" : "catalog QDAS\nschema dbo\n") +
+                              kServerTables + "CREATE TABLE USERLOCK (LCTEIL INT NOT NULL, LCUSER VARCHAR(60))\n");
+    if (!ora)
+      s.server.Answer("SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')", {"C"}, {{dac::Value("Latin1_General_CI_AS")}});
+    auto session = s.server.Connect(dac::ConnectionDefinition::Parse(std::string("DriverID=") + driver));
+    const char* locks[] = {"ab {1}", "a%b {2}", "axb {3}", "a_b {4}", "a!b {5}"};
+    for (int i = 0; i < 5; ++i)
+      dac::testing::Exec(*session, "INSERT INTO USERLOCK (LCTEIL, LCUSER) VALUES (" + std::to_string(i + 1) + ", '" +
+                                       locks[i] + "')");
+    steuer_B_rec_t steuer;
+    steuer.LoggedOutUsers = std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{51, 52});
+    s.args.steuer_B = &steuer;
+    s.args.ConfigDB = &config_;
+    ASSERT_EQ(init_db(s.args), 0) << driver;
+    EXPECT_EQ(steuer.LoggedOutUsers, nullptr) << driver;
+    const auto left = dac::testing::Exec(*session, "SELECT LCTEIL, LCUSER FROM USERLOCK ORDER BY LCTEIL");
+    EXPECT_EQ(dac::testing::Lines(left, 1), (std::vector<std::string>{"ab {1}", "axb {3}", "a!b {5}"})) << driver;
   }
 }
 

@@ -398,7 +398,7 @@ std::vector<std::string> Connection::GetTableNames(const std::string& pattern,
                                                    TFDPhysTableKinds kinds) {
   MetaInfoRequest req;
   req.kind = mkTables;
-  req.wildcard = pattern;
+  req.wildcard = CatalogName(pattern, MetaNameRuleOf(params_));
   req.table_kinds = kinds;
   auto t = GetMetaInfo(req);
   return ColumnTexts(*t, "TABLE_NAME");

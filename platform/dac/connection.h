@@ -138,7 +138,8 @@ class Connection {
   // procedure is the name's last part (compared as above). Call it after changing a structure
   // through this connection when its lists are asked again.
   void RefreshMetaInfoCache(const std::string& name = {});
-  // Name lists; pattern is a LIKE wildcard ("" = all). Tables are read each time; fields, key
+  // Name lists; pattern is a LIKE wildcard ("" = all), read as the server reads a name (on Oracle
+  // a bare pattern in upper case, a quoted one exactly). Tables are read each time; fields, key
   // fields and indexes come through the cache.
   std::vector<std::string> GetTableNames(const std::string& pattern = {},
                                          TFDPhysTableKinds kinds = (1u << tkTable) |

@@ -3,6 +3,7 @@
 // quoted "TEIL" is that table too; a quoted "teil" is another one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,40 @@ TEST(MetaCacheOracleCase, ColumnsOfABareNameInAnyCase) {
   Connection conn("DriverID=Ora;Database=QS;User_Name=QS;Password=x");
   conn.Open();
   EXPECT_EQ(conn.GetFieldNames("\"teil\""), FieldNameList{});
+}
+
+// A table-name pattern is read as Oracle reads a name: bare in upper case letter by letter, quoted
+// exactly; its dictionary compares the pattern's letters exactly. FAILING for the bare rows in
+// another case than held: the pattern went to the dictionary as written and found nothing. The
+// controls: patterns as held, no pattern, and SQL Server, whose catalog ignores case.
+TEST(MetaCacheOracleCase, TableNamesByAPatternInAnyCase) {
+  struct Row {
+    const char* driver;
+    const char* pattern;
+    FieldNameList tables;  // sorted
+  };
+  const Row rows[] = {
+      {"Ora", "TEIL%", {"TEIL_A"}},  // control
+      {"Ora", "", {"MASSE", "MA\xC3\x9F" "E", "TEIL_A", "Teil_b"}},  // control
+      {"Ora", "teil%", {"TEIL_A"}},
+      {"Ora", "Teil_%", {"TEIL_A"}},
+      {"Ora", "\"Teil%\"", {"Teil_b"}},
+      {"Ora", "\"teil%\"", {}},
+      {"Ora", "ma\xC3\x9F" "e", {"MA\xC3\x9F" "E"}},  // maße is MAßE, not MASSE
+      {"MSSQL", "teil%", {"TEIL_A", "Teil_b"}},  // control
+  };
+  for (const Row& row : rows) {
+    const bool ora = std::string(row.driver) == "Ora";
+    TestServer server(row.driver, std::string(ora ? "version 19.0.0.0.0\n" : "") +
+                                      "CREATE TABLE TEIL_A (A INT)\nCREATE TABLE \"Teil_b\" (A INT)\n"
+                                      "CREATE TABLE MA\xC3\x9F" "E (A INT)\nCREATE TABLE MASSE (A INT)\n");
+    server.Install();
+    Connection conn(std::string("DriverID=") + row.driver + ";Database=QS;User_Name=QS;Password=x");
+    conn.Open();
+    FieldNameList got = conn.GetTableNames(row.pattern, 1u << tkTable);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, row.tables) << row.driver << ": " << row.pattern;
+  }
 }
 
 }  // namespace

@@ -52,31 +52,39 @@ TEST(OracleBareNameLetters, ABareNameIsUpperCaseInEveryLetter) {
 
 // Oracle's UPPER and LOWER map letter by letter: the vendor's NLS_UPPER('große') gives GROßE
 // (SS only under NLS_SORT = XGerman), so a value keeps its length and an upper-cased VARCHAR2(4)
-// 'Maße' still fits its column, where a full upper case (GROSSE) would not. The controls:
-// umlauts, whose capitals are one letter.
+// 'Maße' still fits its column. SQL Server's UPPER maps each character by its collation and
+// returns the argument's type and length, so ß stays too. The controls: umlauts, whose capitals
+// are one letter.
 TEST(OracleBareNameLetters, UpperMapsLetterByLetter) {
   struct Row {
+    const char* driver;
     const char* sql;
     const char* outcome;
   };
   const Row rows[] = {
-      {"SELECT UPPER('l\xC3\xA4nge') FROM DUAL", "L\xC3\x84NGE"},  // control
-      {"SELECT UPPER('gro\xC3\x9F" "e') FROM DUAL", "GRO\xC3\x9F" "E"},
-      {"SELECT LENGTH(UPPER('gro\xC3\x9F" "e')) FROM DUAL", "5"},
-      {"SELECT LOWER('L\xC3\x84NGE') FROM DUAL", "l\xC3\xA4nge"},  // control
+      {"Ora", "SELECT UPPER('l\xC3\xA4nge') FROM DUAL", "L\xC3\x84NGE"},  // control
+      {"Ora", "SELECT UPPER('gro\xC3\x9F" "e') FROM DUAL", "GRO\xC3\x9F" "E"},
+      {"Ora", "SELECT LENGTH(UPPER('gro\xC3\x9F" "e')) FROM DUAL", "5"},
+      {"Ora", "SELECT LOWER('L\xC3\x84NGE') FROM DUAL", "l\xC3\xA4nge"},  // control
+      {"MSSQL", "SELECT UPPER(N'l\xC3\xA4nge')", "L\xC3\x84NGE"},  // control
+      {"MSSQL", "SELECT UPPER(N'gro\xC3\x9F" "e')", "GRO\xC3\x9F" "E"},
+      {"MSSQL", "SELECT LEN(UPPER(N'gro\xC3\x9F" "e'))", "5"},
   };
   for (const Row& row : rows) {
-    TestServer server("Ora", "version 19.0.0.0.0\n");
-    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    const bool ora = std::string(row.driver) == "Ora";
+    TestServer server(row.driver, ora ? "version 19.0.0.0.0\n" : "");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + row.driver));
     EXPECT_EQ(Answer(*conn, row.sql), row.outcome) << row.sql;
   }
   // A column of four characters takes its value upper-cased.
-  for (const char* value : {"L\xC3\xA4ng" /* control */, "Ma\xC3\x9F" "e"}) {
-    TestServer server("Ora", "version 19.0.0.0.0\n");
-    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
-    testing::Exec(*conn, "CREATE TABLE T (N VARCHAR2(4 CHAR))");
-    testing::Exec(*conn, std::string("INSERT INTO T (N) VALUES ('") + value + "')");
-    EXPECT_EQ(Answer(*conn, "UPDATE T SET N = UPPER(N)"), "accepted") << value;
+  for (const bool ora : {true, false}) {
+    for (const char* value : {"L\xC3\xA4ng" /* control */, "Ma\xC3\x9F" "e"}) {
+      TestServer server(ora ? "Ora" : "MSSQL", ora ? "version 19.0.0.0.0\n" : "");
+      auto conn = server.Connect(ConnectionDefinition::Parse(ora ? "DriverID=Ora" : "DriverID=MSSQL"));
+      testing::Exec(*conn, ora ? "CREATE TABLE T (N VARCHAR2(4 CHAR))" : "CREATE TABLE T (N NVARCHAR(4))");
+      testing::Exec(*conn, std::string(ora ? "INSERT INTO T (N) VALUES ('" : "INSERT INTO T (N) VALUES (N'") + value + "')");
+      EXPECT_EQ(Answer(*conn, "UPDATE T SET N = UPPER(N)"), "accepted") << value << (ora ? " Ora" : " MSSQL");
+    }
   }
 }
 

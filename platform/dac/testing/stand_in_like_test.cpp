@@ -88,17 +88,21 @@ TEST(StandInLike, ChecksDeletesAndSetsNotModelled) {
 }
 
 // A pattern's own characters taken literally: SQL Server's "[[]", "[%]", "[-]" and a "-" last in
-// a set; Oracle's "[" as a letter; and the ESCAPE clause of both servers, which makes the letter
-// after it a plain one. A clause the stand-in does not read must be refused, never dropped (then
-// 'A!_%' would look for an exclamation mark). The controls: the same rows without ESCAPE.
+// a set; Oracle's "[" as a letter; and the ESCAPE clause of both servers, which makes the
+// character after it a plain one (Oracle: only "%", "_" and itself may follow it, else ORA-01424;
+// SQL Server: any character, also in a set, and one last makes a pattern that matches nothing). The escape
+// character is one character (ORA-01425, SQL Server's 506). FAILING before ESCAPE was read: every
+// ESCAPE row was refused as not modelled. The controls: the same rows without ESCAPE, a
+// wildcard left unescaped beside an escaped one.
 TEST(StandInLike, LiteralWildcardsAndEscape) {
   struct Row {
     const char* driver;
     const char* where;
-    Rows rows;  // sorted
+    Rows rows;              // sorted
+    std::string error = {};  // the refusal, none for an answer
   };
   const Row cases[] = {
-      {"MSSQL", "E LIKE 'A_1'", {"A%1", "A-1", "A_1"}},  // control
+      {"MSSQL", "E LIKE 'A_1'", {"A!1", "A%1", "A-1", "A_1"}},  // control
       {"MSSQL", "E LIKE '[[]A]_'", {"[A]1"}},
       {"MSSQL", "E LIKE 'A[%]_'", {"A%1"}},
       {"MSSQL", "E LIKE 'A[-]_'", {"A-1"}},
@@ -107,26 +111,74 @@ TEST(StandInLike, LiteralWildcardsAndEscape) {
       {"Ora", "E LIKE 'A!_%' ESCAPE '!'", {"A_1"}},
       {"Ora", "E LIKE 'A\\%_' ESCAPE '\\'", {"A%1"}},
       {"MSSQL", "E LIKE 'a!_%' ESCAPE '!'", {"A_1"}},
-      {"MSSQL", "E NOT LIKE 'A!%%' ESCAPE '!'", {"A-1", "A_1", "[A]1"}},
+      {"MSSQL", "E NOT LIKE 'A!%%' ESCAPE '!'", {"A!1", "A-1", "A_1", "[A]1"}},
+      {"Ora", "E LIKE 'A%' ESCAPE '!'", {"A!1", "A%1", "A-1", "A_1"}},  // control
+      {"Ora", "E LIKE 'A!!_' ESCAPE '!'", {"A!1"}},
+      {"Ora", "E LIKE 'a!_%' ESCAPE '!'", {}},  // letters exactly, escaped or not
+      {"Ora", "E LIKE 'A!-%' ESCAPE '!'", {}, "1424 ORA-01424: missing or illegal character following the escape character"},
+      {"Ora", "E LIKE 'A%!' ESCAPE '!'", {}, "1424 ORA-01424: missing or illegal character following the escape character"},
+      {"Ora", "E LIKE 'A%' ESCAPE '!!'", {}, "1425 ORA-01425: escape character must be character string of length 1"},
+      {"MSSQL", "E LIKE 'A%' ESCAPE '!'", {"A!1", "A%1", "A-1", "A_1"}},  // control
+      {"MSSQL", "E LIKE 'A!-_' ESCAPE '!'", {"A-1"}},
+      {"MSSQL", "E LIKE '![A]_' ESCAPE '!'", {"[A]1"}},
+      {"MSSQL", "E LIKE 'A%!' ESCAPE '!'", {}},
+      {"MSSQL", "E LIKE 'A_1' ESCAPE '_'", {}},  // "_" escapes the "1": an "A" then a "1"
+      {"MSSQL", "E LIKE 'A%' ESCAPE N'!!'", {}, "506 The invalid escape character \"!!\" was specified in a LIKE predicate."},
+      {"MSSQL", "E LIKE 'A[!-x]_' ESCAPE '!'", {"A-1"}},  // an escaped "-" in a set is itself
   };
   for (const Row& row : cases) {
     const bool ora = std::string(row.driver) == "Ora";
     TestServer server(row.driver, ora ? "version 19.0.0.0.0\n" : "");
     auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + row.driver));
     testing::Exec(*conn, ora ? "CREATE TABLE T (E VARCHAR2(20))" : "CREATE TABLE T (E NVARCHAR(20))");
-    for (const char* v : {"A_1", "A%1", "A-1", "[A]1"})
+    for (const char* v : {"A_1", "A%1", "A-1", "[A]1", "A!1"})
       testing::Exec(*conn, std::string("INSERT INTO T (E) VALUES ('") + v + "')");
     Rows got;
+    std::string error;
     try {
       got = testing::Lines(testing::Exec(*conn, std::string("SELECT E FROM T WHERE ") + row.where));
     } catch (const DacError& e) {
-      // Refused as not modelled is honest; any other answer is judged below.
-      if (e.native_code() == -1) continue;
-      ADD_FAILURE() << row.driver << ": " << row.where << ": " << e.what();
-      continue;
+      error = std::to_string(e.native_code()) + " " + e.what();
     }
     std::sort(got.begin(), got.end());
+    EXPECT_EQ(error, row.error) << row.driver << ": " << row.where;
     EXPECT_EQ(got, row.rows) << row.driver << ": " << row.where;
+  }
+}
+
+// ESCAPE in a DELETE's WHERE and in a CHECK, where the product's clean-ups and a column's rule
+// send it: the escaped "_" is an underscore only. The controls: the same statements without
+// ESCAPE, where "!_" is an exclamation mark and any character.
+TEST(StandInLike, EscapeInDeletesAndChecks) {
+  struct Row {
+    const char* where;
+    Rows left;  // sorted
+  };
+  const Row rows[] = {
+      {"E LIKE 'A!_%'", {"A_1", "Ax1"}},  // control
+      {"E LIKE 'A!_%' ESCAPE '!'", {"A!x", "Ax1"}},
+      {"E LIKE :P ESCAPE '!'", {"A!x", "Ax1"}},
+  };
+  for (const bool ora : {true, false}) {
+    for (const Row& row : rows) {
+      TestServer server(ora ? "Ora" : "MSSQL", ora ? "version 19.0.0.0.0\n" : "");
+      auto conn = server.Connect(ConnectionDefinition::Parse(ora ? "DriverID=Ora" : "DriverID=MSSQL"));
+      testing::Exec(*conn, ora ? "CREATE TABLE T (E VARCHAR2(20))" : "CREATE TABLE T (E NVARCHAR(20))");
+      for (const char* v : {"A_1", "Ax1", "A!x"}) testing::Exec(*conn, std::string("INSERT INTO T (E) VALUES ('") + v + "')");
+      Param p;
+      p.name = "P";
+      p.value = Value("A!_%");
+      testing::Exec(*conn, std::string("DELETE FROM T WHERE ") + row.where, {p});
+      Rows got = testing::Lines(testing::Exec(*conn, "SELECT E FROM T"));
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, row.left) << (ora ? "Ora: " : "MSSQL: ") << row.where;
+    }
+    TestServer server(ora ? "Ora" : "MSSQL", ora ? "version 19.0.0.0.0\n" : "");
+    auto conn = server.Connect(ConnectionDefinition::Parse(ora ? "DriverID=Ora" : "DriverID=MSSQL"));
+    testing::Exec(*conn, std::string("CREATE TABLE T (E ") + (ora ? "VARCHAR2" : "NVARCHAR") +
+                             "(20) CHECK (E NOT LIKE '%!_%' ESCAPE '!'))");
+    testing::Exec(*conn, "INSERT INTO T (E) VALUES ('A!x')");  // control
+    EXPECT_THROW(testing::Exec(*conn, "INSERT INTO T (E) VALUES ('A_1')"), DacError) << ora;
   }
 }
 

@@ -412,7 +412,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     throw NotModelled("a WHERE, GROUP BY or HAVING beyond this server: " + sql);
   };
 
-  // WHERE: conditions of a column ("=", "<>", "<", ">", "<=", ">=", LIKE, IN (a list or a
+  // WHERE: conditions of a column ("=", "<>", "<", ">", "<=", ">=", LIKE [ESCAPE], IN (a list or a
   // subquery), IS [NOT] NULL) against a literal, a bound value or OBJECT_ID('table'), and of two
   // numbers ("1 = 0"), joined by AND, OR and NOT, in parentheses. A condition over NULL is
   // unknown (-1 beside 1 and 0), and so is NOT of it: a row is taken only where the WHERE is true.
@@ -505,10 +505,16 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (op.empty() && c.Take("LIKE")) op = "LIKE";
     if (op.empty() || (negated && op != "LIKE")) throw NotModelled("a condition of a WHERE: " + sql);
     const Value value = literal();
-    return [col, op, value, negated, same_text, ora = oracle](const std::vector<Value>& r) {
+    // LIKE ... ESCAPE 'c': a NULL escape character makes the condition unknown.
+    const std::optional<Value> escape = op == "LIKE" && c.Take("ESCAPE") ? std::optional<Value>(literal()) : std::nullopt;
+    return [col, op, value, escape, negated, same_text, ora = oracle](const std::vector<Value>& r) {
       const Value& v = r[col];
-      if (v.IsNull() || value.IsNull()) return -1;
-      if (op == "LIKE") return test_server::ServerLike(v.AsString(), value.AsString(), ora) != negated ? 1 : 0;
+      if (v.IsNull() || value.IsNull() || (escape && escape->IsNull())) return -1;
+      if (op == "LIKE")
+        return test_server::ServerLike(v.AsString(), value.AsString(), ora,
+                                       escape ? std::optional<std::string>(escape->AsString()) : std::nullopt) != negated
+                   ? 1
+                   : 0;
       if (op == "=") return same_text(v, value) ? 1 : 0;
       if (op == "<>" || op == "!=") return same_text(v, value) ? 0 : 1;
       const int order = CompareValues(v, value);

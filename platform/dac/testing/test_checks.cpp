@@ -249,7 +249,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
     if (word && !IsConditionWord(t) && k + 1 < tokens.size() && tokens[k + 1].text == "(") throw beyond();
     if (word && IsConditionWord(t) && !is_not && !os::EqualsNoCase(t.text, "AND") && !os::EqualsNoCase(t.text, "IS") &&
         !os::EqualsNoCase(t.text, "NULL") && !os::EqualsNoCase(t.text, "LIKE") && !os::EqualsNoCase(t.text, "IN") &&
-        !os::EqualsNoCase(t.text, "BETWEEN"))
+        !os::EqualsNoCase(t.text, "BETWEEN") && !os::EqualsNoCase(t.text, "ESCAPE"))  // ESCAPE: read after LIKE only
       throw beyond();
   }
   std::erase_if(tokens, [](const Token& t) { return t.kind == Token::kPunct && (t.text == "(" || t.text == ")"); });
@@ -339,11 +339,19 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
       continue;
     }
     if (word_at(i, "LIKE")) {
-      // column LIKE 'pattern': case by the server's collation; NULL is unknown and passes.
+      // column LIKE 'pattern' [ESCAPE 'c']: case by the server's collation; NULL is unknown and passes.
       ++i;
       std::optional<Operand> pattern = operand();
       if (!left || !pattern || pattern->value.type() != ValueType::kText) throw beyond();
-      if (!left->value.IsNull() && test_server::ServerLike(left->value.AsString(), pattern->value.AsString(), s.oracle) == negated)
+      std::optional<std::string> escape;
+      if (word_at(i, "ESCAPE")) {
+        ++i;
+        const std::optional<Operand> e = operand();
+        if (!e || e->value.type() != ValueType::kText) throw beyond();
+        escape = e->value.AsString();
+      }
+      if (!left->value.IsNull() &&
+          test_server::ServerLike(left->value.AsString(), pattern->value.AsString(), s.oracle, escape) == negated)
         return false;
       and_next();
       continue;

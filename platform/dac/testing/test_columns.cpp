@@ -1343,7 +1343,8 @@ struct Expr {
 bool EndsExpr(const Token& t) {
   if (t.kind == Token::kPunct) return t.text == "," || t.text == ")";
   return t.kind == Token::kWord && (os::EqualsNoCase(t.text, "FROM") || os::EqualsNoCase(t.text, "WHERE") ||
-                                    os::EqualsNoCase(t.text, "AND") || os::EqualsNoCase(t.text, "AS"));
+                                    os::EqualsNoCase(t.text, "AND") || os::EqualsNoCase(t.text, "AS") ||
+                                    os::EqualsNoCase(t.text, "ESCAPE"));
 }
 
 Value NowValue() {
@@ -1411,11 +1412,21 @@ class RowReader {
         else return false;
         Expr e = Read(&table);
         if (e.Unknown()) return false;
+        std::optional<Expr> escape;
+        if (op == "LIKE" && c_.Take("ESCAPE")) {
+          escape = Read(&table);
+          if (escape->Unknown()) return false;
+        }
         const bool oracle = s_.oracle;
-        test = [i, op, e, oracle](const auto& r) {
+        test = [i, op, e, escape, oracle](const auto& r) {
           const Value a = r[i], b = e.Eval(r);
-          if (a.IsNull() || b.IsNull()) return -1;
-          if (op == "LIKE") return test_server::ServerLike(a.AsString(), b.AsString(), oracle) ? 1 : 0;
+          const std::optional<Value> esc = escape ? std::optional<Value>(escape->Eval(r)) : std::nullopt;
+          if (a.IsNull() || b.IsNull() || (esc && esc->IsNull())) return -1;
+          if (op == "LIKE")
+            return test_server::ServerLike(a.AsString(), b.AsString(), oracle,
+                                           esc ? std::optional<std::string>(esc->AsString()) : std::nullopt)
+                       ? 1
+                       : 0;
           const bool equal = CompareValues(a, b, !oracle) == 0;
           return (op == "=") == equal ? 1 : 0;
         };
@@ -1662,9 +1673,10 @@ class RowReader {
         throw LengthArgumentError(from, name == "UPPER" ? "upper" : "lower");
       if (args.size() != 1 || OracleKind(from) == "BLOB" || SqlServerFamily(from) == Family::kLongText) return {};
       const bool upper = name == "UPPER";
-      // Oracle's UPPER maps letter by letter (große gives GROßE), so a value keeps its length.
-      return Call(std::move(args[0]), from, [upper, ora](const Value& v) {
-        if (upper) return Value(ora ? os::SimpleUpperCase(v.AsString()) : os::UpperCase(v.AsString()));
+      // Both servers' UPPER map letter by letter (große gives GROßE), so a value keeps its length
+      // and its type: Oracle's NLS_UPPER, SQL Server's per-character mapping of its collation.
+      return Call(std::move(args[0]), from, [upper](const Value& v) {
+        if (upper) return Value(os::SimpleUpperCase(v.AsString()));
         return Value(os::LowerCase(v.AsString()));
       });
     }

@@ -1,6 +1,6 @@
 // LIKE as each server documents it: Oracle's "%" and "_" over exact letters (NLS_COMP=BINARY),
 // SQL Server's "%", "_", "[set]", "[^set]" and ranges, letters compared case-blind as its usual
-// collations do.
+// collations do; on both an ESCAPE character makes the character after it a plain one.
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,10 +45,35 @@ Element Of(Element::Kind kind) {
   return e;
 }
 
-std::vector<Element> ReadPattern(const std::vector<char32_t>& p, bool sets, const std::string& pattern) {
+// The ESCAPE clause's character: one character, else the server's error.
+char32_t EscapeOf(const std::string& escape, bool oracle) {
+  const std::vector<char32_t> e = CodePoints(escape);
+  if (e.size() == 1) return e[0];
+  if (oracle)
+    throw DacError(ErrorKind::kOther, "ORA-01425: escape character must be character string of length 1", 1425,
+                   "22019");
+  throw DacError(ErrorKind::kOther,
+                 "The invalid escape character \"" + escape + "\" was specified in a LIKE predicate.", 506, "22019");
+}
+
+// Null: a pattern SQL Server reads as invalid (an escape character last), which matches nothing.
+// Oracle refuses an escape before anything but "%", "_" and itself, and one last (ORA-01424);
+// SQL Server takes any character after it as a plain one.
+std::optional<std::vector<Element>> ReadPattern(const std::vector<char32_t>& p, bool oracle, const std::string& pattern,
+                                                std::optional<char32_t> escape) {
+  const bool sets = !oracle;
   std::vector<Element> out;
   for (size_t i = 0; i < p.size(); ++i) {
-    if (p[i] == U'%') {
+    if (escape && p[i] == *escape) {
+      const bool last = i + 1 == p.size();
+      if (oracle && (last || (p[i + 1] != U'%' && p[i + 1] != U'_' && p[i + 1] != *escape)))
+        throw DacError(ErrorKind::kOther, "ORA-01424: missing or illegal character following the escape character", 1424,
+                       "22025");
+      if (last) return std::nullopt;
+      Element letter = Of(Element::kLetter);
+      letter.letter = p[++i];
+      out.push_back(std::move(letter));
+    } else if (p[i] == U'%') {
       out.push_back(Of(Element::kRun));
     } else if (p[i] == U'_') {
       out.push_back(Of(Element::kOne));
@@ -60,6 +85,12 @@ std::vector<Element> ReadPattern(const std::vector<char32_t>& p, bool sets, cons
         ++k;
       }
       for (; k < p.size() && p[k] != U']'; ++k) {
+        if (escape && p[k] == *escape) {  // "^", "-" or "]" escaped in a set: itself
+          if (k + 1 >= p.size()) throw TestServerState::NotModelled("a LIKE set: " + pattern);
+          ++k;
+          set.ranges.emplace_back(p[k], p[k]);
+          continue;
+        }
         if (k + 2 < p.size() && p[k + 1] == U'-' && p[k + 2] != U']') {
           // A range orders by the collation; only ASCII ends are modelled (by code point).
           if (!IsAscii(p[k]) || !IsAscii(p[k + 2]))
@@ -84,9 +115,14 @@ std::vector<Element> ReadPattern(const std::vector<char32_t>& p, bool sets, cons
 
 }  // namespace
 
-bool ServerLike(const std::string& text, const std::string& pattern, bool oracle) {
+bool ServerLike(const std::string& text, const std::string& pattern, bool oracle,
+                const std::optional<std::string>& escape) {
   const std::vector<char32_t> t = CodePoints(text);
-  const std::vector<Element> p = ReadPattern(CodePoints(pattern), !oracle, pattern);
+  const std::optional<std::vector<Element>> read =
+      ReadPattern(CodePoints(pattern), oracle, pattern,
+                  escape ? std::optional<char32_t>(EscapeOf(*escape, oracle)) : std::nullopt);
+  if (!read) return false;
+  const std::vector<Element>& p = *read;
   const auto same = [oracle](char32_t a, char32_t b) {
     return a == b || (!oracle && os::FoldCaseChar(a) == os::FoldCaseChar(b));
   };

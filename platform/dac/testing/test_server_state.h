@@ -34,8 +34,10 @@ inline bool LikeNoCase(const std::string& text, const std::string& pattern) {
 }
 
 // SQL's LIKE as the server documents it: exact letters on Oracle; on SQL Server case-blind, with
-// "[set]", "[^set]" and ASCII ranges (others are refused as not modelled).
-bool ServerLike(const std::string& text, const std::string& pattern, bool oracle);
+// "[set]", "[^set]" and ASCII ranges (others are refused as not modelled). escape: the ESCAPE
+// clause's text; a bad one, or a bad escape sequence on Oracle, throws the server's error.
+bool ServerLike(const std::string& text, const std::string& pattern, bool oracle,
+                const std::optional<std::string>& escape = std::nullopt);
 
 inline Value TextOrNull(const std::string& s) { return s.empty() ? Value::Null() : Value(s); }
 

@@ -573,8 +573,11 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
   const std::string table_name =
       !req.base_object.empty() ? req.base_object : object_is_table ? req.object : std::string();
   const std::string object = object_is_table && req.base_object.empty() ? std::string() : req.object;
+  // Oracle's dictionary queries compare "name LIKE :WIL", letters exactly; SQL Server's catalog
+  // by its collation.
   auto wild = [&](const std::string& name) {
-    return req.wildcard.empty() || LikeNoCase(name, req.wildcard);
+    if (req.wildcard.empty()) return true;
+    return oracle ? test_server::ServerLike(name, req.wildcard, true) : LikeNoCase(name, req.wildcard);
   };
   Value cat = oracle ? Value::Null() : TextOrNull(catalog);
   Value sch = TextOrNull(schema);
