@@ -3045,7 +3045,7 @@ TEST(TestServerRows, SqlServerNewidGivesEachAddedRowItsOwnGuid) {
 // INSERT, ORA-01407 in an UPDATE) and IS NULL finds it. SQL Server keeps it as a text. The
 // controls: a text of one character, and the same statements on SQL Server.
 TEST(TestServerRows, OracleReadsAnEmptyTextAsNull) {
-  RunCodeRows(
+  RunRefusals(
       {
           {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, 'c')", "accepted"},
           {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, '')", "1400"},
@@ -3074,7 +3074,7 @@ TEST(TestServerRows, SqlServerTextsWithAnExponentConvertIntoFloatOnly) {
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z FLOAT|UPDATE P SET Z = '12.5'", "12.5;12.5;"},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z FLOAT|UPDATE P SET Z = '1e2'", "100;100;"},
   });
-  RunCodeRows(
+  RunRefusals(
       {
           {"MSSQL", "15.0.4153.1", "UPDATE P SET I = CONVERT(FLOAT, '1e2')", "accepted"},
           {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1) NOT NULL DEFAULT '12.5'", "accepted"},
@@ -3092,7 +3092,7 @@ TEST(TestServerRows, SqlServerTextsWithAnExponentConvertIntoFloatOnly) {
 // VARCHAR2 letter by letter and blank by blank. FAILING: the rows with a trailing blank on SQL
 // Server. The controls: another letter, the case-blind rows, and the same rows on Oracle.
 TEST(TestServerRows, UniqueKeysCompareTextsAsTheServersCollate) {
-  RunCodeRows(
+  RunRefusals(
       {
           {"MSSQL", "15.0.4153.1", "INSERT INTO P (ID, CODE) VALUES (3, 'c')", "accepted"},
           {"MSSQL", "15.0.4153.1", "INSERT INTO P (ID, CODE) VALUES (3, 'A')", "2627"},
@@ -3115,7 +3115,7 @@ TEST(TestServerRows, UniqueKeysCompareTextsAsTheServersCollate) {
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
     for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
     Exec(*conn, std::string("INSERT INTO B (ID, V) VALUES (2, '") + second + "')");
-    EXPECT_EQ(CodeOf(Outcome(*conn, "CREATE UNIQUE INDEX UX_B ON B (V)")), code);
+    ExpectAnswer(Outcome(*conn, "CREATE UNIQUE INDEX UX_B ON B (V)"), code);
   }
 }
 
