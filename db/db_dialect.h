@@ -95,6 +95,10 @@ struct TDBDialect {
   dac::NameQuote name_quote;  // how a name is quoted
   bool lower_case_names;      // the names the tool makes are kept in lower case
   size_t name_bytes;          // the byte limit the tool keeps for names it makes; 0 none kept
+  size_t name_units;          // the limit in UTF-16 units of names it makes; 0 none kept
+  // The byte limit of names from server version `long_names_from` on; 0 none.
+  size_t long_name_bytes;
+  uint64_t long_names_from;
   std::string_view schema_parameter;  // the connection parameter naming the schema; "" none
   // The connection parameter naming the user the tool's table names are qualified with; "" none.
   std::string_view name_user_parameter;

@@ -164,11 +164,11 @@ std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, s
 
 std::string ServerObjectName(TDBSystem system, uint64_t server_version, std::string_view prefix,
                              std::string_view base, std::string_view suffix) {
-  if (system == TDBSystem::kMSSQL) return CutMSSQLObjectName(prefix, base, suffix);
-  if (const size_t most = DialectOf(system).name_bytes; most > 0) {
-    constexpr size_t kOracleLongNameBytes = 128;
-    const bool longNames = system == TDBSystem::kOracle && server_version >= kOracleLongNamesVersion;
-    return CutObjectName(prefix, base, suffix, longNames ? kOracleLongNameBytes : most);
+  const TDBDialect& d = DialectOf(system);
+  if (d.name_units > 0) return MadeName(prefix, base, suffix, d.name_units, Utf16Units, Utf16UnitsLeft);
+  if (d.name_bytes > 0) {
+    const bool longNames = d.long_name_bytes > 0 && server_version >= d.long_names_from;
+    return CutObjectName(prefix, base, suffix, longNames ? d.long_name_bytes : d.name_bytes);
   }
   return std::string(prefix) + std::string(base) + std::string(suffix);
 }

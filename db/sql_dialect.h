@@ -54,7 +54,8 @@ inline constexpr size_t kMSSQLNameChars = 128;
 
 // The first Oracle version (12.2) whose names hold 128 bytes.
 inline constexpr uint64_t kOracleLongNamesVersion = 1202000000;
-// The name the tool makes on `system` within that server's limit: Oracle's bytes as
+inline constexpr size_t kOracleLongNameBytes = 128;
+// The name the tool makes on `system` within the limits of its dialect record: Oracle's bytes as
 // CutObjectName (128 from 12.2, 30 before and for a `server_version` of 0, the limit every
 // version takes), SQL Server's units as CutMSSQLObjectName, whole where none is kept.
 [[nodiscard]] std::string ServerObjectName(TDBSystem system, uint64_t server_version, std::string_view prefix,

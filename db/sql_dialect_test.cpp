@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/db_dialect.h"
 #include "db/table_names.h"
 
 namespace lorvik {
@@ -109,6 +110,45 @@ TEST(SqlDialect, MakeSQLIdentifier) {
   // Whole characters are counted and kept: the result has no more bytes than the trimmed text,
   // so a source name within Oracle's 30 bytes gives one within them too.
   EXPECT_EQ(MakeSQLIdentifier(std::string(28, 'x') + "é\xF0\x90\x90\x80z", false), std::string(28, 'x') + "é\xF0\x90\x90\x80");
+}
+
+// The limit each system's names are cut to: a name at the limit stays whole, one unit over it is
+// cut to the limit and tagged. SQL Server counts UTF-16 units (two for U+1F600), Oracle bytes by
+// version, the others keep every name.
+TEST(SqlDialect, ServerObjectNameLimitsPerSystem) {
+  std::string faces;  // 62 of U+1F600: 124 units
+  for (int i = 0; i < 62; ++i) faces += "\xF0\x9F\x98\x80";
+  struct Case {
+    TDBSystem system;
+    uint64_t version;
+    std::string base;  // after "PK_"
+    size_t want_bytes;  // 0: kept whole
+  };
+  const Case cases[] = {
+      {TDBSystem::kOracle, 0, std::string(27, 'A'), 0},
+      {TDBSystem::kOracle, 0, std::string(28, 'A'), 30},
+      {TDBSystem::kOracle, 1201000000, std::string(28, 'A'), 30},
+      {TDBSystem::kOracle, 1202000000, std::string(125, 'A'), 0},
+      {TDBSystem::kOracle, 1900000000, std::string(126, 'A'), 128},
+      {TDBSystem::kMSSQL, 0, std::string(125, 'A'), 0},
+      {TDBSystem::kMSSQL, 0, std::string(126, 'A'), 128},
+      {TDBSystem::kMSSQL, 0, "A" + faces, 0},
+      {TDBSystem::kMSSQL, 0, "AB" + faces, 244},  // 121 units (PK_AB, 58 faces) and the tag
+      {TDBSystem::kAccess, 0, std::string(300, 'A'), 0},
+      {TDBSystem::kPostgres, 1900000000, std::string(300, 'A'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(DialectOf(c.system).display_name) + " " + std::to_string(c.version) + " " +
+                 std::to_string(c.base.size()));
+    const std::string made = ServerObjectName(c.system, c.version, "PK_", c.base);
+    if (c.want_bytes == 0) {
+      EXPECT_EQ(made, "PK_" + c.base);
+      continue;
+    }
+    EXPECT_EQ(made.size(), c.want_bytes) << made;
+    EXPECT_EQ(made.rfind("PK_", 0), 0u) << made;
+    EXPECT_EQ(made[made.size() - 7], '_') << made;
+  }
 }
 
 TEST(SqlDialect, TableListAndVersion) {

@@ -791,22 +791,38 @@ void TestServerState::CheckNoDuplicates(const Table& table, const std::vector<st
 void TestServerState::CheckUniqueRows(const Table& table, const std::vector<std::vector<Value>>& rows,
                                       size_t first) const {
   auto check = [&](const std::vector<std::string>& columns, const std::string& name, const char* what) {
-    const auto keys = KeysOf(*this, table, columns, rows);
-    for (size_t j = first; j < keys.size(); ++j)
+    // Compared in the rows, not copied out of them: each INSERT judges its row against all before.
+    std::vector<size_t> at;
+    for (const std::string& c : columns) {
+      const int i = ColumnIndex(table, c);
+      if (i < 0) return;
+      at.push_back(static_cast<size_t>(i));
+    }
+    const auto indexed = [&](const std::vector<Value>& row) {
+      return !oracle || std::any_of(at.begin(), at.end(), [&](size_t k) { return !row[k].IsNull(); });
+    };
+    const auto same = [&](const std::vector<Value>& a, const std::vector<Value>& b) {
+      return std::all_of(at.begin(), at.end(), [&](size_t k) {
+        return a[k].IsNull() == b[k].IsNull() && (a[k].IsNull() || CompareValues(a[k], b[k], !oracle) == 0);
+      });
+    };
+    for (size_t j = first; j < rows.size(); ++j)
       for (size_t i = 0; i < j; ++i) {
-        if (!keys[i] || !keys[j] || !SameKey(*this, *keys[i], *keys[j])) continue;
+        if (!indexed(rows[j]) || !indexed(rows[i]) || !same(rows[i], rows[j])) continue;
+        std::vector<Value> key;
+        for (size_t k : at) key.push_back(rows[j][k]);
         if (oracle)
           throw DacError(ErrorKind::kConstraintViolated, "ORA-00001: unique constraint (" + schema + "." + name + ") violated",
                          1, "23000");
         if (std::string(what) == "INDEX")
           throw DacError(ErrorKind::kConstraintViolated,
                          "Cannot insert duplicate key row in object '" + schema + "." + table.name +
-                             "' with unique index '" + name + "'. The duplicate key value is (" + Joined(*keys[j]) + ").",
+                             "' with unique index '" + name + "'. The duplicate key value is (" + Joined(key) + ").",
                          2601, "23000");
         throw DacError(ErrorKind::kConstraintViolated,
                        "Violation of " + std::string(what) + " constraint '" + name +
                            "'. Cannot insert duplicate key in object '" + schema + "." + table.name +
-                           "'. The duplicate key value is (" + Joined(*keys[j]) + ").",
+                           "'. The duplicate key value is (" + Joined(key) + ").",
                        2627, "23000");
       }
   };
@@ -2267,14 +2283,20 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     }
     rows_affected = static_cast<int64_t>(added.size());
     if (!added.empty()) refuse_unusable(*table, nullptr);
-    std::vector<std::vector<Value>> all = table->rows;
-    all.insert(all.end(), added.begin(), added.end());
-    CheckUniqueRows(*table, all, table->rows.size());
-    std::vector<bool> inserted(all.size(), false);
-    std::fill(inserted.begin() + static_cast<std::ptrdiff_t>(table->rows.size()), inserted.end(), true);
-    CheckCheckRows(*table, all, inserted, "INSERT");
-    CheckParentRows(*table, all, "INSERT", nullptr, &inserted);
-    table->rows = std::move(all);
+    // The new rows are judged in place and taken back when refused: a copy of the table for each
+    // statement made the loading of a definition's rows quadratic.
+    const size_t before = table->rows.size();
+    table->rows.insert(table->rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    try {
+      CheckUniqueRows(*table, table->rows, before);
+      std::vector<bool> inserted(table->rows.size(), false);
+      std::fill(inserted.begin() + static_cast<std::ptrdiff_t>(before), inserted.end(), true);
+      CheckCheckRows(*table, table->rows, inserted, "INSERT");
+      CheckParentRows(*table, table->rows, "INSERT", nullptr, &inserted);
+    } catch (...) {
+      table->rows.erase(table->rows.begin() + static_cast<std::ptrdiff_t>(before), table->rows.end());
+      throw;
+    }
     return true;
   }
   if (c.Take("UPDATE")) {

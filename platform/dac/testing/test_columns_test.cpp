@@ -2276,6 +2276,69 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
   }
 }
 
+// A refused INSERT adds none of its rows: a key taken (also by the second row of an INSERT ...
+// SELECT whose first row is new), a CHECK, a parent missing. The rows of both tables after it are
+// those before; control: the same statements with values the constraints take add their rows.
+TEST(TestServerRows, RefusedInsertLeavesTheRowsAsTheyWere) {
+  struct Case {
+    const char* driver;
+    std::vector<std::string> before;  // each must be accepted
+    const char* sql;
+    const char* code;  // the refusal's native code; "accepted" for a control
+    const char* p_ids;  // SELECT ID FROM P afterwards
+    const char* c_ids;  // SELECT ID FROM C afterwards
+  };
+  // C's rows, without their parents, as the source of an INSERT ... SELECT into P.
+  const std::vector<std::string> mss_source = {"ALTER TABLE C NOCHECK CONSTRAINT FK_C_P",
+                                                "INSERT INTO C (ID, PID) VALUES (7, 7)"};
+  const std::vector<std::string> ora_source = {"ALTER TABLE C DISABLE CONSTRAINT FK_C_P",
+                                                "INSERT INTO C (ID, PID) VALUES (7, 7)"};
+  auto with = [](std::vector<std::string> v, const char* last) {
+    v.push_back(last);
+    return v;
+  };
+  const Case cases[] = {
+      {"MSSQL", {}, "INSERT INTO P (ID) VALUES (1)", "2627", "1", "no rows"},
+      {"MSSQL", with(mss_source, "INSERT INTO C (ID, PID) VALUES (1, 1)"), "INSERT INTO P (ID) SELECT ID FROM C", "2627",
+       "1", "1,7"},
+      {"MSSQL", with(mss_source, "INSERT INTO C (ID, PID) VALUES (8, 8)"), "INSERT INTO P (ID) SELECT ID FROM C",
+       "accepted", "1,7,8", "7,8"},
+      {"MSSQL", {}, "INSERT INTO P (ID, E) VALUES (2, -1)", "547", "1", "no rows"},
+      {"MSSQL", {}, "INSERT INTO P (ID, E) VALUES (2, 1)", "accepted", "1,2", "no rows"},
+      {"MSSQL", {}, "INSERT INTO C (ID, PID) VALUES (5, 99)", "547", "1", "no rows"},
+      {"MSSQL", {}, "INSERT INTO C (ID, PID) VALUES (5, 1)", "accepted", "1", "5"},
+      {"Ora", {}, "INSERT INTO P (ID) VALUES (1)", "1", "1", "no rows"},
+      {"Ora", with(ora_source, "INSERT INTO C (ID, PID) VALUES (1, 1)"), "INSERT INTO P (ID) SELECT ID FROM C", "1", "1",
+       "1,7"},
+      {"Ora", with(ora_source, "INSERT INTO C (ID, PID) VALUES (8, 8)"), "INSERT INTO P (ID) SELECT ID FROM C",
+       "accepted", "1,7,8", "7,8"},
+      {"Ora", {}, "INSERT INTO P (ID, E) VALUES (2, -1)", "2290", "1", "no rows"},
+      {"Ora", {}, "INSERT INTO P (ID, E) VALUES (2, 1)", "accepted", "1,2", "no rows"},
+      {"Ora", {}, "INSERT INTO C (ID, PID) VALUES (5, 99)", "2291", "1", "no rows"},
+      {"Ora", {}, "INSERT INTO C (ID, PID) VALUES (5, 1)", "accepted", "1", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + ": " + c.sql);
+    const bool ora = std::string(c.driver) == "Ora";
+    TestServer server(c.driver, ora ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    for (const char* sql : ora ? std::vector<const char*>(std::begin(kOracleTables), std::end(kOracleTables))
+                               : std::vector<const char*>(std::begin(kSqlServerTables), std::end(kSqlServerTables)))
+      Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE P ADD CONSTRAINT CK_P_E CHECK (E > 0)");
+    for (const std::string& sql : c.before) ASSERT_EQ(Outcome(*conn, sql), "accepted") << sql;
+    const std::string got = Outcome(*conn, c.sql);
+    EXPECT_EQ(got.substr(0, got.find(' ')), c.code) << got;
+    for (const auto& [select, want] : {std::pair{"SELECT ID FROM P ORDER BY ID", c.p_ids},
+                                       std::pair{"SELECT ID FROM C ORDER BY ID", c.c_ids}}) {
+      const auto lines = Lines(Exec(*conn, select));
+      std::string ids;
+      for (const std::string& l : lines) ids += (ids.empty() ? "" : ",") + l;
+      EXPECT_EQ(ids.empty() ? "no rows" : ids, want) << select;
+    }
+  }
+}
+
 // What a column's own constraints, Oracle's clean-up of duplicates and a default of NULL leave:
 // the rows and the catalog as a later statement reads them (rows as "a|b", NULL as "~", or the
 // refusal's number and text).
