@@ -4651,6 +4651,35 @@ TEST(UpdateScriptServer, AMissingKeyOverDuplicateRowsDoesNotStopTheScript) {
       << last;
 }
 
+// A decimal column whose definition is an integer: Oracle modifies no filled column to a smaller
+// scale or precision (ORA-01440), so the values move through a new column, as between types; a
+// value with a fraction does not convert without loss (SQL Server's conversion cuts 1.2 and 1.4
+// both to 1, and a unique index over them is then refused, 1505), so its column is left as it is
+// with a comment and named by the comparison after the script. FAILING: the filled Oracle columns
+// (the MODIFY stops the script) and SQL Server's fractions (cut, and the index stops the script).
+// The controls: an empty Oracle column, and whole values on SQL Server.
+TEST(UpdateScriptServer, DecimalsBecomingIntegersRunToTheEndAndKeepTheirFractions) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                           "CREATE UNIQUE INDEX UX_T_A ON T (A)"};
+  const std::string ss = "CREATE TABLE T (K INT NOT NULL, A DECIMAL(10,2), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                         "CREATE UNIQUE INDEX UX_T_A ON T (A)\n";
+  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10,2), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                          "CREATE UNIQUE INDEX UX_T_A ON T (A)\n";
+  auto rows = [](const char* first, const char* second) {
+    return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, ") + first + ")",
+                                    std::string("INSERT INTO T (K, A) VALUES (2, ") + second + ")"};
+  };
+  RunDrifts({
+      {"SQL Server 15, whole values (control)", "MSSQL", source, kSS15 + ss, rows("1", "2"), "T", "A", "1"},
+      {"Oracle 19, empty (control)", "Ora", source, kOra19 + ora, {}, "T", "A", "no row"},
+      {"SQL Server 15, fractions", "MSSQL", source, kSS15 + ss, rows("1.2", "1.4"), "T", "A", "1.2", false},
+      {"SQL Server 8, fractions", "MSSQL", source, kSS8 + ss, rows("1.2", "1.4"), "T", "A", "1.2", false},
+      {"Oracle 19, whole values", "Ora", source, kOra19 + ora, rows("1", "2"), "T", "A", "1"},
+      {"Oracle 11, whole values", "Ora", source, kOra11 + ora, rows("1", "2"), "T", "A", "1"},
+      {"Oracle 19, fractions", "Ora", source, kOra19 + ora, rows("1.2", "1.4"), "T", "A", "1.2", false},
+  });
+}
+
 // A CHECK that sets a column against a list or range of numbers (IN, NOT IN, BETWEEN, NOT
 // BETWEEN) compares the column with numbers as "<>" does: made again once the column holds texts,
 // it reads each text written later as a number (245 on SQL Server, ORA-01722 on Oracle), so it is

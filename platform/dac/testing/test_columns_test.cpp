@@ -3095,6 +3095,113 @@ TEST(TestServerRows, SqlServerNewidGivesEachAddedRowItsOwnGuid) {
   }
 }
 
+// Oracle reads a text of no characters as NULL: a NOT NULL column refuses it (ORA-01400 in an
+// INSERT, ORA-01407 in an UPDATE) and IS NULL finds it. SQL Server keeps it as a text. The
+// controls: a text of one character, and the same statements on SQL Server.
+TEST(TestServerRows, OracleReadsAnEmptyTextAsNull) {
+  RunCodeRows(
+      {
+          {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, 'c')", "accepted"},
+          {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, '')", "1400"},
+          {"Ora", "11.2.0.4.0", "UPDATE P SET CODE = 'z' WHERE ID = 1", "accepted"},
+          {"Ora", "11.2.0.4.0", "UPDATE P SET CODE = '' WHERE ID = 1", "1407"},
+          {"MSSQL", "15.0.4153.1", "INSERT INTO P (ID, CODE) VALUES (3, '')", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+  RunReadBacks({
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NVARCHAR2(10))|UPDATE P SET Z = 'x' WHERE ID = 1", "x;~;"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NVARCHAR2(10))|UPDATE P SET Z = ''|DELETE FROM P WHERE Z IS NULL",
+       ""},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z NVARCHAR(10)|UPDATE P SET Z = ''|DELETE FROM P WHERE Z IS NULL",
+       ";;"},
+  });
+}
+
+// A text into an exact number type on SQL Server holds digits, a point and a sign only: an
+// exponent is 8114 (the CAST and CONVERT documentation: "Character expressions that are being
+// converted to an exact numeric data type must consist of digits, a decimal point, and an optional
+// plus (+) or minus (-)"); into FLOAT it converts, and the column holds the number. The controls: a
+// decimal text into DECIMAL and into FLOAT, and the exponent converted into FLOAT.
+TEST(TestServerRows, SqlServerTextsWithAnExponentConvertIntoFloatOnly) {
+  RunReadBacks({
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1)|UPDATE P SET Z = '12.5'", "12.5;12.5;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z FLOAT|UPDATE P SET Z = '12.5'", "12.5;12.5;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z FLOAT|UPDATE P SET Z = '1e2'", "100;100;"},
+  });
+  RunCodeRows(
+      {
+          {"MSSQL", "15.0.4153.1", "UPDATE P SET I = CONVERT(FLOAT, '1e2')", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1) NOT NULL DEFAULT '12.5'", "accepted"},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1) NOT NULL DEFAULT '1e2'", "8114"},
+          {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z NUMERIC(6,1) NOT NULL DEFAULT '1e2'", "8114"},
+          {"MSSQL", "15.0.4153.1", "UPDATE P SET I = CONVERT(DECIMAL(6,1), '1e2')", "8114"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// SQL Server's usual collations compare texts case-blind and without trailing blanks ('a' = 'A ':
+// the shorter text is padded with blanks before the comparison, LIKE excepted, as its knowledge
+// base article on strings with trailing spaces says), so a unique key or index finds 'A' and 'a '
+// where 'a' is (2627 on insert, 1505 making the index), and a WHERE finds them; Oracle compares
+// VARCHAR2 letter by letter and blank by blank. FAILING: the rows with a trailing blank on SQL
+// Server. The controls: another letter, the case-blind rows, and the same rows on Oracle.
+TEST(TestServerRows, UniqueKeysCompareTextsAsTheServersCollate) {
+  RunCodeRows(
+      {
+          {"MSSQL", "15.0.4153.1", "INSERT INTO P (ID, CODE) VALUES (3, 'c')", "accepted"},
+          {"MSSQL", "15.0.4153.1", "INSERT INTO P (ID, CODE) VALUES (3, 'A')", "2627"},
+          {"MSSQL", "8.00.2039", "INSERT INTO P (ID, CODE) VALUES (3, 'a ')", "2627"},
+          {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, 'a')", "1"},
+          {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, 'A')", "accepted"},
+          {"Ora", "11.2.0.4.0", "INSERT INTO P (ID, CODE) VALUES (3, 'a ')", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+  // A WHERE compares as the key does.
+  RunReadBacks({
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z NVARCHAR(5)|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'b'", "a ;a ;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z NVARCHAR(5)|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'A'", ""},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NVARCHAR2(5))|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'a'", "a ;a ;"},
+  });
+  // B holds V = 'X' under a plain index.
+  for (const auto& [second, code] : {std::pair{"Y", "accepted"}, std::pair{"x", "1505"}, std::pair{"X  ", "1505"}}) {
+    SCOPED_TRACE(second);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    Exec(*conn, std::string("INSERT INTO B (ID, V) VALUES (2, '") + second + "')");
+    EXPECT_EQ(CodeOf(Outcome(*conn, "CREATE UNIQUE INDEX UX_B ON B (V)")), code);
+  }
+}
+
+// A CHECK whose condition is unknown for a row (a NULL compared, matched or listed) lets the row
+// in on both servers; only a false one refuses it. The controls: a row that makes it false.
+TEST(TestServerRows, ChecksLetInRowsTheyCannotJudge) {
+  for (const char* cond : {"Z LIKE 'a%'", "Z > 'a'", "Z IN ('a', 'x')", "Z NOT LIKE '0%'"}) {
+    for (const bool ora : {false, true}) {
+      const std::string add = std::string(ora ? "ALTER TABLE P ADD (Z NVARCHAR2(5))" : "ALTER TABLE P ADD Z NVARCHAR(5)") +
+                              "|ALTER TABLE P ADD CONSTRAINT CK_Z CHECK (" + cond + ")|INSERT INTO P (ID, CODE, Z) VALUES (3, 'c', ";
+      const std::string null = add + "NULL)", zero = add + "'0')";
+      const char* driver = ora ? "Ora" : "MSSQL";
+      const char* version = ora ? "19.0.0.0.0" : "15.0.4153.1";
+      RunReadBacks({{driver, version, null.c_str(), "~;~;~;"}});
+      TestServer server(driver, std::string("version ") + version + "\n");
+      auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
+      if (ora) {
+        for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
+      } else {
+        for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+      }
+      std::string last;
+      for (size_t from = 0; from <= zero.size();) {
+        const size_t bar = std::min(zero.find('|', from), zero.size());
+        last = Outcome(*conn, zero.substr(from, bar - from));
+        from = bar + 1;
+      }
+      EXPECT_NE(last, "accepted") << driver << ": " << cond;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
