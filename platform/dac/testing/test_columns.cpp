@@ -372,8 +372,7 @@ bool ExactNumberText(std::string_view text) {
 // SQL Server's CONVERT or CAST of a text or number into a number type: an integer type takes an
 // integer text only (245) and cuts a number's fraction; BIT takes 'TRUE' and 'FALSE' and makes any
 // other number 1; DECIMAL and NUMERIC take a number text without an exponent, FLOAT and REAL any
-// (8114). A value beyond the
-// type is 248 for a text, 8115 for a number.
+// (8114). A value beyond the type is 248 for a text, 8115 for a number.
 Value SqlServerNumber(const Value& v, const std::string& from, const std::string& to, uint64_t version) {
   if (v.IsNull()) return v;
   constexpr uint64_t kSqlServer2005 = 900000000;
