@@ -3131,6 +3131,19 @@ TEST(TestServerRows, OracleReadsAnEmptyTextAsNull) {
       {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(10))|UPDATE P SET Z = LENGTH('')", "~;~;"},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT|UPDATE P SET Z = LEN('')", "0;0;"},
   });
+  // A query's '' is NULL: a comparison with it holds for no row. The control: another text.
+  for (const auto& [driver, other, found] : {std::tuple{"Ora", "", 0u}, std::tuple{"Ora", "x", 2u},
+                                             std::tuple{"MSSQL", "", 2u}}) {
+    SCOPED_TRACE(std::string(driver) + " '" + other + "'");
+    TestServer server(driver, std::string("version ") + (std::string(driver) == "Ora" ? "19.0.0.0.0" : "15.0.4153.1") + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
+    if (std::string(driver) == "Ora") {
+      for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
+    } else {
+      for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    }
+    EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT ID FROM P WHERE N <> '") + other + "'")).size(), found);
+  }
   // A bound text of no characters too.
   for (const auto& [driver, code, refused] : {std::tuple{"Ora", "", true}, std::tuple{"Ora", "c", false},
                                               std::tuple{"MSSQL", "", false}}) {
