@@ -193,7 +193,10 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
   // written as their values read, which the too-long check measures; nullopt where a style's
   // text is too short for the type's longest value.
   auto asText = [&](const std::string& type) -> std::optional<std::string> {
-    if (n == Kind::kDate) return conv(type, C, now.word == "SMALLDATETIME" || now.word == "DATE" ? "120" : "121");
+    // A text shorter than style 121's 23 characters is taken only for whole seconds (the measure
+    // cuts ".000"): style 120, which CONVERT would otherwise cut after the point.
+    const bool seconds = now.word == "SMALLDATETIME" || now.word == "DATE" || (IsCharKind(w) && wanted.length >= 0 && wanted.length < 23);
+    if (n == Kind::kDate) return conv(type, C, seconds ? "120" : "121");
     if (n != Kind::kNumber) return conv(type, C);
     if (ShortNumberText(now) && !TextTakesEveryNumber(TTypeFamily::kTransactSql, now, wanted)) return std::nullopt;
     if (now.word == "FLOAT" || now.word == "REAL") return conv(type, C, version >= VersionNumber(13) ? "3" : "2");

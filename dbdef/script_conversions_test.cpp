@@ -43,7 +43,7 @@ TEST(ScriptConversions, EachPairOfTypesConvertsAsTheServerDocuments) {
       {TDBSystem::kMSSQL, "INT", "NTEXT", "CONVERT(NVARCHAR(4000), [C])"},
       {TDBSystem::kMSSQL, "INT", "TEXT", "CONVERT(VARCHAR(8000), [C])"},
       {TDBSystem::kMSSQL, "DATETIME", "NTEXT", "CONVERT(NVARCHAR(4000), [C], 121)"},
-      {TDBSystem::kMSSQL, "DATETIME", "VARCHAR(20)", "CONVERT(VARCHAR(20), [C], 121)"},
+      {TDBSystem::kMSSQL, "DATETIME", "VARCHAR(20)", "CONVERT(VARCHAR(20), [C], 120)"},
       {TDBSystem::kMSSQL, "IMAGE", "NTEXT", "CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [C]))"},
       {TDBSystem::kMSSQL, "IMAGE", "NVARCHAR(40)",
        "CONVERT(NVARCHAR(40), CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [C])))"},
@@ -417,8 +417,9 @@ TEST(ScriptConversions, DateTextsRoundedPastTheTypesLastDayDoNotConvert) {
 }
 
 // The styles that write a number or a date whole: FLOAT in 17 digits from version 13 on (16 before,
-// named), MONEY with 4 decimals, DATETIME with milliseconds; a text too short for the type's
-// longest value gets no conversion (the column stays, with a comment).
+// named), MONEY with 4 decimals, DATETIME with milliseconds (in a text shorter than those 23
+// characters without them: style 121 would be cut after the point); a text too short for the
+// type's longest value gets no conversion (the column stays, with a comment).
 TEST(ScriptConversions, NumbersAndDatesIntoTextKeepTheirDigits) {
   const uint64_t v12 = VersionNumber(12), v13 = VersionNumber(13);
   const std::tuple<const char*, const char*, uint64_t, const char*, const char*> rows[] = {
@@ -429,7 +430,10 @@ TEST(ScriptConversions, NumbersAndDatesIntoTextKeepTheirDigits) {
       {"SMALLMONEY", "VARCHAR(12)", v13, "CONVERT(VARCHAR(12), [C], 2)", ""},
       {"SMALLMONEY", "VARCHAR(11)", v13, "(none)", ""},
       {"SMALLDATETIME", "NVARCHAR(19)", v13, "CONVERT(NVARCHAR(19), [C], 120)", ""},
-      {"DATETIME", "NVARCHAR(19)", v13, "CONVERT(NVARCHAR(19), [C], 121)",
+      {"DATETIME", "NVARCHAR(22)", v13, "CONVERT(NVARCHAR(22), [C], 120)",
+       "values are cut to 22 characters, their milliseconds lost"},
+      {"DATETIME", "NVARCHAR(23)", v13, "CONVERT(NVARCHAR(23), [C], 121)", ""},
+      {"DATETIME", "NVARCHAR(19)", v13, "CONVERT(NVARCHAR(19), [C], 120)",
        "values are cut to 19 characters, their milliseconds lost"},
   };
   for (const auto& [now, wanted, version, value, loss] : rows) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -318,14 +319,16 @@ const DriftCase kDriftCases[] = {
     {"memo held as binary", 39, Held::kBinary, Under::kNothing, "444546", "DEF", false},
     // Oracle leaves an NCLOB where a BLOB is meant, with a comment.
     {"blob held as memo", 15, Held::kMemo, Under::kNothing, "abc", "0x616263", false, "Oracle"},
-    // A CHECK of the server's own over the drifted column.
-    {"number held as string under a check", 3, Held::kString, Under::kCheck, "65", "65", false},
-    {"string held as number under a check", 24, Held::kNumber, Under::kCheck, "66", "66", false},
+    // A CHECK of the server's own over the drifted column. CONFIG on Oracle 11 has tables for one
+    // of them beside the rows that run always: the date held as string.
+    {"number held as string under a check", 3, Held::kString, Under::kCheck, "65", "65", true, "Oracle 11"},
+    {"string held as number under a check", 24, Held::kNumber, Under::kCheck, "66", "66", true, "Oracle 11"},
     {"date held as string under a check", 36, Held::kString, Under::kCheck, "2024-01-02 03:04:05",
-     "2024-01-02 03:04:05", false},
+     "2024-01-02 03:04:05", true},
     {"string held as date under a check", 24, Held::kDate, Under::kCheck, "2024-01-02 03:04:05", "2024-01-02 03:04:05",
-     false, nullptr, false, false, "2024-01-02 03:04:05.000"},
-    {"memo held as string under a check", 39, Held::kString, Under::kCheck, "checked memo", "checked memo", false},
+     true, "Oracle 11", false, false, "2024-01-02 03:04:05.000"},
+    {"memo held as string under a check", 39, Held::kString, Under::kCheck, "checked memo", "checked memo", true,
+     "Oracle 11"},
 };
 
 std::string HeldType(Held h, bool ora, bool v8) {
@@ -418,6 +421,7 @@ std::vector<DefForeignKey> ForeignKeys(const pugi::xml_node& tables) {
 struct Drift {
   const DriftCase* c = nullptr;
   std::string table, column;
+  int size = 0;                        // the definition's length of the column
   std::string index;                   // a plain index of the definition on the column, or one of the drift's own
   std::vector<std::string> indexColumns;
   bool ownIndex = false;
@@ -476,7 +480,7 @@ Drift PickDrift(const pugi::xml_node& tables, const DriftCase& c, std::vector<st
     for (pugi::xml_node f : t.child("FIELDS").children()) {
       if (f.attribute("dataType").as_int() != c.meant || inForeignKey(t.name(), f.name())) continue;
       Drift d;
-      d.c = &c, d.table = t.name(), d.column = f.name();
+      d.c = &c, d.table = t.name(), d.column = f.name(), d.size = f.attribute("size").as_int();
       const bool key = primary && Contains(IndexFields(primary), f.name());
       if (c.under == Under::kKey || c.under == Under::kReferencedKey) {
         if (!key || IndexFields(primary).size() != 1) continue;
@@ -743,13 +747,14 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           ADD_FAILURE() << d.table << "." << d.column << " is missing";
           continue;
         }
-        const std::string kept = d.c == nullptr                              ? "case kept"
-                                 : !ora && d.c->keptOnSqlServer != nullptr ? d.c->keptOnSqlServer
-                                                                           : d.c->kept;
+        // SQL Server's text of a date is style 121's where the string is long enough for it.
+        const bool styled = !ora && d.c != nullptr && d.c->keptOnSqlServer != nullptr &&
+                            (d.c->meant != 24 || d.size >= static_cast<int>(std::strlen(d.c->keptOnSqlServer)));
+        const std::string kept = d.c == nullptr ? "case kept" : styled ? d.c->keptOnSqlServer : d.c->kept;
         std::vector<std::string> values;
         for (const auto& row : server.Rows(d.table)) values.push_back(Shown(row[static_cast<size_t>(at - names.begin())]));
         EXPECT_TRUE(Contains(values, kept)) << d.table << "." << d.column << " (" << (d.c ? d.c->name : "renamed")
-                                            << ") holds no " << kept;
+                                            << ") holds no " << kept << " but " << ::testing::PrintToString(values);
         for (const DefForeignKey& r : d.references) {
           const std::vector<std::string> rNames = server.ColumnNames(r.table);
           const auto rAt = std::find(rNames.begin(), rNames.end(), r.column);

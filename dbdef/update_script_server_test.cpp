@@ -2834,7 +2834,9 @@ TEST(UpdateScriptServer, AValueLongerThanTheWantedLengthLeavesItsColumn) {
       const auto values = server.Rows("T");
       ASSERT_EQ(values.size(), 1u);
       const std::string shown = ReadBack(values[0][static_cast<size_t>(at - names.begin())]);
-      EXPECT_EQ(shown.rfind(r.kept, 0), 0u) << shown;
+      // A column changed holds the value whole, no more and no less.
+      if (left.empty()) EXPECT_EQ(shown, r.kept);
+      else EXPECT_EQ(shown.rfind(r.kept, 0), 0u) << shown;
     }
   }
 }

@@ -97,7 +97,7 @@ void TestServerState::RefuseMissingSources(const std::vector<Token>& tokens) {
 }
 
 std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
-                                                  const std::string& sql) {
+                                                  const std::string& sql) const {
   if (c.Peek() != nullptr && c.Peek()->kind == Token::kWord && os::EqualsNoCase(c.Peek()->text, "N") &&
       c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kString)
     c.Skip();
@@ -116,7 +116,7 @@ std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<P
   }
   if (v->kind == Token::kString) {
     c.Skip();
-    return Value(v->text);
+    return TextValue(v->text);
   }
   if (v->kind == Token::kNumber) {
     c.Skip();
@@ -420,7 +420,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   size_t next_param = 0;
   // Dictionary names compare as stored: exactly on Oracle, without case in every letter on SQL
   // Server (its collation).
-  auto same_text = [this](const Value& a, const Value& b) { return SameName(a.AsString(), b.AsString()); };
+  // Values too: SQL Server's collation passes over trailing blanks.
+  auto same_text = [this](const Value& a, const Value& b) {
+    std::string x = a.AsString(), y = b.AsString();
+    if (!oracle && a.type() == ValueType::kText) x.erase(x.find_last_not_of(' ') + 1);
+    if (!oracle && b.type() == ValueType::kText) y.erase(y.find_last_not_of(' ') + 1);
+    return SameName(x, y);
+  };
   auto literal = [&]() -> Value {
     if (std::optional<Value> v = TakeLiteral(c, params, next_param, sql)) return *v;
     if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
@@ -647,7 +653,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     for (const auto& row : result.rows) {
       auto same = [&](const std::vector<Value>& k) {
         for (size_t i = 0; i < k.size(); ++i)
-          if (k[i].IsNull() != row[i].IsNull() || (!k[i].IsNull() && CompareValues(k[i], row[i], !oracle) != 0)) return false;
+          if (k[i].IsNull() != row[i].IsNull() || (!k[i].IsNull() && CompareAsServer(k[i], row[i]) != 0)) return false;
         return true;
       };
       auto at = std::find_if(keys.begin(), keys.end(), same);
@@ -680,7 +686,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       for (size_t i : projection) key.push_back((*row)[i]);
       auto same = [&](const std::vector<Value>& k) {
         for (size_t i = 0; i < k.size(); ++i)
-          if (k[i].IsNull() != key[i].IsNull() || (!k[i].IsNull() && CompareValues(k[i], key[i], !oracle) != 0)) return false;
+          if (k[i].IsNull() != key[i].IsNull() || (!k[i].IsNull() && CompareAsServer(k[i], key[i]) != 0)) return false;
         return true;
       };
       auto at = std::find_if(keys.begin(), keys.end(), same);
@@ -753,7 +759,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     for (auto& row : result.rows) {
       const bool seen = std::any_of(unique.begin(), unique.end(), [&](const std::vector<Value>& u) {
         for (size_t i = 0; i < u.size(); ++i)
-          if (u[i].IsNull() != row[i].IsNull() || (!u[i].IsNull() && CompareValues(u[i], row[i], !oracle) != 0)) return false;
+          if (u[i].IsNull() != row[i].IsNull() || (!u[i].IsNull() && CompareAsServer(u[i], row[i]) != 0)) return false;
         return true;
       });
       if (!seen) unique.push_back(std::move(row));

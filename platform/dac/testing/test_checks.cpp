@@ -116,6 +116,11 @@ struct Operand {
   std::string type;
 };
 
+// Oracle compares two CHARs (a literal is one) blank-padded.
+bool Padded(const Operand& a, const Operand& b) {
+  return TestServerState::BlankPaddedType(a.type) && TestServerState::BlankPaddedType(b.type);
+}
+
 bool IsNumberType(const std::string& t) {
   return std::any_of(std::begin(kNumberTypes), std::end(kNumberTypes), [&](std::string_view n) { return t == n; });
 }
@@ -277,7 +282,8 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
     }
     const std::optional<Value> v = Literal(t, negative);
     if (!v) return std::nullopt;
-    if (t.kind == Token::kString) return Operand{*v, national ? "NVARCHAR" : "VARCHAR"};
+    if (t.kind == Token::kString)  // Oracle's text literal is a CHAR
+      return Operand{s.TextValue(v->AsString()), std::string(national ? "N" : "") + (s.oracle ? "CHAR" : "VARCHAR")};
     const bool exponent = t.text.find_first_of("eE") != std::string::npos;
     return Operand{*v, exponent ? "FLOAT" : v->type() == ValueType::kInt ? "INT" : "NUMERIC"};
   };
@@ -317,8 +323,8 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
       if (!left || !low || !high || low->value.IsNull() || high->value.IsNull() || !same_kind(*left, *low) ||
           !same_kind(*left, *high))
         throw beyond();
-      const bool inside = left->value.IsNull() || (CompareValues(low->value, left->value, !s.oracle) <= 0 &&
-                                                   CompareValues(left->value, high->value, !s.oracle) <= 0);
+      const bool inside = left->value.IsNull() || (s.CompareAsServer(low->value, left->value, Padded(*low, *left)) <= 0 &&
+                                                   s.CompareAsServer(left->value, high->value, Padded(*left, *high)) <= 0);
       if (!left->value.IsNull() && inside == negated) return false;
       and_next();
       continue;
@@ -330,7 +336,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
       for (bool more = true; more;) {
         std::optional<Operand> item = operand();
         if (!left || !item || item->value.IsNull() || !same_kind(*left, *item)) throw beyond();
-        found = found || (!left->value.IsNull() && CompareValues(left->value, item->value, !s.oracle) == 0);
+        found = found || (!left->value.IsNull() && s.CompareAsServer(left->value, item->value, Padded(*left, *item)) == 0);
         more = i < tokens.size() && tokens[i].text == ",";
         if (more) ++i;
       }
@@ -377,7 +383,7 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
       }
       // A number against a date (SQL Server counts days from 1900, Oracle refuses it).
       if ((left->value.type() == ValueType::kDateTime) != (right->value.type() == ValueType::kDateTime)) throw beyond();
-      const int c = CompareValues(left->value, right->value, !s.oracle);
+      const int c = s.CompareAsServer(left->value, right->value, Padded(*left, *right));
       const bool holds = op == "=" ? c == 0 : op == "<>" || op == "!=" ? c != 0 : op == "<" ? c < 0
                          : op == "<=" ? c <= 0 : op == ">" ? c > 0 : op == ">=" ? c >= 0 : true;
       if (!holds) return false;

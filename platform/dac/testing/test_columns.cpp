@@ -360,10 +360,19 @@ Value SqlServerDate(uint64_t version, std::string text, const std::string& to, c
   return Value(dt);
 }
 
+// A text SQL Server converts into an exact number type (DECIMAL, NUMERIC): digits, a decimal point
+// and an optional sign, no exponent (FLOAT and REAL take one).
+bool ExactNumberText(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  return std::count(text.begin(), text.end(), '.') <= 1 &&
+         std::all_of(text.begin(), text.end(), [](char ch) { return ch == '.' || os::IsAsciiDigit(ch); }) &&
+         os::ParseDouble(text).has_value();
+}
+
 // SQL Server's CONVERT or CAST of a text or number into a number type: an integer type takes an
 // integer text only (245) and cuts a number's fraction; BIT takes 'TRUE' and 'FALSE' and makes any
-// other number 1; DECIMAL, NUMERIC, FLOAT and REAL take any number text (8114). A value beyond the
-// type is 248 for a text, 8115 for a number.
+// other number 1; DECIMAL and NUMERIC take a number text without an exponent, FLOAT and REAL any
+// (8114). A value beyond the type is 248 for a text, 8115 for a number.
 Value SqlServerNumber(const Value& v, const std::string& from, const std::string& to, uint64_t version) {
   if (v.IsNull()) return v;
   constexpr uint64_t kSqlServer2005 = 900000000;
@@ -405,7 +414,7 @@ Value SqlServerNumber(const Value& v, const std::string& from, const std::string
                          : "Syntax error converting the " + text_type + " value '" + written +
                                "' to a column of data type " + target + ".",
                      245, "22018");
-    if (!any)
+    if (!any || (!Is(to, {"FLOAT", "REAL"}) && !ExactNumberText(trimmed)))
       throw DacError(ErrorKind::kOther,
                      "Error converting data type " + text_type + " to " +
                          (Is(to, {"FLOAT", "REAL"}) ? target : std::string("numeric")) + ".",
@@ -463,6 +472,17 @@ std::optional<std::string> AtScale(const std::string& text, size_t scale, bool c
 
 }  // namespace
 
+int TestServerState::CompareAsServer(const Value& a, const Value& b, bool padded) const {
+  if (oracle && !padded) return CompareValues(a, b);
+  auto unpadded = [](const Value& v) {
+    if (v.type() != ValueType::kText) return v;
+    std::string text = v.AsString();
+    text.erase(text.find_last_not_of(' ') + 1);
+    return Value(std::move(text));
+  };
+  return CompareValues(unpadded(a), unpadded(b), !oracle);
+}
+
 Value TestServerState::AtColumnScale(const Column& col, const Value& number, const std::string& from) const {
   if (number.type() != ValueType::kFloat && number.type() != ValueType::kDecimal) return number;
   const std::string& t = col.type;
@@ -470,9 +490,11 @@ Value TestServerState::AtColumnScale(const Column& col, const Value& number, con
   const bool sql_server_integer = !oracle && Is(t, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT"});
   const bool cut = sql_server_integer && !Is(from, {"MONEY", "SMALLMONEY"});
   const bool oracle_integer = oracle && Is(t, {"INT", "INTEGER", "SMALLINT"});
-  const bool scaled = Is(t, {"NUMBER", "DECIMAL", "NUMERIC", "DEC"}) && (col.has_size || !oracle);
+  // MONEY and SMALLMONEY keep four places, rounded (10.3496847 is 10.3497).
+  const bool money = !oracle && Is(t, {"MONEY", "SMALLMONEY"});
+  const bool scaled = (Is(t, {"NUMBER", "DECIMAL", "NUMERIC", "DEC"}) && (col.has_size || !oracle)) || money;
   if (!sql_server_integer && !oracle_integer && !scaled) return number;
-  const int scale = scaled && col.has_scale ? col.scale : 0;
+  const int scale = money ? 4 : scaled && col.has_scale ? col.scale : 0;
   if (scale < 0) return number;
   auto text = AtScale(number.AsString(), static_cast<size_t>(scale), cut);
   if (!text) return number;
@@ -536,6 +558,8 @@ size_t TestServerState::StoredLength(const Column& col, const Value& v) const {
 
 Value TestServerState::StoreAs(const Table& table, const Column& col, const Value& v, const std::string& from) const {
   if (v.IsNull()) return v;
+  // Oracle holds a text of no characters as NULL, in whichever column it goes.
+  if (oracle && v.type() == ValueType::kText && v.AsString().empty()) return Value::Null();
   const std::string& t = col.type;
   auto conversion = [&](const char* sql_server_type, int code) {
     const std::string text = v.AsString();
@@ -571,6 +595,7 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
     } else {
       text = v.AsString();
     }
+    if (oracle && text.empty()) return Value::Null();
     return fitting(Value(text));
   }
   if (IsBinary(t)) {
@@ -635,9 +660,16 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       number = v;
     } else {
       const std::string text(os::Trim(v.AsString()));
+      const std::optional<double> any = os::ParseDouble(text);
+      // MONEY reads texts of its own (currency symbols, group separators).
+      if (!oracle && Is(t, {"MONEY", "SMALLMONEY"}) && !os::ReadInt64(text) && !ExactNumberText(text))
+        throw NotModelled("a text into " + t + " that is no plain decimal: " + text);
       if (auto i = os::ReadInt64(text)) number = Value(*i);
+      // A text with an exponent holds a number of its own: FLOAT and REAL (and Oracle's NUMBER)
+      // keep that number; SQL Server's DECIMAL and NUMERIC take digits and a point only.
+      else if (any && (Is(t, {"FLOAT", "REAL"}) || (oracle && !ExactNumberText(text)))) number = Value(*any);
       // Oracle takes a decimal text into an integer column (rounding it); SQL Server refuses it for int.
-      else if (os::ParseDouble(text) && (oracle || !IsInteger(col))) number = Value(Decimal{text});
+      else if (any && (oracle || (!IsInteger(col) && ExactNumberText(text)))) number = Value(Decimal{text});
       else throw IsInteger(col) ? conversion(os::AsciiLower(t).c_str(), 245) : conversion("numeric", 8114);
     }
     number = AtColumnScale(col, number, from);
@@ -753,13 +785,24 @@ std::vector<std::optional<std::vector<Value>>> KeysOf(const TestServerState& s, 
   return keys;
 }
 
-// SQL Server's collation compares texts without regard to case; NULLs are equal in an index.
-bool SameKey(const TestServerState& s, const std::vector<Value>& a, const std::vector<Value>& b) {
+// Keys compare as the server compares values (padded: the columns Oracle compares blank-padded);
+// NULLs are equal in an index.
+bool SameKey(const TestServerState& s, const std::vector<Value>& a, const std::vector<Value>& b,
+             const std::vector<bool>& padded) {
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].IsNull() != b[i].IsNull()) return false;
-    if (!a[i].IsNull() && CompareValues(a[i], b[i], !s.oracle) != 0) return false;
+    if (!a[i].IsNull() && s.CompareAsServer(a[i], b[i], padded[i]) != 0) return false;
   }
   return true;
+}
+
+std::vector<bool> PaddedColumns(const TestServerState& s, const Table& table, const std::vector<std::string>& columns) {
+  std::vector<bool> padded;
+  for (const std::string& c : columns) {
+    const int i = s.ColumnIndex(table, c);
+    padded.push_back(i >= 0 && TestServerState::BlankPaddedType(table.columns[static_cast<size_t>(i)].type));
+  }
+  return padded;
 }
 
 }  // namespace
@@ -767,9 +810,10 @@ bool SameKey(const TestServerState& s, const std::vector<Value>& a, const std::v
 void TestServerState::CheckNoDuplicates(const Table& table, const std::vector<std::string>& columns,
                                         const std::string& name, const char* what) const {
   const auto keys = KeysOf(*this, table, columns, table.rows);
+  const std::vector<bool> padded = PaddedColumns(*this, table, columns);
   for (size_t i = 0; i < keys.size(); ++i)
     for (size_t j = i + 1; j < keys.size(); ++j) {
-      if (!keys[i] || !keys[j] || !SameKey(*this, *keys[i], *keys[j])) continue;
+      if (!keys[i] || !keys[j] || !SameKey(*this, *keys[i], *keys[j], padded)) continue;
       if (!oracle)
         throw DacError(ErrorKind::kConstraintViolated,
                        "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the object "
@@ -798,13 +842,17 @@ void TestServerState::CheckUniqueRows(const Table& table, const std::vector<std:
       if (i < 0) return;
       at.push_back(static_cast<size_t>(i));
     }
+    const std::vector<bool> padded = PaddedColumns(*this, table, columns);
     const auto indexed = [&](const std::vector<Value>& row) {
       return !oracle || std::any_of(at.begin(), at.end(), [&](size_t k) { return !row[k].IsNull(); });
     };
     const auto same = [&](const std::vector<Value>& a, const std::vector<Value>& b) {
-      return std::all_of(at.begin(), at.end(), [&](size_t k) {
-        return a[k].IsNull() == b[k].IsNull() && (a[k].IsNull() || CompareValues(a[k], b[k], !oracle) == 0);
-      });
+      for (size_t k = 0; k < at.size(); ++k) {
+        const Value& x = a[at[k]];
+        const Value& y = b[at[k]];
+        if (x.IsNull() != y.IsNull() || (!x.IsNull() && CompareAsServer(x, y, padded[k]) != 0)) return false;
+      }
+      return true;
     };
     for (size_t j = first; j < rows.size(); ++j)
       for (size_t i = 0; i < j; ++i) {
@@ -948,7 +996,7 @@ bool FindsParent(const TestServerState& s, const std::vector<Value>& row, const 
                  const std::vector<std::vector<Value>>& parents, const std::vector<size_t>& parent_at) {
   return std::any_of(parents.begin(), parents.end(), [&](const std::vector<Value>& p) {
     for (size_t k = 0; k < at.size(); ++k) {
-      if (p[parent_at[k]].IsNull() || CompareValues(row[at[k]], p[parent_at[k]], !s.oracle) != 0) return false;
+      if (p[parent_at[k]].IsNull() || s.CompareAsServer(row[at[k]], p[parent_at[k]]) != 0) return false;
     }
     return true;
   });
@@ -1434,16 +1482,24 @@ class RowReader {
           if (escape->Unknown()) return false;
         }
         const bool oracle = s_.oracle;
-        test = [i, op, e, escape, oracle](const auto& r) {
+        const std::string& type = table.columns[i].type;
+        const bool padded = TestServerState::BlankPaddedType(type) && TestServerState::BlankPaddedType(e.type);
+        // SQL Server's LIKE reads every blank of the pattern, and passes over the trailing blanks
+        // of a text that is not national.
+        const bool like_unpadded = !oracle && IsText(type) && !IsNational(type);
+        const TestServerState& s = s_;
+        test = [i, op, e, escape, oracle, padded, like_unpadded, &s](const auto& r) {
           const Value a = r[i], b = e.Eval(r);
           const std::optional<Value> esc = escape ? std::optional<Value>(escape->Eval(r)) : std::nullopt;
           if (a.IsNull() || b.IsNull() || (esc && esc->IsNull())) return -1;
-          if (op == "LIKE")
-            return test_server::ServerLike(a.AsString(), b.AsString(), oracle,
-                                           esc ? std::optional<std::string>(esc->AsString()) : std::nullopt)
-                       ? 1
-                       : 0;
-          const bool equal = CompareValues(a, b, !oracle) == 0;
+          if (op == "LIKE") {
+            const std::optional<std::string> with = esc ? std::optional<std::string>(esc->AsString()) : std::nullopt;
+            std::string text = a.AsString();
+            if (test_server::ServerLike(text, b.AsString(), oracle, with)) return 1;
+            text.erase(text.find_last_not_of(' ') + 1);
+            return like_unpadded && test_server::ServerLike(text, b.AsString(), oracle, with) ? 1 : 0;
+          }
+          const bool equal = s.CompareAsServer(a, b, padded) == 0;
           return (op == "=") == equal ? 1 : 0;
         };
       }
@@ -1459,11 +1515,18 @@ class RowReader {
     e.type = std::move(type);
     return e;
   }
-  static Expr Call(Expr arg, std::string type, std::function<Value(const Value&)> fn) {
+  // On Oracle a call that gives a text of no characters gives NULL.
+  Expr Call(Expr arg, std::string type, std::function<Value(const Value&)> fn) const {
     Expr e(Expr::kCall);
     e.arg = std::make_shared<const Expr>(std::move(arg));
     e.type = std::move(type);
-    e.fn = std::move(fn);
+    if (s_.oracle)
+      e.fn = [fn = std::move(fn)](const Value& v) {
+        Value out = fn(v);
+        return out.type() == ValueType::kText && out.AsString().empty() ? Value::Null() : out;
+      };
+    else
+      e.fn = std::move(fn);
     return e;
   }
   // A type name as CAST and CONVERT give it: the word, and its length into *length when asked
@@ -1903,11 +1966,11 @@ class RowReader {
       if (!c_.Take(")")) e = Expr{};
     } else if (t->kind == Token::kString) {
       c_.Skip();
-      e = Const(Value(t->text), ora ? "CHAR" : "VARCHAR");
+      e = Const(s_.TextValue(t->text), ora ? "CHAR" : "VARCHAR");
     } else if (t->kind == Token::kWord && os::EqualsNoCase(t->text, "N") && next != nullptr &&
                next->kind == Token::kString && next->begin == t->begin + 1) {
       c_.Skip();
-      e = Const(Value(next->text), ora ? "NCHAR" : "NVARCHAR");
+      e = Const(s_.TextValue(next->text), ora ? "NCHAR" : "NVARCHAR");
       c_.Skip();
     } else if (!ora && t->kind == Token::kNumber && t->text == "0" && next != nullptr && next->kind == Token::kWord &&
                next->begin == t->begin + 1 && (next->text[0] == 'x' || next->text[0] == 'X')) {
@@ -2361,8 +2424,9 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       for (auto& row : rows) {
         const bool seen = std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
           return std::all_of(groups.begin(), groups.end(), [&](size_t g) {
-            return k[g].IsNull() || row[g].IsNull() ? k[g].IsNull() && row[g].IsNull()
-                                                    : CompareValues(k[g], row[g], !oracle) == 0;
+            return k[g].IsNull() || row[g].IsNull()
+                       ? k[g].IsNull() && row[g].IsNull()
+                       : CompareAsServer(k[g], row[g], BlankPaddedType(table->columns[g].type)) == 0;
           });
         });
         if (!seen) kept.push_back(std::move(row));

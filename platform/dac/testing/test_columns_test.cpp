@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <tuple>
 
 #include "platform/dac/conn_def.h"
 #include "platform/dac/testing/test_exec.h"
@@ -3105,7 +3106,8 @@ TEST(TestServerRows, SqlServerNewidGivesEachAddedRowItsOwnGuid) {
 }
 
 // Oracle reads a text of no characters as NULL: a NOT NULL column refuses it (ORA-01400 in an
-// INSERT, ORA-01407 in an UPDATE) and IS NULL finds it. SQL Server keeps it as a text. The
+// INSERT, ORA-01407 in an UPDATE) and IS NULL finds it, wherever it comes from (a literal, a
+// default, a function's result, a number column's text). SQL Server keeps it as a text. The
 // controls: a text of one character, and the same statements on SQL Server.
 TEST(TestServerRows, OracleReadsAnEmptyTextAsNull) {
   RunRefusals(
@@ -3115,6 +3117,9 @@ TEST(TestServerRows, OracleReadsAnEmptyTextAsNull) {
           {"Ora", "11.2.0.4.0", "UPDATE P SET CODE = 'z' WHERE ID = 1", "accepted"},
           {"Ora", "11.2.0.4.0", "UPDATE P SET CODE = '' WHERE ID = 1", "1407"},
           {"MSSQL", "15.0.4153.1", "INSERT INTO P (ID, CODE) VALUES (3, '')", "accepted"},
+          {"Ora", "11.2.0.4.0", "UPDATE P SET CODE = SUBSTR(N, 1) WHERE ID = 1", "accepted"},
+          {"Ora", "11.2.0.4.0", "UPDATE P SET CODE = SUBSTR(N, 9) WHERE ID = 1", "1407"},
+          {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, N'')", "1400"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
   RunReadBacks({
@@ -3123,19 +3128,65 @@ TEST(TestServerRows, OracleReadsAnEmptyTextAsNull) {
        ""},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z NVARCHAR(10)|UPDATE P SET Z = ''|DELETE FROM P WHERE Z IS NULL",
        ";;"},
+      // A default, a number column's text, a function's result and its length.
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NVARCHAR2(10) DEFAULT 'd')|INSERT INTO P (ID, CODE) VALUES (3, 'c')",
+       "d;d;d;"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NVARCHAR2(10) DEFAULT '')|INSERT INTO P (ID, CODE) VALUES (3, 'c')",
+       "~;~;~;"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(10))|UPDATE P SET Z = '5'", "5;5;"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(10))|UPDATE P SET Z = ''", "~;~;"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NVARCHAR2(10))|UPDATE P SET Z = SUBSTR(CODE, 2)", "~;~;"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(10))|UPDATE P SET Z = LENGTH('ab')", "2;2;"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(10))|UPDATE P SET Z = LENGTH('')", "~;~;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT|UPDATE P SET Z = LEN('')", "0;0;"},
   });
+  // A query's '' is NULL: a comparison with it holds for no row. The control: another text.
+  for (const auto& [driver, other, found] : {std::tuple{"Ora", "", 0u}, std::tuple{"Ora", "x", 2u},
+                                             std::tuple{"MSSQL", "", 2u}}) {
+    SCOPED_TRACE(std::string(driver) + " '" + other + "'");
+    TestServer server(driver, std::string("version ") + (std::string(driver) == "Ora" ? "19.0.0.0.0" : "15.0.4153.1") + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
+    if (std::string(driver) == "Ora") {
+      for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
+    } else {
+      for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    }
+    EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT ID FROM P WHERE N <> '") + other + "'")).size(), found);
+  }
+  // A bound text of no characters too.
+  for (const auto& [driver, code, refused] : {std::tuple{"Ora", "", true}, std::tuple{"Ora", "c", false},
+                                              std::tuple{"MSSQL", "", false}}) {
+    SCOPED_TRACE(std::string(driver) + " '" + code + "'");
+    TestServer server(driver, std::string("version ") + (std::string(driver) == "Ora" ? "19.0.0.0.0" : "15.0.4153.1") + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
+    Exec(*conn, std::string(driver) == "Ora" ? kOracleKeyTables[0] : kSqlServerKeyTables[0]);
+    try {
+      Exec(*conn, "INSERT INTO P (ID, CODE) VALUES (3, :C)", {Param{"C", Value(code)}});
+      EXPECT_FALSE(refused);
+    } catch (const DacError& e) {
+      EXPECT_TRUE(refused) << e.what();
+      EXPECT_EQ(e.native_code(), 1400) << e.what();
+    }
+  }
 }
 
 // A text into an exact number type on SQL Server holds digits, a point and a sign only: an
 // exponent is 8114 (the CAST and CONVERT documentation: "Character expressions that are being
 // converted to an exact numeric data type must consist of digits, a decimal point, and an optional
-// plus (+) or minus (-)"); into FLOAT it converts, and the column holds the number. The controls: a
+// plus (+) or minus (-)"); into an integer type it is 245 as any text that is no integer; into FLOAT
+// and REAL it converts, and the column holds the number, as Oracle's NUMBER does. The controls: a
 // decimal text into DECIMAL and into FLOAT, and the exponent converted into FLOAT.
 TEST(TestServerRows, SqlServerTextsWithAnExponentConvertIntoFloatOnly) {
   RunReadBacks({
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1)|UPDATE P SET Z = '12.5'", "12.5;12.5;"},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z FLOAT|UPDATE P SET Z = '12.5'", "12.5;12.5;"},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z FLOAT|UPDATE P SET Z = '1e2'", "100;100;"},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z REAL|UPDATE P SET Z = '-1.5E1'", "-15;-15;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z FLOAT|UPDATE P SET Z = CAST(N'1e2' AS FLOAT)", "100;100;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1)|UPDATE P SET Z = '1e2'",
+       "8114 Error converting data type nvarchar to numeric."},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(6,1))|UPDATE P SET Z = '1e2'", "100;100;"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(6,1))|UPDATE P SET Z = '12.5'", "12.5;12.5;"},
   });
   RunRefusals(
       {
@@ -3144,6 +3195,11 @@ TEST(TestServerRows, SqlServerTextsWithAnExponentConvertIntoFloatOnly) {
           {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z DECIMAL(6,1) NOT NULL DEFAULT '1e2'", "8114"},
           {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z NUMERIC(6,1) NOT NULL DEFAULT '1e2'", "8114"},
           {"MSSQL", "15.0.4153.1", "UPDATE P SET I = CONVERT(DECIMAL(6,1), '1e2')", "8114"},
+          {"MSSQL", "15.0.4153.1", "UPDATE P SET I = CAST('12' AS NUMERIC(6,1))", "accepted"},
+          {"MSSQL", "8.00.2039", "UPDATE P SET I = CAST('1e2' AS NUMERIC(6,1))", "8114"},
+          {"MSSQL", "15.0.4153.1", "UPDATE P SET I = '12'", "accepted"},
+          {"MSSQL", "15.0.4153.1", "UPDATE P SET I = '1e2'", "245"},
+          {"MSSQL", "15.0.4153.1", "UPDATE P SET I = CAST('1e2' AS INT)", "245"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }
@@ -3163,6 +3219,8 @@ TEST(TestServerRows, UniqueKeysCompareTextsAsTheServersCollate) {
           {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, 'a')", "1"},
           {"Ora", "19.0.0.0.0", "INSERT INTO P (ID, CODE) VALUES (3, 'A')", "accepted"},
           {"Ora", "11.2.0.4.0", "INSERT INTO P (ID, CODE) VALUES (3, 'a ')", "accepted"},
+          {"MSSQL", "15.0.4153.1", "UPDATE P SET CODE = 'c  ' WHERE ID = 1", "accepted"},
+          {"MSSQL", "15.0.4153.1", "UPDATE P SET CODE = 'b  ' WHERE ID = 1", "2627"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
   // A WHERE compares as the key does.
@@ -3170,6 +3228,15 @@ TEST(TestServerRows, UniqueKeysCompareTextsAsTheServersCollate) {
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z NVARCHAR(5)|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'b'", "a ;a ;"},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z NVARCHAR(5)|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'A'", ""},
       {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NVARCHAR2(5))|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'a'", "a ;a ;"},
+      // Oracle pads a CHAR compared with a CHAR or a literal.
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z CHAR(5))|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z = 'a'", ""},
+      // LIKE reads every blank of its pattern; SQL Server passes over the trailing blanks of a
+      // VARCHAR, not of an NVARCHAR.
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z VARCHAR(5)|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z LIKE 'a'", ""},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z NVARCHAR(5)|UPDATE P SET Z = 'a '|DELETE FROM P WHERE Z LIKE 'a'",
+       "a ;a ;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z VARCHAR(5)|UPDATE P SET Z = 'a'|DELETE FROM P WHERE Z LIKE 'a '", "a;a;"},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z VARCHAR(5)|UPDATE P SET Z = 'a'|DELETE FROM P WHERE Z LIKE 'a%'", ""},
   });
   // B holds V = 'X' under a plain index.
   for (const auto& [second, code] : {std::pair{"Y", "accepted"}, std::pair{"x", "1505"}, std::pair{"X  ", "1505"}}) {
@@ -3178,8 +3245,34 @@ TEST(TestServerRows, UniqueKeysCompareTextsAsTheServersCollate) {
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
     for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
     Exec(*conn, std::string("INSERT INTO B (ID, V) VALUES (2, '") + second + "')");
+    // DISTINCT, GROUP BY and a WHERE of a query see one value where the index does.
+    const size_t one = std::string(code) == "1505" ? 1 : 2;
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT DISTINCT V FROM B")).size(), one);
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT V, COUNT(*) FROM B GROUP BY V")).size(), one);
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT ID FROM B WHERE V = 'x '")).size(), 3 - one);
     ExpectAnswer(Outcome(*conn, "CREATE UNIQUE INDEX UX_B ON B (V)"), code);
   }
+  // Oracle: a unique CHAR compares blank-padded, a VARCHAR2 letter by letter.
+  for (const auto& [type, code] : {std::pair{"VARCHAR2(5)", "accepted"}, std::pair{"CHAR(5)", "1"}}) {
+    SCOPED_TRACE(type);
+    TestServer server("Ora", "version 19.0.0.0.0\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    Exec(*conn, std::string("CREATE TABLE Q (K ") + type + ", CONSTRAINT UQ_Q UNIQUE (K))");
+    Exec(*conn, "INSERT INTO Q (K) VALUES ('a')");
+    ExpectAnswer(Outcome(*conn, "INSERT INTO Q (K) VALUES ('a  ')"), code);
+  }
+}
+
+// SQL Server's MONEY and SMALLMONEY keep four places, rounded (the CAST and CONVERT
+// documentation: 10.3496847 as money is 10.3497), from a number or a text. The controls: values
+// of four places or fewer.
+TEST(TestServerRows, SqlServerMoneyKeepsFourPlaces) {
+  RunReadBacks({
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z MONEY|UPDATE P SET Z = 10.3497", "10.3497;10.3497;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z MONEY|UPDATE P SET Z = 10.3496847", "10.3497;10.3497;"},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z SMALLMONEY|UPDATE P SET Z = '-1.23456'", "-1.2346;-1.2346;"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z SMALLMONEY|UPDATE P SET Z = '2.5'", "2.5;2.5;"},
+  });
 }
 
 // A CHECK whose condition is unknown for a row (a NULL compared, matched or listed) lets the row

@@ -365,7 +365,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     keys.emplace_back(index, key.desc);
   }
 
-  // Text compares without case on SQL Server (its default collation), exactly on Oracle.
+  // Text compares as the server compares it (SQL Server: without case and trailing blanks).
   auto value_of = [](const JoinOperand& o, const std::vector<Value>& row) -> const Value& { return o.column ? row[o.index] : o.value; };
   auto holds = [&](const JoinCondition& k, const std::vector<Value>& row) {
     const Value& a = value_of(k.left, row);
@@ -374,7 +374,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     const Value& b = value_of(k.right, row);
     if (a.IsNull() || b.IsNull()) return false;
     if (k.op == "LIKE") return test_server::ServerLike(a.AsString(), b.AsString(), oracle);
-    const int order = CompareValues(a, b, !oracle);
+    const int order = CompareAsServer(a, b);
     if (k.op == "=") return order == 0;
     if (k.op == "<>" || k.op == "!=") return order != 0;
     return k.op == "<" ? order < 0 : k.op == ">" ? order > 0 : k.op == "<=" ? order <= 0 : order >= 0;

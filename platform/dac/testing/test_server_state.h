@@ -384,6 +384,14 @@ struct TestServerState {
     return DacError(ErrorKind::kOther, "stand-in: not modelled: " + construct, kNotModelledCode, "HY000");
   }
   static constexpr int kNotModelledCode = -1;
+  // Two values as the server compares them in "=", keys, GROUP BY and DISTINCT: SQL Server by its
+  // collation, blind to case and to trailing blanks (the shorter text is padded with blanks);
+  // Oracle letter by letter, blank-padded only where both sides are CHAR or NCHAR (padded).
+  int CompareAsServer(const Value& a, const Value& b, bool padded = false) const;
+  // Oracle compares two values of these types (a text literal is a CHAR) blank-padded.
+  static bool BlankPaddedType(const std::string& type) { return type == "CHAR" || type == "NCHAR"; }
+  // A text as a value of this server: Oracle holds a text of no characters as NULL.
+  Value TextValue(std::string text) const { return oracle && text.empty() ? Value::Null() : Value(std::move(text)); }
   // Every table a SELECT reads (after FROM or JOIN, in a FROM list, in a subquery) is one the
   // database has: SQL Server's 208, Oracle's ORA-00942. Dictionary and system views pass.
   void RefuseMissingSources(const std::vector<Token>& tokens);
@@ -603,8 +611,8 @@ struct TestServerState {
   std::function<Value(const std::vector<Value>&)> RowExpression(Cursor& c, const Table& table, std::string* type) const;
 
   // A literal at c (a string, N'text', a number, a bound marker's value), taken; nullopt for none.
-  static std::optional<Value> TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
-                                          const std::string& sql);
+  std::optional<Value> TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
+                                   const std::string& sql) const;
   // A SELECT over two or more tables (a FROM list with WHERE conditions, Oracle's (+), INNER or
   // LEFT JOIN ... ON), tokens read from the select list on.
   ResultSet JoinQuery(const std::vector<Token>& tokens, const std::string& sql, const std::vector<Param>& params);
