@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "db/ddl_access.h"
 #include "db/ddl_mssql.h"
+#include "db/ddl_oracle.h"
 #include "platform/dac/data_types.h"
 
 namespace lorvik {
@@ -48,8 +50,8 @@ constexpr int kOracleTextMax = 4000, kOracleWideTextMax = 2000;
 
 [[nodiscard]] std::string AccessSqlServerText(bool mssql, const TColumnTypeRequest& r) {
   // SQL Server's unlimited texts are those creation gives that version.
-  const std::string memo = mssql ? MSSQLVersionTypeText(dac::dtMemo, r.mssql_version) : "VARCHAR(MAX)";
-  const std::string wideMemo = mssql ? MSSQLVersionTypeText(dac::dtWideMemo, r.mssql_version) : "NVARCHAR(MAX)";
+  const std::string memo = mssql ? MSSQLVersionTypeText(dac::dtMemo, r.server_version) : "VARCHAR(MAX)";
+  const std::string wideMemo = mssql ? MSSQLVersionTypeText(dac::dtWideMemo, r.server_version) : "NVARCHAR(MAX)";
   if (r.long_text_mode) {
     if (r.sql_types && !mssql) return "TEXT";
     if (r.long_text_length == kMaxLongText) return r.unicode ? wideMemo : memo;
@@ -93,11 +95,12 @@ constexpr int kOracleTextMax = 4000, kOracleWideTextMax = 2000;
         if (r.size == 16) return "UNIQUEIDENTIFIER";
         return mssql ? Paren("VARBINARY", r.size) : "IMAGE";
       }
-      return mssql ? MSSQLVersionTypeText(dac::dtBlob, r.mssql_version) : "IMAGE";
+      return mssql ? MSSQLVersionTypeText(dac::dtBlob, r.server_version) : "IMAGE";
     case 39:
       return "UNIQUEIDENTIFIER";
-    default:
-      return {};
+    default:  // the type creation gives it (CURRENCY, EXTENDED)
+      return mssql ? MSSQLVersionTypeText(static_cast<dac::TFDDataType>(r.data_type), r.server_version)
+                   : AccessTypeText(static_cast<dac::TFDDataType>(r.data_type));
   }
 }
 
@@ -117,7 +120,7 @@ std::string OracleColumnType(const TColumnTypeRequest& r) {
       return exact ? OraNumber(r.precision, 10, r.scale) : "Int32";
     case 5: case 9:
       return exact ? OraNumber(r.precision, 20, r.scale) : "Int32";
-    case 10: case 11: case 12:
+    case 10: case 11:
       return "FLOAT";
     case 14: case 15:
       return exact ? OraNumber(r.precision, r.precision, r.scale) : BcdDisplayName(r.precision);
@@ -136,8 +139,8 @@ std::string OracleColumnType(const TColumnTypeRequest& r) {
       return UsableSize(r.size) ? Paren("RAW", r.size) : "BLOB";
     case 39:
       return "RAW(16)";
-    default:
-      return {};
+    default:  // the type creation gives it (CURRENCY, EXTENDED, intervals)
+      return OracleVersionTypeText(static_cast<dac::TFDDataType>(r.data_type), r.server_version, r.precision, r.scale);
   }
 }
 

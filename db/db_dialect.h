@@ -80,7 +80,7 @@ struct TColumnTypeRequest {
   bool unicode = false, long_text_mode = false, identity = false;
   int long_text_length = 0;
   bool sql_types = false;  // the DDL type, else the display text comparisons use
-  uint64_t mssql_version = UINT64_MAX;
+  uint64_t server_version = UINT64_MAX;
 };
 
 struct TDBDialect {

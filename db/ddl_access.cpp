@@ -61,11 +61,16 @@ constexpr AccessType kAccessTypes[] = {
 
 }  // namespace
 
+std::string AccessTypeText(dac::TFDDataType type) {
+  for (const AccessType& t : kAccessTypes) {
+    if (t.type == type) return t.text;
+  }
+  return {};
+}
+
 std::string TFDPhysMSAccCommandGenerator::ColumnTypeText(DdlColumn& column) {
   if (column.Has(dac::caAutoInc)) return "COUNTER";
-  for (const AccessType& t : kAccessTypes) {
-    if (t.type == column.data_type) return t.text;
-  }
+  if (std::string type = AccessTypeText(column.data_type); !type.empty()) return type;
   switch (column.data_type) {
     case dac::dtBCD:
     case dac::dtFmtBCD:

@@ -29,6 +29,10 @@ class TFDPhysMSAccMetadata : public TFDPhysConnectionMetadata {
   [[nodiscard]] int MaxParamNameLength() const { return 30; }
 };
 
+// The type text creation gives a data type on the file database; empty for a type whose text
+// needs its size, precision or other column properties.
+[[nodiscard]] std::string AccessTypeText(dac::TFDDataType type);
+
 class TFDPhysMSAccCommandGenerator : public TFDPhysCommandGenerator {
  public:
   using TFDPhysCommandGenerator::TFDPhysCommandGenerator;

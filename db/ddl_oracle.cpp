@@ -140,6 +140,14 @@ constexpr OraType kOraTypes[] = {
 
 }  // namespace
 
+std::string OracleVersionTypeText(dac::TFDDataType type, uint64_t server_version, int precision, int scale) {
+  if (type == dac::dtCurrency) return "NUMBER" + TFDPhysCommandGenerator::SizeClause(0, precision, scale, 18, 4);
+  for (const OraType& t : kOraTypes) {
+    if (t.type == type) return (t.older_text && server_version < kOra10) ? t.older_text : t.text;
+  }
+  return {};
+}
+
 std::string TFDPhysOraCommandGenerator::ColumnTypeText(DdlColumn& column) {
   const uint64_t v = meta_.ServerVersion();
   const bool short_fixed = column.Has(dac::caFixedLen) && column.size <= 2000;
@@ -148,14 +156,9 @@ std::string TFDPhysOraCommandGenerator::ColumnTypeText(DdlColumn& column) {
   if (column.Has(dac::caROWID)) {
     type = "ROWID";
   } else {
-    for (const OraType& t : kOraTypes) {
-      if (t.type == column.data_type) type = (t.older_text && v < kOra10) ? t.older_text : t.text;
-    }
+    type = OracleVersionTypeText(column.data_type, v, column.precision, column.scale);
     if (type.empty()) {
       switch (column.data_type) {
-        case dac::dtCurrency:
-          type = "NUMBER" + SizeClause(0, column.precision, column.scale, 18, 4);
-          break;
         case dac::dtBCD:
         case dac::dtFmtBCD:
           type = "NUMBER" + SizeClause(0, column.precision, column.scale,

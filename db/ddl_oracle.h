@@ -91,9 +91,15 @@ class TFDPhysOraCommandGenerator : public TFDPhysCommandGenerator {
   std::string index_tablespace_;
 };
 
+// The type text creation gives a data type on an Oracle server of that version (the layer's
+// version number), a CURRENCY by its precision and scale (NUMBER(18, 4) when not given); empty
+// for a type whose text needs its size or other column properties.
+[[nodiscard]] std::string OracleVersionTypeText(dac::TFDDataType type, uint64_t server_version, int precision,
+                                                int scale);
+
 // The SELECT that answers a data-access meta-information request on an Oracle server, with its
-// parameters (:OBJ, :BAS, :WIL, :OVE) bound, in marker order. Names are brought to the form the
-// dictionary stores (unquoted names upper-cased, quoted ones as written without quotes). The
+// parameters (:OBJ, :BAS, :WIL, :OVE) bound, in marker order. The names are taken exactly as
+// given: the form the dictionary stores, into which the connection has folded them once. The
 // text is empty for kinds without a query.
 struct OracleMetaInfoQuery {
   std::string text;

@@ -377,20 +377,16 @@ OracleMetaInfoQuery BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request
                                              const dac::ServerInfo& server, bool use_dba_views) {
   TFDPhysOraMetadata meta(server.server_version, server.client_version, true);
   TFDPhysOraCommandGenerator gen(meta, use_dba_views);
-  auto stored = [&](const std::string& name, TFDPhysNamePart part) {
-    return meta.UnquoteName(meta.NormalizeNamePart(name, part));
-  };
   // The layer names the table of columns, indexes and keys as the base object; the queries of
   // those kinds bind it as :OBJ.
   const bool table_is_object = request.kind == dac::mkTableFields || request.kind == dac::mkIndexes ||
                                request.kind == dac::mkPrimaryKey || request.kind == dac::mkForeignKeys;
   OraMetaInfoRequest r;
   r.kind = request.kind;
-  r.schema = stored(request.schema, npSchema);
-  r.base_object = stored(table_is_object ? std::string() : request.base_object, npBaseObject);
-  r.object = stored(table_is_object && request.object.empty() ? request.base_object
-                                                              : request.object,
-                    npObject);
+  // The names come as the catalog holds them (the connection has folded them): taken exactly.
+  r.schema = request.schema;
+  r.base_object = table_is_object ? std::string() : request.base_object;
+  r.object = table_is_object && request.object.empty() ? request.base_object : request.object;
   r.wildcard = request.wildcard;
   r.scopes = request.scopes;
   r.table_kinds = request.table_kinds;

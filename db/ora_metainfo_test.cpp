@@ -187,31 +187,51 @@ TEST(OraMetaInfoTest, KindsWithoutQuery) {
 namespace lorvik {
 namespace {
 
-TEST(OraMetaInfoTest, LayerRequestsBindStoredNames) {
+// The connection hands the names over as the catalog holds them (teil and "TEIL" as TEIL, "Teil"
+// as Teil): the query takes each exactly, folding none again.
+TEST(OraMetaInfoTest, LayerRequestsTakeTheCatalogsNamesAsTheyAre) {
   dac::ServerInfo server;
   server.server_version = kOracle11;
+  const struct {
+    const char *schema, *table, *index;
+  } cases[] = {{"QS", "TEIL", "IX"}, {"Qs", "Teil", "Ix"}, {"qs", "teil", "ix"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    dac::MetaInfoRequest req;
+    req.kind = dac::mkIndexFields;
+    req.schema = c.schema;
+    req.base_object = c.table;
+    req.object = c.index;
+    req.wildcard = "TE%";
+    OracleMetaInfoQuery q = BuildOracleMetaInfoQuery(req, server);
+    EXPECT_EQ(q.text,
+              "SELECT TO_NUMBER(NULL) AS RECNO, TO_CHAR(NULL) AS CATALOG_NAME, C.INDEX_OWNER AS SCHEMA_NAME, "
+              "C.TABLE_NAME, C.INDEX_NAME, SUBSTR(C.COLUMN_NAME, 1, 30) AS COLUMN_NAME, C.COLUMN_POSITION, "
+              "DECODE(C.DESCEND, 'ASC', 'A', 'D') AS SORT_ORDER, TO_CHAR(NULL) AS FILTER, E.COLUMN_EXPRESSION "
+              "FROM SYS.ALL_IND_COLUMNS C, SYS.ALL_IND_EXPRESSIONS E WHERE C.TABLE_OWNER = '" +
+                  std::string(c.schema) +
+                  "' AND C.TABLE_NAME = :BAS AND C.INDEX_NAME = :OBJ AND C.TABLE_OWNER = E.TABLE_OWNER (+) AND "
+                  "C.TABLE_NAME = E.TABLE_NAME (+) AND C.INDEX_OWNER = E.INDEX_OWNER (+) AND C.INDEX_NAME = "
+                  "E.INDEX_NAME (+) AND C.COLUMN_POSITION = E.COLUMN_POSITION (+) AND C.COLUMN_NAME LIKE :WIL "
+                  "ORDER BY 7");
+    ASSERT_EQ(q.params.size(), 3u);
+    EXPECT_EQ(q.params[0].name, "BAS");
+    EXPECT_EQ(q.params[0].value.AsString(), c.table);
+    EXPECT_EQ(q.params[1].value.AsString(), c.index);
+    EXPECT_EQ(q.params[2].value.AsString(), "TE%");
+
+    req.kind = dac::mkTableFields;  // the table travels as the base object
+    req.object.clear();
+    q = BuildOracleMetaInfoQuery(req, server);
+    const std::string where = " FROM SYS.ALL_TAB_COLUMNS WHERE OWNER = '" + std::string(c.schema) +
+                              "' AND TABLE_NAME = :OBJ AND COLUMN_NAME LIKE :WIL ORDER BY 6";
+    ASSERT_GE(q.text.size(), where.size());
+    EXPECT_EQ(q.text.substr(q.text.size() - where.size()), where);
+    ASSERT_EQ(q.params.size(), 2u);
+    EXPECT_EQ(q.params[0].name, "OBJ");
+    EXPECT_EQ(q.params[0].value.AsString(), c.table);
+  }
   dac::MetaInfoRequest req;
-  req.kind = dac::mkIndexFields;
-  req.schema = "scott";
-  req.base_object = "teil";
-  req.object = "\"Ix\"";
-  req.wildcard = "TE%";
-  OracleMetaInfoQuery q = BuildOracleMetaInfoQuery(req, server);
-  EXPECT_NE(q.text.find("C.TABLE_OWNER = 'SCOTT' AND C.TABLE_NAME = :BAS AND C.INDEX_NAME = :OBJ"),
-            std::string::npos);
-  ASSERT_EQ(q.params.size(), 3u);
-  EXPECT_EQ(q.params[0].name, "BAS");
-  EXPECT_EQ(q.params[0].value.AsString(), "TEIL");
-  EXPECT_EQ(q.params[1].value.AsString(), "Ix");
-  EXPECT_EQ(q.params[2].value.AsString(), "TE%");
-
-  req.kind = dac::mkTableFields;  // the table travels as the base object
-  req.object.clear();
-  q = BuildOracleMetaInfoQuery(req, server);
-  ASSERT_EQ(q.params.size(), 2u);
-  EXPECT_EQ(q.params[0].name, "OBJ");
-  EXPECT_EQ(q.params[0].value.AsString(), "TEIL");
-
   req.kind = dac::mkCatalogs;
   EXPECT_EQ(BuildOracleMetaInfoQuery(req, server).text, "");
 }

@@ -4,6 +4,7 @@
 
 #include "db/db_dialect.h"
 #include "db/table_names.h"
+#include "platform/dac/error.h"
 
 namespace lorvik {
 namespace {
@@ -72,8 +73,6 @@ TEST(SqlDialect, FieldTypeNamesPerSystem) {
       {TDBSystem::kOracle, dtWideMemo, 0, 0, 0, true, true, false, 100, true, "NVARCHAR2(2000)"},
       // no text
       {TDBSystem::kPostgres, dtInt32, 0, 0, 0, false, false, false, 0, true, ""},
-      {TDBSystem::kMSSQL, dtCurrency, 0, 0, 0, false, false, false, 0, true, ""},
-      {TDBSystem::kOracle, dtXML, 0, 0, 0, false, false, false, 0, true, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GetSQLFieldTypeName(c.sys, c.dt, c.size, c.prec, c.scale, c.unicode, c.long_mode,
@@ -81,6 +80,63 @@ TEST(SqlDialect, FieldTypeNamesPerSystem) {
               c.want)
         << "system " << static_cast<int>(c.sys) << " type " << c.dt << " size " << c.size;
   }
+}
+
+// The types the texts above do not name take the type creation gives the server's version.
+TEST(SqlDialect, OtherTypesAreThoseCreationGivesTheVersion) {
+  constexpr uint64_t kMSSQL8 = 800000000, kMSSQL15 = 1500000000;
+  constexpr uint64_t kOra9 = 902000000, kOra11 = 1102000400, kOra19 = 1900000000;
+  const struct {
+    TDBSystem sys;
+    uint64_t version;
+    dac::TFDDataType dt;
+    int prec, scale;
+    const char* want;
+  } cases[] = {
+      {TDBSystem::kMSSQL, kMSSQL8, dtCurrency, 0, 0, "MONEY"},
+      {TDBSystem::kMSSQL, kMSSQL15, dtCurrency, 0, 0, "MONEY"},
+      {TDBSystem::kMSSQL, kMSSQL8, dtExtended, 0, 0, "FLOAT"},
+      {TDBSystem::kMSSQL, kMSSQL15, dtExtended, 0, 0, "FLOAT"},
+      {TDBSystem::kAccess, 0, dtCurrency, 0, 0, "MONEY"},
+      {TDBSystem::kAccess, 0, dtExtended, 0, 0, "FLOAT"},
+      {TDBSystem::kOracle, kOra11, dtCurrency, 0, 0, "NUMBER(18, 4)"},
+      {TDBSystem::kOracle, kOra19, dtCurrency, 10, 2, "NUMBER(10, 2)"},
+      {TDBSystem::kOracle, kOra9, dtExtended, 0, 0, "NUMBER(*, 16)"},
+      {TDBSystem::kOracle, kOra11, dtExtended, 0, 0, "FLOAT"},
+      {TDBSystem::kOracle, kOra19, dtExtended, 0, 0, "FLOAT"},
+      {TDBSystem::kOracle, kOra19, dtXML, 0, 0, "NCLOB"},
+      {TDBSystem::kOracle, kOra19, dtHBFile, 0, 0, "BLOB"},
+      {TDBSystem::kOracle, kOra19, dtTimeIntervalYM, 0, 0, "INTERVAL YEAR TO MONTH"},
+      // controls: a type the texts name keeps its text
+      {TDBSystem::kMSSQL, kMSSQL8, dtDouble, 0, 0, "FLOAT"},
+      {TDBSystem::kOracle, kOra9, dtDouble, 0, 0, "FLOAT"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GetSQLFieldTypeName(c.sys, c.dt, 0, c.prec, c.scale, false, false, false, 0, true, c.version), c.want)
+        << DialectOf(c.sys).display_name << " " << c.version << " type " << static_cast<int>(c.dt);
+}
+
+// A DDL type never comes out empty: a type no text names is refused with its reason; the display
+// text comparisons use stays empty for it.
+TEST(SqlDialect, ATypeWithoutTextIsRefusedNeverEmpty) {
+  for (const TDBSystem sys : {TDBSystem::kAccess, TDBSystem::kMSSQL, TDBSystem::kOracle}) {
+    for (const uint64_t version : {uint64_t{800000000}, uint64_t{1900000000}}) {
+      for (int dt = 0; dt <= static_cast<int>(dtObject); ++dt) {
+        try {
+          EXPECT_NE(GetSQLFieldTypeName(sys, dt, 20, 10, 2, false, false, false, 0, true, version), "")
+              << DialectOf(sys).display_name << " type " << dt;
+        } catch (const dac::DacError& e) {
+          EXPECT_EQ(std::string(e.what()), "no column type for data type " + std::to_string(dt) + " on " +
+                                               std::string(DialectOf(sys).display_name));
+          EXPECT_EQ(GetSQLFieldTypeName(sys, dt, 20, 10, 2, false, false, false, 0, false, version), "");
+        }
+      }
+    }
+  }
+  EXPECT_THROW((void)GetSQLFieldTypeName(TDBSystem::kMSSQL, dtObject, 0, 0, 0, false, false, false, 0, true),
+               dac::DacError);
+  EXPECT_THROW((void)GetSQLFieldTypeName(TDBSystem::kOracle, dtRowRef, 0, 0, 0, false, false, false, 0, true),
+               dac::DacError);
 }
 
 TEST(SqlDialect, KFieldTypes) {

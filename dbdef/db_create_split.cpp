@@ -95,9 +95,6 @@ int32_t TDB_Create::Create_Merkmal_MerkmalZus(const std::string& TableName) {
           static_cast<int>(meta_fields::NumberOf(m, "COLUMN_PRECISION")),
           static_cast<int>(meta_fields::NumberOf(m, "COLUMN_SCALE")), Dest_Unicode, false, false, -1, true,
           DestADOConnection->ServerVersion());
-      // An empty type would make a statement the server refuses with a less helpful text.
-      if (type.empty())
-        throw dac::DacError(dac::ErrorKind::kOther, "no column type for " + TableName + "." + c.name + " on this system");
       c.definition = c.name + " " + type;
       columns.push_back(std::move(c));
     }

@@ -352,8 +352,9 @@ struct TypeLength {
 }
 
 // The type a column has on the server now, as the script's conversions name it (SQL Server's
-// national texts stay national whatever the Unicode setting).
+// national texts stay national whatever the Unicode setting); empty for a missing column.
 [[nodiscard]] std::string PresentType(TDBSystem System, const CopyDataFields_Rec_t& R, uint64_t Version) {
+  if (R.DestPos < 0) return {};  // the column is still to be made
   if (DialectOf(System).type_family == TTypeFamily::kOracle) return OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale);
   // SQL Server's layer reads TEXT, NTEXT and IMAGE as the (MAX) types of the same data; they
   // convert and alter as themselves.

@@ -4816,3 +4816,45 @@ TEST(UpdateScriptServer, ReservedNamesRenamedInCaseOnlyComeBack) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A CURRENCY column takes the type creation gives each server and version, as a DOUBLE beside
+// it does; the script runs on the server.
+TEST(UpdateScriptServer, ChangedCurrencyColumnsTakeTheTypeCreationGives) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, M CURRENCY, D DOUBLE, CONSTRAINT PK_T PRIMARY KEY (K))");
+  const std::string pad(30 - 1, ' ');
+  const std::string kSqlServerBody = "ALTER TABLE [T] ALTER COLUMN \t[M]" + pad + "\tMONEY\nGO\n\n" +
+                                     "ALTER TABLE [T] ALTER COLUMN \t[D]" + pad + "\tFLOAT\nGO\n\n\n";
+  const std::string kOracleBody = "ALTER TABLE T MODIFY \tM" + pad + "\tNUMBER(18, 4)\n;\n\n" +
+                                  "ALTER TABLE T MODIFY \tD" + pad + "\tFLOAT\n;\n\n\nCommit;\n";
+  const struct {
+    const char *conn, *server, *dest;
+    const std::string& body;
+  } cases[] = {
+      {kMSSQLConn, "MSSQL", "version 8.00.2039\nschema dbo\n", kSqlServerBody},
+      {kMSSQLConn, "MSSQL", "version 15.0.4153.1\nschema dbo\n", kSqlServerBody},
+      {kOraConn, "Ora", "version 11.2.0.4.0\nuser QS\n", kOracleBody},
+      {kOraConn, "Ora", "version 19.0.0.0.0\nuser QS\n", kOracleBody},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dest);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    const bool ora = std::string(c.server) == "Ora";
+    dac::TestServer server(c.server, std::string(c.dest) +
+                                         (ora ? "CREATE TABLE T (K NUMBER(10) NOT NULL, M NUMBER(10), D NUMBER(10), "
+                                                "CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                              : "CREATE TABLE T (K INT NOT NULL, M INT, D INT, "
+                                                "CONSTRAINT PK_T PRIMARY KEY (K))\n"));
+    server.Install();
+    ScriptRun r = Write(source, c.conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(Body(r), c.body);
+    EXPECT_EQ(dac::testing::RunScript(c.conn, r.script), "");
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -528,6 +528,35 @@ TEST(Connection, MetaInfoCacheAsksTheServerOncePerObject) {
   EXPECT_EQ(asked(), (Names{"META 4 MERKMAL", "META 3 ", "META 3 "}));
 }
 
+// The cached lists fold a name once by Oracle's rule before the driver is asked: a bare name
+// upper-cased, a quoted one exact and without its quotes.
+TEST(Connection, OracleNamesReachTheDriverFoldedOnce) {
+  TestServer server("Ora", "user QS\nCREATE TABLE \"Teil\" (A NUMBER(10))\nCREATE TABLE TEIL (B NUMBER(10))\n");
+  server.Install();
+  Connection conn("DriverID=Ora;Database=orcl;User_Name=QS;PWD=geheim");
+  conn.Open();
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* name;
+    const char* asked;
+    Names fields;
+  } cases[] = {
+      {"teil", "META 4 TEIL", {"B"}},
+      {"\"Teil\"", "META 4 Teil", {"A"}},
+      {"\"TEIL\"", "META 4 TEIL", {"B"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn.RefreshMetaInfoCache();
+    server.ClearRecord();
+    EXPECT_EQ(conn.GetFieldNames(c.name), c.fields);
+    Names meta;
+    for (const std::string& e : server.Events())
+      if (e.rfind("META ", 0) == 0) meta.push_back(e);
+    EXPECT_EQ(meta, Names{c.asked});
+  }
+}
+
 TEST(Connection, ScopedDriverRestoresTheBuiltIn) {
   TempDb db;
   {
