@@ -60,11 +60,13 @@ TEST(OraTriggerFeedsColumnFromSequence, RecognisesTheAssignmentOfTheColumn) {
 }
 
 // Hand-written identity triggers in the forms in use: the sequence's next value as a fallback
-// (NVL, COALESCE) and one SELECT feeding two columns from two sequences. An alternative-quoting
-// literal (q'[...]') is a literal, quotes inside it too. FAILING for the fallback and two-column
-// rows (the column is fed, the scan wants the sequence's name right after ":=" or SELECT) and for
-// the q'[...]' rows (a quote inside ends the literal early: the code after it is taken for a
-// literal, the literal's rest for code). The controls: the plain forms, and a plain literal.
+// (NVL, COALESCE), one SELECT feeding two columns from two sequences, and the row renamed by
+// REFERENCING NEW AS. An alternative-quoting literal (q'[...]') is a literal, quotes inside it
+// too. FAILING for the fallback and two-column rows (the column is fed, the scan wants the
+// sequence's name right after ":=" or SELECT), for the renamed row (the scan knows :NEW only) and
+// for the q'[...]' rows (a quote inside ends the literal early: the code after it is taken for a
+// literal, the literal's rest for code). The controls: the plain forms, REFERENCING OLD, and a
+// plain literal.
 TEST(OraTriggerFeedsColumnFromSequence, HandWrittenFormsAndAlternativeQuoting) {
   const FeedRow rows[] = {
       {":NEW.ID := T_SEQ.NEXTVAL;", "ID", true},  // control
@@ -75,6 +77,10 @@ TEST(OraTriggerFeedsColumnFromSequence, HandWrittenFormsAndAlternativeQuoting) {
       {"SELECT A_SEQ.NEXTVAL, B_SEQ.NEXTVAL INTO :NEW.A, :NEW.B FROM DUAL;", "B", true},
       {"SELECT A_SEQ.NEXTVAL, 0 INTO :NEW.A, :NEW.B FROM DUAL;", "B", false},  // control: B gets 0
       {"V := 'it''s'; :NEW.ID := T_SEQ.NEXTVAL;", "ID", true},                  // control
+      // The row's correlation name as the trigger's REFERENCING clause names it.
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING OLD AS O FOR EACH ROW BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;", "ID",
+       true},  // control
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW BEGIN :N.ID := T_SEQ.NEXTVAL; END;", "ID", true},
       {"V := q'[it's]'; :NEW.ID := T_SEQ.NEXTVAL; W := 'x';", "ID", true},
       {"V := q'{don't :NEW.ID := T_SEQ.NEXTVAL; }'; :NEW.ID := 0;", "ID", false},
   };
