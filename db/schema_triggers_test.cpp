@@ -83,6 +83,12 @@ TEST(OraTriggerFeedsColumnFromSequence, HandWrittenFormsAndAlternativeQuoting) {
       {"TRIGGER TR BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW BEGIN :N.ID := T_SEQ.NEXTVAL; END;", "ID", true},
       {"V := q'[it's]'; :NEW.ID := T_SEQ.NEXTVAL; W := 'x';", "ID", true},
       {"V := q'{don't :NEW.ID := T_SEQ.NEXTVAL; }'; :NEW.ID := 0;", "ID", false},
+      {"V := Nq'<it's>'; :NEW.ID := T_SEQ.NEXTVAL;", "ID", true},
+      {"SELECT NVL(:NEW.ID, T_SEQ.NEXTVAL) INTO :NEW.ID FROM DUAL;", "ID", true},
+      {":NEW.ID := NVL(:NEW.ID, 0); X := T_SEQ.NEXTVAL;", "ID", false},  // the sequence feeds X
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING OLD AS O NEW AS N FOR EACH ROW BEGIN SELECT T_SEQ.NEXTVAL INTO :N.ID "
+       "FROM DUAL; END;",
+       "ID", true},
   };
   for (const auto& r : rows)
     EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.text, r.column), r.fed) << r.column << " in " << r.text;
