@@ -17,20 +17,21 @@ namespace lorvik {
 
 namespace {
 
-[[nodiscard]] bool NeedsBraces(std::string_view v) {
-  if (v.empty()) return false;
-  return v.find(';') != std::string_view::npos || v.front() == '{' || v.front() == ' ' ||
-         v.back() == ' ' || v.front() == '\t' || v.back() == '\t';
-}
-
 [[nodiscard]] std::string Value(std::string_view v) {
-  if (!NeedsBraces(v)) return std::string(v);
+  if (dac::ConnectionValueReadsPlain(v)) return std::string(v);
   std::string out = "{";
   for (char c : v) {
     out += c;
     if (c == '}') out += '}';  // so that the parser reads one "}" back
   }
   return out + "}";
+}
+
+// The ODBC options as the dialog writes them: in double quotes, and with more than one option
+// (a ";") in braces around the quotes too.
+[[nodiscard]] std::string QuotedOptions(const std::string& joined) {
+  const std::string quoted = "\"" + joined + "\"";
+  return joined.find(';') == std::string::npos ? quoted : "{" + quoted + "}";
 }
 
 // Whether the driver encrypts for an Encrypt value: its words for no encryption, any other value
@@ -97,9 +98,7 @@ namespace {
     if (f.column_encryption) options.insert("ColumnEncryption=Enabled");
     std::string joined;
     for (const auto& o : options) joined += (joined.empty() ? "" : ";") + o;
-    // In double quotes; with more than one option the ";" needs braces around the quotes too.
-    std::string quoted = "\"" + joined + "\"";
-    s += ";ODBCAdvanced=" + Value(quoted);
+    s += ";ODBCAdvanced=" + QuotedOptions(joined);
   }
   return s;
 }
@@ -141,13 +140,15 @@ namespace {
   const auto has_key = [](std::string_view key) {
     return [key](const dac::ConnectionItem& i) { return os::EqualsNoCase(i.key, key); };
   };
-  const auto set = [&](std::string_view key, const std::string& value) {
+  // `written`: the value's text where the dialog writes it in a form of its own.
+  const auto set = [&](std::string_view key, const std::string& value, const std::string& written = {}) {
+    const std::string text = written.empty() ? Value(value) : written;
     const auto it = std::find_if(items.begin(), items.end(), has_key(key));
     if (it == items.end()) {
-      items.push_back({std::string(key), value, std::string(key) + "=" + Value(value)});
+      items.push_back({std::string(key), value, std::string(key) + "=" + text});
     } else if (it->value != value) {
       it->value = value;
-      it->text = it->key + "=" + Value(value);
+      it->text = it->key + "=" + text;
     }
   };
   // Every item of the key: a later one would come first otherwise.
@@ -174,8 +175,10 @@ namespace {
     for (const auto& o : options) joined += (joined.empty() ? "" : ";") + o;
     if (joined.empty())
       remove("ODBCAdvanced");
-    else  // in double quotes as the dialog writes them, unless an option holds one
-      set("ODBCAdvanced", joined.find('"') == std::string::npos ? "\"" + joined + "\"" : joined);
+    else if (joined.find('"') == std::string::npos)  // in double quotes as the dialog writes them
+      set("ODBCAdvanced", joined, QuotedOptions(joined));
+    else
+      set("ODBCAdvanced", joined);
   }
   std::string s;
   for (const dac::ConnectionItem& i : items) s += (s.empty() ? "" : ";") + i.text;
@@ -236,7 +239,8 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   // A driver option as the driver gets it: the ODBC options win over a connection parameter.
   auto value_of = [&](const char* key) { return advanced.Has(key) ? advanced.Get(key) : def.Get(key); };
   auto option = [&](const char* key, const char* on) { return os::EqualsNoCase(value_of(key), on); };
-  f.os_auth = def.Has("OSAuthent") ? def.GetBool("OSAuthent") : advanced.GetBool("OSAuthent");
+  // The driver reads OS login among the connection's parameters only, not among the ODBC options.
+  f.os_auth = def.GetBool("OSAuthent");
   f.database = def.Database();
   f.server = DialectOf(f.system).connection.server ? def.Get("Server") : "";
   f.encrypt = EncryptsBy(value_of("Encrypt"));

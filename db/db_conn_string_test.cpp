@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/dac/conn_def.h"
+#include "platform/dac/odbc/odbc_connection_string.h"
+#include "platform/dac/odbc/odbc_driver.h"
 
 namespace lorvik {
 namespace {
@@ -254,6 +256,64 @@ TEST(DBConnString, OptionsComeFromTheirKeysNotFromAPassword) {
   EXPECT_TRUE(back.encrypt);
   EXPECT_TRUE(back.multi_subnet_failover);
   EXPECT_TRUE(back.column_encryption);
+}
+
+// The reader takes a value that starts with a quote as quoted: a user name or password that
+// starts with ' or " must be written so that it reads back whole, in a new text and in one read
+// and edited. FAILING for those rows: written bare, "'pw" leaves an unclosed quote (the text no
+// longer reads) and "\"pw\"" comes back as pw. The controls: quotes further in, and a ";" that
+// brings braces.
+TEST(DBConnString, LoginsStartingWithAQuoteReadBackWhole) {
+  const char* const values[] = {"pw'x", "a\"b", "'a;b'", "'pw", "\"pw\"", "'", "''x"};
+  for (const char* v : values) {
+    for (const bool edited : {false, true}) {
+      DBConnDialogFields f = Fields(TDBSystem::kMSSQL);
+      if (edited) {
+        ASSERT_TRUE(ParseDBConnString("DriverID=MSSQL;Server=s;Database=Q;User_Name=u;Password=old;ApplicationName=A", f));
+      }
+      f.server = "s";
+      f.database = "Q";
+      f.user = v;
+      f.password = v;
+      const std::string s = ComposeDBConnString(f);
+      DBConnDialogFields back;
+      if (!ParseDBConnString(s, back)) {
+        ADD_FAILURE() << "does not read: " << s;
+        continue;
+      }
+      EXPECT_EQ(back.user, v) << s;
+      EXPECT_EQ(back.password, v) << s;
+    }
+  }
+}
+
+// The login the dialog shows is the one the driver makes: the driver reads OSAuthent among the
+// connection's parameters only (one in the ODBC options goes to the ODBC driver as an attribute
+// it does not know). Unchecking OS login then logs in by user name for good. FAILING for the row
+// with OSAuthent among the ODBC options: the dialog shows OS login the driver never makes, and
+// the unchecked box comes back checked after saving. The controls: OSAuthent as a parameter.
+TEST(DBConnString, OsLoginShownIsTheDriversLogin) {
+  const std::vector<std::string> installed = {"ODBC Driver 18 for SQL Server"};
+  const auto trusted = [&](const std::string& text) {
+    const dac::odbc::OdbcConnectPlan plan =
+        dac::odbc::PlanOdbcConnection(dac::odbc::OdbcConnectParamsOf(dac::ConnectionDefinition::Parse(text)), installed);
+    return plan.text.find("Trusted_Connection=Yes") != std::string::npos;
+  };
+  const std::string head = "DriverID=MSSQL;Server=s;Database=Q;User_Name=u;Password=p";
+  const char* const logins[] = {";OSAuthent=Yes", ";OSAuthent=No", "", ";ODBCAdvanced=\"OSAuthent=Yes\"",
+                                ";ODBCAdvanced={\"Encrypt=No;OSAuthent=Yes\"}"};
+  for (const char* login : logins) {
+    const std::string read = head + login;
+    DBConnDialogFields f;
+    ASSERT_TRUE(ParseDBConnString(read, f)) << read;
+    EXPECT_EQ(f.os_auth, trusted(read)) << read;
+    f.os_auth = false;
+    const std::string saved = ComposeDBConnString(f);
+    DBConnDialogFields back;
+    ASSERT_TRUE(ParseDBConnString(saved, back)) << saved;
+    EXPECT_FALSE(back.os_auth) << read << " saved as " << saved;
+    EXPECT_FALSE(trusted(saved)) << saved;
+  }
 }
 
 }  // namespace

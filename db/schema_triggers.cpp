@@ -35,7 +35,7 @@ bool GetOraTableTriggers(dac::Connection& Conn, const std::string& Table, std::v
       TTrigg t;
       t.name = q.Fields(0).AsString();
       dac::Query s(&Conn);
-      s.SetSQL("SELECT * FROM USER_SOURCE WHERE NAME = " + dac::SqlStringLiteral(t.name) + " AND TYPE = 'TRIGGER'");
+      s.SetSQL("SELECT * FROM USER_SOURCE WHERE NAME = " + dac::SqlStringLiteral(t.name) + " AND TYPE = 'TRIGGER' ORDER BY LINE");
       s.Open();
       for (; !s.Eof(); s.Next()) {
         if (s.FieldCount() > 3) t.Text += s.Fields(3).AsString();
@@ -89,6 +89,14 @@ struct PlSqlToken {
   bool name = false;
 };
 
+// Where an alternative-quoting literal (q'[...]', nq'{...}') starts at i: the index of its opening
+// sign, or npos.
+[[nodiscard]] size_t QuoteLiteralOpening(std::string_view text, size_t i) {
+  if (i < text.size() && (text[i] == 'n' || text[i] == 'N')) ++i;
+  if (i + 2 < text.size() && (text[i] == 'q' || text[i] == 'Q') && text[i + 1] == '\'') return i + 2;
+  return std::string_view::npos;
+}
+
 [[nodiscard]] std::vector<PlSqlToken> PlSqlTokens(std::string_view text) {
   const auto bare = [](unsigned char c) { return os::IsAsciiAlnum(static_cast<char>(c)) || c == '_' || c == '$' || c == '#' || c >= 0x80; };
   std::vector<PlSqlToken> out;
@@ -104,6 +112,12 @@ struct PlSqlToken {
       // '' inside a literal is one quote: the scan goes on from the next one.
       const size_t end = text.find('\'', i + 1);
       i = end == std::string_view::npos ? text.size() : end + 1;
+    } else if (const size_t open = QuoteLiteralOpening(text, i); open != std::string_view::npos) {
+      // The literal ends only at its closing sign followed by a quote: quotes inside are text.
+      const char o = text[open];
+      const char closing = o == '[' ? ']' : o == '{' ? '}' : o == '(' ? ')' : o == '<' ? '>' : o;
+      const size_t end = text.find(std::string{closing, '\''}, open + 1);
+      i = end == std::string_view::npos ? text.size() : end + 2;
     } else if (c == '"') {
       const size_t end = text.find('"', i + 1);
       if (end == std::string_view::npos) break;
@@ -132,23 +146,77 @@ bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::
   const auto is = [&](size_t i, std::string_view word, bool name) {
     return i < t.size() && t[i].name == name && t[i].text == word;
   };
-  // :NEW.<column> at i.
+  // The new row's name: NEW unless the REFERENCING clause renames it.
+  std::string row = "NEW";
+  if (const auto ref = std::find_if(t.begin(), t.end(), [](const PlSqlToken& k) { return k.name && k.text == "REFERENCING"; });
+      ref != t.end()) {
+    for (size_t j = static_cast<size_t>(ref - t.begin()) + 1; is(j, "NEW", true) || is(j, "OLD", true) || is(j, "PARENT", true);) {
+      const bool is_new = t[j].text == "NEW";
+      j += is(j + 1, "AS", true) ? 2 : 1;
+      if (j >= t.size() || !t[j].name) break;
+      if (is_new) row = t[j].text;
+      ++j;
+    }
+  }
+  // :<row>.<column> at i.
   const auto new_column = [&](size_t i) {
-    return is(i, ":", false) && is(i + 1, "NEW", true) && is(i + 2, ".", false) && is(i + 3, column, true);
+    return is(i, ":", false) && is(i + 1, row, true) && is(i + 2, ".", false) && is(i + 3, column, true);
   };
-  // <name>[.<name>...].NEXTVAL from i; the index past it, or 0.
-  const auto nextval = [&](size_t i) -> size_t {
-    if (i >= t.size() || !t[i].name) return 0;
-    for (++i; is(i, ".", false) && i + 1 < t.size() && t[i + 1].name; i += 2)
-      if (t[i + 1].text == "NEXTVAL") return i + 2;
-    return 0;
+  // The items of a list from i, split at its commas, up to the ")", ";", INTO or FROM that ends
+  // it (the index of which goes to `past`); each item as [begin, end).
+  const auto items = [&](size_t i, size_t& past) {
+    std::vector<std::pair<size_t, size_t>> out;
+    size_t begin = i;
+    int depth = 0;
+    for (; i < t.size(); ++i) {
+      if (is(i, "(", false)) {
+        ++depth;
+      } else if (depth > 0) {
+        if (is(i, ")", false)) --depth;
+      } else if (is(i, ",", false)) {
+        out.emplace_back(begin, i);
+        begin = i + 1;
+      } else if (is(i, ")", false) || is(i, ";", false) || is(i, "INTO", true) || is(i, "FROM", true)) {
+        break;
+      }
+    }
+    out.emplace_back(begin, i);
+    past = i;
+    return out;
+  };
+  // Whether [b, e) is <sequence>.NEXTVAL (the name maybe with its owner), or NVL or COALESCE
+  // with such a value among its arguments.
+  const auto feeds = [&](const auto& self, size_t b, size_t e) -> bool {
+    if (e - b >= 3 && t[b].name && is(e - 1, "NEXTVAL", true)) {
+      size_t i = b + 1;
+      while (i + 1 < e && is(i, ".", false) && t[i + 1].name) i += 2;
+      if (i == e) return true;
+    }
+    if ((is(b, "NVL", true) || is(b, "COALESCE", true)) && is(b + 1, "(", false)) {
+      size_t past = 0;
+      const auto args = items(b + 2, past);
+      if (past + 1 != e || !is(past, ")", false)) return false;
+      return std::any_of(args.begin(), args.end(), [&](const auto& a) { return self(self, a.first, a.second); });
+    }
+    return false;
   };
   for (size_t i = 0; i < t.size(); ++i) {
+    size_t past = 0;
     // :NEW.<column> := <sequence>.NEXTVAL
-    if (new_column(i) && is(i + 4, ":=", false) && nextval(i + 5) != 0) return true;
-    // SELECT <sequence>.NEXTVAL INTO :NEW.<column>
-    if (is(i, "SELECT", true))
-      if (const size_t past = nextval(i + 1); past != 0 && is(past, "INTO", true) && new_column(past + 1)) return true;
+    if (new_column(i) && is(i + 4, ":=", false)) {
+      const auto value = items(i + 5, past);
+      if (value.size() == 1 && feeds(feeds, value[0].first, value[0].second)) return true;
+    }
+    // SELECT <value>, ... INTO <target>, ...: the value in the place of :NEW.<column>.
+    if (is(i, "SELECT", true)) {
+      const auto values = items(i + 1, past);
+      if (!is(past, "INTO", true)) continue;
+      const auto targets = items(past + 1, past);
+      for (size_t k = 0; k < targets.size() && k < values.size(); ++k)
+        if (targets[k].second - targets[k].first == 4 && new_column(targets[k].first) &&
+            feeds(feeds, values[k].first, values[k].second))
+          return true;
+    }
   }
   return false;
 }

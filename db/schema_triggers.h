@@ -33,7 +33,8 @@ struct TTrigg {
 
 // Oracle: true when the trigger text gives Column (bare in any case, or quoted exactly) the next
 // value of a sequence: ":NEW.<column> := <sequence>.NEXTVAL" or "SELECT <sequence>.NEXTVAL INTO
-// :NEW.<column>", with any blanks and line breaks between the words.
+// :NEW.<column>" (the value in the target's place among several), the value maybe inside NVL or
+// COALESCE, NEW maybe renamed by REFERENCING, with any blanks and line breaks between the words.
 [[nodiscard]] bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column);
 
 // Oracle: true when the column has a default. Throws dac::DacError.

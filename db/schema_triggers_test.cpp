@@ -25,14 +25,17 @@ TEST(SequenceOfDefault, NamesTheSequenceWhoseNextvalTheDefaultTakes) {
   for (const auto& r : rows) EXPECT_EQ(SequenceOfDefault(r.text), r.sequence) << r.text;
 }
 
+// A trigger's text, a column, and whether the text feeds the column from a sequence.
+struct FeedRow {
+  const char* text;
+  const char* column;
+  bool fed;
+};
+
 // Only the assignment of a sequence's next value to the column itself counts, in either form,
 // with any spacing; text around it (another column's value, a comment, a literal) does not.
 TEST(OraTriggerFeedsColumnFromSequence, RecognisesTheAssignmentOfTheColumn) {
-  const struct {
-    const char* text;
-    const char* column;
-    bool fed;
-  } rows[] = {
+  const FeedRow rows[] = {
       {"SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL;", "ID", true},
       {"select t_seq.nextval into :new.id from dual;", "Id", true},
       {":NEW.ID := T_SEQ.NEXTVAL;", "id", true},
@@ -54,6 +57,41 @@ TEST(OraTriggerFeedsColumnFromSequence, RecognisesTheAssignmentOfTheColumn) {
       {"V := ':NEW.ID := T_SEQ.NEXTVAL';", "ID", false},
   };
   for (const auto& r : rows) EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.text, r.column), r.fed) << r.text;
+}
+
+// Hand-written identity triggers in the forms in use: the sequence's next value as a fallback
+// (NVL, COALESCE), one SELECT feeding two columns from two sequences, and the row renamed by
+// REFERENCING NEW AS. An alternative-quoting literal (q'[...]') is a literal, quotes inside it
+// too. FAILING for the fallback and two-column rows (the column is fed, the scan wants the
+// sequence's name right after ":=" or SELECT), for the renamed row (the scan knows :NEW only) and
+// for the q'[...]' rows (a quote inside ends the literal early: the code after it is taken for a
+// literal, the literal's rest for code). The controls: the plain forms, REFERENCING OLD, and a
+// plain literal.
+TEST(OraTriggerFeedsColumnFromSequence, HandWrittenFormsAndAlternativeQuoting) {
+  const FeedRow rows[] = {
+      {":NEW.ID := T_SEQ.NEXTVAL;", "ID", true},  // control
+      {":NEW.ID := NVL(:NEW.ID, T_SEQ.NEXTVAL);", "ID", true},
+      {":new.id := coalesce(:new.id, t_seq.nextval);", "ID", true},
+      {"SELECT A_SEQ.NEXTVAL INTO :NEW.A FROM DUAL; SELECT B_SEQ.NEXTVAL INTO :NEW.B FROM DUAL;", "B", true},  // control
+      {"SELECT A_SEQ.NEXTVAL, B_SEQ.NEXTVAL INTO :NEW.A, :NEW.B FROM DUAL;", "A", true},
+      {"SELECT A_SEQ.NEXTVAL, B_SEQ.NEXTVAL INTO :NEW.A, :NEW.B FROM DUAL;", "B", true},
+      {"SELECT A_SEQ.NEXTVAL, 0 INTO :NEW.A, :NEW.B FROM DUAL;", "B", false},  // control: B gets 0
+      {"V := 'it''s'; :NEW.ID := T_SEQ.NEXTVAL;", "ID", true},                  // control
+      // The row's correlation name as the trigger's REFERENCING clause names it.
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING OLD AS O FOR EACH ROW BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;", "ID",
+       true},  // control
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW BEGIN :N.ID := T_SEQ.NEXTVAL; END;", "ID", true},
+      {"V := q'[it's]'; :NEW.ID := T_SEQ.NEXTVAL; W := 'x';", "ID", true},
+      {"V := q'{don't :NEW.ID := T_SEQ.NEXTVAL; }'; :NEW.ID := 0;", "ID", false},
+      {"V := Nq'<it's>'; :NEW.ID := T_SEQ.NEXTVAL;", "ID", true},
+      {"SELECT NVL(:NEW.ID, T_SEQ.NEXTVAL) INTO :NEW.ID FROM DUAL;", "ID", true},
+      {":NEW.ID := NVL(:NEW.ID, 0); X := T_SEQ.NEXTVAL;", "ID", false},  // the sequence feeds X
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING OLD AS O NEW AS N FOR EACH ROW BEGIN SELECT T_SEQ.NEXTVAL INTO :N.ID "
+       "FROM DUAL; END;",
+       "ID", true},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.text, r.column), r.fed) << r.column << " in " << r.text;
 }
 
 }  // namespace

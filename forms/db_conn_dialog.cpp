@@ -30,6 +30,9 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
+// A field's text, or the bytes it was filled from when unchanged: a value that is not UTF-8
+// shows with replacement signs, and must not be saved as them.
+std::string Kept(const QString& shown, const std::string& read) { return shown == Q(read) ? read : S(shown); }
 
 // What OK cannot go on without, as one line; empty when nothing is missing.
 std::string MissingConnectionFields(const DBConnDialogFields& f) {
@@ -325,17 +328,17 @@ DBConnDialogFields TF_DBConn::CurrentFields() const {
   DBConnDialogFields f;
   f.name = _name;
   f.system = DialogSystemAt(cob_DBType->currentIndex());
-  f.server = S(cob_SQLServer->currentText());
+  f.server = Kept(cob_SQLServer->currentText(), read_.server);
   // The database field of what the system's Database names.
   switch (DialectOf(f.system).connection.database) {
-    case TDatabaseItem::kFile: f.database = S(ed_MDB->text()); break;
-    case TDatabaseItem::kDatabase: f.database = S(cob_sqldb->currentText()); break;
-    case TDatabaseItem::kService: f.database = S(cob_ora->currentText()); break;
+    case TDatabaseItem::kFile: f.database = Kept(ed_MDB->text(), read_.database); break;
+    case TDatabaseItem::kDatabase: f.database = Kept(cob_sqldb->currentText(), read_.database); break;
+    case TDatabaseItem::kService: f.database = Kept(cob_ora->currentText(), read_.database); break;
     case TDatabaseItem::kNone: break;
   }
   f.os_auth = rb_osauth->isChecked();
-  f.user = S(le_user->text());
-  f.password = S(le_pwd->text());
+  f.user = Kept(le_user->text(), read_.user);
+  f.password = Kept(le_pwd->text(), read_.password);
   f.encrypt = CB_Encrypt->isChecked();
   // A box that is hidden or disabled stands for the option as it was read.
   auto counts = [](const QCheckBox* b) { return !b->isHidden() && b->isEnabled(); };

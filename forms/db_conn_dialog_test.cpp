@@ -95,6 +95,31 @@ TEST(DBConnDialog, OkWithoutAnEditKeepsTheOptionsTheDialogWrote) {
   }
 }
 
+// A text shown and saved with OK, nothing edited, gives the driver what it got on every system,
+// also where a value holds a byte that is not UTF-8 (a Latin-1 file name or password written by
+// another program). FAILING for those rows: the fields turn the byte into U+FFFD, so the saved text
+// names another file and logs in with another password. The controls: the same values in UTF-8.
+TEST(DBConnDialog, OkWithoutAnEditKeepsValuesThatAreNotUtf8) {
+  QtTestApp();
+  const char* const texts[] = {
+      "DriverID=MSAcc;Database=/d/q\xC3\xA4.mdb;User_Name=u;Password=p\xC3\xA4",  // control
+      "DriverID=MSSQL;Server=srv1;Database=QDB;User_Name=sa;Password=p\xC3\xA4;ODBCAdvanced=\"Encrypt=Yes\"",  // control
+      "DriverID=Ora;Database=QS;AuthMode=Normal;User_Name=u;Password=p\xC3\xA4",  // control
+      "DriverID=MSAcc;Database=/d/q\xE4.mdb;User_Name=u;Password=pw",
+      "DriverID=MSSQL;Server=srv1;Database=QDB;User_Name=sa;Password=p\xE4;ODBCAdvanced=\"Encrypt=Yes\"",
+      "DriverID=Ora;Database=QS;AuthMode=Normal;User_Name=u;Password=p\xE4",
+  };
+  for (const char* text : texts) {
+    Dialog d;
+    d.dlg.conn = text;
+    d.dlg.show();
+    QApplication::processEvents();
+    d.dlg.Button1Click(d.dlg.Button1);
+    EXPECT_EQ(d.dlg.result(), QDialog::Accepted) << text;
+    EXPECT_EQ(d.dlg.conn, text);
+  }
+}
+
 // The database list connects with the driver options of the connection shown, so that a server
 // the connection reaches lists its databases. The control: Encrypt=No. Made from the three boxes
 // alone, Strict would go as Yes and the certificate trust be dropped (a server with its own

@@ -10,15 +10,15 @@
 #include "platform/os/text_case.h"
 
 namespace lorvik::dac {
-namespace {
 
-// Whether `value` written after "Key=" as it stands reads back as itself.
-bool ReadsPlain(std::string_view v) {
+bool ConnectionValueReadsPlain(std::string_view v) {
   if (v.empty()) return true;
   // The reader trims blanks and control characters (tabs, line breaks) around a plain value.
   return v.find(';') == std::string_view::npos && v.front() != '{' && v.front() != '"' && v.front() != '\'' &&
          !os::IsTrimmed(v.front()) && !os::IsTrimmed(v.back());
 }
+
+namespace {
 
 // The first character of the value in an item as written: the quote or brace it was written in.
 char OpeningOf(std::string_view text) {
@@ -30,7 +30,7 @@ char OpeningOf(std::string_view text) {
 
 // A value written anew in the quote its item was written in, where it needs one.
 std::string Respelled(std::string_view value, char opening) {
-  const bool needs = !ReadsPlain(value) || value.find('=') != std::string_view::npos;
+  const bool needs = !ConnectionValueReadsPlain(value) || value.find('=') != std::string_view::npos;
   if (needs && opening == '{') return Enclosed(value, '{', '}');
   if (needs && opening == '\'') return Enclosed(value, '\'', '\'');
   return ConnectionValueText(value);
@@ -139,9 +139,9 @@ DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
 
 std::string ConnectionValueText(std::string_view value, ConnQuoting quoting) {
   if (quoting == ConnQuoting::kOdbc)
-    return ReadsPlain(value) && value.find_first_of("={}") == std::string_view::npos ? std::string(value)
+    return ConnectionValueReadsPlain(value) && value.find_first_of("={}") == std::string_view::npos ? std::string(value)
                                                                                      : Enclosed(value, '{', '}');
-  if (ReadsPlain(value) && value.find('=') == std::string_view::npos) return std::string(value);
+  if (ConnectionValueReadsPlain(value) && value.find('=') == std::string_view::npos) return std::string(value);
   return value.find('"') == std::string_view::npos ? Enclosed(value, '"', '"') : Enclosed(value, '{', '}');
 }
 

@@ -69,6 +69,10 @@ enum class ConnQuoting {
   kOdbc,
 };
 
+// Whether `value` written after "Key=" as it stands reads back as itself: no ";", no brace or
+// quote first, no blank or control character around it.
+bool ConnectionValueReadsPlain(std::string_view value);
+
 // The one writer of a value: what follows "Key=" so that ReadConnectionItems gives `value`
 // back.
 std::string ConnectionValueText(std::string_view value, ConnQuoting quoting = ConnQuoting::kList);

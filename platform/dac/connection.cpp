@@ -290,9 +290,19 @@ std::string CatalogName(const std::string& name, MetaNameRule rule) {
   return rule == MetaNameRule::kUpperBare && !name.empty() ? FoldMetaName(name, rule) : name;
 }
 
-// A pattern of a cached list by the server's rule: ASCII letters only on the embedded engine.
+// A pattern of a cached list of names by the server's rule: ASCII letters only on the embedded
+// engine; on Oracle the pattern is read as a name (CatalogName) and matches case for case, as its
+// LIKE does.
 bool PatternMatches(const std::string& name, const std::string& pattern, MetaNameRule rule) {
-  return rule == MetaNameRule::kAsciiBlind ? LikeMatchAsciiBlind(name, pattern) : LikeMatch(name, pattern, true);
+  switch (rule) {
+    case MetaNameRule::kAsciiBlind:
+      return LikeMatchAsciiBlind(name, pattern);
+    case MetaNameRule::kUpperBare:
+      return LikeMatch(name, CatalogName(pattern, rule), false);
+    case MetaNameRule::kCaseBlind:
+      break;
+  }
+  return LikeMatch(name, pattern, true);
 }
 
 // The column the wildcard of a cached kind narrows; null for kinds read each time.
@@ -371,9 +381,12 @@ std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& r
   std::vector<Row> rows;
   size_t column = 0;
   while (column < cols.size() && cols[column].name != pattern_column) ++column;
+  // A result set's key is no name of the catalog: Oracle's rule for names does not read it.
+  const MetaNameRule pattern_rule =
+      req.kind == mkResultSetFields && rule == MetaNameRule::kUpperBare ? MetaNameRule::kCaseBlind : rule;
   for (const Row& r : it->second.rows) {
     if (!req.wildcard.empty() &&
-        (column >= r.size() || !PatternMatches(r[column].AsString(), req.wildcard, rule)))
+        (column >= r.size() || !PatternMatches(r[column].AsString(), req.wildcard, pattern_rule)))
       continue;
     rows.push_back(r);
     rows.back()[0] = Value(static_cast<int32_t>(rows.size()));

@@ -114,5 +114,31 @@ TEST(MetaCacheOracleCase, TableNamesByAPatternInAnyCase) {
   }
 }
 
+// A column-name pattern is read as Oracle reads a name, as a table-name pattern is: bare in upper
+// case, quoted exactly. FAILING for the rows where the quoted column "Id" beside ID tells: the
+// cached list is narrowed ignoring case, so a bare id or ID also gives "Id", and a quoted pattern
+// finds nothing. The controls: no pattern, a pattern that only one column can match, and i_,
+// which Oracle's LIKE reads as I_ and so matches Id too.
+TEST(MetaCacheOracleCase, FieldNamesByAPatternAsOracleReadsIt) {
+  const std::pair<const char*, FieldNameList> rows[] = {
+      {"", {"ID", "Id", "X"}},  // control
+      {"x%", {"X"}},            // control
+      {"\"X\"", {"X"}},
+      {"ID", {"ID"}},
+      {"i_", {"ID", "Id"}},  // I_ as Oracle's LIKE reads it: "_" takes d too
+      {"_d", {"ID"}},
+      {"\"Id\"", {"Id"}},
+  };
+  for (const auto& [pattern, columns] : rows) {
+    TestServer server("Ora", "version 19.0.0.0.0\nCREATE TABLE T (ID NUMBER(10), \"Id\" NUMBER(10), X NUMBER(10))\n");
+    server.Install();
+    Connection conn("DriverID=Ora;Database=QS;User_Name=QS;Password=x");
+    conn.Open();
+    FieldNameList got = conn.GetFieldNames("T", pattern);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, columns) << pattern;
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac
