@@ -2276,6 +2276,44 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
   }
 }
 
+// An identity column numbers rows from its seed by its increment, and a value once given is not
+// given again: not after a refused INSERT (its values are lost, a gap follows), nor after the row
+// holding the highest value is deleted. The control: inserts that all succeed number 1, 2.
+TEST(TestServerRows, IdentityValuesFollowTheSeedAndAreNotGivenTwice) {
+  struct Case {
+    const char* name;
+    const char* identity;            // the column's IDENTITY clause
+    std::vector<std::string> steps;  // each refused or accepted, as it comes
+    const char* ids;                 // SELECT ID FROM T afterwards
+  };
+  const Case cases[] = {
+      {"two inserts (control)", "IDENTITY(1,1)", {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)"}, "1,2"},
+      {"a seed of 100", "IDENTITY(100,1)", {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)"}, "100,101"},
+      {"an increment of 10", "IDENTITY(1,10)", {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)"}, "1,11"},
+      {"after a refused insert", "IDENTITY(1,1)",
+       {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)"}, "1,3"},
+      {"after the last row is deleted", "IDENTITY(1,1)",
+       {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)", "DELETE FROM T WHERE V = 2",
+        "INSERT INTO T (V) VALUES (3)"},
+       "1,3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, std::string("CREATE TABLE T (ID INT ") + c.identity + " NOT NULL, V INT, CONSTRAINT UQ_T_V UNIQUE (V))");
+    for (const std::string& sql : c.steps) {
+      // Only the repeated value is refused, by the unique constraint.
+      const bool repeated = c.steps.size() == 3 && &sql == &c.steps[1] && sql == c.steps[0];
+      const std::string got = Outcome(*conn, sql);
+      EXPECT_EQ(got.substr(0, got.find(' ')), repeated ? "2627" : "accepted") << sql;
+    }
+    std::string ids;
+    for (const std::string& l : Lines(Exec(*conn, "SELECT ID FROM T ORDER BY ID"))) ids += (ids.empty() ? "" : ",") + l;
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
 // A refused INSERT adds none of its rows: a key taken (also by the second row of an INSERT ...
 // SELECT whose first row is new), a CHECK, a parent missing. The rows of both tables after it are
 // those before; control: the same statements with values the constraints take add their rows.
@@ -2998,6 +3036,29 @@ TEST(TestServerRows, ChecksConvertIntoMaxTypesFrom2005Only) {
           {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (MAX > 0)", "207"},
       },
       tables, kOracleKeyTables);
+}
+
+// A reserved word names no Oracle object bare, whatever the statement: the sequences and
+// triggers a script drops and makes, and a constraint's new name, as the tables, columns,
+// indexes and constraints above (error numbers not confirmed). Each refusal has the quoted name
+// on the same statement as its control.
+TEST(TestServerRows, OracleRefusesReservedWordsAsBareNamesInEveryStatement) {
+  RunRefusals(
+      {
+          {"Ora", "19.0.0.0.0", "DROP SEQUENCE \"LEVEL\"", "accepted", "CREATE SEQUENCE \"LEVEL\""},
+          {"Ora", "19.0.0.0.0", "DROP SEQUENCE LEVEL", "refused", "CREATE SEQUENCE \"LEVEL\""},
+          {"Ora", "11.2.0.4.0", "CREATE OR REPLACE TRIGGER \"TRIGGER\" BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;",
+           "accepted"},
+          {"Ora", "11.2.0.4.0", "CREATE OR REPLACE TRIGGER TRIGGER BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;",
+           "refused"},
+          {"Ora", "19.0.0.0.0", "DROP TRIGGER \"ORDER\"", "accepted",
+           "CREATE TRIGGER \"ORDER\" BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "19.0.0.0.0", "DROP TRIGGER ORDER", "refused",
+           "CREATE TRIGGER \"ORDER\" BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO \"GROUP\"", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO GROUP", "refused"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
 }
 
 // A statement over the two rows of P, then what SELECT Z FROM P reads back (each row's value, ";"
