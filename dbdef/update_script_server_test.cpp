@@ -4820,6 +4820,41 @@ TEST(UpdateScriptServer, AForeignKeyIsMadeAgainAfterTheKeyItReferencesWhateverIt
       }
 }
 
+// The values of a number column are read under its name as the server holds it, a reserved word
+// or a name in another case included: a fraction the definition's integer type would cut leaves
+// the column as it is, whatever its name, and the value stays. The controls: a plain name.
+TEST(UpdateScriptServer, NarrowedNumberColumnsAreReadUnderEveryName) {
+  struct Row {
+    const char* driver;
+    const char* version;
+    const char* defined;  // the definition's name of the column
+    const char* held;     // the server's, as its fixture writes it
+    const char* read;     // the server's, as its catalog holds it
+  };
+  const Row rows[] = {
+      {"MSSQL", kSS15, "A", "A", "A"},
+      {"MSSQL", kSS15, "ORDER", "[ORDER]", "ORDER"},
+      {"MSSQL", kSS8, "ORDER", "[ORDER]", "ORDER"},
+      {"MSSQL", kSS15, "a", "a", "a"},
+      {"Ora", kOra19, "A", "A", "A"},
+      {"Ora", kOra19, "LEVEL", "\"LEVEL\"", "LEVEL"},
+      {"Ora", kOra11, "LEVEL", "\"LEVEL\"", "LEVEL"},
+      // Renamed to the bare name first, as Oracle reads the definition's.
+      {"Ora", kOra19, "a", "\"a\"", "A"},
+  };
+  for (const Row& r : rows) {
+    const bool ora = std::string(r.driver) == "Ora";
+    const std::string name = std::string(r.driver) + " " + r.version + r.held;
+    const std::string script = RunDrifts(
+        {{name.c_str(), r.driver,
+          {std::string("CREATE TABLE T (K INTEGER NOT NULL, \"") + r.defined + "\" INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))"},
+          std::string(r.version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, " + r.held + " " +
+              (ora ? "NUMBER(10,2)" : "DECIMAL(10,2)") + ", CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {std::string("INSERT INTO T (K, ") + r.held + ") VALUES (1, 1.5)"}, "T", r.read, "1.5", false}});
+    EXPECT_NE(script.find(" is left as it is: 1 value does not go into "), std::string::npos) << name << "\n" << script;
+  }
+}
+
 // A unique index the server holds under its name in another case, a letter beyond ASCII
 // included, is there by the server's rule of names (SQL Server's collation folds every letter,
 // Oracle's bare names fold to upper case): the comparison names it not missing and the script
