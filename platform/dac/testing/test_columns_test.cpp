@@ -3090,6 +3090,28 @@ void RunReadBacks(const std::vector<ReadBackRow>& rows) {
   }
 }
 
+// An UPDATE's and a DELETE's WHERE keep NULL's unknown as a SELECT's does: a comparison with
+// NULL takes no row. P's first row has I = 5, its second NULL. The controls: the same
+// statements over ID, which holds no NULL.
+TEST(TestServerRows, UpdatesAndDeletesTakeNoRowWhoseConditionIsUnknown) {
+  std::vector<ReadBackRow> rows;
+  for (const auto& [driver, version, add] : {std::tuple{"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT"},
+                                             std::tuple{"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z INT"},
+                                             std::tuple{"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(10))"},
+                                             std::tuple{"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(10))"}}) {
+    const std::string before = std::string(add) + "|UPDATE P SET Z = 1|UPDATE P SET I = 5 WHERE ID = 1|";
+    static std::deque<std::string> texts;  // the rows keep pointers into these
+    for (const auto& [sql, read] : {std::pair{"UPDATE P SET Z = 2 WHERE ID <> 7", "2;2;"},
+                                    std::pair{"UPDATE P SET Z = 2 WHERE I <> 7", "2;1;"},
+                                    std::pair{"DELETE FROM P WHERE ID <> 2", "1;"},
+                                    std::pair{"DELETE FROM P WHERE I <> 7", "1;"}}) {
+      texts.push_back(before + sql);
+      rows.push_back({driver, version, texts.back().c_str(), read});
+    }
+  }
+  RunReadBacks(rows);
+}
+
 // A number is stored at its column's scale: Oracle rounds to the scale (123.89 as NUMBER(6,1) is
 // 123.9, as NUMBER(3) 124); SQL Server rounds into a DECIMAL of a smaller scale and truncates into
 // an integer type (10.6496 as int is 10), in an UPDATE as in the default an added column takes.
