@@ -3061,6 +3061,23 @@ TEST(TestServerRows, OracleRefusesReservedWordsAsBareNamesInEveryStatement) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// An Oracle CHECK calls none of the functions that are not deterministic (2436), but a column
+// the table holds under such a name, quoted, is a column, and a text is a text. The control: a
+// CHECK over a plain column.
+TEST(TestServerRows, OracleChecksTellFunctionsFromColumnsOfTheirName) {
+  RunRefusals(
+      {
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (USER <> 'X')", "2436"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (\"USER\" > 0)", "accepted",
+           "ALTER TABLE P ADD (\"USER\" NUMBER(10))"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (\"UID\" > 0)", "accepted",
+           "ALTER TABLE P ADD (\"UID\" NUMBER(10))"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (N <> 'SYSDATE')", "accepted"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_I CHECK (I > 0)", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 // A statement over the two rows of P, then what SELECT Z FROM P reads back (each row's value, ";"
 // after each), or the statement's refusal.
 struct ReadBackRow {
