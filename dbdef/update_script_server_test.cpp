@@ -4855,6 +4855,26 @@ TEST(UpdateScriptServer, NarrowedNumberColumnsAreReadUnderEveryName) {
   }
 }
 
+// A filled number column narrowed to the definition's integer type with the server's default and
+// NOT NULL on it: Oracle moves the values through a new column, SQL Server changes it in place
+// after dropping the default; either way the column keeps its values and stays NOT NULL, and the
+// default (a whole number, or a fraction the new type would round) does not stop the script.
+// The control: no default.
+TEST(UpdateScriptServer, NarrowedNumberColumnsWithADefaultRunToTheEnd) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))"};
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}})
+    for (const char* def : {"", " DEFAULT 2", " DEFAULT 2.5"}) {
+      const bool ora = std::string(driver) == "Ora";
+      const std::string name = std::string(server) + ", default:" + def;
+      RunDrifts({{name.c_str(), driver, source,
+                  std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+                      (ora ? "NUMBER(10,2)" : "DECIMAL(10,2)") + def + " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+                  {"INSERT INTO T (K, A) VALUES (1, 7)"}, "T", "A", "7"}});
+    }
+}
+
 // A unique index the server holds under its name in another case, a letter beyond ASCII
 // included, is there by the server's rule of names (SQL Server's collation folds every letter,
 // Oracle's bare names fold to upper case): the comparison names it not missing and the script
