@@ -3078,6 +3078,32 @@ TEST(TestServerRows, OracleChecksTellFunctionsFromColumnsOfTheirName) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// Index names by each server's rule, in CREATE INDEX as in DROP INDEX: SQL Server's within their
+// table, folded by its collation in every letter (1913 for a second one, 3701 for one the table
+// lacks); Oracle's within the schema, a bare name upper case and a quoted one exactly (955 for a
+// second one, 1418 for one it lacks). Each refusal has its neighbour that is accepted.
+TEST(TestServerRows, IndexNamesFollowEachServersRuleOfNames) {
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "CREATE INDEX ix_v ON P (N)", "accepted"},
+          {"MSSQL", "15.0.4153.1", "CREATE INDEX ix_v ON A (ID)", "1913"},
+          {"MSSQL", "8.00.2039", "CREATE INDEX ix_\xC3\xA4 ON A (V)", "accepted", "CREATE INDEX IX_\xC3\x84 ON B (ID)"},
+          {"MSSQL", "8.00.2039", "CREATE INDEX ix_\xC3\xA4 ON A (V)", "1913", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          {"Ora", "19.0.0.0.0", "CREATE INDEX \"ix_p_n\" ON P (I)", "accepted"},
+          {"Ora", "19.0.0.0.0", "CREATE INDEX ix_p_n ON C (PN)", "955"},
+          {"Ora", "11.2.0.4.0", "CREATE INDEX \"IX_P_\xC3\x84\" ON C (PN)", "955", "CREATE INDEX ix_p_\xC3\xA4 ON P (I)"},
+          {"Ora", "11.2.0.4.0", "CREATE INDEX \"ix_p_\xC3\xA4\" ON C (PN)", "accepted", "CREATE INDEX ix_p_\xC3\xA4 ON P (I)"},
+          {"Ora", "19.0.0.0.0", "DROP INDEX \"ix_p_n\"", "accepted", "CREATE INDEX \"ix_p_n\" ON P (I)"},
+          {"Ora", "19.0.0.0.0", "DROP INDEX \"ix_p_n\"", "1418"},
+          {"Ora", "19.0.0.0.0", "DROP INDEX ix_p_n", "accepted"},
+          {"MSSQL", "15.0.4153.1", "DROP INDEX A.IX_\xC3\x84", "accepted", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          {"MSSQL", "15.0.4153.1", "DROP INDEX A.ix_\xC3\xA4", "accepted", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          {"MSSQL", "15.0.4153.1", "DROP INDEX ix_\xC3\xA4 ON A", "accepted", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          {"MSSQL", "8.00.2039", "DROP INDEX B.ix_\xC3\xA4", "3701", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 // A statement over the two rows of P, then what SELECT Z FROM P reads back (each row's value, ";"
 // after each), or the statement's refusal.
 struct ReadBackRow {
