@@ -3082,7 +3082,7 @@ TEST(TestServerRows, OracleChecksTellFunctionsFromColumnsOfTheirName) {
 // table, folded by its collation in every letter (1913 for a second one, 3701 for one the table
 // lacks); Oracle's within the schema, a bare name upper case and a quoted one exactly (955 for a
 // second one, 1418 for one it lacks). Each refusal has its neighbour that is accepted.
-TEST(TestServerRows, IndexNamesFollowEachServersRuleOfNames) {
+TEST(TestServerRows, IndexAndTriggerNamesFollowEachServersRuleOfNames) {
   RunRefusals(
       {
           {"MSSQL", "15.0.4153.1", "CREATE INDEX ix_v ON P (N)", "accepted"},
@@ -3100,6 +3100,11 @@ TEST(TestServerRows, IndexNamesFollowEachServersRuleOfNames) {
           {"MSSQL", "15.0.4153.1", "DROP INDEX A.ix_\xC3\xA4", "accepted", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
           {"MSSQL", "15.0.4153.1", "DROP INDEX ix_\xC3\xA4 ON A", "accepted", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
           {"MSSQL", "8.00.2039", "DROP INDEX B.ix_\xC3\xA4", "3701", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          // A trigger's name is the schema's, by the same rule (4081 for a second one).
+          {"Ora", "19.0.0.0.0", "CREATE TRIGGER trg_c BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;", "4081",
+           "CREATE TRIGGER TRG_C BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "19.0.0.0.0", "CREATE TRIGGER \"trg_c\" BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;", "accepted",
+           "CREATE TRIGGER TRG_C BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }
