@@ -4875,6 +4875,24 @@ TEST(UpdateScriptServer, NarrowedNumberColumnsWithADefaultRunToTheEnd) {
     }
 }
 
+// The rebuild of a table for its counter keeps a number column its type cannot hold on SQL
+// Server 2000 too, and a key over it: the values stay and the script runs to its end. The
+// control: whole values, which take the definition's type.
+TEST(UpdateScriptServer, RebuiltTablesKeepNumbersTheirTypeCannotHoldOnEveryVersion) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                           "CREATE UNIQUE INDEX UX_T_A ON T (A)"};
+  for (const char* version : {kSS8, kSS15}) {
+    const std::string dest = std::string(version) + "CREATE TABLE T (K INT NOT NULL, A DECIMAL(10,2), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                                    "CREATE UNIQUE INDEX UX_T_A ON T (A)\n";
+    auto rows = [](const char* a) {
+      return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, ") + a + ")", "INSERT INTO T (K, A) VALUES (2, 2)"};
+    };
+    const std::string name = std::string(version).substr(0, 12);
+    RunDrifts({{(name + ", whole values (control)").c_str(), "MSSQL", source, dest, rows("1"), "T", "A", "1"},
+               {(name + ", a fraction").c_str(), "MSSQL", source, dest, rows("1.2"), "T", "A", "1.2", false}});
+  }
+}
+
 // A unique index the server holds under its name in another case, a letter beyond ASCII
 // included, is there by the server's rule of names (SQL Server's collation folds every letter,
 // Oracle's bare names fold to upper case): the comparison names it not missing and the script
