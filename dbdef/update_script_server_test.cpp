@@ -4814,7 +4814,8 @@ TEST(UpdateScriptServer, AForeignKeyIsMadeAgainAfterTheKeyItReferencesWhateverIt
        {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
         std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}})
     for (const bool texts : {true, false})
-      for (const char* key : {"PK_P", "PK_OTHER", "UNIQUE"}) {
+      // PK__P__3213E83F: a name SQL Server gives a key made without one.
+      for (const char* key : {"PK_P", "PK_OTHER", "UNIQUE", "PK__P__3213E83F"}) {
         const std::string name = std::string(server) + ", the key named " + key + (texts ? ", texts" : ", numbers");
         RunDrifts({{name.c_str(), driver, source, dest(version, std::string(driver) == "Ora", key, texts), rows, "C", "PK", "2", false}});
       }
