@@ -4894,6 +4894,32 @@ TEST(UpdateScriptServer, RebuiltTablesKeepNumbersTheirTypeCannotHoldOnEveryVersi
   }
 }
 
+// A unique index of the definition that the server holds as a unique constraint under another
+// name over the same column, which a foreign key of another table references: the script runs to
+// its end (Oracle makes no second index over one column list, ORA-01408; the constraint goes only
+// with the foreign key, 3725, ORA-02273). The control: the server's index under the definition's
+// name.
+TEST(UpdateScriptServer, AUniqueIndexHeldUnderAnotherNameRunsToTheEnd) {
+  const std::vector<std::string> source = {
+      "CREATE TABLE P (K INTEGER NOT NULL, CODE INTEGER, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE UNIQUE INDEX UX_P_CODE ON P (CODE)",
+      "CREATE TABLE C (I INTEGER NOT NULL, PCODE INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"};
+  auto dest = [](const char* version, bool ora, const char* unique) {
+    const std::string number = ora ? "NUMBER(10)" : "INT";
+    return std::string(version) + "CREATE TABLE P (K " + number + " NOT NULL, CODE " + number +
+           ", CONSTRAINT PK_P PRIMARY KEY (K), CONSTRAINT " + unique + " UNIQUE (CODE))\n" + "CREATE TABLE C (I " + number +
+           " NOT NULL, PCODE " + number + ", CONSTRAINT PK_C PRIMARY KEY (I), CONSTRAINT FK_C_P FOREIGN KEY (PCODE) REFERENCES P (CODE))\n";
+  };
+  const std::vector<std::string> rows = {"INSERT INTO P (K, CODE) VALUES (1, 2)", "INSERT INTO C (I, PCODE) VALUES (1, 2)"};
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}})
+    for (const char* unique : {"UX_P_CODE", "UQ_OTHER"}) {
+      const std::string name = std::string(server) + ", held as " + unique;
+      RunDrifts({{name.c_str(), driver, source, dest(version, std::string(driver) == "Ora", unique), rows, "C", "PCODE", "2", false}});
+    }
+}
+
 // A unique index the server holds under its name in another case, a letter beyond ASCII
 // included, is there by the server's rule of names (SQL Server's collation folds every letter,
 // Oracle's bare names fold to upper case): the comparison names it not missing and the script
