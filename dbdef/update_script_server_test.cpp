@@ -112,7 +112,7 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "Fehlender Unique Index\n\tTEIL\n\t\tU_NR\n"
             "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
   // The key column is widened between the drops of the referencing foreign key and the key and
-  // their re-creation; no "Commit;" on SQL Server.
+  // their re-creation, the foreign key after every key and unique index; no "Commit;" on SQL Server.
   EXPECT_EQ(r.script,
             "-- DATABASE UPDATE\n"
             "--\n"
@@ -153,12 +153,12 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\n"
             "GO\n"
             "\n"
-            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\n"
-            "GO\n"
-            "\n"
             "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\n"
             "GO\n"
             "\n"
+            "\n"
+            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\n"
+            "GO\n"
             "\n");
 }
 
@@ -252,8 +252,8 @@ TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsAroundAChangedColumnAnd
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
             "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\nGO\n\n"
-            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\nGO\n\n"
-            "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\nGO\n\n\n");
+            "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\nGO\n\n\n"
+            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\nGO\n\n");
   EXPECT_NE(r.script.find("-- Update to Unicode: No\n"), std::string::npos);
 }
 
