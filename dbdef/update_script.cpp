@@ -1103,6 +1103,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
   MissingFKNode = &DiffNode[drMissingForeignKey];
   LearnDestHeldNames(DiffNode);
+  const size_t start = Script.size();
   std::vector<std::string> newTables, fkList;
   int result = 0;
   try {
@@ -1231,8 +1232,13 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     });
     force_index_statements_ = false;
     Script.push_back("");
-    fkList = ForeignKeysOverLeftColumnsNamed(fkList);
     Script.insert(Script.end(), fkList.begin(), fkList.end());
+    // One rule for every section: a foreign key is made after every key and unique index it may
+    // reference, whichever of them dropped it (1776, ORA-02270 otherwise).
+    const std::vector<std::string> ordered =
+        ForeignKeysLast(ForeignKeysOverLeftColumnsNamed({Script.begin() + static_cast<std::ptrdiff_t>(start), Script.end()}));
+    Script.resize(start);
+    Script.insert(Script.end(), ordered.begin(), ordered.end());
     // Missing sequences.
     {
       TDiffNode& root = DiffNode[drMissingSequence];

@@ -112,7 +112,7 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "Fehlender Unique Index\n\tTEIL\n\t\tU_NR\n"
             "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
   // The key column is widened between the drops of the referencing foreign key and the key and
-  // their re-creation; no "Commit;" on SQL Server.
+  // their re-creation, the foreign key after every key and unique index; no "Commit;" on SQL Server.
   EXPECT_EQ(r.script,
             "-- DATABASE UPDATE\n"
             "--\n"
@@ -153,12 +153,12 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\n"
             "GO\n"
             "\n"
-            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\n"
-            "GO\n"
-            "\n"
             "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\n"
             "GO\n"
             "\n"
+            "\n"
+            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\n"
+            "GO\n"
             "\n");
 }
 
@@ -252,8 +252,8 @@ TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsAroundAChangedColumnAnd
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
             "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\nGO\n\n"
-            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\nGO\n\n"
-            "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\nGO\n\n\n");
+            "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\nGO\n\n\n"
+            "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\nGO\n\n");
   EXPECT_NE(r.script.find("-- Update to Unicode: No\n"), std::string::npos);
 }
 
@@ -4686,6 +4686,240 @@ TEST(UpdateScriptServer, RebuiltTablesKeepNumbersTheirTypeCannotHold) {
   const std::string whole = RunDrifts({{"whole values (control)", "MSSQL", source, dest, rows("1"), "T", "A", "1"}});
   EXPECT_EQ(whole.find(kept), std::string::npos) << whole;
   RunDrifts({{"a fraction", "MSSQL", source, dest, rows("1.2"), "T", "A", "1.2", false, false, kept}});
+}
+
+// A key and the foreign key that references it over number columns whose definition keeps fewer
+// digits: where one side holds a value the narrower type would round (the parent's 1.5) and is
+// left as it is, the other side may not become the narrower type alone, or the foreign key made
+// again between them is refused (1778; Oracle takes NUMBER of any precision, ORA-02267 only
+// between types). Either both stay or the key is left with a comment; the script runs to its
+// end and the parent keeps its value. The control: whole values on both sides, both narrowed.
+TEST(UpdateScriptServer, AKeyAndItsForeignKeyNarrowTogetherOrNotAtAll) {
+  const std::vector<std::string> source = {
+      "CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"};
+  auto dest = [](const char* version, bool ora) {
+    const std::string d = ora ? "NUMBER(10,2)" : "DECIMAL(10,2)", i = ora ? "NUMBER(10)" : "INT";
+    return std::string(version) + "CREATE TABLE P (K " + d + " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+           "CREATE TABLE C (I " + i + " NOT NULL, PK " + d +
+           ", CONSTRAINT PK_C PRIMARY KEY (I), CONSTRAINT FK_C_P FOREIGN KEY (PK) REFERENCES P (K))\n";
+  };
+  auto rows = [](const char* first) {
+    return std::vector<std::string>{std::string("INSERT INTO P (K) VALUES (") + first + ")", "INSERT INTO P (K) VALUES (2)",
+                                    "INSERT INTO C (I, PK) VALUES (1, 2)"};
+  };
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}}) {
+    const bool ora = std::string(driver) == "Ora";
+    RunDrifts({{(std::string(server) + ", whole values (control)").c_str(), driver, source, dest(version, ora), rows("1"), "P", "K",
+                "1"},
+               {(std::string(server) + ", a fraction in the parent").c_str(), driver, source, dest(version, ora), rows("1.5"), "P",
+                "K", "1.5", false}});
+  }
+}
+
+// Numbers at the edges of the definition's number type, negative ones included: a value within
+// its range goes in and the column takes the definition's type; one past it stops the change
+// (8115, ORA-01438) or is rounded into it (-0.5, 99999999.995), so its column is left as it is
+// with a comment and the script runs to its end. Each value past an edge has the edge itself as
+// its control, on the same pair of types.
+TEST(UpdateScriptServer, NumbersAtTheEdgesOfANarrowerRangeRunToTheEnd) {
+  struct Row {
+    const char* driver;
+    const char* version;
+    const char* defined;  // the definition's type of A
+    const char* held;     // the server's
+    const char* value;
+    bool left;            // the column is left as it is
+  };
+  const Row rows[] = {
+      {"MSSQL", kSS15, "DECIMAL(10,2)", "FLOAT", "-99999999.99", false},
+      {"MSSQL", kSS15, "DECIMAL(10,2)", "FLOAT", "-100000000", true},
+      {"MSSQL", kSS8, "DECIMAL(10,2)", "FLOAT", "99999999.99", false},
+      {"MSSQL", kSS8, "DECIMAL(10,2)", "FLOAT", "99999999.995", true},
+      {"MSSQL", kSS15, "INTEGER", "DECIMAL(10,2)", "-99999999", false},
+      {"MSSQL", kSS15, "INTEGER", "DECIMAL(10,2)", "-0.5", true},
+      {"Ora", kOra19, "DECIMAL(10,2)", "FLOAT", "-99999999.99", false},
+      {"Ora", kOra19, "DECIMAL(10,2)", "FLOAT", "-100000000", true},
+      {"Ora", kOra11, "DECIMAL(10,2)", "FLOAT", "99999999.99", false},
+      {"Ora", kOra11, "DECIMAL(10,2)", "FLOAT", "99999999.995", true},
+      {"Ora", kOra11, "INTEGER", "NUMBER(10,2)", "-99999999", false},
+      {"Ora", kOra11, "INTEGER", "NUMBER(10,2)", "-0.5", true},
+  };
+  for (const Row& r : rows) {
+    const std::string name = std::string(r.driver) + " " + r.version + r.held + " into " + r.defined + ": " + r.value;
+    const bool ora = std::string(r.driver) == "Ora";
+    const std::string script = RunDrifts(
+        {{name.c_str(), r.driver, {std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + r.defined + ", CONSTRAINT PK_T PRIMARY KEY (K))"},
+          std::string(r.version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " + r.held +
+              ", CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {std::string("INSERT INTO T (K, A) VALUES (1, ") + r.value + ")"}, "T", "A", r.value, !r.left}});
+    EXPECT_EQ(script.find("-- T.A is left as it is: ") != std::string::npos, r.left) << name << "\n" << script;
+    EXPECT_NE(script.find(r.left ? "-- T.A is left as it is: " : (ora ? "ALTER TABLE T " : "ALTER TABLE [T] ")), std::string::npos)
+        << name << ": the column is changed or left\n" << script;
+  }
+}
+
+// A foreign key and the key it references, named by reserved words, over columns whose type
+// changes: both are dropped before the change and made again after it, every statement naming
+// them as the server reads them (156; Oracle's reserved words as bare names), and the foreign key
+// is there afterwards. The controls: plain names.
+TEST(UpdateScriptServer, ReservedForeignKeyNamesRunToTheEnd) {
+  auto source = [](const char* key) {
+    return std::vector<std::string>{std::string("CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT \"") + key + "\" PRIMARY KEY (K))",
+                                    "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"};
+  };
+  auto dest = [](const char* version, bool ora, const char* key, const char* fk) {
+    const std::string q = ora ? "\"" : "[", e = ora ? "\"" : "]";
+    const std::string text = ora ? "NVARCHAR2(10)" : "NVARCHAR(10)", number = ora ? "NUMBER(10)" : "INT";
+    return std::string(version) + "CREATE TABLE P (K " + text + " NOT NULL, CONSTRAINT " + q + key + e + " PRIMARY KEY (K))\n" +
+           "CREATE TABLE C (I " + number + " NOT NULL, PK " + text + ", CONSTRAINT PK_C PRIMARY KEY (I), CONSTRAINT " + q + fk +
+           e + " FOREIGN KEY (PK) REFERENCES P (K))\n";
+  };
+  const std::vector<std::string> rows = {"INSERT INTO P (K) VALUES ('2')", "INSERT INTO C (I, PK) VALUES (1, '2')"};
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}})
+    for (const auto& [key, fk] : {std::pair{"PK_P", "FK_C_P"}, std::pair{"UNIQUE", "TABLE"}}) {
+      const bool ora = std::string(driver) == "Ora";
+      const std::string name = std::string(server) + ", " + key + " and " + fk;
+      const std::string script =
+          RunDrifts({{name.c_str(), driver, source(key), dest(version, ora, key, fk), rows, "C", "PK", "2", false}});
+      // Made again, as the script ran to its end.
+      const std::string quoted = ora ? std::string("\"") + fk + "\"" : std::string("[") + fk + "]";
+      EXPECT_NE(script.find("CONSTRAINT " + (ora && std::string(fk) != "TABLE" ? std::string(fk) : quoted) + " FOREIGN KEY"),
+                std::string::npos)
+          << name << "\n" << script;
+    }
+}
+
+// The server's key under another name than the definition's (a reserved word among them), with a
+// foreign key of another table referencing it, over a column whose type changes or not: the key
+// is dropped and made again under the definition's name, the foreign key dropped before it
+// (3725, ORA-02273) and made again only after it (1776, ORA-02270). The controls: the key under
+// the definition's name.
+TEST(UpdateScriptServer, AForeignKeyIsMadeAgainAfterTheKeyItReferencesWhateverItsName) {
+  const std::vector<std::string> source = {
+      "CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"};
+  // The key's and the foreign key's columns as texts (their type changes) or as numbers already.
+  auto dest = [](const char* version, bool ora, const char* key, bool texts) {
+    const std::string q = ora ? "\"" : "[", e = ora ? "\"" : "]";
+    const std::string number = ora ? "NUMBER(10)" : "INT", text = texts ? (ora ? "NVARCHAR2(10)" : "NVARCHAR(10)") : number;
+    return std::string(version) + "CREATE TABLE P (K " + text + " NOT NULL, CONSTRAINT " + q + key + e + " PRIMARY KEY (K))\n" +
+           "CREATE TABLE C (I " + number + " NOT NULL, PK " + text +
+           ", CONSTRAINT PK_C PRIMARY KEY (I), CONSTRAINT FK_C_P FOREIGN KEY (PK) REFERENCES P (K))\n";
+  };
+  const std::vector<std::string> rows = {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"};
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}})
+    for (const bool texts : {true, false})
+      // PK__P__3213E83F: a name SQL Server gives a key made without one.
+      for (const char* key : {"PK_P", "PK_OTHER", "UNIQUE", "PK__P__3213E83F"}) {
+        const std::string name = std::string(server) + ", the key named " + key + (texts ? ", texts" : ", numbers");
+        RunDrifts({{name.c_str(), driver, source, dest(version, std::string(driver) == "Ora", key, texts), rows, "C", "PK", "2", false}});
+      }
+}
+
+// The values of a number column are read under its name as the server holds it, a reserved word
+// or a name in another case included: a fraction the definition's integer type would cut leaves
+// the column as it is, whatever its name, and the value stays. The controls: a plain name.
+TEST(UpdateScriptServer, NarrowedNumberColumnsAreReadUnderEveryName) {
+  struct Row {
+    const char* driver;
+    const char* version;
+    const char* defined;  // the definition's name of the column
+    const char* held;     // the server's, as its fixture writes it
+    const char* read;     // the server's, as its catalog holds it
+  };
+  const Row rows[] = {
+      {"MSSQL", kSS15, "A", "A", "A"},
+      {"MSSQL", kSS15, "ORDER", "[ORDER]", "ORDER"},
+      {"MSSQL", kSS8, "ORDER", "[ORDER]", "ORDER"},
+      {"MSSQL", kSS15, "a", "a", "a"},
+      {"Ora", kOra19, "A", "A", "A"},
+      {"Ora", kOra19, "LEVEL", "\"LEVEL\"", "LEVEL"},
+      {"Ora", kOra11, "LEVEL", "\"LEVEL\"", "LEVEL"},
+      // Renamed to the bare name first, as Oracle reads the definition's.
+      {"Ora", kOra19, "a", "\"a\"", "A"},
+  };
+  for (const Row& r : rows) {
+    const bool ora = std::string(r.driver) == "Ora";
+    const std::string name = std::string(r.driver) + " " + r.version + r.held;
+    const std::string script = RunDrifts(
+        {{name.c_str(), r.driver,
+          {std::string("CREATE TABLE T (K INTEGER NOT NULL, \"") + r.defined + "\" INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))"},
+          std::string(r.version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, " + r.held + " " +
+              (ora ? "NUMBER(10,2)" : "DECIMAL(10,2)") + ", CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {std::string("INSERT INTO T (K, ") + r.held + ") VALUES (1, 1.5)"}, "T", r.read, "1.5", false}});
+    EXPECT_NE(script.find(" is left as it is: 1 value does not go into "), std::string::npos) << name << "\n" << script;
+  }
+}
+
+// A filled number column narrowed to the definition's integer type with the server's default and
+// NOT NULL on it: Oracle moves the values through a new column, SQL Server changes it in place
+// after dropping the default; either way the column keeps its values and stays NOT NULL, and the
+// default (a whole number, or a fraction the new type would round) does not stop the script.
+// The control: no default.
+TEST(UpdateScriptServer, NarrowedNumberColumnsWithADefaultRunToTheEnd) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))"};
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}})
+    for (const char* def : {"", " DEFAULT 2", " DEFAULT 2.5"}) {
+      const bool ora = std::string(driver) == "Ora";
+      const std::string name = std::string(server) + ", default:" + def;
+      RunDrifts({{name.c_str(), driver, source,
+                  std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+                      (ora ? "NUMBER(10,2)" : "DECIMAL(10,2)") + def + " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+                  {"INSERT INTO T (K, A) VALUES (1, 7)"}, "T", "A", "7"}});
+    }
+}
+
+// The rebuild of a table for its counter keeps a number column its type cannot hold on SQL
+// Server 2000 too, and a key over it: the values stay and the script runs to its end. The
+// control: whole values, which take the definition's type.
+TEST(UpdateScriptServer, RebuiltTablesKeepNumbersTheirTypeCannotHoldOnEveryVersion) {
+  const std::vector<std::string> source = {"CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                           "CREATE UNIQUE INDEX UX_T_A ON T (A)"};
+  for (const char* version : {kSS8, kSS15}) {
+    const std::string dest = std::string(version) + "CREATE TABLE T (K INT NOT NULL, A DECIMAL(10,2), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                                    "CREATE UNIQUE INDEX UX_T_A ON T (A)\n";
+    auto rows = [](const char* a) {
+      return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, ") + a + ")", "INSERT INTO T (K, A) VALUES (2, 2)"};
+    };
+    const std::string name = std::string(version).substr(0, 12);
+    RunDrifts({{(name + ", whole values (control)").c_str(), "MSSQL", source, dest, rows("1"), "T", "A", "1"},
+               {(name + ", a fraction").c_str(), "MSSQL", source, dest, rows("1.2"), "T", "A", "1.2", false}});
+  }
+}
+
+// A unique index of the definition that the server holds as a unique constraint under another
+// name over the same column, which a foreign key of another table references: the script runs to
+// its end (Oracle makes no second index over one column list, ORA-01408; the constraint goes only
+// with the foreign key, 3725, ORA-02273). The control: the server's index under the definition's
+// name.
+TEST(UpdateScriptServer, AUniqueIndexHeldUnderAnotherNameRunsToTheEnd) {
+  const std::vector<std::string> source = {
+      "CREATE TABLE P (K INTEGER NOT NULL, CODE INTEGER, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE UNIQUE INDEX UX_P_CODE ON P (CODE)",
+      "CREATE TABLE C (I INTEGER NOT NULL, PCODE INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"};
+  auto dest = [](const char* version, bool ora, const char* unique) {
+    const std::string number = ora ? "NUMBER(10)" : "INT";
+    return std::string(version) + "CREATE TABLE P (K " + number + " NOT NULL, CODE " + number +
+           ", CONSTRAINT PK_P PRIMARY KEY (K), CONSTRAINT " + unique + " UNIQUE (CODE))\n" + "CREATE TABLE C (I " + number +
+           " NOT NULL, PCODE " + number + ", CONSTRAINT PK_C PRIMARY KEY (I), CONSTRAINT FK_C_P FOREIGN KEY (PCODE) REFERENCES P (CODE))\n";
+  };
+  const std::vector<std::string> rows = {"INSERT INTO P (K, CODE) VALUES (1, 2)", "INSERT INTO C (I, PCODE) VALUES (1, 2)"};
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}})
+    for (const char* unique : {"UX_P_CODE", "UQ_OTHER"}) {
+      const std::string name = std::string(server) + ", held as " + unique;
+      RunDrifts({{name.c_str(), driver, source, dest(version, std::string(driver) == "Ora", unique), rows, "C", "PCODE", "2", false}});
+    }
 }
 
 // A unique index the server holds under its name in another case, a letter beyond ASCII

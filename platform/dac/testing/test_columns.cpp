@@ -1361,6 +1361,9 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   // SQL Server's ALTER COLUMN gives type and nullability; the default is a constraint of its
   // own and stays.
   col.identity = existing.identity;
+  col.identity_seed = existing.identity_seed;
+  col.identity_increment = existing.identity_increment;
+  col.identity_last = existing.identity_last;
   col.has_default = existing.has_default;
   col.default_text = existing.default_text;
   col.default_name = existing.default_name;
@@ -2320,20 +2323,18 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     for (const auto& source : sources) {
       std::vector<Value> row;
       for (size_t i = 0; i < table->columns.size(); ++i) {
-        const Column& col = table->columns[i];
-        Value v = col.identity ? Value::Null() : StoredDefault(*table, col);
-        if (col.identity) {
-          int64_t last = 0;
-          for (const auto& r : table->rows)
-            if (!r[i].IsNull()) last = std::max(last, r[i].AsInt64());
-          for (const auto& r : added)
-            if (!r[i].IsNull()) last = std::max(last, r[i].AsInt64());
-          v = Value(last + 1);
-        }
-        row.push_back(v);
+        Column& col = table->columns[i];
+        const bool given = std::find(targets.begin(), targets.end(), i) != targets.end();
+        row.push_back(col.identity && !given ? Value(col.NextIdentity()) : StoredDefault(*table, col));
       }
-      for (size_t k = 0; k < targets.size(); ++k)
-        row[targets[k]] = StoreAs(*table, table->columns[targets[k]], exprs[k].Eval(source), exprs[k].type);
+      for (size_t k = 0; k < targets.size(); ++k) {
+        Column& col = table->columns[targets[k]];
+        row[targets[k]] = StoreAs(*table, col, exprs[k].Eval(source), exprs[k].type);
+        // A value given past the last one becomes the last (SET IDENTITY_INSERT).
+        if (const Value& v = row[targets[k]]; col.identity && !v.IsNull() &&
+            (!col.identity_last || (col.identity_increment > 0 ? v.AsInt64() > *col.identity_last : v.AsInt64() < *col.identity_last)))
+          col.identity_last = v.AsInt64();
+      }
       // Oracle's DEFAULT seq.NEXTVAL (from 12c) where the statement names no value.
       for (size_t i = 0; i < table->columns.size(); ++i)
         if (const Column& col = table->columns[i];

@@ -2277,6 +2277,44 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
   }
 }
 
+// An identity column numbers rows from its seed by its increment, and a value once given is not
+// given again: not after a refused INSERT (its values are lost, a gap follows), nor after the row
+// holding the highest value is deleted. The control: inserts that all succeed number 1, 2.
+TEST(TestServerRows, IdentityValuesFollowTheSeedAndAreNotGivenTwice) {
+  struct Case {
+    const char* name;
+    const char* identity;            // the column's IDENTITY clause
+    std::vector<std::string> steps;  // each refused or accepted, as it comes
+    const char* ids;                 // SELECT ID FROM T afterwards
+  };
+  const Case cases[] = {
+      {"two inserts (control)", "IDENTITY(1,1)", {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)"}, "1,2"},
+      {"a seed of 100", "IDENTITY(100,1)", {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)"}, "100,101"},
+      {"an increment of 10", "IDENTITY(1,10)", {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)"}, "1,11"},
+      {"after a refused insert", "IDENTITY(1,1)",
+       {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)"}, "1,3"},
+      {"after the last row is deleted", "IDENTITY(1,1)",
+       {"INSERT INTO T (V) VALUES (1)", "INSERT INTO T (V) VALUES (2)", "DELETE FROM T WHERE V = 2",
+        "INSERT INTO T (V) VALUES (3)"},
+       "1,3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, std::string("CREATE TABLE T (ID INT ") + c.identity + " NOT NULL, V INT, CONSTRAINT UQ_T_V UNIQUE (V))");
+    for (const std::string& sql : c.steps) {
+      // Only the repeated value is refused, by the unique constraint.
+      const bool repeated = c.steps.size() == 3 && &sql == &c.steps[1] && sql == c.steps[0];
+      const std::string got = Outcome(*conn, sql);
+      EXPECT_EQ(got.substr(0, got.find(' ')), repeated ? "2627" : "accepted") << sql;
+    }
+    std::string ids;
+    for (const std::string& l : Lines(Exec(*conn, "SELECT ID FROM T ORDER BY ID"))) ids += (ids.empty() ? "" : ",") + l;
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
 // A refused INSERT adds none of its rows: a key taken (also by the second row of an INSERT ...
 // SELECT whose first row is new), a CHECK, a parent missing. The rows of both tables after it are
 // those before; control: the same statements with values the constraints take add their rows.
@@ -3001,6 +3039,77 @@ TEST(TestServerRows, ChecksConvertIntoMaxTypesFrom2005Only) {
       tables, kOracleKeyTables);
 }
 
+// A reserved word names no Oracle object bare, whatever the statement: the sequences and
+// triggers a script drops and makes, and a constraint's new name, as the tables, columns,
+// indexes and constraints above (error numbers not confirmed). Each refusal has the quoted name
+// on the same statement as its control.
+TEST(TestServerRows, OracleRefusesReservedWordsAsBareNamesInEveryStatement) {
+  RunRefusals(
+      {
+          {"Ora", "19.0.0.0.0", "DROP SEQUENCE \"LEVEL\"", "accepted", "CREATE SEQUENCE \"LEVEL\""},
+          {"Ora", "19.0.0.0.0", "DROP SEQUENCE LEVEL", "refused", "CREATE SEQUENCE \"LEVEL\""},
+          {"Ora", "11.2.0.4.0", "CREATE OR REPLACE TRIGGER \"TRIGGER\" BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;",
+           "accepted"},
+          {"Ora", "11.2.0.4.0", "CREATE OR REPLACE TRIGGER TRIGGER BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;",
+           "refused"},
+          {"Ora", "19.0.0.0.0", "DROP TRIGGER \"ORDER\"", "accepted",
+           "CREATE TRIGGER \"ORDER\" BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "19.0.0.0.0", "DROP TRIGGER ORDER", "refused",
+           "CREATE TRIGGER \"ORDER\" BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO \"GROUP\"", "accepted"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO GROUP", "refused"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// An Oracle CHECK calls none of the functions that are not deterministic (2436), but a column
+// the table holds under such a name, quoted, is a column, and a text is a text. The control: a
+// CHECK over a plain column.
+TEST(TestServerRows, OracleChecksTellFunctionsFromColumnsOfTheirName) {
+  RunRefusals(
+      {
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (USER <> 'X')", "2436"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (\"USER\" > 0)", "accepted",
+           "ALTER TABLE P ADD (\"USER\" NUMBER(10))"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (\"UID\" > 0)", "accepted",
+           "ALTER TABLE P ADD (\"UID\" NUMBER(10))"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_N CHECK (N <> 'SYSDATE')", "accepted"},
+          {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_I CHECK (I > 0)", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// Index names by each server's rule, in CREATE INDEX as in DROP INDEX: SQL Server's within their
+// table, folded by its collation in every letter (1913 for a second one, 3701 for one the table
+// lacks); Oracle's within the schema, a bare name upper case and a quoted one exactly (955 for a
+// second one, 1418 for one it lacks). Each refusal has its neighbour that is accepted.
+TEST(TestServerRows, IndexAndTriggerNamesFollowEachServersRuleOfNames) {
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "CREATE INDEX ix_v ON P (N)", "accepted"},
+          {"MSSQL", "15.0.4153.1", "CREATE INDEX ix_v ON A (ID)", "1913"},
+          {"MSSQL", "8.00.2039", "CREATE INDEX ix_\xC3\xA4 ON A (V)", "accepted", "CREATE INDEX IX_\xC3\x84 ON B (ID)"},
+          {"MSSQL", "8.00.2039", "CREATE INDEX ix_\xC3\xA4 ON A (V)", "1913", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          {"Ora", "19.0.0.0.0", "CREATE INDEX \"ix_p_n\" ON P (I)", "accepted"},
+          {"Ora", "19.0.0.0.0", "CREATE INDEX ix_p_n ON C (PN)", "955"},
+          {"Ora", "11.2.0.4.0", "CREATE INDEX \"IX_P_\xC3\x84\" ON C (PN)", "955", "CREATE INDEX ix_p_\xC3\xA4 ON P (I)"},
+          {"Ora", "11.2.0.4.0", "CREATE INDEX \"ix_p_\xC3\xA4\" ON C (PN)", "accepted", "CREATE INDEX ix_p_\xC3\xA4 ON P (I)"},
+          {"Ora", "19.0.0.0.0", "DROP INDEX \"ix_p_n\"", "accepted", "CREATE INDEX \"ix_p_n\" ON P (I)"},
+          {"Ora", "19.0.0.0.0", "DROP INDEX \"ix_p_n\"", "1418"},
+          {"Ora", "19.0.0.0.0", "DROP INDEX ix_p_n", "accepted"},
+          {"MSSQL", "15.0.4153.1", "DROP INDEX A.IX_\xC3\x84", "accepted", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          {"MSSQL", "15.0.4153.1", "DROP INDEX A.ix_\xC3\xA4", "accepted", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          {"MSSQL", "15.0.4153.1", "DROP INDEX ix_\xC3\xA4 ON A", "accepted", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          {"MSSQL", "8.00.2039", "DROP INDEX B.ix_\xC3\xA4", "3701", "CREATE INDEX IX_\xC3\x84 ON A (ID)"},
+          // A trigger's name is the schema's, by the same rule (4081 for a second one).
+          {"Ora", "19.0.0.0.0", "CREATE TRIGGER trg_c BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;", "4081",
+           "CREATE TRIGGER TRG_C BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "19.0.0.0.0", "CREATE TRIGGER \"trg_c\" BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;", "accepted",
+           "CREATE TRIGGER TRG_C BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 // A statement over the two rows of P, then what SELECT Z FROM P reads back (each row's value, ";"
 // after each), or the statement's refusal.
 struct ReadBackRow {
@@ -3028,6 +3137,28 @@ void RunReadBacks(const std::vector<ReadBackRow>& rows) {
       for (const std::string& line : Lines(Exec(*conn, "SELECT Z FROM P"))) read += line + ";";
     EXPECT_EQ(read, r.read);
   }
+}
+
+// An UPDATE's and a DELETE's WHERE keep NULL's unknown as a SELECT's does: a comparison with
+// NULL takes no row. P's first row has I = 5, its second NULL. The controls: the same
+// statements over ID, which holds no NULL.
+TEST(TestServerRows, UpdatesAndDeletesTakeNoRowWhoseConditionIsUnknown) {
+  std::vector<ReadBackRow> rows;
+  for (const auto& [driver, version, add] : {std::tuple{"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD Z INT"},
+                                             std::tuple{"MSSQL", "8.00.2039", "ALTER TABLE P ADD Z INT"},
+                                             std::tuple{"Ora", "19.0.0.0.0", "ALTER TABLE P ADD (Z NUMBER(10))"},
+                                             std::tuple{"Ora", "11.2.0.4.0", "ALTER TABLE P ADD (Z NUMBER(10))"}}) {
+    const std::string before = std::string(add) + "|UPDATE P SET Z = 1|UPDATE P SET I = 5 WHERE ID = 1|";
+    static std::deque<std::string> texts;  // the rows keep pointers into these
+    for (const auto& [sql, read] : {std::pair{"UPDATE P SET Z = 2 WHERE ID <> 7", "2;2;"},
+                                    std::pair{"UPDATE P SET Z = 2 WHERE I <> 7", "2;1;"},
+                                    std::pair{"DELETE FROM P WHERE ID <> 2", "1;"},
+                                    std::pair{"DELETE FROM P WHERE I <> 7", "1;"}}) {
+      texts.push_back(before + sql);
+      rows.push_back({driver, version, texts.back().c_str(), read});
+    }
+  }
+  RunReadBacks(rows);
 }
 
 // A number is stored at its column's scale: Oracle rounds to the scale (123.89 as NUMBER(6,1) is

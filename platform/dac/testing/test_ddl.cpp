@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "platform/dac/testing/test_server_state.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik::dac {
 namespace {
@@ -223,7 +224,12 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       if (oracle) throw DacError(ErrorKind::kOther, "ORA-00907: missing right parenthesis", 907, "42000");
       col.identity = true;
       col.not_null = true;  // SQL Server: an identity column is never nullable
-      c.Parenthesised();
+      if (const std::vector<std::string> args = c.Parenthesised(); args.size() == 2) {
+        const std::optional<int64_t> seed = os::ReadInt64(args[0]), step = os::ReadInt64(args[1]);
+        if (!seed || !step || *step == 0) throw NotModelled("an IDENTITY of (" + args[0] + ", " + args[1] + ")");
+        col.identity_seed = *seed;
+        col.identity_increment = *step;
+      }
     } else if (c.TakeAll({"PRIMARY", "KEY"})) {
       col.primary_key = true;
     } else if (c.TakeAll({"GENERATED", "BY", "DEFAULT", "AS", "IDENTITY"}) ||
@@ -638,11 +644,10 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                                   "' because it does not satisfy these conditions.",
                               4901, "42000");
     }
-    int64_t identity = 0;
     // NEWID() gives each row its own value; any other default is one value for the statement.
     const bool per_row = filled && !oracle && RunsPerRow(col.default_text);
     for (auto& row : table.rows) {
-      row.push_back(col.identity ? Value(++identity) : fill);
+      row.push_back(col.identity ? Value(col.NextIdentity()) : fill);
       if (per_row) fill = AddedDefault(table, col);
     }
     const bool key = col.primary_key;
@@ -948,8 +953,10 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   } else if (oracle && c.TakeAll({"RENAME", "CONSTRAINT"})) {
     // A foreign key's or CHECK's new name; a key's index keeps its own name, which this catalog
     // does not hold apart: beyond it.
+    RefuseReservedName(c, false);
     const std::string from = c.Name();
     if (!c.Take("TO")) throw DacError(ErrorKind::kOther, "ORA-00946: missing TO keyword", 946, "42000");
+    RefuseReservedName(c, false);
     const std::string to = c.Name();
     if (SameName(table.pk_name, from) ||
         std::any_of(table.indexes.begin(), table.indexes.end(), [&](const Index& i) { return i.constraint && SameName(i.name, from); }))
@@ -1146,17 +1153,17 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       CreateSequence(name, c);
       sequences.push_back(name);
     } else if (c.Take("TRIGGER")) {
+      RefuseReservedName(c, false);
       Trigger trigger{c.Name(), {}, sql};
       while (!c.AtEnd() && !c.Take("ON")) c.Skip();
       if (!c.AtEnd()) trigger.table = c.Name();
-      auto it = std::find_if(triggers.begin(), triggers.end(),
-                             [&](const Trigger& t) { return os::EqualsNoCase(t.name, trigger.name); });
+      auto it = std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) { return SameName(t.name, trigger.name); });
       // A trigger's name is the schema's: OR REPLACE replaces only the same table's trigger.
       if (it != triggers.end() && !replace)
         throw oracle ? DacError(ErrorKind::kObjectExists, "ORA-04081: trigger '" + it->name + "' already exists", 4081,
                                 "42S01")
                      : Exists(it->name);
-      if (it != triggers.end() && !os::EqualsNoCase(it->table, trigger.table))
+      if (it != triggers.end() && !SameName(it->table, trigger.table))
         throw DacError(ErrorKind::kObjectExists,
                        "ORA-04095: trigger '" + it->name + "' already exists on another table, cannot replace it", 4095,
                        "42S01");
@@ -1245,8 +1252,10 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       erase(tables, c.Name(), "table", [](const Table& t) -> const std::string& { return t.name; });
     } else if (c.Take("SEQUENCE")) {
       RefuseSequenceBefore2012();
+      RefuseReservedName(c, false);
       erase(sequences, c.Name(), "sequence", [](const std::string& s) -> const std::string& { return s; });
     } else if (c.Take("TRIGGER")) {
+      RefuseReservedName(c, false);
       erase(triggers, c.Name(), "trigger", [](const Trigger& t) -> const std::string& { return t.name; });
     } else if (c.Take("PROCEDURE") || c.Take("PROC") || c.Take("FUNCTION")) {
       erase(routines, c.Name(), "procedure", [](const Routine& r) -> const std::string& { return r.name; });
@@ -1266,11 +1275,10 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
         throw DacError(ErrorKind::kOther, "Must specify the table name and index name for the DROP INDEX statement.",
                        159, "42000");
       for (Table& t : tables) {
-        if (!on_table.empty() && !os::EqualsNoCase(t.name, on_table)) continue;
+        if (!on_table.empty() && !SameName(t.name, on_table)) continue;
         // The index of a key goes with its constraint only.
-        const bool key = os::EqualsNoCase(t.pk_name, name);
-        auto it = std::find_if(t.indexes.begin(), t.indexes.end(),
-                               [&](const Index& i) { return os::EqualsNoCase(i.name, name); });
+        const bool key = SameName(t.pk_name, name);
+        auto it = std::find_if(t.indexes.begin(), t.indexes.end(), [&](const Index& i) { return SameName(i.name, name); });
         if (key || (it != t.indexes.end() && it->constraint)) {
           throw oracle ? DacError(ErrorKind::kOther,
                                   "ORA-02429: cannot drop index used for enforcement of unique/primary key", 2429,

@@ -175,6 +175,15 @@ struct Column {
   bool has_scale = false;
   bool not_null = false;
   bool identity = false;
+  // SQL Server: IDENTITY(seed, increment) and the last value given; a value once given (by a
+  // refused INSERT too) is not given again.
+  int64_t identity_seed = 1;
+  int64_t identity_increment = 1;
+  std::optional<int64_t> identity_last;
+  int64_t NextIdentity() {
+    identity_last = identity_last ? *identity_last + identity_increment : identity_seed;
+    return *identity_last;
+  }
   bool has_default = false;
   std::string default_text;
   bool with_values = false;  // SQL Server: the default fills the rows there though the column is nullable
