@@ -68,6 +68,12 @@ int CreateNewDatabaseFile(const std::string& path) {
   throw DacError(ErrorKind::kOther, "Cannot create " + path + ": " + os::ErrorText(err));
 }
 
+// Removes `path` only while it is still the file `made` this run created: never a file that has
+// taken the name since.
+void RemoveMadeFile(const std::string& path, int made) {
+  if (os::NamesOpenFile(path, made)) os::RemoveFile(path);
+}
+
 // Opens the file `made` that this run just created at `path` (never creating one), and checks
 // that the engine opened that very file.
 void OpenCreatedFile(const std::string& path, int made, Handle& h) {
@@ -92,8 +98,7 @@ void CreateAccessDatabase(const std::string& path, AccessStorageFaults* faults) 
     OpenCreatedFile(path, made.Get(), h);
     EnsureSideCatalog(h.db);
   } catch (...) {
-    // Only the file made here: never one that took the name since.
-    if (os::NamesOpenFile(path, made.Get())) os::RemoveFile(path);
+    RemoveMadeFile(path, made.Get());
     throw;
   }
 }
@@ -135,15 +140,16 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   if (faults && faults->before_create) faults->before_create();
   // The engine writes into an empty file it finds: the name is taken here, exclusively.
   const os::UniqueFd made(CreateNewDatabaseFile(dest));
-  {
-    StmtPtr st = PrepareStmt(h.db, "VACUUM INTO ?");
-    sqlite3_bind_text(st.get(), 1, dest.c_str(), -1, SQLITE_TRANSIENT);
-    rc = sqlite3_step(st.get());
-  }
-  if (rc != SQLITE_DONE) {
-    DacError e = SqliteError(h.db, rc, "VACUUM INTO " + dest);
-    if (os::NamesOpenFile(dest, made.Get())) os::RemoveFile(dest);
-    throw e;
+  try {
+    {
+      StmtPtr st = PrepareStmt(h.db, "VACUUM INTO ?");
+      sqlite3_bind_text(st.get(), 1, dest.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(st.get());
+    }
+    if (rc != SQLITE_DONE) throw SqliteError(h.db, rc, "VACUUM INTO " + dest);
+  } catch (...) {
+    RemoveMadeFile(dest, made.Get());
+    throw;
   }
 }
 
