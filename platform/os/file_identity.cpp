@@ -88,4 +88,10 @@ std::string OutputOntoInputProblem(const std::vector<RunFile>& outputs, const st
   return {};
 }
 
+bool NamesOpenFile(const std::string& path, int fd) {
+  struct stat named {}, open {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
 }  // namespace lorvik::os

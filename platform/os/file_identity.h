@@ -14,6 +14,11 @@ namespace lorvik::os {
 // folder), or neither exists and their resolved paths are equal.
 [[nodiscard]] bool WritesOnto(const std::string& output, const std::string& input);
 
+// True when the name `path` itself (a link there is not followed) is the file open at `fd`: one
+// device and inode. A run that created a file removes its name only while this holds, never a
+// file put in its place since. False when nothing has the name or either cannot be looked at.
+[[nodiscard]] bool NamesOpenFile(const std::string& path, int fd);
+
 // A file a run reads or writes, with what it is to the run ("the database", "the script file").
 struct RunFile {
   std::string role;

@@ -1,5 +1,6 @@
 #include "platform/os/file_identity.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -47,6 +48,36 @@ TEST(FileIdentity, OutputOntoInputByInodeOrResolvedPath) {
       {"", db, false},
   };
   for (const Case& c : cases) EXPECT_EQ(WritesOnto(c.output, c.input), c.same) << c.output << " onto " << c.input;
+}
+
+// A run removes the file it made only while the name still is that file: not one renamed onto the
+// name since, nor a link to it there, nor anything once the name is gone.
+TEST(FileIdentity, NameIsTheOpenFileOnlyByDeviceAndInode) {
+  const lorvik::testing::TestFolder folder;
+  const fs::path d = folder.path();
+  const fs::path made = d / "made.mdb", spare = d / "spare.mdb";
+  std::ofstream(made) << "db";
+  const int fd = ::open(made.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  fs::create_hard_link(made, d / "hard.mdb");
+  fs::create_symlink(made, d / "link.mdb");
+  struct Case {
+    std::string name;
+    bool same;
+  };
+  const Case cases[] = {
+      {made.string(), true},
+      {(d / "hard.mdb").string(), true},   // one inode under two names
+      {(d / "link.mdb").string(), false},  // the link itself is no file of ours
+      {(d / "missing.mdb").string(), false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NamesOpenFile(c.name, fd), c.same) << c.name;
+  std::ofstream(spare) << "db";  // same bytes, another file
+  fs::rename(spare, made);
+  EXPECT_FALSE(NamesOpenFile(made.string(), fd)) << "a file renamed onto the name";
+  EXPECT_FALSE(NamesOpenFile((d / "hard.mdb").string(), -1)) << "no open file";
+  ::close(fd);
 }
 
 TEST(FileIdentity, ProblemNamesBothFiles) {

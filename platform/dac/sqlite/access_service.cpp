@@ -15,6 +15,7 @@
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/dac/sqlite/sqlite_session.h"
 #include "platform/os/error_text.h"
+#include "platform/os/file_identity.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
 
@@ -58,21 +59,46 @@ void Exec(sqlite3* db, const std::string& sql) {
   if (rc != SQLITE_OK) throw SqliteError(db, rc, sql);
 }
 
+// Creates the empty file `path`, which nothing may have yet; its descriptor, owned by the caller.
+int CreateNewDatabaseFile(const std::string& path) {
+  const int fd = os::CreateNewFile(path);
+  if (fd >= 0) return fd;
+  const int err = errno;
+  if (err == EEXIST) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + path);
+  throw DacError(ErrorKind::kOther, "Cannot create " + path + ": " + os::ErrorText(err));
+}
+
+// Removes `path` only while it is still the file `made` this run created: never a file that has
+// taken the name since.
+void RemoveMadeFile(const std::string& path, int made) {
+  if (os::NamesOpenFile(path, made)) os::RemoveFile(path);
+}
+
+// Opens the file `made` that this run just created at `path` (never creating one), and checks
+// that the engine opened that very file.
+void OpenCreatedFile(const std::string& path, int made, Handle& h) {
+  const int rc = sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc != SQLITE_OK) throw SqliteError(h.db, rc, path);
+  if (!os::NamesOpenFile(path, made))
+    throw DacError(ErrorKind::kObjectExists, "Another file took the name of the new database: " + path);
+}
+
 }  // namespace
 
-void CreateAccessDatabase(const std::string& path) {
+void CreateAccessDatabase(const std::string& path, AccessStorageFaults* faults) {
   if (path.empty()) throw DacError(ErrorKind::kOther, "No database file name given");
   if (Exists(path)) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + path);
   CheckTargetFolder(path);
+  if (faults && faults->before_create) faults->before_create();
+  // The engine's own create flag opens a file that exists: the name is taken here, exclusively.
+  const os::UniqueFd made(CreateNewDatabaseFile(path));
   try {
+    if (faults && faults->after_create) faults->after_create();
     Handle h;
-    int rc = sqlite3_open_v2(path.c_str(), &h.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
-                             nullptr);
-    if (rc != SQLITE_OK) throw SqliteError(h.db, rc, path);
+    OpenCreatedFile(path, made.Get(), h);
     EnsureSideCatalog(h.db);
   } catch (...) {
-    os::RemoveFile(path);
+    RemoveMadeFile(path, made.Get());
     throw;
   }
 }
@@ -111,15 +137,19 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   }
   if (Exists(dest)) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + dest);
   CheckTargetFolder(dest);
-  {
-    StmtPtr st = PrepareStmt(h.db, "VACUUM INTO ?");
-    sqlite3_bind_text(st.get(), 1, dest.c_str(), -1, SQLITE_TRANSIENT);
-    rc = sqlite3_step(st.get());
-  }
-  if (rc != SQLITE_DONE) {
-    DacError e = SqliteError(h.db, rc, "VACUUM INTO " + dest);
-    os::RemoveFile(dest);
-    throw e;
+  if (faults && faults->before_create) faults->before_create();
+  // The engine writes into an empty file it finds: the name is taken here, exclusively.
+  const os::UniqueFd made(CreateNewDatabaseFile(dest));
+  try {
+    {
+      StmtPtr st = PrepareStmt(h.db, "VACUUM INTO ?");
+      sqlite3_bind_text(st.get(), 1, dest.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(st.get());
+    }
+    if (rc != SQLITE_DONE) throw SqliteError(h.db, rc, "VACUUM INTO " + dest);
+  } catch (...) {
+    RemoveMadeFile(dest, made.Get());
+    throw;
   }
 }
 
@@ -196,12 +226,9 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
     throw DacError(ErrorKind::kOther, "Cannot create a folder in " + dir + ": " + os::ErrorText(errno));
   made.path = made.folder + "/" + kBuildFile;
   try {
+    const os::UniqueFd file(CreateNewDatabaseFile(made.path));
     Handle h;
-    // Only this run can create files in the folder: none the engine would read is there.
-    int rc = sqlite3_open_v2(made.path.c_str(), &h.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
-    if (rc != SQLITE_OK) throw SqliteError(h.db, rc, made.path);
+    OpenCreatedFile(made.path, file.Get(), h);
     // Hidden until published, and publishing syncs it: no sync or journal file before.
     Exec(h.db, kUnsynced);
     EnsureSideCatalog(h.db);

@@ -1,6 +1,7 @@
 // The Access service of the embedded driver: create a new database file, compact a file.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/dac/error.h"
@@ -14,17 +15,23 @@ namespace lorvik::dac {
 struct AccessStorageFaults {
   os::SyncFaults sync;                // the syncs of PublishAccessDatabase
   bool fail_next_compaction = false;  // the next compaction, or question about one, fails as on a full disk
+  // Between the check of a new file's name and its create (CreateAccessDatabase, a compaction into
+  // a new file), and between the create and the engine's open (CreateAccessDatabase): a test plants
+  // a file or fails there.
+  std::function<void()> before_create, after_create;
 };
 
-// Creates an empty database file at path (with its side catalog). Throws DacError:
-// kObjectExists when the file exists already (it is left untouched), kObjectMissing when the
-// folder does not exist, kOther when the folder cannot be written.
-void CreateAccessDatabase(const std::string& path);
+// Creates an empty database file at path (with its side catalog): the name is taken exclusively,
+// so a file there, also one that appears while the call runs, is never opened, written or removed.
+// Throws DacError: kObjectExists when the file exists already (it is left untouched),
+// kObjectMissing when the folder does not exist, kOther when the folder cannot be written. On
+// failure the file made is removed, unless another file has taken its name since.
+void CreateAccessDatabase(const std::string& path, AccessStorageFaults* faults = nullptr);
 
 // Writes a compacted copy of source to dest (VACUUM INTO). dest must not exist; source is not
 // changed. With dest empty, source itself is compacted in place. Throws DacError (kObjectMissing
-// for a missing source, kObjectExists for an existing dest, kOther else); on failure a partly
-// written dest is removed. `unsynced`: source is a hidden file that is synced when it is
+// for a missing source, kObjectExists for an existing dest, also one that appears while the call
+// runs, which is never written or removed; kOther else); on failure a partly written dest is removed. `unsynced`: source is a hidden file that is synced when it is
 // published (or thrown away), so the in-place compaction needs no sync and no journal file.
 void CompactAccessDatabase(const std::string& source, const std::string& dest = {}, bool unsynced = false,
                            AccessStorageFaults* faults = nullptr);

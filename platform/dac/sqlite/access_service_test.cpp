@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/dac/testing/test_db.h"
 
@@ -32,6 +37,114 @@ TEST(AccessService, CreateRefusesExistingFilesAndMissingFolders) {
   Connection c("DriverID=MSAcc;Database=" + db.dir() + "/second.MDB");
   c.Open();
   EXPECT_TRUE(c.GetTableNames().empty());
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file that takes the name after the check and before the create (another program's database,
+// bytes that are no database, a link to a database, a dangling link) is never opened, written or
+// removed, whether a database is created or compacted into the name; with no plant on the same
+// road the database is made.
+TEST(AccessService, NewFileNeverTouchesAFilePlantedAfterTheCheck) {
+  namespace fs = std::filesystem;
+  TempDb other;
+  other.Open()->ExecSQL("CREATE TABLE kept (a INTEGER)");
+  const std::string theirs = FileBytes(other.path());
+  const fs::path dir = other.dir();
+  const fs::path target = dir / "elsewhere.mdb";
+  enum class Plant { kNone, kDatabase, kNoDatabase, kLink, kDangling };
+  const struct {
+    const char* name;
+    Plant plant;
+  } rows[] = {{"no plant", Plant::kNone},
+              {"a database", Plant::kDatabase},
+              {"no database", Plant::kNoDatabase},
+              {"a link to a database", Plant::kLink},
+              {"a dangling link", Plant::kDangling}};
+  const struct {
+    const char* name;
+    std::function<void(const std::string&, AccessStorageFaults*)> make;
+    std::vector<std::string> tables;
+  } roads[] = {{"create", [](const std::string& name, AccessStorageFaults* f) { CreateAccessDatabase(name, f); }, {}},
+               {"compact into", [&](const std::string& name, AccessStorageFaults* f) {
+                  CompactAccessDatabase(other.path(), name, false, f);
+                }, {"kept"}}};
+  int n = 0;
+  for (const auto& road : roads) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(road.name) + ", " + row.name);
+      const fs::path name = dir / ("new" + std::to_string(n++) + ".mdb");
+      fs::remove(target);
+      AccessStorageFaults faults;
+      faults.before_create = [&] {
+        switch (row.plant) {
+          case Plant::kNone: break;
+          case Plant::kDatabase: fs::copy_file(other.path(), name); break;
+          case Plant::kNoDatabase: std::ofstream(name, std::ios::binary) << "precious"; break;
+          case Plant::kLink: fs::copy_file(other.path(), target); [[fallthrough]];
+          case Plant::kDangling: fs::create_symlink(target, name); break;
+        }
+      };
+      if (row.plant == Plant::kNone) {
+        road.make(name.string(), &faults);
+        Connection c("DriverID=MSAcc;Database=" + name.string());
+        c.Open();
+        EXPECT_EQ(c.GetTableNames(), road.tables);
+        continue;
+      }
+      EXPECT_EQ(KindOfFailure([&] { road.make(name.string(), &faults); }), ErrorKind::kObjectExists);
+      ASSERT_TRUE(fs::exists(fs::symlink_status(name))) << "the planted file is kept";
+      if (row.plant == Plant::kDangling) {
+        EXPECT_FALSE(fs::exists(target)) << "nothing made through the link";
+      } else {
+        EXPECT_EQ(FileBytes(row.plant == Plant::kLink ? target : name),
+                  row.plant == Plant::kNoDatabase ? std::string("precious") : theirs);
+      }
+      EXPECT_FALSE(fs::exists(name.string() + "-journal"));
+    }
+  }
+}
+
+// A failure once the file is made removes that file, never one that has taken its name since.
+TEST(AccessService, CreateFailingRemovesOnlyItsOwnFile) {
+  namespace fs = std::filesystem;
+  TempDb other;
+  const std::string theirs = FileBytes(other.path());
+  const fs::path dir = other.dir();
+  enum class Then { kGoOn, kFail, kReplaced };
+  const struct {
+    const char* name;
+    Then then;
+  } rows[] = {{"no failure", Then::kGoOn}, {"a failure", Then::kFail}, {"another file renamed onto it", Then::kReplaced}};
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path name = dir / ("made" + std::to_string(n++) + ".mdb");
+    AccessStorageFaults faults;
+    faults.after_create = [&] {
+      ASSERT_TRUE(fs::exists(name)) << "made before the engine opens it";
+      if (row.then == Then::kFail) throw DacError(ErrorKind::kOther, "disk gone");
+      if (row.then == Then::kReplaced) {
+        fs::copy_file(other.path(), dir / "spare.mdb");
+        fs::rename(dir / "spare.mdb", name);
+      }
+    };
+    if (row.then == Then::kGoOn) {
+      CreateAccessDatabase(name.string(), &faults);
+      EXPECT_TRUE(fs::exists(name));
+      continue;
+    }
+    EXPECT_EQ(KindOfFailure([&] { CreateAccessDatabase(name.string(), &faults); }),
+              row.then == Then::kFail ? ErrorKind::kOther : ErrorKind::kObjectExists);
+    if (row.then == Then::kFail) {
+      EXPECT_FALSE(fs::exists(name)) << "its own file is removed";
+    } else {
+      EXPECT_EQ(FileBytes(name), theirs) << "the other file is kept as it was";
+    }
+  }
 }
 
 TEST(AccessService, CompactKeepsRowsAndDeclaredTypes) {
