@@ -260,8 +260,8 @@ TEST(DBConnString, OptionsComeFromTheirKeysNotFromAPassword) {
 
 // The reader takes a value that starts with a quote as quoted: a user name or password that
 // starts with ' or " must be written so that it reads back whole, in a new text and in one read
-// and edited. FAILING for those rows: written bare, "'pw" leaves an unclosed quote (the text no
-// longer reads) and "\"pw\"" comes back as pw. The controls: quotes further in, and a ";" that
+// and edited. Written bare, "'pw" would leave an unclosed quote (the text no
+// longer reads) and "\"pw\"" would come back as pw. The controls: quotes further in, and a ";" that
 // brings braces.
 TEST(DBConnString, LoginsStartingWithAQuoteReadBackWhole) {
   const char* const values[] = {"pw'x", "a\"b", "'a;b'", "'pw", "\"pw\"", "'", "''x"};
@@ -289,9 +289,9 @@ TEST(DBConnString, LoginsStartingWithAQuoteReadBackWhole) {
 
 // The login the dialog shows is the one the driver makes: the driver reads OSAuthent among the
 // connection's parameters only (one in the ODBC options goes to the ODBC driver as an attribute
-// it does not know). Unchecking OS login then logs in by user name for good. FAILING for the row
-// with OSAuthent among the ODBC options: the dialog shows OS login the driver never makes, and
-// the unchecked box comes back checked after saving. The controls: OSAuthent as a parameter.
+// it does not know). Unchecking OS login then logs in by user name for good. OSAuthent among the
+// ODBC options is not read: the driver never makes that login, and an unchecked box would come
+// back checked after saving. The controls: OSAuthent as a parameter.
 TEST(DBConnString, OsLoginShownIsTheDriversLogin) {
   const std::vector<std::string> installed = {"ODBC Driver 18 for SQL Server"};
   const auto trusted = [&](const std::string& text) {

@@ -62,10 +62,9 @@ TEST(OraTriggerFeedsColumnFromSequence, RecognisesTheAssignmentOfTheColumn) {
 // Hand-written identity triggers in the forms in use: the sequence's next value as a fallback
 // (NVL, COALESCE), one SELECT feeding two columns from two sequences, and the row renamed by
 // REFERENCING NEW AS. An alternative-quoting literal (q'[...]') is a literal, quotes inside it
-// too. FAILING for the fallback and two-column rows (the column is fed, the scan wants the
-// sequence's name right after ":=" or SELECT), for the renamed row (the scan knows :NEW only) and
-// for the q'[...]' rows (a quote inside ends the literal early: the code after it is taken for a
-// literal, the literal's rest for code). The controls: the plain forms, REFERENCING OLD, and a
+// too. The fallback and two-column rows feed the column though the sequence's name does
+// not follow ":=" or SELECT; the renamed row uses another name than :NEW; in the q'[...]' rows a
+// quote inside does not end the literal. The controls: the plain forms, REFERENCING OLD, and a
 // plain literal.
 TEST(OraTriggerFeedsColumnFromSequence, HandWrittenFormsAndAlternativeQuoting) {
   const FeedRow rows[] = {

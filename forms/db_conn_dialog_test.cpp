@@ -71,6 +71,17 @@ TEST(DBConnDialog, ShowsFillsAndComposes) {
   EXPECT_TRUE(d.messages.empty());
 }
 
+// The text the dialog saves when OK is pressed on `text` with nothing edited.
+std::string SavedWithoutAnEdit(const std::string& text) {
+  Dialog d;
+  d.dlg.conn = text;
+  d.dlg.show();
+  QApplication::processEvents();
+  d.dlg.Button1Click(d.dlg.Button1);
+  EXPECT_EQ(d.dlg.result(), QDialog::Accepted) << text;
+  return d.dlg.conn;
+}
+
 // A SQL Server connection shown and saved with OK, nothing edited, is written as the dialog's own
 // text was: each option the dialog writes comes back. The control: Encrypt alone. The multi-subnet
 // and column encryption boxes are always hidden: a hidden box stands for its option as it was
@@ -84,21 +95,15 @@ TEST(DBConnDialog, OkWithoutAnEditKeepsTheOptionsTheDialogWrote) {
       "{\"ColumnEncryption=Enabled;Encrypt=Yes;MultiSubnetFailover=Yes\"}",
   };
   for (const char* o : options) {
-    Dialog d;
-    d.dlg.conn = std::string("DriverID=MSSQL;Server=srv1;Database=QDB;User_Name=sa;Password=pw;ODBCAdvanced=") + o;
-    const std::string shown = d.dlg.conn;
-    d.dlg.show();
-    QApplication::processEvents();
-    d.dlg.Button1Click(d.dlg.Button1);
-    EXPECT_EQ(d.dlg.result(), QDialog::Accepted) << o;
-    EXPECT_EQ(d.dlg.conn, shown);
+    const std::string shown = std::string("DriverID=MSSQL;Server=srv1;Database=QDB;User_Name=sa;Password=pw;ODBCAdvanced=") + o;
+    EXPECT_EQ(SavedWithoutAnEdit(shown), shown);
   }
 }
 
 // A text shown and saved with OK, nothing edited, gives the driver what it got on every system,
 // also where a value holds a byte that is not UTF-8 (a Latin-1 file name or password written by
-// another program). FAILING for those rows: the fields turn the byte into U+FFFD, so the saved text
-// names another file and logs in with another password. The controls: the same values in UTF-8.
+// another program). Turned into U+FFFD by the fields, such a byte would make the saved
+// text name another file and log in with another password. The controls: the same values in UTF-8.
 TEST(DBConnDialog, OkWithoutAnEditKeepsValuesThatAreNotUtf8) {
   QtTestApp();
   const char* const texts[] = {
@@ -109,15 +114,7 @@ TEST(DBConnDialog, OkWithoutAnEditKeepsValuesThatAreNotUtf8) {
       "DriverID=MSSQL;Server=srv1;Database=QDB;User_Name=sa;Password=p\xE4;ODBCAdvanced=\"Encrypt=Yes\"",
       "DriverID=Ora;Database=QS;AuthMode=Normal;User_Name=u;Password=p\xE4",
   };
-  for (const char* text : texts) {
-    Dialog d;
-    d.dlg.conn = text;
-    d.dlg.show();
-    QApplication::processEvents();
-    d.dlg.Button1Click(d.dlg.Button1);
-    EXPECT_EQ(d.dlg.result(), QDialog::Accepted) << text;
-    EXPECT_EQ(d.dlg.conn, text);
-  }
+  for (const char* text : texts) EXPECT_EQ(SavedWithoutAnEdit(text), text);
 }
 
 // The database list connects with the driver options of the connection shown, so that a server

@@ -81,8 +81,8 @@ TEST(MetaCacheOracleCase, ColumnsOfABareNameInAnyCase) {
 }
 
 // A table-name pattern is read as Oracle reads a name: bare in upper case letter by letter, quoted
-// exactly; its dictionary compares the pattern's letters exactly. FAILING for the bare rows in
-// another case than held: the pattern went to the dictionary as written and found nothing. The
+// exactly; its dictionary compares the pattern's letters exactly. A bare pattern in
+// another case than held is folded before it reaches the dictionary. The
 // controls: patterns as held, no pattern, and SQL Server, whose catalog ignores case.
 TEST(MetaCacheOracleCase, TableNamesByAPatternInAnyCase) {
   struct Row {
@@ -115,9 +115,8 @@ TEST(MetaCacheOracleCase, TableNamesByAPatternInAnyCase) {
 }
 
 // A column-name pattern is read as Oracle reads a name, as a table-name pattern is: bare in upper
-// case, quoted exactly. FAILING for the rows where the quoted column "Id" beside ID tells: the
-// cached list is narrowed ignoring case, so a bare id or ID also gives "Id", and a quoted pattern
-// finds nothing. The controls: no pattern, a pattern that only one column can match, and i_,
+// case, quoted exactly. The quoted column "Id" beside ID tells: narrowed
+// ignoring case, a bare id or ID would also give "Id", and a quoted pattern would find nothing. The controls: no pattern, a pattern that only one column can match, and i_,
 // which Oracle's LIKE reads as I_ and so matches Id too.
 TEST(MetaCacheOracleCase, FieldNamesByAPatternAsOracleReadsIt) {
   const std::pair<const char*, FieldNameList> rows[] = {

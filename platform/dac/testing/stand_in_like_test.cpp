@@ -91,8 +91,8 @@ TEST(StandInLike, ChecksDeletesAndSetsNotModelled) {
 // a set; Oracle's "[" as a letter; and the ESCAPE clause of both servers, which makes the
 // character after it a plain one (Oracle: only "%", "_" and itself may follow it, else ORA-01424;
 // SQL Server: any character, also in a set, and one last makes a pattern that matches nothing). The escape
-// character is one character (ORA-01425, SQL Server's 506). FAILING before ESCAPE was read: every
-// ESCAPE row was refused as not modelled. The controls: the same rows without ESCAPE, a
+// character is one character (ORA-01425, SQL Server's 506). No ESCAPE row may pass as a
+// "not modelled" refusal. The controls: the same rows without ESCAPE, a
 // wildcard left unescaped beside an escaped one.
 TEST(StandInLike, LiteralWildcardsAndEscape) {
   struct Row {

@@ -3339,8 +3339,8 @@ TEST(TestServerRows, SqlServerTextsWithAnExponentConvertIntoFloatOnly) {
 // the shorter text is padded with blanks before the comparison, LIKE excepted, as its knowledge
 // base article on strings with trailing spaces says), so a unique key or index finds 'A' and 'a '
 // where 'a' is (2627 on insert, 1505 making the index), and a WHERE finds them; Oracle compares
-// VARCHAR2 letter by letter and blank by blank. FAILING: the rows with a trailing blank on SQL
-// Server. The controls: another letter, the case-blind rows, and the same rows on Oracle.
+// VARCHAR2 letter by letter and blank by blank. The rows with a trailing blank on SQL Server
+// are one value with the row without. The controls: another letter, the case-blind rows, and the same rows on Oracle.
 TEST(TestServerRows, UniqueKeysCompareTextsAsTheServersCollate) {
   RunRefusals(
       {
