@@ -73,6 +73,14 @@ constexpr int kOracleTextMax = 4000, kOracleWideTextMax = 2000;
 [[nodiscard]] std::string AccessSqlServerType(bool mssql, const TColumnTypeRequest& r) {
   const bool exact = r.sql_types;
   const char* ident = r.identity ? " IDENTITY(1,1) NOT NULL" : "";
+  // SQL Server's truth values, numbers and dates are written as creation writes them for the
+  // version: a narrower type would refuse the values creation's type takes (BIGINT's, a negative
+  // SByte), and a script would change a column creation made back and forth.
+  if (mssql && exact && ((r.data_type >= dac::dtBoolean && r.data_type <= dac::dtDouble) ||
+                         (r.data_type >= dac::dtDateTime && r.data_type <= dac::dtDateTimeStamp))) {
+    const bool integer = r.data_type >= dac::dtSByte && r.data_type <= dac::dtUInt64;
+    return MSSQLVersionTypeText(static_cast<dac::TFDDataType>(r.data_type), r.server_version) + (integer ? ident : "");
+  }
   switch (r.data_type) {
     case 1: case 2: case 6:
       return exact ? "TINYINT" : "Byte";
@@ -111,16 +119,21 @@ std::string OracleColumnType(const TColumnTypeRequest& r) {
   const bool exact = r.sql_types;
   switch (r.data_type) {
     case 1:
-      return exact ? "NUMBER(3)" : "Byte";
+      return exact ? OracleVersionTypeText(dac::dtBoolean, r.server_version, 0, 0) : "Byte";
     case 2: case 6:
       return exact ? OraNumber(r.precision, 3, r.scale) : "Byte";
     case 3: case 7:
       return exact ? OraNumber(r.precision, 5, r.scale) : "Int16";
     case 4: case 8:
       return exact ? OraNumber(r.precision, 10, r.scale) : "Int32";
-    case 5: case 9:
+    // The places creation gives a 64-bit integer: 19 signed, 20 unsigned.
+    case 5:
+      return exact ? OraNumber(r.precision, 19, r.scale) : "Int32";
+    case 9:
       return exact ? OraNumber(r.precision, 20, r.scale) : "Int32";
-    case 10: case 11:
+    case 10:
+      return exact ? OracleVersionTypeText(dac::dtSingle, r.server_version, 0, 0) : "FLOAT";
+    case 11:
       return "FLOAT";
     case 14: case 15:
       return exact ? OraNumber(r.precision, r.precision, r.scale) : BcdDisplayName(r.precision);

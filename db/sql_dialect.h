@@ -70,7 +70,9 @@ inline constexpr size_t kOracleLongNameBytes = 128;
 [[nodiscard]] int GetMajorVersionNo(std::string_view version_text);
 
 // Column type text of a column (data_type: a dac::TFDDataType) on a system (Access, SQL Server, Oracle; others give "").
-// With sql_types the DDL type, else the display text used by comparisons. A type the texts here
+// With sql_types the DDL type, else the display text used by comparisons. SQL Server's truth
+// values, numbers and dates, and Oracle's truth values, 64-bit integers and single floats, are the
+// types creation writes (BIGINT, BIT, REAL, BINARY_FLOAT...). A type the texts here
 // do not name is the one creation gives a server of server_version (the layer's version number;
 // the newest when not given), as SQL Server's unlimited texts and binaries: TEXT, NTEXT and IMAGE
 // before version 9. With sql_types a type without any text throws dac::DacError.

@@ -56,9 +56,9 @@ TEST(SqlDialect, FieldTypeNamesPerSystem) {
       {TDBSystem::kAccess, dtGUID, 0, 0, 0, false, false, false, 0, true, "UNIQUEIDENTIFIER"},
       // Oracle
       {TDBSystem::kOracle, dtInt32, 0, 0, 0, false, false, false, 0, true, "NUMBER(10, 0)"},
-      {TDBSystem::kOracle, dtInt64, 0, 0, 0, false, false, false, 0, true, "NUMBER(20, 0)"},
+      {TDBSystem::kOracle, dtInt64, 0, 0, 0, false, false, false, 0, true, "NUMBER(19, 0)"},
       {TDBSystem::kOracle, dtInt16, 0, 4, 0, false, false, false, 0, true, "NUMBER(4, 0)"},
-      {TDBSystem::kOracle, dtBoolean, 0, 0, 0, false, false, false, 0, true, "NUMBER(3)"},
+      {TDBSystem::kOracle, dtBoolean, 0, 0, 0, false, false, false, 0, true, "NUMBER(1, 0)"},
       {TDBSystem::kOracle, dtInt64, 0, 0, 0, false, false, false, 0, false, "Int32"},
       {TDBSystem::kOracle, dtBCD, 0, 12, 3, false, false, false, 0, true, "NUMBER(12, 3)"},
       {TDBSystem::kOracle, dtExtended, 0, 0, 0, false, false, false, 0, true, "FLOAT"},

@@ -405,9 +405,12 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
         else
           attrs |= dac::caAllowNull;
         schema_used_ |= kSchemaFields;
+        // A currency column's places are those creation gives it (19 and 4 unless the definition
+        // names others): the scripts write its type from them.
+        const bool currency = c.data_type == dac::dtCurrency;
         FSchemaTab->AppendRecord({int64_t{dac::mkTableFields}, TableName, int64_t(fields.size()), name, int64_t(fields.size()),
-                                  int64_t{c.data_type}, int64_t{attrs}, int64_t{fd.precision},
-                                  int64_t{scale != 0 ? scale : fd.size}, int64_t{fd.size}});
+                                  int64_t{c.data_type}, int64_t{attrs}, int64_t{currency ? c.precision : fd.precision},
+                                  int64_t{currency ? c.scale : scale != 0 ? scale : fd.size}, int64_t{fd.size}});
       }
     } else if (kind == "INDEXES") {
       if (ActLabel) ActLabel("INDEXES");

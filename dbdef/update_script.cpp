@@ -1195,6 +1195,13 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
             force_index_statements_ = written == ColumnWritten::kAltered;
             if (written != ColumnWritten::kNone)
               RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, true, Script, Script));
+            // A column left as it is keeps its key, indexes and foreign keys as they are: nothing
+            // of them would change, and the comparison after the script names the column.
+            const auto after = columns_after_script_.find(NameKey(T, os::AsciiUpper(R.FieldName)));
+            if (written == ColumnWritten::kNone && after != columns_after_script_.end() && after->second.left) {
+              force_index_statements_ = false;
+              continue;
+            }
           }
           RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, false, Script, Script));
           force_index_statements_ = false;

@@ -4673,6 +4673,49 @@ TEST(UpdateScriptServer, DecimalsBecomingIntegersRunToTheEndAndKeepTheirFraction
   RunDrifts(runs);
 }
 
+// A number column left as it is (a value does not go into the narrower type unchanged) keeps its
+// key, its index and the foreign key over it: nothing of them is dropped or made again, and the
+// comparison after the script names the column. The control: whole values, where the columns
+// change and their key, index and foreign key are dropped and made again.
+TEST(UpdateScriptServer, ALeftNumberColumnKeepsItsKeyIndexAndForeignKey) {
+  const std::vector<std::string> source = {
+      "CREATE TABLE P (A INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (A))",
+      "CREATE TABLE C (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))"};
+  struct Row {
+    const char* driver;
+    const char* version;
+    const char* value;
+    bool left;
+  };
+  const Row rows[] = {
+      {"MSSQL", kSS15, "1", false},  // control
+      {"MSSQL", kSS15, "1.5", true},
+      {"MSSQL", kSS8, "1", false},  // control
+      {"MSSQL", kSS8, "1.5", true},
+      {"Ora", kOra19, "1", false},  // control
+      {"Ora", kOra19, "1.5", true},
+  };
+  for (const Row& row : rows) {
+    const bool ora = std::string(row.driver) == "Ora";
+    const std::string number = ora ? "NUMBER(10,2)" : "DECIMAL(10,2)";
+    const std::string name = std::string(row.version).substr(0, std::string(row.version).find('\n')) + ", " + row.value;
+    SCOPED_TRACE(name);
+    const std::string script = RunDrifts(
+        {{name.c_str(), row.driver, source,
+          std::string(row.version) + "CREATE TABLE P (A " + number + " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (A))\n" +
+              "CREATE TABLE C (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " + number +
+              ", CONSTRAINT PK_C PRIMARY KEY (K), CONSTRAINT FK_C_A FOREIGN KEY (A) REFERENCES P (A))\n"
+              "CREATE INDEX IX_C_A ON C (A)\n",
+          {std::string("INSERT INTO P (A) VALUES (") + row.value + ")",
+           std::string("INSERT INTO C (K, A) VALUES (1, ") + row.value + ")"},
+          "C", "A", row.value, !row.left}});
+    for (const char* object : {"PK_P", "FK_C_A", "IX_C_A"})
+      EXPECT_EQ(script.find(object) != std::string::npos, !row.left) << object << "\n" << script;
+    EXPECT_EQ(script.find("-- P.A is left as it is: ") != std::string::npos, row.left) << script;
+    EXPECT_EQ(script.find("-- C.A is left as it is: ") != std::string::npos, row.left) << script;
+  }
+}
+
 // SQL Server rebuilds a table whose counter it lacks, copying every row into a table of the
 // definition's types: a number column whose values the definition's type would not keep as they
 // are (1.2 and 1.4 both 1) keeps its type there, with a comment. The control: whole values.

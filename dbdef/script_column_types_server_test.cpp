@@ -1,0 +1,236 @@
+// The column types the update script writes against those creation writes, for every field type
+// a definition holds, on SQL Server 8 and 15 and Oracle 11 and 19.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/ddl_table.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/db_xml.h"
+#include "dbdef/diff_tree.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/testing/script_run.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik {
+// Named: the tests build in unity batches beside other files' fixtures.
+namespace script_column_types {
+
+const char kMSSQLConn[] = "DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim";
+const char kOraConn[] = "DriverID=Ora;Database=orcl;User_Name=QS;PWD=geheim";
+
+struct Server {
+  const char* driver;
+  const char* conn;
+  const char* fixture;
+};
+const Server kServers[] = {
+    {"MSSQL", kMSSQLConn, "version 8.00.2039\nschema dbo\n"},
+    {"MSSQL", kMSSQLConn, "version 15.0.4153.1\nschema dbo\n"},
+    {"Ora", kOraConn, "version 11.2.0.4.0\nuser QS\n"},
+    {"Ora", kOraConn, "version 19.0.0.0.0\nuser QS\n"},
+};
+
+// A definition of table T: the key K and column A_COL of the field type.
+std::string Definition(int field_type, const std::string& sizes) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS>"
+         "<K dataType=\"3\" notnull=\"1\"/><A_COL dataType=\"" +
+         std::to_string(field_type) + "\" " + sizes +
+         "/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></T>"
+         "</TABLES></DB>";
+}
+
+// The type of A_COL in a CREATE TABLE text or a script line: what follows the name, without
+// NOT NULL and the line's comma.
+std::string TypeAfterName(std::string line) {
+  for (const char* name : {"[A_COL]", "A_COL"}) {
+    const size_t at = line.find(name);
+    if (at == std::string::npos) continue;
+    line = line.substr(at + std::string(name).size());
+    break;
+  }
+  while (!line.empty() && (line.back() == ',' || line.back() == '\r')) line.pop_back();
+  if (const size_t nn = line.find(" NOT NULL"); nn != std::string::npos) line.erase(nn);
+  const size_t start = line.find_first_not_of(" \t");
+  return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+// Creation's type: the table made from the definition on a fresh server.
+std::string CreationType(const Server& s, const std::string& definition) {
+  dac::TestServer server(s.driver, s.fixture);
+  server.Install();
+  dac::Connection conn(s.conn);
+  conn.Open();
+  TDB_XML x(&conn, {}, "DATA");
+  if (!x.LoadXML(definition, false)) return "(no definition)";
+  TFKMemTab* tab = nullptr;
+  if (x.LoadTable("T", tab, true, false, false) != 0) return "(not created)";
+  for (const std::string& statement : server.Statements()) {
+    if (statement.rfind("CREATE TABLE", 0) != 0) continue;
+    std::istringstream lines(statement);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("A_COL") != std::string::npos) return TypeAfterName(line);
+  }
+  return "(no CREATE TABLE)";
+}
+
+// A script against a server that holds T as `dest` (with `rows`): its lines, what the server
+// refuses of it, and what the comparison after it finds.
+struct Outcome {
+  std::string text, refused, value;  // the value of A_COL in the row K = 1 afterwards
+  int compared_after = 0;
+};
+
+Outcome WriteAndRun(const Server& s, const std::string& definition, const std::string& dest,
+                const std::vector<std::string>& rows = {}) {
+  dac::TestServer server(s.driver, std::string(s.fixture) + dest + "\n");
+  server.Install();
+  {
+    dac::Connection c(s.conn);
+    c.Open();
+    for (const std::string& row : rows) c.ExecSQL(row);
+  }
+  Outcome out;
+  auto compare = [&](TDiffTree& tree, std::vector<std::string>* script) {
+    bool textOrConfig = false;
+    TDB_Copy copy(nullptr, nullptr, "DATA", false, s.conn, true, TOperationType::otActivateOnly, false, false,
+                  textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    if (!copy.db_xml || !copy.db_xml->LoadXML(definition, false)) return -100;
+    const int compared = copy.CompareTables(tree);
+    if (script && copy.CreateUpdateScript(tree, *script) != 0) script->push_back("(not written: " + copy.LastErrorText + ")");
+    return compared;
+  };
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  std::vector<std::string> lines;
+  (void)compare(tree, &lines);
+  for (const std::string& line : lines) out.text += line + "\n";
+  out.refused = dac::testing::RunScript(s.conn, out.text);
+  TDiffTree after = TDiffTree::WithStandardRoots();
+  out.compared_after = compare(after, nullptr);
+  if (!rows.empty()) {
+    dac::Connection c(s.conn);
+    c.Open();
+    out.value = c.ExecSQLScalar("SELECT A_COL FROM T WHERE K = 1").AsString();
+  }
+  return out;
+}
+
+// The type the script gives A_COL: its first ADD, ALTER COLUMN or MODIFY of the column.
+std::string ScriptType(const std::string& script) {
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    const bool change = line.find(" ADD ") != std::string::npos || line.find(" ALTER COLUMN ") != std::string::npos ||
+                        line.find(" MODIFY ") != std::string::npos;
+    if (change && (line.find("\t[A_COL]") != std::string::npos || line.find("\tA_COL") != std::string::npos))
+      return TypeAfterName(line);
+  }
+  return "(no statement)";
+}
+
+struct FieldType {
+  TFieldType type;
+  const char* sizes;
+};
+// Every field type a definition can hold that creation makes a column of.
+const FieldType kFieldTypes[] = {
+    {ftString, "size=\"20\""},   {ftSmallint, ""},           {ftInteger, ""},
+    {ftWord, ""},                {ftBoolean, ""},            {ftFloat, ""},
+    {ftCurrency, ""},            {ftBCD, "prec=\"10\" size=\"2\""},
+    {ftDate, ""},                {ftTime, ""},               {ftDateTime, ""},
+    {ftBytes, "size=\"20\""},    {ftVarBytes, "size=\"20\""}, {ftBlob, ""},
+    {ftMemo, ""},                {ftGraphic, ""},            {ftFmtMemo, ""},
+    {ftTypedBinary, ""},         {ftFixedChar, "size=\"20\""}, {ftWideString, "size=\"20\""},
+    {ftLargeint, ""},            {ftOraBlob, ""},            {ftOraClob, ""},
+    {ftGuid, ""},                {ftTimeStamp, ""},          {ftFMTBcd, "prec=\"12\" size=\"3\""},
+    {ftFixedWideChar, "size=\"20\""}, {ftWideMemo, ""},     {ftLongWord, ""},
+    {ftShortint, ""},            {ftByte, ""},               {ftExtended, ""},
+    {ftStream, ""},              {ftSingle, ""},
+};
+
+// Where the script writes another type than creation, on purpose: national texts only with the
+// Unicode update (the database keeps its kind of text until then), variable lengths for fixed
+// ones, and on Oracle LOBs for LONG and LONG RAW (a table takes one LONG column, ORA-01754).
+struct Kept {
+  TFieldType type;
+  const char* server;  // the fixture's first line
+  const char* script_type;
+};
+constexpr const char *kSS8 = "version 8.00.2039", *kSS15 = "version 15.0.4153.1", *kOra11 = "version 11.2.0.4.0",
+                     *kOra19 = "version 19.0.0.0.0";
+const Kept kKept[] = {
+    {ftBytes, kSS8, "VARBINARY(20)"},  {ftBytes, kSS15, "VARBINARY(20)"},
+    {ftFixedChar, kSS8, "VARCHAR(20)"}, {ftFixedChar, kSS15, "VARCHAR(20)"},
+    {ftFixedWideChar, kSS8, "VARCHAR(20)"}, {ftFixedWideChar, kSS15, "VARCHAR(20)"},
+    {ftWideString, kSS8, "VARCHAR(20)"}, {ftWideString, kSS15, "VARCHAR(20)"},
+    {ftFmtMemo, kSS8, "TEXT"}, {ftFmtMemo, kSS15, "VARCHAR(MAX)"},
+    {ftWideMemo, kSS8, "TEXT"}, {ftWideMemo, kSS15, "VARCHAR(MAX)"},
+    {ftFixedChar, kOra11, "VARCHAR2(20)"}, {ftFixedChar, kOra19, "VARCHAR2(20)"},
+    {ftFixedWideChar, kOra11, "VARCHAR2(20)"}, {ftFixedWideChar, kOra19, "VARCHAR2(20)"},
+    {ftWideString, kOra11, "VARCHAR2(20)"}, {ftWideString, kOra19, "VARCHAR2(20)"},
+    {ftFmtMemo, kOra11, "CLOB"}, {ftFmtMemo, kOra19, "CLOB"},
+    {ftWideMemo, kOra11, "CLOB"}, {ftWideMemo, kOra19, "CLOB"},
+    {ftMemo, kOra11, "CLOB"}, {ftMemo, kOra19, "CLOB"},
+    {ftBlob, kOra11, "BLOB"}, {ftBlob, kOra19, "BLOB"},
+    {ftGraphic, kOra11, "BLOB"}, {ftGraphic, kOra19, "BLOB"},
+    {ftTypedBinary, kOra11, "BLOB"}, {ftTypedBinary, kOra19, "BLOB"},
+};
+
+// A column the server lacks is added with the type creation gives its field type on that version,
+// and the script runs to its end.
+TEST(ScriptColumnTypes, UpdateScriptsAddTheTypeCreationWrites) {
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string missing = std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10) NOT NULL" : "K INT NOT NULL") +
+                                ", CONSTRAINT PK_T PRIMARY KEY (K))";
+    for (const FieldType& f : kFieldTypes) {
+      const std::string def = Definition(f.type, f.sizes);
+      std::string wanted = CreationType(s, def);
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + FieldTypeName(f.type) +
+                   ", creation: " + wanted);
+      ASSERT_FALSE(wanted.empty() || wanted.front() == '(');
+      // Oracle reads VARCHAR, which creation writes, as VARCHAR2.
+      if (ora && wanted.rfind("VARCHAR(", 0) == 0) wanted.insert(7, "2");
+      for (const Kept& k : kKept)
+        if (k.type == f.type && std::string(s.fixture).rfind(std::string(k.server) + "\n", 0) == 0) wanted = k.script_type;
+      const Outcome run = WriteAndRun(s, def, missing);
+      EXPECT_EQ(ScriptType(run.text), wanted) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+    }
+  }
+}
+
+// Values over the old script's types go into creation's: a number beyond INT into BIGINT, a
+// negative one into SMALLINT (no TINYINT), and the comparison after the script finds nothing.
+// The control: a value INT holds.
+TEST(ScriptColumnTypes, ValuesBeyondTheNarrowerTypesSurviveTheUpdate) {
+  struct Row {
+    TFieldType type;
+    const char* value;
+  };
+  const Row rows[] = {
+      {ftInteger, "7"},  // control
+      {ftLargeint, "3000000000"},
+      {ftLongWord, "4294967295"},
+      {ftShortint, "-5"},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " +
+                   FieldTypeName(row.type) + " " + row.value);
+      const Outcome run = WriteAndRun(s, Definition(row.type, ""),
+                                  "CREATE TABLE T (K INT NOT NULL, A_COL NVARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+                                  {std::string("INSERT INTO T (K, A_COL) VALUES (1, '") + row.value + "')"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("is left as it is"), std::string::npos) << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.value, row.value);
+    }
+  }
+}
+
+}  // namespace script_column_types
+}  // namespace lorvik
