@@ -20,6 +20,7 @@ constexpr int kMaxLongText = 2147483647;
 // bytes, and characters of a national text (two bytes each).
 constexpr int kMSSQLTextMax = 8000, kMSSQLWideTextMax = 4000;
 constexpr int kOracleTextMax = 4000, kOracleWideTextMax = 2000;
+constexpr int kOracleFixedTextMax = 2000;
 
 [[nodiscard]] bool UsableSize(int size) { return size > 0 && size < 0x3FFFFFFF; }
 
@@ -63,6 +64,10 @@ constexpr int kOracleTextMax = 4000, kOracleWideTextMax = 2000;
     return r.unicode ? LongText("NVARCHAR", kMSSQLWideTextMax, r.long_text_length, wideMemo)
                      : LongText("VARCHAR", kMSSQLTextMax, r.long_text_length, memo);
   }
+  // A fixed length as creation writes it, within the longest fixed text the server takes.
+  if (mssql && r.sql_types && r.fixed_length && UsableSize(r.size) &&
+      r.size <= (r.unicode ? kMSSQLWideTextMax : kMSSQLTextMax))
+    return Paren(r.unicode ? "NCHAR" : "CHAR", r.size);
   if (r.unicode && mssql) return UsableSize(r.size) ? SizedText("NVARCHAR", kMSSQLWideTextMax, r.size, wideMemo) : wideMemo;
   if (UsableSize(r.size)) return mssql ? SizedText("VARCHAR", kMSSQLTextMax, r.size, memo) : Paren("VARCHAR", r.size);
   return mssql ? memo : "TEXT";
@@ -101,6 +106,7 @@ constexpr int kOracleTextMax = 4000, kOracleWideTextMax = 2000;
     case 25: case 26: case 30: case 33:
       if (UsableSize(r.size)) {
         if (r.size == 16) return "UNIQUEIDENTIFIER";
+        if (mssql && exact && r.fixed_length && r.size <= kMSSQLTextMax) return Paren("BINARY", r.size);
         return mssql ? Paren("VARBINARY", r.size) : "IMAGE";
       }
       return mssql ? MSSQLVersionTypeText(dac::dtBlob, r.server_version) : "IMAGE";
@@ -146,6 +152,9 @@ std::string OracleColumnType(const TColumnTypeRequest& r) {
         return r.unicode ? LongText("NVARCHAR2", kOracleWideTextMax, r.long_text_length, "NCLOB")
                          : LongText("VARCHAR2", kOracleTextMax, r.long_text_length, "CLOB");
       }
+      // A fixed length as creation writes it, up to the 2000 of Oracle's CHAR and NCHAR.
+      if (exact && r.fixed_length && UsableSize(r.size) && r.size <= kOracleFixedTextMax)
+        return Paren(r.unicode ? "NCHAR" : "CHAR", r.size);
       if (r.unicode) return UsableSize(r.size) ? SizedText("NVARCHAR2", kOracleWideTextMax, r.size, "NCLOB") : "NCLOB";
       return UsableSize(r.size) ? SizedText("VARCHAR2", kOracleTextMax, r.size, "CLOB") : "CLOB";
     case 25: case 26: case 30:

@@ -81,6 +81,7 @@ struct TColumnTypeRequest {
   int long_text_length = 0;
   bool sql_types = false;  // the DDL type, else the display text comparisons use
   uint64_t server_version = UINT64_MAX;
+  bool fixed_length = false;  // a text or binary of fixed length (CHAR, NCHAR, BINARY)
 };
 
 struct TDBDialect {

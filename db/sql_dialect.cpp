@@ -223,11 +223,11 @@ int GetMajorVersionNo(std::string_view version_text) {
 
 std::string GetSQLFieldTypeName(TDBSystem db_system, int data_type, int size, int precision, int scale,
                                 bool unicode, bool long_text_mode, bool identity,
-                                int long_text_length, bool sql_types, uint64_t server_version) {
+                                int long_text_length, bool sql_types, uint64_t server_version, bool fixed_length) {
   const TDBDialect& d = DialectOf(db_system);
   if (!d.column_type) return {};
   std::string type = d.column_type({data_type, size, precision, scale, unicode, long_text_mode, identity,
-                                    long_text_length, sql_types, server_version});
+                                    long_text_length, sql_types, server_version, fixed_length});
   // A statement without a type would be refused by the server with a less helpful text.
   if (type.empty() && sql_types)
     throw dac::DacError(dac::ErrorKind::kOther, "no column type for data type " + std::to_string(data_type) +

@@ -72,13 +72,15 @@ inline constexpr size_t kOracleLongNameBytes = 128;
 // Column type text of a column (data_type: a dac::TFDDataType) on a system (Access, SQL Server, Oracle; others give "").
 // With sql_types the DDL type, else the display text used by comparisons. SQL Server's truth
 // values, numbers and dates, and Oracle's truth values, 64-bit integers and single floats, are the
-// types creation writes (BIGINT, BIT, REAL, BINARY_FLOAT...). A type the texts here
+// types creation writes (BIGINT, BIT, REAL, BINARY_FLOAT...), and so are texts and binaries of a
+// fixed_length within the server's fixed types (CHAR, NCHAR, BINARY). A type the texts here
 // do not name is the one creation gives a server of server_version (the layer's version number;
 // the newest when not given), as SQL Server's unlimited texts and binaries: TEXT, NTEXT and IMAGE
 // before version 9. With sql_types a type without any text throws dac::DacError.
 [[nodiscard]] std::string GetSQLFieldTypeName(TDBSystem db_system, int data_type, int size, int precision, int scale,
                                               bool unicode, bool long_text_mode, bool identity, int long_text_length,
-                                              bool sql_types, uint64_t server_version = UINT64_MAX);
+                                              bool sql_types, uint64_t server_version = UINT64_MAX,
+                                              bool fixed_length = false);
 
 // K-field type code of a column and its byte size in the structure caches; 0 and 0 when unknown.
 [[nodiscard]] int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size);

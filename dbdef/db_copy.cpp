@@ -511,6 +511,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       rec->SourceScale = static_cast<int32_t>(NumberOf(s, "COLUMN_SCALE"));
       rec->SourceNotNull = (sattrs & dac::caAllowNull) == 0;
       rec->SourceAutoInc = (sattrs & dac::caAutoInc) != 0;
+      rec->SourceFixed = (sattrs & dac::caFixedLen) != 0;
       if (!rec->SourceAutoInc && meta_fields::IsNumeric(rec->SourceType) && !XML)
         rec->SourceAutoInc = ColumnAutoInc(SourceConnection, Source_DB_Type, srcTable, name);
       if (Source_MsProvForOra && rec->SourceType == dac::dtWideString) rec->SourceLen /= 2;
@@ -554,6 +555,7 @@ int TDB_Copy::BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map) 
       rec->SourceScale = static_cast<int32_t>(NumberOf(s, "COLUMN_SCALE"));
       rec->SourceNotNull = (sattrs & dac::caAllowNull) == 0;
       rec->SourceAutoInc = (sattrs & dac::caAutoInc) != 0;
+      rec->SourceFixed = (sattrs & dac::caFixedLen) != 0;
       Map.push_back(std::move(rec));
     }
     return 0;

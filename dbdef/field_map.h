@@ -25,6 +25,7 @@ struct CopyDataFields_Rec_t {
   bool DestAutoIncA = false;  // auto-increment by the destination's column attributes
   bool DestNotNull = false;
   bool SourceNotNull = false;
+  bool SourceFixed = false;  // a text or binary of fixed length in the source
   std::string DestTypeName;  // the destination's type as its catalog names it (empty when not read)
   std::string FNCaseDiff;  // SQL Server: the destination's spelling when only the case differs
   int32_t zg3 = 0;

@@ -473,7 +473,7 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     const std::string type = GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, national,
                                                  IsLongTextColumn(os::AsciiUpper(C)), srcAuto,
                                                  CommonTextLength(false, src.len, dst.len, national), true,
-                                                 DestServerVersion());
+                                                 DestServerVersion(), (src.attrs & dac::caFixedLen) != 0);
     const std::string notNull = "ALTER TABLE " + ScriptName(T) +
                                 std::string(DialectOf(Dest_DB_Type).alter_column) + "\t" + col +
                                 std::string(C.size() < 30 ? 30 - C.size() : 0, ' ') + "\t" + type + " NOT NULL";

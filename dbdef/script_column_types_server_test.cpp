@@ -151,8 +151,8 @@ const FieldType kFieldTypes[] = {
 };
 
 // Where the script writes another type than creation, on purpose: national texts only with the
-// Unicode update (the database keeps its kind of text until then), variable lengths for fixed
-// ones, and on Oracle LOBs for LONG and LONG RAW (a table takes one LONG column, ORA-01754).
+// Unicode update (the database keeps its kind of text until then), and on Oracle LOBs for LONG
+// and LONG RAW (a table takes one LONG column, ORA-01754).
 struct Kept {
   TFieldType type;
   const char* server;  // the fixture's first line
@@ -161,14 +161,11 @@ struct Kept {
 constexpr const char *kSS8 = "version 8.00.2039", *kSS15 = "version 15.0.4153.1", *kOra11 = "version 11.2.0.4.0",
                      *kOra19 = "version 19.0.0.0.0";
 const Kept kKept[] = {
-    {ftBytes, kSS8, "VARBINARY(20)"},  {ftBytes, kSS15, "VARBINARY(20)"},
-    {ftFixedChar, kSS8, "VARCHAR(20)"}, {ftFixedChar, kSS15, "VARCHAR(20)"},
-    {ftFixedWideChar, kSS8, "VARCHAR(20)"}, {ftFixedWideChar, kSS15, "VARCHAR(20)"},
+    {ftFixedWideChar, kSS8, "CHAR(20)"}, {ftFixedWideChar, kSS15, "CHAR(20)"},
     {ftWideString, kSS8, "VARCHAR(20)"}, {ftWideString, kSS15, "VARCHAR(20)"},
     {ftFmtMemo, kSS8, "TEXT"}, {ftFmtMemo, kSS15, "VARCHAR(MAX)"},
     {ftWideMemo, kSS8, "TEXT"}, {ftWideMemo, kSS15, "VARCHAR(MAX)"},
-    {ftFixedChar, kOra11, "VARCHAR2(20)"}, {ftFixedChar, kOra19, "VARCHAR2(20)"},
-    {ftFixedWideChar, kOra11, "VARCHAR2(20)"}, {ftFixedWideChar, kOra19, "VARCHAR2(20)"},
+    {ftFixedWideChar, kOra11, "CHAR(20)"}, {ftFixedWideChar, kOra19, "CHAR(20)"},
     {ftWideString, kOra11, "VARCHAR2(20)"}, {ftWideString, kOra19, "VARCHAR2(20)"},
     {ftFmtMemo, kOra11, "CLOB"}, {ftFmtMemo, kOra19, "CLOB"},
     {ftWideMemo, kOra11, "CLOB"}, {ftWideMemo, kOra19, "CLOB"},
@@ -229,6 +226,24 @@ TEST(ScriptColumnTypes, ValuesBeyondTheNarrowerTypesSurviveTheUpdate) {
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.value, row.value);
     }
+  }
+}
+
+// A fixed-length national text too short for the definition becomes creation's longer NCHAR, on
+// every version, its value kept; before, it became a variable text.
+TEST(ScriptColumnTypes, AFixedTextTooShortStaysFixed) {
+  for (const Server& s : kServers) {
+    SCOPED_TRACE(s.fixture);
+    const bool ora = std::string(s.driver) == "Ora";
+    const Outcome run =
+        WriteAndRun(s, Definition(ftFixedWideChar, "size=\"20\""),
+                    std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") +
+                        " NOT NULL, A_COL NCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))",
+                    {"INSERT INTO T (K, A_COL) VALUES (1, 'ab')"});
+    EXPECT_EQ(ScriptType(run.text), "NCHAR(20)") << run.text;
+    EXPECT_EQ(run.refused, "") << run.text;
+    EXPECT_EQ(run.value, "ab");
+    EXPECT_EQ(run.compared_after, 0) << run.text;
   }
 }
 

@@ -74,10 +74,10 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
 
 // The type text of a column in a script; an Access counter is written as Access knows it.
 [[nodiscard]] std::string ScriptType(TDBSystem system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
-                       int longTextLength, uint64_t version) {
+                       int longTextLength, uint64_t version, bool fixed) {
   if (const std::string_view counter = DialectOf(system).counter_type; identity && !counter.empty()) return std::string(counter);
   return GetSQLFieldTypeName(system, type, size, prec, scale, unicode, longText, identity, longTextLength, true,
-                             version);
+                             version, fixed);
 }
 
 // The kinds of Oracle column types, as far as a change of type in place depends on them.
@@ -586,7 +586,7 @@ std::string TDB_Copy::ScriptColumnType(const CopyDataFields_Rec_t& R0, bool Unic
   const bool national = UnicodeUpdate || (R.DestPos >= 0 && IsNationalText(R.DestType));
   return ScriptType(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec, R.SourceScale,
                     national, IsLongTextColumn(os::AsciiUpper(R.FieldName)), R.SourceAutoInc,
-                    CommonTextLength(true, static_cast<int>(R.SourceLen), 0, national), DestServerVersion());
+                    CommonTextLength(true, static_cast<int>(R.SourceLen), 0, national), DestServerVersion(), R.SourceFixed);
 }
 
 std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
