@@ -123,6 +123,33 @@ TEST(ResultCaches, UserLockColumnsReportedWithoutLengthCount255) {
   }
 }
 
+// Oracle: the upload keys come from the trigger that fills LAST_UPLOAD_KEYS.NEXTVAL only while
+// it is enabled (a disabled one fills nothing). The controls:
+// the trigger as created, and enabled again.
+TEST(ResultCaches, OracleUploadKeysNeedAnEnabledTrigger) {
+  const char* fixture =
+      "version 19.0.0.0.0\n"
+      "CREATE TABLE LAST_UPLOAD (MEUPLOADKEY NUMBER(10), STATION_NO NVARCHAR2(20))\n"
+      "CREATE TABLE LAST_UPLOAD_KEYS (NEXTVAL NUMBER(10))\n"
+      "CREATE SEQUENCE LUK_SEQ\n"
+      "CREATE TRIGGER TR_LUK BEFORE INSERT ON LAST_UPLOAD_KEYS FOR EACH ROW BEGIN :NEW.NEXTVAL := LUK_SEQ.NEXTVAL; END;\n";
+  const struct {
+    std::vector<std::string> then;
+    uint8_t expected;
+  } cases[] = {
+      {{}, 1},  // control
+      {{"ALTER TRIGGER TR_LUK DISABLE"}, 0},
+      {{"ALTER TABLE LAST_UPLOAD_KEYS DISABLE ALL TRIGGERS"}, 0},
+      {{"ALTER TRIGGER TR_LUK DISABLE", "ALTER TRIGGER TR_LUK ENABLE"}, 1},  // control
+  };
+  for (const auto& c : cases) {
+    ServerSession s("Ora", fixture);
+    for (const std::string& sql : c.then) s.rec.pDBLORVIKConnection->ExecSQL(sql);
+    EXPECT_EQ(CheckLastUploadKeys(&s.rec, nullptr), 0);
+    EXPECT_EQ(s.rec.Last_Upload_Keys_Exists, c.expected) << (c.then.empty() ? "" : c.then.front());
+  }
+}
+
 TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {
   const char* fixture =
       "CREATE TABLE LAST_UPLOAD (MEUPLOADKEY INT, STATION_NO NVARCHAR(20))\n"

@@ -201,6 +201,7 @@ class TDB_Copy {
                                   dac::Connection* SourceConnection_, const std::string& DestSchema_,
                                   dac::Connection* DestConnection_, TDiffNode& Node);
   [[nodiscard]] bool CheckOraDestSequence(const std::string& SequenceName);
+  // True when the destination has an enabled trigger of the key (a disabled one feeds nothing).
   [[nodiscard]] bool CheckOraDestTrigger(const std::string& TriggerKey, const std::string& TableName);
   [[nodiscard]] bool CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
                                                        const std::string& TableName);

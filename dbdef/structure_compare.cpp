@@ -372,13 +372,16 @@ bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*S
     } else {
       std::vector<TOraTriggerEntry> list;
       GetOraTriggerScripts(*SourceConnection_, TableName, list, false);
-      for (const auto& t : list) srcKeys.push_back(t.key);
+      // A disabled trigger runs on no statement: the destination needs none for it.
+      for (const auto& t : list)
+        if (t.trigger.enabled) srcKeys.push_back(t.key);
     }
     if (srcKeys.empty()) return false;
     std::vector<TOraTriggerEntry> dst;
     GetOraTriggerScripts(*DestConnection_, TableName, dst, false);
     for (const auto& key : srcKeys) {
-      if (std::none_of(dst.begin(), dst.end(), [&](const TOraTriggerEntry& e) { return os::EqualsNoCase(e.key, key); })) {
+      if (std::none_of(dst.begin(), dst.end(),
+                       [&](const TOraTriggerEntry& e) { return e.trigger.enabled && os::EqualsNoCase(e.key, key); })) {
         TableNode(Node, TableName).Add(key);
         added = true;
       }
@@ -406,7 +409,8 @@ bool TDB_Copy::CheckOraDestTrigger(const std::string& TriggerKey, const std::str
   try {
     std::vector<TOraTriggerEntry> dst;
     GetOraTriggerScripts(*DestConnection, TableName, dst, false);
-    return std::any_of(dst.begin(), dst.end(), [&](const TOraTriggerEntry& e) { return os::EqualsNoCase(e.key, TriggerKey); });
+    return std::any_of(dst.begin(), dst.end(),
+                       [&](const TOraTriggerEntry& e) { return e.trigger.enabled && os::EqualsNoCase(e.key, TriggerKey); });
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
     return CodeForException(false);
