@@ -155,9 +155,10 @@ TEST(StructureCompareServer, OracleSequencesTriggersAndKeys) {
                    "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS from USER_TRIGGERS where "
                    "TABLE_NAME = 'TEIL' order by TRIGGER_NAME"));
   std::string trigger, sequence;
-  EXPECT_TRUE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL"));
+  EXPECT_TRUE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL", "TETEIL"));
   EXPECT_EQ(trigger, "TEIL_INS");
   EXPECT_EQ(sequence, "TEIL_SEQ");
+  EXPECT_FALSE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL", "TENAME"));  // feeds another column
 
   std::vector<TOraTriggerEntry> scripts;
   GetOraTriggerScripts(*copy.DestConnection, "TEIL", scripts, true);
