@@ -579,6 +579,8 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
     if (req.wildcard.empty()) return true;
     return oracle ? test_server::ServerLike(name, req.wildcard, true) : LikeNoCase(name, req.wildcard);
   };
+  // Oracle's dictionary queries compare the owner exactly ("OWNER = 'qs'" finds nothing of QS).
+  if (oracle && !req.schema.empty() && req.schema != schema) return;
   Value cat = oracle ? Value::Null() : TextOrNull(catalog);
   Value sch = TextOrNull(schema);
   const Table* only = nullptr;
