@@ -156,12 +156,14 @@ TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {
       "CREATE TABLE LAST_UPLOAD_KEYS (NEXTVAL INT NOT NULL)\n"
       "CREATE TABLE ALARMS (ALARM_ID INT)\n"
       "CREATE TABLE ALARM_FILES (ALARM_ID INT)\n";
-  // On SQL Server the generator also needs the trigger that fills NEXTVAL.
+  // On SQL Server the generator also needs the trigger that fills NEXTVAL, enabled.
   struct Case {
     int next, upload, alarm;
     bool trigger;
     uint8_t expected;
-  } cases[] = {{10, 5, 9, true, 1}, {10, 5, 11, true, 0}, {10, 10, 10, true, 1}, {10, 5, 9, false, 0}};
+    bool disabled = false;
+  } cases[] = {{10, 5, 9, true, 1}, {10, 5, 11, true, 0}, {10, 10, 10, true, 1}, {10, 5, 9, false, 0},
+               {10, 5, 9, true, 0, true}};
   for (const Case& c : cases) {
     ServerSession s("MSSQL", fixture);
     s.server.Answer("SELECT MAX(NEXTVAL) AS ACTVAL FROM LAST_UPLOAD_KEYS", {"ACTVAL"}, {{dac::Value(c.next)}});
@@ -169,9 +171,9 @@ TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {
     s.server.Answer("SELECT MAX(ALARM_ID) AS ACTVAL FROM ALARMS", {"ACTVAL"}, {{dac::Value(c.alarm)}});
     s.server.Answer("SELECT MAX(ALARM_ID) AS ACTVAL FROM ALARM_FILES", {"ACTVAL"}, {{dac::Value()}});
     if (c.trigger) {
-      s.server.Answer("SELECT name FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where "
-                      "name = 'LAST_UPLOAD_KEYS')",
-                      {"name"}, {{dac::Value("TR_LUK")}});
+      s.server.Answer("SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from "
+                      "sys.objects where name = 'LAST_UPLOAD_KEYS')",
+                      {"name", "is_disabled"}, {{dac::Value("TR_LUK"), dac::Value(c.disabled)}});
       s.server.Answer("SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON "
                       "o.object_id = c.id WHERE o.[type] = 'TR' AND o.[name] = 'TR_LUK'",
                       {"name", "text"},
@@ -179,7 +181,7 @@ TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {
     }
     s.rec.Last_Upload_Keys_Exists = 7;
     EXPECT_EQ(CheckLastUploadKeys(&s.rec, nullptr), 0);
-    EXPECT_EQ(s.rec.Last_Upload_Keys_Exists, c.expected) << c.alarm << " " << c.trigger;
+    EXPECT_EQ(s.rec.Last_Upload_Keys_Exists, c.expected) << c.alarm << " " << c.trigger << " " << c.disabled;
     EXPECT_EQ(s.rec.Signature_Keys_Exists, 0);
     EXPECT_EQ(s.rec.SupportLASTUPLOAD_STATION, 1);
   }

@@ -59,12 +59,13 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
   bool found = false;
   try {
     dac::Query q(&Conn);
-    q.SetSQL("SELECT name FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = " +
+    q.SetSQL("SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = " +
              dac::SqlStringLiteral(Table) + ")");
     q.Open();
     for (; !q.Eof(); q.Next()) {
       TTrigg t;
-      t.name = q.Fields(0).AsString();
+      t.name = q.FieldByName("name").AsString();
+      t.enabled = !q.FieldByName("is_disabled").AsBoolean();
       dac::Query s(&Conn);
       s.SetSQL(
           "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id "

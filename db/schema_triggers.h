@@ -23,7 +23,8 @@ struct TTrigg {
 // every line. Appends to List; true when some source line was read. Errors end the listing
 // silently.
 [[nodiscard]] bool GetOraTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List);
-// SQL Server: the table's triggers with the text of their first comment row (empty when none).
+// SQL Server: the table's triggers, enabled or not, with the text of their first comment row
+// (empty when none).
 // True when some text was read. Errors end the listing silently.
 [[nodiscard]] bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List);
 

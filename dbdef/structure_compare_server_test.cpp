@@ -113,8 +113,9 @@ TEST(StructureCompareServer, ComparisonAsksEachCatalogQuestionOnce) {
 TEST(StructureCompareServer, SqlServerTriggerAndIdentityQuestions) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (A INT IDENTITY(1,1) NOT NULL)\n");
   server.Install();
-  server.Answer("SELECT name FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = 'T')",
-                {"name"}, {{std::string("T_INS")}});
+  server.Answer(
+      "SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = 'T')",
+      {"name", "is_disabled"}, {{std::string("T_INS"), false}});
   server.Answer(
       "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id WHERE "
       "o.[type] = 'TR' AND o.[name] = 'T_INS'",
