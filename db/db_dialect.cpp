@@ -7,6 +7,7 @@
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
 #include "platform/dac/data_types.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -782,7 +783,15 @@ const TDBDialect& DialectOf(TDBSystem system) {
 TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def) {
   const TDBDialect& d = DialectOf(def.System());
   const auto get = [&def](std::string_view key) { return key.empty() ? std::string() : def.Get(std::string(key)); };
-  return {get(d.schema_parameter), get(d.name_user_parameter)};
+  TConnectionOwner owner{get(d.schema_parameter), get(d.name_user_parameter)};
+  // The schema as the catalog holds it, which its questions compare exactly: where bare names
+  // are read in upper case the login qs owns the schema QS; a quoted name keeps its case.
+  std::string& schema = owner.schema;
+  if (d.folds_bare_names_upper && schema.size() >= 2 && schema.front() == '"' && schema.back() == '"')
+    schema = schema.substr(1, schema.size() - 2);
+  else if (d.folds_bare_names_upper)
+    schema = os::SimpleUpperCase(schema);
+  return owner;
 }
 
 bool EmbeddedEngineServes(const dac::ConnectionDefinition& def) {

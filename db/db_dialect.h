@@ -215,7 +215,8 @@ struct TDBDialect {
 // The record of a system; kUnknown gives a record that writes nothing system-specific.
 [[nodiscard]] const TDBDialect& DialectOf(TDBSystem system);
 
-// The schema and the name-qualifying user a connection of `system` names ("" where it names none).
+// The schema and the name-qualifying user a connection of `system` names ("" where it names none);
+// the schema as the catalog holds it (on Oracle a bare login upper-cased, a quoted one unquoted).
 struct TConnectionOwner {
   std::string schema, user;
 };

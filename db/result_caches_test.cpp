@@ -123,18 +123,47 @@ TEST(ResultCaches, UserLockColumnsReportedWithoutLengthCount255) {
   }
 }
 
+// Oracle: the upload keys come from the trigger that fills LAST_UPLOAD_KEYS.NEXTVAL only while
+// it is enabled (a disabled one fills nothing). The controls:
+// the trigger as created, and enabled again.
+TEST(ResultCaches, OracleUploadKeysNeedAnEnabledTrigger) {
+  const char* fixture =
+      "version 19.0.0.0.0\n"
+      "CREATE TABLE LAST_UPLOAD (MEUPLOADKEY NUMBER(10), STATION_NO NVARCHAR2(20))\n"
+      "CREATE TABLE LAST_UPLOAD_KEYS (NEXTVAL NUMBER(10))\n"
+      "CREATE SEQUENCE LUK_SEQ\n"
+      "CREATE TRIGGER TR_LUK BEFORE INSERT ON LAST_UPLOAD_KEYS FOR EACH ROW BEGIN :NEW.NEXTVAL := LUK_SEQ.NEXTVAL; END;\n";
+  const struct {
+    std::vector<std::string> then;
+    uint8_t expected;
+  } cases[] = {
+      {{}, 1},  // control
+      {{"ALTER TRIGGER TR_LUK DISABLE"}, 0},
+      {{"ALTER TABLE LAST_UPLOAD_KEYS DISABLE ALL TRIGGERS"}, 0},
+      {{"ALTER TRIGGER TR_LUK DISABLE", "ALTER TRIGGER TR_LUK ENABLE"}, 1},  // control
+  };
+  for (const auto& c : cases) {
+    ServerSession s("Ora", fixture);
+    for (const std::string& sql : c.then) s.rec.pDBLORVIKConnection->ExecSQL(sql);
+    EXPECT_EQ(CheckLastUploadKeys(&s.rec, nullptr), 0);
+    EXPECT_EQ(s.rec.Last_Upload_Keys_Exists, c.expected) << (c.then.empty() ? "" : c.then.front());
+  }
+}
+
 TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {
   const char* fixture =
       "CREATE TABLE LAST_UPLOAD (MEUPLOADKEY INT, STATION_NO NVARCHAR(20))\n"
       "CREATE TABLE LAST_UPLOAD_KEYS (NEXTVAL INT NOT NULL)\n"
       "CREATE TABLE ALARMS (ALARM_ID INT)\n"
       "CREATE TABLE ALARM_FILES (ALARM_ID INT)\n";
-  // On SQL Server the generator also needs the trigger that fills NEXTVAL.
+  // On SQL Server the generator also needs the trigger that fills NEXTVAL, enabled.
   struct Case {
     int next, upload, alarm;
     bool trigger;
     uint8_t expected;
-  } cases[] = {{10, 5, 9, true, 1}, {10, 5, 11, true, 0}, {10, 10, 10, true, 1}, {10, 5, 9, false, 0}};
+    bool disabled = false;
+  } cases[] = {{10, 5, 9, true, 1}, {10, 5, 11, true, 0}, {10, 10, 10, true, 1}, {10, 5, 9, false, 0},
+               {10, 5, 9, true, 0, true}};
   for (const Case& c : cases) {
     ServerSession s("MSSQL", fixture);
     s.server.Answer("SELECT MAX(NEXTVAL) AS ACTVAL FROM LAST_UPLOAD_KEYS", {"ACTVAL"}, {{dac::Value(c.next)}});
@@ -142,9 +171,9 @@ TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {
     s.server.Answer("SELECT MAX(ALARM_ID) AS ACTVAL FROM ALARMS", {"ACTVAL"}, {{dac::Value(c.alarm)}});
     s.server.Answer("SELECT MAX(ALARM_ID) AS ACTVAL FROM ALARM_FILES", {"ACTVAL"}, {{dac::Value()}});
     if (c.trigger) {
-      s.server.Answer("SELECT name FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where "
-                      "name = 'LAST_UPLOAD_KEYS')",
-                      {"name"}, {{dac::Value("TR_LUK")}});
+      s.server.Answer("SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from "
+                      "sys.objects where name = 'LAST_UPLOAD_KEYS')",
+                      {"name", "is_disabled"}, {{dac::Value("TR_LUK"), dac::Value(c.disabled)}});
       s.server.Answer("SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON "
                       "o.object_id = c.id WHERE o.[type] = 'TR' AND o.[name] = 'TR_LUK'",
                       {"name", "text"},
@@ -152,7 +181,7 @@ TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {
     }
     s.rec.Last_Upload_Keys_Exists = 7;
     EXPECT_EQ(CheckLastUploadKeys(&s.rec, nullptr), 0);
-    EXPECT_EQ(s.rec.Last_Upload_Keys_Exists, c.expected) << c.alarm << " " << c.trigger;
+    EXPECT_EQ(s.rec.Last_Upload_Keys_Exists, c.expected) << c.alarm << " " << c.trigger << " " << c.disabled;
     EXPECT_EQ(s.rec.Signature_Keys_Exists, 0);
     EXPECT_EQ(s.rec.SupportLASTUPLOAD_STATION, 1);
   }

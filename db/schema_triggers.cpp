@@ -29,16 +29,20 @@ bool GetOraTableTriggers(dac::Connection& Conn, const std::string& Table, std::v
   bool found = false;
   try {
     dac::Query q(&Conn);
-    q.SetSQL("SELECT * FROM USER_TRIGGERS WHERE TABLE_NAME = " + dac::SqlStringLiteral(OraHeldName(Table)));
+    // Columns by name: the views' layouts differ between versions and from ALL_ to USER_.
+    q.SetSQL("SELECT TRIGGER_NAME, STATUS FROM USER_TRIGGERS WHERE TABLE_NAME = " +
+             dac::SqlStringLiteral(OraHeldName(Table)));
     q.Open();
     for (; !q.Eof(); q.Next()) {
       TTrigg t;
-      t.name = q.Fields(0).AsString();
+      t.name = q.FieldByName("TRIGGER_NAME").AsString();
+      t.enabled = q.FieldByName("STATUS").AsString() != "DISABLED";
       dac::Query s(&Conn);
-      s.SetSQL("SELECT * FROM USER_SOURCE WHERE NAME = " + dac::SqlStringLiteral(t.name) + " AND TYPE = 'TRIGGER' ORDER BY LINE");
+      s.SetSQL("SELECT LINE, TEXT FROM USER_SOURCE WHERE NAME = " + dac::SqlStringLiteral(t.name) +
+               " AND TYPE = 'TRIGGER' ORDER BY LINE");
       s.Open();
       for (; !s.Eof(); s.Next()) {
-        if (s.FieldCount() > 3) t.Text += s.Fields(3).AsString();
+        t.Text += s.FieldByName("TEXT").AsString();
         t.Text += kCrLf;
         found = true;
       }
@@ -55,12 +59,13 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
   bool found = false;
   try {
     dac::Query q(&Conn);
-    q.SetSQL("SELECT name FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = " +
+    q.SetSQL("SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = " +
              dac::SqlStringLiteral(Table) + ")");
     q.Open();
     for (; !q.Eof(); q.Next()) {
       TTrigg t;
-      t.name = q.Fields(0).AsString();
+      t.name = q.FieldByName("name").AsString();
+      t.enabled = !q.FieldByName("is_disabled").AsBoolean();
       dac::Query s(&Conn);
       s.SetSQL(
           "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id "
@@ -140,8 +145,18 @@ struct PlSqlToken {
 
 }  // namespace
 
-bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column) {
-  const std::string column = OraHeldName(Column);
+namespace {
+
+// One assignment of a sequence's next value to a column of the new row, both names as Oracle
+// holds them.
+struct SequenceFeed {
+  std::string column;
+  std::string sequence;
+};
+
+// Every column the trigger text gives a sequence's next value, with that sequence, in the order
+// of the text.
+[[nodiscard]] std::vector<SequenceFeed> OraTriggerSequenceFeeds(std::string_view TriggerText) {
   const std::vector<PlSqlToken> t = PlSqlTokens(TriggerText);
   const auto is = [&](size_t i, std::string_view word, bool name) {
     return i < t.size() && t[i].name == name && t[i].text == word;
@@ -158,9 +173,10 @@ bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::
       ++j;
     }
   }
-  // :<row>.<column> at i.
-  const auto new_column = [&](size_t i) {
-    return is(i, ":", false) && is(i + 1, row, true) && is(i + 2, ".", false) && is(i + 3, column, true);
+  // The column of :<row>.<column> at i, or nullptr.
+  const auto new_column = [&](size_t i) -> const std::string* {
+    const bool at = is(i, ":", false) && is(i + 1, row, true) && is(i + 2, ".", false) && i + 3 < t.size() && t[i + 3].name;
+    return at ? &t[i + 3].text : nullptr;
   };
   // The items of a list from i, split at its commas, up to the ")", ";", INTO or FROM that ends
   // it (the index of which goes to `past`); each item as [begin, end).
@@ -184,40 +200,65 @@ bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::
     past = i;
     return out;
   };
-  // Whether [b, e) is <sequence>.NEXTVAL (the name maybe with its owner), or NVL or COALESCE
-  // with such a value among its arguments.
-  const auto feeds = [&](const auto& self, size_t b, size_t e) -> bool {
+  // The sequence when [b, e) is <sequence>.NEXTVAL (the name maybe with its owner), or NVL or
+  // COALESCE with such a value among its arguments; "" otherwise.
+  const auto fed = [&](const auto& self, size_t b, size_t e) -> std::string {
     if (e - b >= 3 && t[b].name && is(e - 1, "NEXTVAL", true)) {
       size_t i = b + 1;
       while (i + 1 < e && is(i, ".", false) && t[i + 1].name) i += 2;
-      if (i == e) return true;
+      if (i == e) return t[e - 3].text;
     }
     if ((is(b, "NVL", true) || is(b, "COALESCE", true)) && is(b + 1, "(", false)) {
       size_t past = 0;
       const auto args = items(b + 2, past);
-      if (past + 1 != e || !is(past, ")", false)) return false;
-      return std::any_of(args.begin(), args.end(), [&](const auto& a) { return self(self, a.first, a.second); });
+      if (past + 1 != e || !is(past, ")", false)) return {};
+      for (const auto& [first, last] : args)
+        if (std::string sequence = self(self, first, last); !sequence.empty()) return sequence;
     }
-    return false;
+    return {};
+  };
+  std::vector<SequenceFeed> out;
+  const auto note = [&](const std::string* column, std::string sequence) {
+    if (column != nullptr && !sequence.empty()) out.push_back({*column, std::move(sequence)});
   };
   for (size_t i = 0; i < t.size(); ++i) {
     size_t past = 0;
     // :NEW.<column> := <sequence>.NEXTVAL
-    if (new_column(i) && is(i + 4, ":=", false)) {
+    if (const std::string* column = new_column(i); column != nullptr && is(i + 4, ":=", false)) {
       const auto value = items(i + 5, past);
-      if (value.size() == 1 && feeds(feeds, value[0].first, value[0].second)) return true;
+      if (value.size() == 1) note(column, fed(fed, value[0].first, value[0].second));
     }
-    // SELECT <value>, ... INTO <target>, ...: the value in the place of :NEW.<column>.
+    // SELECT <value>, ... INTO <target>, ...: each value goes to the target in its place.
     if (is(i, "SELECT", true)) {
       const auto values = items(i + 1, past);
       if (!is(past, "INTO", true)) continue;
       const auto targets = items(past + 1, past);
       for (size_t k = 0; k < targets.size() && k < values.size(); ++k)
-        if (targets[k].second - targets[k].first == 4 && new_column(targets[k].first) &&
-            feeds(feeds, values[k].first, values[k].second))
-          return true;
+        if (targets[k].second - targets[k].first == 4)
+          note(new_column(targets[k].first), fed(fed, values[k].first, values[k].second));
     }
   }
+  return out;
+}
+
+}  // namespace
+
+std::string OraTriggerSequenceOfColumn(std::string_view TriggerText, const std::string& Column) {
+  const std::string column = OraHeldName(Column);
+  for (SequenceFeed& f : OraTriggerSequenceFeeds(TriggerText))
+    if (f.column == column) return std::move(f.sequence);
+  return {};
+}
+
+bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column) {
+  return !OraTriggerSequenceOfColumn(TriggerText, Column).empty();
+}
+
+bool OraTriggerTakesSequence(std::string_view TriggerText, const std::string& Sequence) {
+  const std::vector<PlSqlToken> t = PlSqlTokens(TriggerText);
+  for (size_t i = 0; i + 2 < t.size(); ++i)
+    if (t[i].name && t[i].text == Sequence && t[i + 1].text == "." && t[i + 2].name && t[i + 2].text == "NEXTVAL")
+      return true;
   return false;
 }
 
@@ -226,6 +267,7 @@ namespace {
 [[nodiscard]] bool FindIdentityTrigger(const std::vector<TTrigg>& list, const std::string& maxPattern, const std::string& Column,
                          std::string& TriggerText, std::string& TriggerName) {
   for (const auto& t : list) {
+    if (!t.enabled) continue;
     // Upper-cased by one rule, every letter: the text may write max(länge) for LÄNGE.
     const std::string u = os::SimpleUpperCase(t.Text);
     if (OraTriggerFeedsColumnFromSequence(t.Text, Column) || u.find(maxPattern) != std::string::npos) {
@@ -307,7 +349,7 @@ void GetOraTriggerScripts(dac::Connection& Conn, const std::string& Table, std::
                           bool Objects) {
   dac::Query q(&Conn);
   q.SetSQL(
-      "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE from USER_TRIGGERS where TABLE_NAME = " +
+      "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS from USER_TRIGGERS where TABLE_NAME = " +
       dac::SqlStringLiteral(OraHeldName(Table)) + " order by TRIGGER_NAME");
   q.Open();
   for (; !q.Eof(); q.Next()) {
@@ -317,15 +359,20 @@ void GetOraTriggerScripts(dac::Connection& Conn, const std::string& Table, std::
     const std::string type = q.FieldByName("TRIGGER_TYPE").AsString();
     const std::string timing = type.substr(0, type.find(' '));
     const std::string key = Table + "." + event;
-    if (std::any_of(List.begin(), List.end(), [&](const TOraTriggerEntry& e) { return e.key == key; })) continue;
+    const bool enabled = q.FieldByName("STATUS").AsString() != "DISABLED";
+    const auto kept = std::find_if(List.begin(), List.end(), [&](const TOraTriggerEntry& e) { return e.key == key; });
+    // An enabled trigger goes before a disabled one of the same event: it is the one that runs.
+    if (kept != List.end() && (kept->trigger.enabled || !enabled)) continue;
     TOraTriggerEntry e;
     e.key = key;
+    e.trigger.enabled = enabled;
     if (Objects) {
       e.trigger.name = name;
       e.trigger.Text = "create or replace TRIGGER " + name + " " + timing + " " + event + " ON " + Table +
                        " FOR EACH ROW " + body + kCrLf + "/";
     }
-    List.push_back(std::move(e));
+    if (kept != List.end()) *kept = std::move(e);
+    else List.push_back(std::move(e));
   }
 }
 

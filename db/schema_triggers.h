@@ -15,17 +15,21 @@ namespace dac { class Connection; }
 struct TTrigg {
   std::string name;
   std::string Text;
+  // A disabled trigger fires on no statement: it feeds no column.
+  bool enabled = true;
 };
 
-// Oracle: the table's triggers with their source lines joined by CR LF after every line.
-// Appends to List; true when some source line was read. Errors end the listing silently.
+// Oracle: the table's triggers, enabled or not, with their source lines joined by CR LF after
+// every line. Appends to List; true when some source line was read. Errors end the listing
+// silently.
 [[nodiscard]] bool GetOraTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List);
-// SQL Server: the table's triggers with the text of their first comment row (empty when none).
+// SQL Server: the table's triggers, enabled or not, with the text of their first comment row
+// (empty when none).
 // True when some text was read. Errors end the listing silently.
 [[nodiscard]] bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List);
 
-// True when a trigger of the table fills Column (from a sequence or from the table's maximum);
-// its text and name are handed back. Errors give false.
+// True when an enabled trigger of the table fills Column (from a sequence or from the table's
+// maximum); its text and name are handed back. Errors give false.
 [[nodiscard]] bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
                                           std::string& TriggerName, const std::string& Column);
 [[nodiscard]] bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
@@ -36,6 +40,12 @@ struct TTrigg {
 // :NEW.<column>" (the value in the target's place among several), the value maybe inside NVL or
 // COALESCE, NEW maybe renamed by REFERENCING, with any blanks and line breaks between the words.
 [[nodiscard]] bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column);
+// Oracle: the sequence (as the server holds its name) whose next value the trigger text gives
+// Column in the forms above; "" when none. A trigger feeding two columns names each one's own.
+[[nodiscard]] std::string OraTriggerSequenceOfColumn(std::string_view TriggerText, const std::string& Column);
+// Oracle: true when the trigger's code (not its comments or literals) takes the next value of
+// Sequence, given as the server holds it, for whatever use.
+[[nodiscard]] bool OraTriggerTakesSequence(std::string_view TriggerText, const std::string& Sequence);
 
 // Oracle: true when the column has a default. Throws dac::DacError.
 [[nodiscard]] bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column);
@@ -52,7 +62,8 @@ struct TTrigg {
 [[nodiscard]] bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::string& Column);
 
 // Oracle: the table's triggers as create statements, keyed Table + "." + event; only the first
-// trigger per event in name order is kept. With Objects each entry carries the trigger name and
+// trigger per event in name order is kept, an enabled one before a disabled one (whose entry says
+// so). With Objects each entry carries the trigger name and
 // its statement followed by a line "/"; without, only the key. Keys already in List are kept.
 // Throws dac::DacError when the dictionary cannot be read.
 struct TOraTriggerEntry {

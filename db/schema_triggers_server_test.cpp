@@ -3,8 +3,10 @@
 // for a column named länge in its text as :NEW.LÄNGE or :new.länge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "db/schema_triggers.h"
 #include "platform/dac/connection.h"
@@ -12,6 +14,16 @@
 
 namespace lorvik {
 namespace {
+
+// An Oracle 19 server with a session open on it.
+struct OraServer {
+  OraServer() : conn("DriverID=Ora;Server=test;User_Name=QS;Password=x") {
+    server.Install();
+    conn.Open();
+  }
+  dac::TestServer server{"Ora", "version 19.0.0.0.0\n"};
+  dac::Connection conn;
+};
 
 std::string SequenceTrigger(const std::string& column_in_text) {
   return "CREATE TRIGGER TR_T_BI\r\nBEFORE INSERT ON T FOR EACH ROW \r\nBEGIN\r\n  IF :NEW.ID IS NULL THEN\r\n"
@@ -62,10 +74,8 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.table_asked) + "." + row.column_asked + " under\n" + row.trigger);
-    dac::TestServer server("Ora", "version 19.0.0.0.0\n");
-    server.Install();
-    dac::Connection conn("DriverID=Ora;Server=test;User_Name=QS;Password=x");
-    conn.Open();
+    OraServer s;
+    dac::Connection& conn = s.conn;
     conn.ExecSQL(std::string("CREATE TABLE T (ID NUMBER(10, 0), ") +
                  (std::string(row.column) == "ID" ? "X" : row.column) + " NUMBER(10, 0))");
     conn.ExecSQL("CREATE SEQUENCE T_SEQ");
@@ -82,10 +92,8 @@ TEST(SchemaTriggersServerTest, OracleIdentityTriggerOfABareNameInAnyCase) {
 TEST(SchemaTriggersServerTest, OracleTriggerFeedingAnotherColumnIsNoIdentityTriggerOfThisOne) {
   const std::pair<const char*, bool> rows[] = {{"ID", true}, {"STATUS", false}, {"status", false}};
   for (const auto& [column, fed] : rows) {
-    dac::TestServer server("Ora", "version 19.0.0.0.0\n");
-    server.Install();
-    dac::Connection conn("DriverID=Ora;Server=test;User_Name=QS;Password=x");
-    conn.Open();
+    OraServer s;
+    dac::Connection& conn = s.conn;
     conn.ExecSQL("CREATE TABLE T (ID NUMBER(10, 0), STATUS NUMBER(10, 0))");
     conn.ExecSQL("CREATE SEQUENCE T_SEQ");
     conn.ExecSQL("CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n"
@@ -94,6 +102,63 @@ TEST(SchemaTriggersServerTest, OracleTriggerFeedingAnotherColumnIsNoIdentityTrig
     std::string text, name;
     EXPECT_EQ(FindOraIdentityTrigger(conn, "T", text, name, column), fed) << column;
   }
+}
+
+// A disabled trigger fires on no statement, so it feeds no column, however it was disabled and
+// in either form; an enabled trigger beside it that feeds the column is found instead. The
+// controls: each trigger as created, and disabled then enabled again.
+TEST(SchemaTriggersServerTest, OracleDisabledTriggerFeedsNoColumn) {
+  const std::string beside = "CREATE TRIGGER TR_T_BJ BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  :NEW.ID := T_SEQ.NEXTVAL;\nEND;";
+  const struct {
+    std::string trigger;
+    std::vector<std::string> then;
+    const char* found;  // the trigger found, "" none
+  } rows[] = {
+      {SequenceTrigger("ID"), {}, "TR_T_BI"},  // control
+      {SequenceTrigger("ID"), {"ALTER TRIGGER TR_T_BI DISABLE"}, ""},
+      {SequenceTrigger("ID"), {"ALTER TABLE T DISABLE ALL TRIGGERS"}, ""},
+      {SequenceTrigger("ID"), {"ALTER TRIGGER TR_T_BI DISABLE", "ALTER TRIGGER TR_T_BI ENABLE"}, "TR_T_BI"},  // control
+      {MaxTrigger("ID"), {}, "TR_T_BI"},  // control
+      {MaxTrigger("ID"), {"ALTER TRIGGER TR_T_BI DISABLE"}, ""},
+      {SequenceTrigger("ID"), {"ALTER TRIGGER TR_T_BI DISABLE", beside}, "TR_T_BJ"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.trigger + (row.then.empty() ? "" : "\nthen " + row.then.front()));
+    OraServer s;
+    dac::Connection& conn = s.conn;
+    conn.ExecSQL("CREATE TABLE T (ID NUMBER(10, 0), X NUMBER(10, 0))");
+    conn.ExecSQL("CREATE SEQUENCE T_SEQ");
+    conn.ExecSQL(row.trigger);
+    for (const std::string& sql : row.then) conn.ExecSQL(sql);
+    std::string text, name;
+    EXPECT_EQ(FindOraIdentityTrigger(conn, "T", text, name, "ID"), *row.found != '\0');
+    EXPECT_EQ(name, row.found);
+  }
+}
+
+// The table's triggers, enabled or not, each with its own source lines in order, every line
+// followed by CR LF; a table without triggers gives none.
+TEST(SchemaTriggersServerTest, OracleTableTriggersComeWithTheirStateAndSource) {
+  OraServer s;
+  dac::Connection& conn = s.conn;
+  conn.ExecSQL("CREATE TABLE T (ID NUMBER(10, 0))");
+  conn.ExecSQL("CREATE TABLE U (ID NUMBER(10, 0))");
+  conn.ExecSQL("CREATE TRIGGER TR_A BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  NULL;\nEND;");
+  conn.ExecSQL("CREATE TRIGGER TR_B AFTER UPDATE ON T FOR EACH ROW BEGIN NULL; END;");
+  conn.ExecSQL("ALTER TRIGGER TR_B DISABLE");
+  std::vector<TTrigg> list;
+  EXPECT_TRUE(GetOraTableTriggers(conn, "t", list));
+  std::sort(list.begin(), list.end(), [](const TTrigg& a, const TTrigg& b) { return a.name < b.name; });
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "TR_A");
+  EXPECT_EQ(list[0].Text, "CREATE TRIGGER TR_A BEFORE INSERT ON T FOR EACH ROW\n\r\nBEGIN\n\r\n  NULL;\n\r\nEND;\r\n");
+  EXPECT_TRUE(list[0].enabled);
+  EXPECT_EQ(list[1].name, "TR_B");
+  EXPECT_EQ(list[1].Text, "CREATE TRIGGER TR_B AFTER UPDATE ON T FOR EACH ROW BEGIN NULL; END;\r\n");
+  EXPECT_FALSE(list[1].enabled);
+  std::vector<TTrigg> none;
+  EXPECT_FALSE(GetOraTableTriggers(conn, "U", none));
+  EXPECT_TRUE(none.empty());
 }
 
 // A column fed by its default (Oracle 12 on) is found for its table and column in any case. The
@@ -106,10 +171,8 @@ TEST(SchemaTriggersServerTest, OracleColumnDefaultOfABareNameInAnyCase) {
       {"t", "x", false},  // control
   };
   for (const auto& [table, column, fed] : rows) {
-    dac::TestServer server("Ora", "version 19.0.0.0.0\n");
-    server.Install();
-    dac::Connection conn("DriverID=Ora;Server=test;User_Name=QS;Password=x");
-    conn.Open();
+    OraServer s;
+    dac::Connection& conn = s.conn;
     conn.ExecSQL("CREATE SEQUENCE T_SEQ");
     conn.ExecSQL("CREATE TABLE T (ID NUMBER(10, 0) DEFAULT \"T_SEQ\".NEXTVAL, X NUMBER(10, 0))");
     EXPECT_EQ(OraColumnHasDefault(conn, table, column), fed) << table << "." << column;

@@ -93,5 +93,46 @@ TEST(OraTriggerFeedsColumnFromSequence, HandWrittenFormsAndAlternativeQuoting) {
     EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.text, r.column), r.fed) << r.column << " in " << r.text;
 }
 
+// The sequence that feeds the column asked for, where one trigger feeds two columns from two
+// sequences or one from a sequence and another with a plain value; the sequence as Oracle holds
+// its name. The controls: a trigger feeding the column alone, and a column the trigger leaves.
+TEST(OraTriggerSequenceOfColumn, NamesTheSequenceThatFeedsThisColumn) {
+  const struct {
+    const char* text;
+    const char* column;
+    const char* sequence;
+  } rows[] = {
+      {"SELECT B_SEQ.NEXTVAL INTO :NEW.B FROM DUAL;", "B", "B_SEQ"},  // control
+      {"SELECT A_SEQ.NEXTVAL, B_SEQ.NEXTVAL INTO :NEW.A, :NEW.B FROM DUAL;", "A", "A_SEQ"},
+      {"SELECT A_SEQ.NEXTVAL, B_SEQ.NEXTVAL INTO :NEW.A, :NEW.B FROM DUAL;", "b", "B_SEQ"},
+      {":NEW.A := a_seq.nextval; :NEW.B := \"Q\".\"b_Seq\".NEXTVAL;", "B", "b_Seq"},
+      {":NEW.A := A_SEQ.NEXTVAL; :NEW.B := NVL(:NEW.B, B_SEQ.NEXTVAL);", "B", "B_SEQ"},
+      {"SELECT A_SEQ.NEXTVAL, 0 INTO :NEW.A, :NEW.B FROM DUAL;", "A", "A_SEQ"},
+      {"SELECT A_SEQ.NEXTVAL, 0 INTO :NEW.A, :NEW.B FROM DUAL;", "B", ""},
+      {":NEW.A := A_SEQ.NEXTVAL; :NEW.B := 7;", "B", ""},
+      {":NEW.A := A_SEQ.NEXTVAL;", "C", ""},  // control
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(OraTriggerSequenceOfColumn(r.text, r.column), r.sequence) << r.column << " in " << r.text;
+}
+
+// Whether a trigger's code takes a sequence's next value for any column or use, wherever the
+// sequence stands in the text; a comment or literal naming it does not count.
+TEST(OraTriggerTakesSequence, FindsTheSequenceAnywhereInTheCode) {
+  const struct {
+    const char* text;
+    const char* sequence;
+    bool taken;
+  } rows[] = {
+      {":NEW.A := A_SEQ.NEXTVAL;", "A_SEQ", true},  // control
+      {"SELECT A_SEQ.NEXTVAL, B_SEQ.NEXTVAL INTO :NEW.A, :NEW.B FROM DUAL;", "B_SEQ", true},
+      {"V := \"OWNER\".b_seq.nextval;", "B_SEQ", true},
+      {":NEW.A := A_SEQ.NEXTVAL;", "B_SEQ", false},
+      {"-- B_SEQ.NEXTVAL\n:NEW.A := 'B_SEQ.NEXTVAL';", "B_SEQ", false},
+      {":NEW.A := B_SEQ.CURRVAL;", "B_SEQ", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(OraTriggerTakesSequence(r.text, r.sequence), r.taken) << r.text;
+}
+
 }  // namespace
 }  // namespace lorvik

@@ -4,7 +4,9 @@
 
 #include "db/db_dialect.h"
 #include "db/table_names.h"
+#include "db/table_names_of_db.h"
 #include "platform/dac/error.h"
+#include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
 namespace {
@@ -455,6 +457,11 @@ TEST(SqlDialect, SystemFromConnectionString) {
   } cases[] = {
       {"DriverID=MSSQL;Server=s;Schema=dbo;User_Name=u", TDBSystem::kMSSQL, "dbo"},
       {"DriverID=Ora;Database=orcl;User_Name=SCOTT", TDBSystem::kOracle, "SCOTT"},
+      // Oracle holds the schema of a bare login in upper case, every letter; a quoted one as written.
+      {"DriverID=Ora;Database=orcl;User_Name=scott", TDBSystem::kOracle, "SCOTT"},
+      {"DriverID=Ora;Database=orcl;User_Name=m\xC3\xBCller", TDBSystem::kOracle, "M\xC3\x9CLLER"},
+      {"DriverID=Ora;Database=orcl;User_Name='\"scott\"'", TDBSystem::kOracle, "scott"},
+      {"DriverID=MSSQL;Server=s;Schema=Dbo", TDBSystem::kMSSQL, "Dbo"},
       {"drivErid=msacc;Database=/x.mdb;User_Name=admin", TDBSystem::kAccess, ""},
       {"DriverID=PG;MetaCurSchema=public", TDBSystem::kPostgres, "public"},
       {"DriverID=DB2;Schema=x", TDBSystem::kUnknown, ""},
@@ -499,6 +506,30 @@ TEST(SqlDialect, GuidLiteralsAndLayout) {
   EXPECT_EQ(back, g);
   bytes.pop_back();
   EXPECT_FALSE(VarBytesToGUID(bytes, back));
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle's dictionary compares owners exactly: the session's schema, read from a login typed in
+// any case, is the one it holds, so the session's tables are listed. The control: the login in
+// upper case.
+TEST(SqlDialect, OracleSessionListsItsTablesForALoginInAnyCase) {
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nCREATE TABLE TEIL (TETEIL NUMBER(10))\n");
+  server.Install();
+  for (const char* login : {"QS", "qs", "Qs"}) {
+    const std::string conn = std::string("DriverID=Ora;Server=test;User_Name=") + login + ";Password=x";
+    TDBSystem sys = TDBSystem::kUnknown;
+    bool ms = false;
+    std::string schema;
+    GetDBTypeFromConnectionString(conn, sys, ms, schema, nullptr);
+    TTableName tables;
+    GetLORVIKTableNames(conn, sys, tables, false, schema, 0);
+    EXPECT_EQ(tables.Count(), 1) << login;
+  }
 }
 
 }  // namespace

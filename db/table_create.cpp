@@ -73,7 +73,7 @@ bool OtherTableTakes(dac::Connection& connection, const std::string& table, cons
     // Quoted: the name is the dictionary's own. The list tells what was read.
     (void)GetOraTableTriggers(connection, '"' + other + '"', triggers);
     for (const TTrigg& t : triggers)
-      if (SequenceOfDefault(t.Text) == sequence) return true;
+      if (OraTriggerTakesSequence(t.Text, sequence)) return true;
   }
   return false;
 }
@@ -90,8 +90,9 @@ std::string HeldGeneratorSequence(dac::Connection& connection, const std::string
   };
   for (const std::string& column : counters) {
     std::string text, trigger;
-    if (FindOraIdentityTrigger(connection, table, text, trigger, column) && known(SequenceOfDefault(text)))
-      return SequenceOfDefault(text);
+    if (FindOraIdentityTrigger(connection, table, text, trigger, column) &&
+        known(OraTriggerSequenceOfColumn(text, column)))
+      return OraTriggerSequenceOfColumn(text, column);
     try {
       const std::string fed = OraColumnDefaultSequence(connection, table, os::SimpleUpperCase(column));
       if (known(fed)) return fed;

@@ -152,6 +152,26 @@ TEST(TableCreateServerTest, OracleRecreateDropsTheGeneratorSequenceTheServerHold
   }
 }
 
+// Of a trigger feeding two columns, the sequence held for the counter is the one feeding the
+// counter, not the first the text names: with both "GEN_" names held, the earlier one feeding
+// TETEIL is the table's. The control: a trigger feeding TETEIL alone.
+TEST(TableCreateServerTest, OracleHeldGeneratorSequenceIsTheOneFeedingTheCounter) {
+  const std::string table = "MESSWERTE_DER_LAENGEN_UND_W";
+  const std::string earlier = "GEN_MESSWERTE_DER_LAENGEN_UND_", made = "GEN_MESSWERTE_DER_LAENG_43B8E7";
+  const std::string rows[] = {
+      "SELECT \"" + earlier + "\".NEXTVAL INTO :NEW.TETEIL FROM DUAL;",  // control
+      "SELECT X_SEQ.NEXTVAL, \"" + earlier + "\".NEXTVAL INTO :NEW.X, :NEW.TETEIL FROM DUAL;",
+      "SELECT \"" + made + "\".NEXTVAL, \"" + earlier + "\".NEXTVAL INTO :NEW.X, :NEW.TETEIL FROM DUAL;",
+  };
+  for (const std::string& body : rows) {
+    Server s("Ora", "19.0.0.0.0");
+    s.conn.ExecSQL("CREATE TABLE " + table + " (TETEIL NUMBER(10, 0), X NUMBER(10, 0))");
+    for (const std::string& sequence : {earlier, made, std::string("X_SEQ")}) s.conn.ExecSQL("CREATE SEQUENCE " + sequence);
+    s.conn.ExecSQL("CREATE TRIGGER TR_W_BI BEFORE INSERT ON " + table + " FOR EACH ROW\nBEGIN\n  " + body + "\nEND;");
+    EXPECT_EQ(HeldGeneratorSequence(s.conn, table, {"TETEIL"}, {made, earlier}, false), earlier) << body;
+  }
+}
+
 TEST(TableCreateServerTest, SQLServerFailingIndexKeepsTableAndKey) {
   Server s("MSSQL", "15.0.4153.1");
   s.server.FailOn("CREATE INDEX TEIL_NAME", dac::ErrorKind::kOther, "index name in use", 1913,

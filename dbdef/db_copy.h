@@ -201,9 +201,12 @@ class TDB_Copy {
                                   dac::Connection* SourceConnection_, const std::string& DestSchema_,
                                   dac::Connection* DestConnection_, TDiffNode& Node);
   [[nodiscard]] bool CheckOraDestSequence(const std::string& SequenceName);
+  // True when the destination has an enabled trigger of the key (a disabled one feeds nothing).
   [[nodiscard]] bool CheckOraDestTrigger(const std::string& TriggerKey, const std::string& TableName);
+  // The destination's insert trigger of the table that feeds Column from a sequence (enabled or
+  // not: the names stay taken), with that sequence as the server holds its name.
   [[nodiscard]] bool CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
-                                                       const std::string& TableName);
+                                                       const std::string& TableName, const std::string& Column);
   // Appends the trigger of the key (its create statement and a line "/") to Script.
   void CreateTrigger(const std::string& TableName, const std::string& TriggerKey, std::vector<std::string>& Script);
 

@@ -372,13 +372,16 @@ bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*S
     } else {
       std::vector<TOraTriggerEntry> list;
       GetOraTriggerScripts(*SourceConnection_, TableName, list, false);
-      for (const auto& t : list) srcKeys.push_back(t.key);
+      // A disabled trigger runs on no statement: the destination needs none for it.
+      for (const auto& t : list)
+        if (t.trigger.enabled) srcKeys.push_back(t.key);
     }
     if (srcKeys.empty()) return false;
     std::vector<TOraTriggerEntry> dst;
     GetOraTriggerScripts(*DestConnection_, TableName, dst, false);
     for (const auto& key : srcKeys) {
-      if (std::none_of(dst.begin(), dst.end(), [&](const TOraTriggerEntry& e) { return os::EqualsNoCase(e.key, key); })) {
+      if (std::none_of(dst.begin(), dst.end(),
+                       [&](const TOraTriggerEntry& e) { return e.trigger.enabled && os::EqualsNoCase(e.key, key); })) {
         TableNode(Node, TableName).Add(key);
         added = true;
       }
@@ -406,7 +409,8 @@ bool TDB_Copy::CheckOraDestTrigger(const std::string& TriggerKey, const std::str
   try {
     std::vector<TOraTriggerEntry> dst;
     GetOraTriggerScripts(*DestConnection, TableName, dst, false);
-    return std::any_of(dst.begin(), dst.end(), [&](const TOraTriggerEntry& e) { return os::EqualsNoCase(e.key, TriggerKey); });
+    return std::any_of(dst.begin(), dst.end(),
+                       [&](const TOraTriggerEntry& e) { return e.trigger.enabled && os::EqualsNoCase(e.key, TriggerKey); });
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
     return CodeForException(false);
@@ -414,18 +418,18 @@ bool TDB_Copy::CheckOraDestTrigger(const std::string& TriggerKey, const std::str
 }
 
 bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
-                                                 const std::string& TableName) {
+                                                 const std::string& TableName, const std::string& Column) {
   try {
     std::vector<TOraTriggerEntry> dst;
     GetOraTriggerScripts(*DestConnection, TableName, dst, true);
     for (const auto& e : dst) {
       if (e.key.find(".INSERT") == std::string::npos) continue;
+      // The sequence of this column: a trigger may feed several columns, or this one with no
+      // sequence, in any form (":=" as well as SELECT ... INTO).
+      std::string sequence = OraTriggerSequenceOfColumn(e.trigger.Text, Column);
+      if (sequence.empty()) continue;
       TriggerName = e.trigger.name;
-      std::string s = e.trigger.Text.substr(0, e.trigger.Text.find(".NEXTVAL"));
-      const size_t sel = s.find("SELECT");
-      s = sel == std::string::npos ? std::string() : s.substr(sel + 6);
-      const size_t blank = s.find(' ');
-      SequenceName = blank == std::string::npos ? std::string() : s.substr(blank + 1);
+      SequenceName = std::move(sequence);
       return true;
     }
   } catch (const dac::DacError& e) {

@@ -113,8 +113,9 @@ TEST(StructureCompareServer, ComparisonAsksEachCatalogQuestionOnce) {
 TEST(StructureCompareServer, SqlServerTriggerAndIdentityQuestions) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (A INT IDENTITY(1,1) NOT NULL)\n");
   server.Install();
-  server.Answer("SELECT name FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = 'T')",
-                {"name"}, {{std::string("T_INS")}});
+  server.Answer(
+      "SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = 'T')",
+      {"name", "is_disabled"}, {{std::string("T_INS"), false}});
   server.Answer(
       "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id WHERE "
       "o.[type] = 'TR' AND o.[name] = 'T_INS'",
@@ -152,12 +153,13 @@ TEST(StructureCompareServer, OracleSequencesTriggersAndKeys) {
   EXPECT_TRUE(copy.CheckOraDestTrigger("TEIL.INSERT", "TEIL"));
   EXPECT_FALSE(copy.CheckOraDestTrigger("TEIL.UPDATE", "TEIL"));
   EXPECT_TRUE(Sent(server,
-                   "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE from USER_TRIGGERS where "
+                   "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS from USER_TRIGGERS where "
                    "TABLE_NAME = 'TEIL' order by TRIGGER_NAME"));
   std::string trigger, sequence;
-  EXPECT_TRUE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL"));
+  EXPECT_TRUE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL", "TETEIL"));
   EXPECT_EQ(trigger, "TEIL_INS");
   EXPECT_EQ(sequence, "TEIL_SEQ");
+  EXPECT_FALSE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL", "TENAME"));  // feeds another column
 
   std::vector<TOraTriggerEntry> scripts;
   GetOraTriggerScripts(*copy.DestConnection, "TEIL", scripts, true);
@@ -182,6 +184,57 @@ TEST(StructureCompareServer, OracleSequencesTriggersAndKeys) {
   for (const auto& c : node.Children) {
     EXPECT_EQ(c->Text.find("ALIGNMENTS_ID_SEQ"), std::string::npos);
     EXPECT_TRUE(c->Children.empty());
+  }
+}
+
+// A disabled trigger runs on no statement. The destination's is reported missing where the
+// source's runs, and does not make its column a counter; the source's asks the destination for
+// none; beside an enabled trigger of the same event the enabled one counts. The controls: both
+// enabled, and a destination without the trigger.
+TEST(StructureCompareServer, OracleDisabledTriggerIsNoneOfTheTable) {
+  const std::string fixture =
+      "version 19.0.0.0.0\nuser QS\nCREATE TABLE TEIL (TETEIL NUMBER(10) NOT NULL)\nCREATE SEQUENCE TEIL_SEQ\n";
+  const std::string trigger = "CREATE OR REPLACE TRIGGER TEIL_INS BEFORE INSERT ON TEIL FOR EACH ROW\n"
+                              " BEGIN SELECT TEIL_SEQ.NEXTVAL INTO :NEW.TETEIL FROM DUAL; END;\n";
+  const std::string disable = "ALTER TRIGGER TEIL_INS DISABLE\n";
+  struct Row {
+    const char* name;
+    std::string source, dest;
+    bool reported;  // the comparison reports TEIL.INSERT missing
+    bool fed;       // the destination has the trigger and TETEIL counts as a counter there
+  };
+  const Row rows[] = {
+      {"both enabled (control)", trigger, trigger, false, true},
+      {"none in the destination (control)", trigger, "", true, false},
+      {"disabled in the destination", trigger, trigger + disable, true, false},
+      {"disabled in the source", trigger + disable, "", false, false},
+      {"disabled in both", trigger + disable, trigger + disable, false, false},
+      // A disabled insert trigger first by name, an enabled one after it: the enabled one runs.
+      {"disabled beside an enabled one", trigger,
+       "CREATE OR REPLACE TRIGGER TEIL_A BEFORE INSERT ON TEIL FOR EACH ROW\n"
+       " BEGIN SELECT TEIL_SEQ.NEXTVAL INTO :NEW.TETEIL FROM DUAL; END;\nALTER TRIGGER TEIL_A DISABLE\n" + trigger,
+       false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    dac::TestServer source("Ora", fixture + r.source);
+    source.Install();
+    dac::Connection sourceConn(kOra);
+    sourceConn.Open();
+    dac::TestServer dest("Ora", fixture + r.dest);
+    dest.Install();
+    bool textOrConfig = false;
+    TDB_Copy copy(nullptr, nullptr, "DATA", true, kOra, true, TOperationType::otActivateOnly, false, false, textOrConfig,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    ASSERT_NE(copy.DestConnection, nullptr);
+    copy.XML = false;  // the source is the first server
+    TDiffNode node("Fehlender Trigger");
+    EXPECT_EQ(copy.CheckTrigger("TEIL", "QS", &sourceConn, "QS", copy.DestConnection, node), r.reported);
+    EXPECT_EQ(node.Count() > 0 && node.Children[0]->Count() > 0 && node.Children[0]->Children[0]->Text == "TEIL.INSERT",
+              r.reported);
+    EXPECT_EQ(copy.CheckOraDestTrigger("TEIL.INSERT", "TEIL"), r.fed);
+    std::string text, name;
+    EXPECT_EQ(FindOraIdentityTrigger(*copy.DestConnection, "TEIL", text, name, "TETEIL"), r.fed);
   }
 }
 

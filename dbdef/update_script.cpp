@@ -1580,7 +1580,7 @@ bool TDB_Copy::IdentityNamesApart(const std::string& T, const std::string& Field
     // The joined sequence may feed the other table already (made before names were kept apart):
     // it is that table's, never this column's too.
     std::string trigger, sequence;
-    if (CheckOraDestInsertTriggerSequence(trigger, sequence, t) && os::EqualsNoCase(os::Trim(sequence), joined)) return true;
+    if (CheckOraDestInsertTriggerSequence(trigger, sequence, t, c) && os::EqualsNoCase(os::Trim(sequence), joined)) return true;
     try {
       if (os::EqualsNoCase(OraColumnDefaultSequence(*DestConnection, t, c), joined)) return true;
     } catch (const dac::DacError& e) {
@@ -1613,7 +1613,7 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   // The names the creation gives, unless the column already takes a sequence (through its
   // trigger or its default): a database made when cut names had no tag keeps the one it has.
   std::string trigger, sequence;
-  if (!CheckOraDestInsertTriggerSequence(trigger, sequence, T)) {
+  if (!CheckOraDestInsertTriggerSequence(trigger, sequence, T, field)) {
     std::string inUse;
     try {
       inUse = OraColumnDefaultSequence(*DestConnection, T, field);

@@ -1643,6 +1643,63 @@ TEST(UpdateScriptServer, OracleCounterWhoseJoinedNamesFeedAnotherTableGetsNamesO
 }
 
 
+// A counter whose insert trigger is disabled is fed by nothing: the comparison sees it as no
+// counter and the script feeds it again with the sequence that trigger gives the counter (Oracle
+// 11: the trigger made anew under its name, which enables it; from 12: the sequence as the
+// column's default), and runs to its end. The trigger may give the value by ":=" or feed a second
+// column from another sequence first. The controls: the trigger enabled, for which the script
+// leaves the counter.
+TEST(UpdateScriptServer, OracleCounterWithADisabledTriggerIsFedAgain) {
+  const std::string table =
+      "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (ID))\n"
+      "CREATE SEQUENCE T_ID_SEQ\nCREATE SEQUENCE X_SEQ\n"
+      "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T FOR EACH ROW\n BEGIN ";
+  const std::string select = "SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;";
+  const std::string assigned = ":new.id := t_id_seq.nextval;";
+  const std::string twoColumns = "SELECT X_SEQ.NEXTVAL, T_ID_SEQ.NEXTVAL INTO :new.X, :new.ID FROM DUAL;";
+  const std::string trigger =
+      "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T\n\tFOR EACH ROW\n\tBEGIN\n"
+      "\t  SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;\n\tEND;\n\t/\n";
+  const std::string fedByDefault = "ALTER TABLE T MODIFY (ID DEFAULT T_ID_SEQ.nextval);\n";
+  struct Row {
+    const char* version;
+    std::string body;
+    bool disabled;
+    std::string feeds;  // what the script holds to feed the counter, "" nothing
+  };
+  const Row rows[] = {
+      {"11.2.0.4.0", select, false, ""},  // control
+      {"11.2.0.4.0", select, true, trigger},
+      {"11.2.0.4.0", assigned, true, trigger},
+      {"11.2.0.4.0", twoColumns, true, trigger},
+      {"19.0.0.0.0", select, false, ""},  // control
+      {"19.0.0.0.0", select, true, fedByDefault},
+      {"19.0.0.0.0", twoColumns, true, fedByDefault},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ", " + r.body + (r.disabled ? " disabled" : " enabled"));
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (ID COUNTER, NAME TEXT(20), X INTEGER, CONSTRAINT PK_T PRIMARY KEY (ID))");
+    dac::TestServer server("Ora", std::string("version ") + r.version + "\nuser QS\n" + table + r.body + " END;\n" +
+                                      (r.disabled ? "ALTER TRIGGER T_ID_TRG_I DISABLE\n" : ""));
+    server.Install();
+    const ScriptRun run = Write(source, kOraConn, false);
+    ASSERT_EQ(run.write, 0) << run.error;
+    EXPECT_EQ(run.script.find("CREATE SEQUENCE"), std::string::npos) << run.script;
+    if (r.feeds.empty()) {
+      EXPECT_EQ(run.script.find("T_ID_SEQ"), std::string::npos) << run.script;
+      continue;
+    }
+    EXPECT_NE(run.script.find(r.feeds), std::string::npos) << run.script;
+    EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+    const std::string feeding = std::string(r.version) < "12" ? "ENABLED" : "DISABLED";
+    dac::Connection conn(kOraConn);
+    conn.Open();
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'T_ID_TRG_I'").AsString(), feeding);
+  }
+}
+
+
 // Drifts the drift table leaves out, each script run into the server to its end: no statement
 // refused, the row's value there afterwards under the definition's column name, and the database
 // comparing empty where the drift can be brought back.

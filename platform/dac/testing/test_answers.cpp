@@ -156,8 +156,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   if (!oracle && version < kSqlServer2005 && (std::regex_search(sql, m, kTableTriggers) || std::regex_search(sql, m, kTriggerText)))
     throw InvalidObject(std::regex_search(sql, m, kTableTriggers) ? "sys.triggers" : "sys.objects");
   if (!oracle && std::regex_search(sql, m, kTableTriggers)) {
-    ResultSet r{{"name"}, {}, {}};
-    for (const Trigger& t : triggers) if (os::EqualsNoCase(t.table, m[1].str())) r.rows.push_back({t.name});
+    ResultSet r{{"name", "is_disabled"}, {}, {}};
+    for (const Trigger& t : triggers)
+      if (os::EqualsNoCase(t.table, m[1].str())) r.rows.push_back({t.name, Value(!t.enabled)});
     return r;
   }
   if (!oracle && std::regex_search(sql, m, kTriggerText)) {

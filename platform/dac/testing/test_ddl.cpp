@@ -828,6 +828,14 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
     RefuseUnread(c, "a clause of ALTER TABLE");
     return;
   }
+  // Oracle: { ENABLE | DISABLE } ALL TRIGGERS switches every trigger of the table.
+  const bool enable_all = oracle && c.TakeAll({"ENABLE", "ALL", "TRIGGERS"});
+  if (enable_all || (oracle && c.TakeAll({"DISABLE", "ALL", "TRIGGERS"}))) {
+    const bool on = enable_all;
+    for (Trigger& t : triggers)
+      if (SameName(t.table, table.name)) t.enabled = on;
+    return;
+  }
   if (c.Take("ADD")) {
     if (c.Peek() != nullptr && c.Peek()->text == "(") {  // Oracle: ADD (a INT, b INT)
       c.Skip();
@@ -1198,6 +1206,17 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
   }
   if (c.TakeAll({"ALTER", "TABLE"})) {
     AlterTable(c);
+    return true;
+  }
+  // Oracle's ALTER TRIGGER name { ENABLE | DISABLE }; COMPILE and RENAME are beyond this catalog.
+  if (oracle && c.TakeAll({"ALTER", "TRIGGER"})) {
+    const std::string name = c.Name();
+    auto it = std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) { return SameName(t.name, name); });
+    if (it == triggers.end()) throw Missing("trigger", name);
+    const bool on = c.Take("ENABLE");
+    if (!on && !c.Take("DISABLE")) throw NotModelled("an ALTER TRIGGER other than ENABLE or DISABLE: " + sql);
+    RefuseUnread(c, "a clause of ALTER TRIGGER");
+    it->enabled = on;
     return true;
   }
   // Oracle's ALTER INDEX (REBUILD and the rest) needs the index: one dropped with its column is gone.

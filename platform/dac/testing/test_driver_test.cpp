@@ -231,6 +231,51 @@ TEST(TestServer, KeepsDdlAsTheOracleDictionaryDocumentsIt) {
             (std::vector<std::string>{"T_ID_SEQ.nextval"}));
 }
 
+// Oracle keeps each trigger's state in USER_TRIGGERS.STATUS: ENABLED when created or replaced,
+// switched by ALTER TRIGGER and, for one table's triggers only, by ALTER TABLE ... ALL TRIGGERS.
+// A trigger or table it lacks is refused. The control: the state right after creation.
+TEST(TestServer, KeepsTheOracleTriggerStatus) {
+  TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  Exec(*conn, "CREATE TABLE T (ID NUMBER(10))");
+  Exec(*conn, "CREATE TABLE U (ID NUMBER(10))");
+  const std::string trigger = "CREATE OR REPLACE TRIGGER TR_T BEFORE INSERT ON T FOR EACH ROW\nBEGIN NULL; END;";
+  Exec(*conn, trigger);
+  Exec(*conn, "CREATE TRIGGER TR_T2 BEFORE UPDATE ON T FOR EACH ROW\nBEGIN NULL; END;");
+  Exec(*conn, "CREATE TRIGGER TR_U BEFORE INSERT ON U FOR EACH ROW\nBEGIN NULL; END;");
+  const struct {
+    std::string sql;
+    std::vector<std::string> status;  // TR_T, TR_T2, TR_U
+  } steps[] = {
+      {"", {"ENABLED", "ENABLED", "ENABLED"}},  // control
+      {"ALTER TRIGGER TR_T DISABLE", {"DISABLED", "ENABLED", "ENABLED"}},
+      {"alter trigger tr_t enable", {"ENABLED", "ENABLED", "ENABLED"}},
+      {"ALTER TABLE T DISABLE ALL TRIGGERS", {"DISABLED", "DISABLED", "ENABLED"}},
+      {trigger, {"ENABLED", "DISABLED", "ENABLED"}},
+      {"ALTER TABLE T ENABLE ALL TRIGGERS", {"ENABLED", "ENABLED", "ENABLED"}},
+  };
+  for (const auto& step : steps) {
+    if (!step.sql.empty()) Exec(*conn, step.sql);
+    const std::vector<std::string> names{"TR_T|", "TR_T2|", "TR_U|"};
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < names.size(); ++i) expected.push_back(names[i] + step.status[i]);
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT TRIGGER_NAME, STATUS FROM USER_TRIGGERS ORDER BY TRIGGER_NAME")), expected)
+        << step.sql;
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"ALTER TRIGGER NOSUCH DISABLE", "ORA-04080: trigger 'NOSUCH' does not exist"},
+      {"ALTER TABLE NOSUCH DISABLE ALL TRIGGERS", "ORA-00942: table or view does not exist"},
+  };
+  for (const auto& [sql, message] : refused) {
+    try {
+      Exec(*conn, sql);
+      ADD_FAILURE() << sql << " was accepted";
+    } catch (const DacError& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+  }
+}
+
 // SQL Server: WITH CHECK before ADD; a key makes its columns NOT NULL inside CREATE TABLE and
 // is refused on a nullable column by ALTER TABLE.
 TEST(TestServer, KeepsSqlServerKeysAddedWithCheck) {

@@ -253,6 +253,9 @@ struct Trigger {
   std::string name;
   std::string table;
   std::string text;
+  // Oracle: ALTER TRIGGER ... DISABLE or ALTER TABLE ... DISABLE ALL TRIGGERS; a created or
+  // replaced trigger is enabled.
+  bool enabled = true;
 };
 
 struct ScriptedAnswer {

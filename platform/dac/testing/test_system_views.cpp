@@ -147,7 +147,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
           if (w == "ROW" && k >= 2 && words[k - 1].text == "EACH") row_level = true;
         }
         row({t.name, timing + (row_level ? " EACH ROW" : " STATEMENT"), events.empty() ? "INSERT" : events, t.table,
-             "ENABLED", body == std::string::npos ? t.text : t.text.substr(body)});
+             t.enabled ? "ENABLED" : "DISABLED", body == std::string::npos ? t.text : t.text.substr(body)});
       }
     } else if (view == "USER_TAB_COLUMNS" || view == "ALL_TAB_COLUMNS" || view == "DBA_TAB_COLUMNS" ||
                view == "USER_TAB_COLS" || view == "ALL_TAB_COLS" || view == "DBA_TAB_COLS") {
@@ -579,6 +579,8 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
     if (req.wildcard.empty()) return true;
     return oracle ? test_server::ServerLike(name, req.wildcard, true) : LikeNoCase(name, req.wildcard);
   };
+  // Oracle's dictionary queries compare the owner exactly ("OWNER = 'qs'" finds nothing of QS).
+  if (oracle && !req.schema.empty() && req.schema != schema) return;
   Value cat = oracle ? Value::Null() : TextOrNull(catalog);
   Value sch = TextOrNull(schema);
   const Table* only = nullptr;
