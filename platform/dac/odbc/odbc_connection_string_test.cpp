@@ -205,5 +205,23 @@ TEST(OdbcConnectionString, SplitsAndMasksAttributes) {
             "DRIVER={X};UID=sa;PWD=XXXXXX;Password=XXXXXX");
 }
 
+// A group of items in one pair of quotes beside another item, quoted or bare, as a hand edit of
+// the dialog's {"Encrypt=No;MultiSubnetFailover=Yes"} leaves it: every item reaches the driver
+// whole. FAILING for the mixed rows: only a text that is one group, or one whose first and last
+// items are each quoted whole, is read by its quotes; else the group's quotes stay in its first
+// and last items, so the driver gets `B=2"` and a keyword `"C` it does not know. The controls:
+// a group alone, and single items each quoted.
+TEST(OdbcConnectionString, AGroupInQuotesBesideOtherItems) {
+  const std::pair<const char*, std::vector<std::string>> rows[] = {
+      {"\"A=1;B=2\"", {"A=1", "B=2"}},              // control
+      {"\"A=1\";\"B=2\";C=3", {"A=1", "B=2", "C=3"}},  // control
+      {"\"A=1;B=2\";\"C=3\"", {"A=1", "B=2", "C=3"}},
+      {"\"A=1\";\"B=2;C=3\"", {"A=1", "B=2", "C=3"}},
+      {"C=3;\"A=1;B=2\"", {"C=3", "A=1", "B=2"}},
+      {"\"A=1;B=2\";C=3", {"A=1", "B=2", "C=3"}},
+  };
+  for (const auto& [text, items] : rows) EXPECT_EQ(SplitOdbcAttributes(text), items) << text;
+}
+
 }  // namespace
 }  // namespace lorvik::dac::odbc
