@@ -3448,7 +3448,9 @@ TEST(TestServerRows, SqlServerNamesItsConstraintsFromWholeCharacters) {
   } rows[] = {
       {"MESSWERTAB", "STUECKZAHL", "MESSWERTA__STUECKZAH__"},                  // control
       {"MESSWERTA\xC3\x84", "STUECKZAH\xC3\x9C", "MESSWERTA__STUECKZAH__"},  // control: letters past the ninth
-      {"M\xC3\x84SSWERTAB", "ST\xC3\x9C" "CKZAHL", "M\xC3\x84SSWERTA__ST\xC3\x9C" "CKZAH__"},
+      // STÜCKZAHL has nine letters: all of them stay.
+      {"M\xC3\x84SSWERTAB", "ST\xC3\x9C" "CKZAHL", "M\xC3\x84SSWERTA__ST\xC3\x9C" "CKZAHL__"},
+      {"M\xC3\x84SSWERTAB", "ST\xC3\x9C" "CKZAHLEN", "M\xC3\x84SSWERTA__ST\xC3\x9C" "CKZAHL__"},
       {"MESSWERT\xC3\x84" "B", "X", "MESSWERT\xC3\x84__X__"},
       {"T", "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84",
        "T__\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84__"},
