@@ -272,12 +272,18 @@ TEST(ConnectionDefinition, TheKeyStoreSecretOfTheDriverOptionsIsMasked) {
       "DriverID=MSSQL;ODBCAdvanced={\"ColumnEncryption=Enabled;KeystoreAuthentication=KeyVaultClientSecret;"
       "KeystorePrincipalId=id;KeystoreSecret=geheim\"}",
       "DriverID=MSSQL;ODBCAdvanced=\"ColumnEncryption=Enabled;keystoresecret={ge;heim}\"",
+      // The client key's file may be followed by its password.
+      "DriverID=MSSQL;ODBCAdvanced=\"ColumnEncryption=Enabled;ClientKey=file:/k.pem,password:geheim\"",
   };
   for (const char* text : texts) {
     const std::string masked = ConnectionDefinition::MaskedText(text);
     EXPECT_EQ(masked.find("geheim"), std::string::npos) << masked;
     EXPECT_EQ(masked.find("ge;heim"), std::string::npos) << masked;
     EXPECT_NE(masked.find("ColumnEncryption=Enabled"), std::string::npos) << masked;
+    // A text not known to be a connection string (a mistyped argument) as well.
+    const std::string free = MaskedFreeText(text);
+    EXPECT_EQ(free.find("heim"), std::string::npos) << free;
+    EXPECT_NE(free.find("ColumnEncryption=Enabled"), std::string::npos) << free;
   }
 }
 
