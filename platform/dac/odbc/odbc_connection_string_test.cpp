@@ -99,6 +99,12 @@ TEST(OdbcConnectionString, BuildsTheStringOfEachDriver) {
   for (const Case& c : cases) {
     EXPECT_EQ(BuildOdbcConnectionString(c.params, kInstalled), c.expected) << c.what;
   }
+  // A driver's name in braces has a "}" of its own doubled, so it reads back whole.
+  OdbcConnectParams brace_driver = SqlServer();
+  brace_driver.odbc_driver = "QS}Driver";
+  const std::string text = BuildOdbcConnectionString(brace_driver, {"QS}Driver"});
+  EXPECT_EQ(ReadOdbcAttributes(text)[0].value, "QS}Driver") << text;
+  EXPECT_EQ(ReadOdbcAttributes(text)[1].key, "SERVER") << text;
 }
 
 // The SQLite driver reads its Database without braces or quotes and cuts it at the first ";":
@@ -219,6 +225,8 @@ TEST(OdbcConnectionString, AGroupInQuotesBesideOtherItems) {
       {"\"A=1\";\"B=2;C=3\"", {"A=1", "B=2", "C=3"}},
       {"C=3;\"A=1;B=2\"", {"C=3", "A=1", "B=2"}},
       {"\"A=1;B=2\";C=3", {"A=1", "B=2", "C=3"}},
+      // The quote after a value read in quotes is the value's, not the group's.
+      {"C=3;\"A=\"x;y\";B=2\"", {"C=3", "A=\"x;y\"", "B=2"}},
   };
   for (const auto& [text, items] : rows) EXPECT_EQ(SplitOdbcAttributes(text), items) << text;
 }
