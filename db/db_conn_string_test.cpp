@@ -324,7 +324,8 @@ TEST(DBConnString, OsLoginShownIsTheDriversLogin) {
 // counts), with its value as the driver reads it.
 std::map<std::string, std::string, os::LessNoCase> DriverAttributes(const std::string& text) {
   const dac::odbc::OdbcConnectPlan plan = dac::odbc::PlanOdbcConnection(
-      dac::odbc::OdbcConnectParamsOf(dac::ConnectionDefinition::Parse(text)), {"ODBC Driver 18 for SQL Server"});
+      dac::odbc::OdbcConnectParamsOf(dac::ConnectionDefinition::Parse(text)),
+      {"ODBC Driver 18 for SQL Server", "Oracle 21 ODBC driver"});
   std::map<std::string, std::string, os::LessNoCase> out;
   for (const dac::ConnectionItem& item : dac::ReadConnectionItems(plan.text, dac::ConnReading::kTolerant))
     out.emplace(item.key.empty() ? item.text : item.key, item.value);
@@ -343,7 +344,9 @@ TEST(DBConnString, EditedBoxKeepsEveryOtherOptionForTheDriver) {
       "{\"KeyStoreSecret=s;Encrypt=No\"}",             // control
       "\"KeyStoreSecret={s;t};Encrypt=No\"",
       "{KeyStoreSecret={s;t}};Encrypt=No}",
-      "\"KeyStoreSecret={s}\";\"Encrypt=No\"",
+      // Each option in its own quotes, the value in braces as the writer gives it: bare, the
+      // second quoted option would be a parameter of its own, which the driver never gets.
+      "{\"KeyStoreSecret={s}}\";\"Encrypt=No\"}",
   };
   const struct {
     const char* edit;
@@ -378,29 +381,46 @@ TEST(DBConnString, EditedBoxKeepsEveryOtherOptionForTheDriver) {
 // a user-name login where the driver logs in by the OS, and an edited password or an unchecked
 // OS login never reaches the driver. The control: options without a login.
 TEST(DBConnString, LoginShownAndEditedIsTheDriversWhateverKeyCarriesIt) {
-  const char* const advanced[] = {
-      "\"Encrypt=No\"",  // control
-      "{\"Encrypt=No;Trusted_Connection=Yes\"}",
-      "{\"Encrypt=No;UID=v;PWD=q\"}",
+  const struct {
+    const char* system;
+    const char* advanced;
+  } rows[] = {
+      {"DriverID=MSSQL;Server=s", "\"Encrypt=No\""},  // control
+      {"DriverID=MSSQL;Server=s", "{\"Encrypt=No;Trusted_Connection=Yes\"}"},
+      {"DriverID=MSSQL;Server=s", "{\"Encrypt=No;UID=v;PWD=q\"}"},
+      {"DriverID=MSSQL;Server=s", "{\"uid=v;Encrypt=No;pwd=q\"}"},
+      {"DriverID=Ora", "\"FBS=60000\""},  // control
+      {"DriverID=Ora", "{\"UID=v;PWD=q\"}"},
   };
-  for (const char* adv : advanced) {
-    const std::string read = std::string("DriverID=MSSQL;Server=s;Database=Q;User_Name=u;Password=p;ODBCAdvanced=") + adv;
+  // The whole login edited, or only its password (the shown user and OS login stay).
+  const std::pair<const char*, void (*)(DBConnDialogFields&)> edits[] = {
+      {"login", [](DBConnDialogFields& f) { f.os_auth = false, f.user = "w", f.password = "new"; }},
+      {"password", [](DBConnDialogFields& f) { f.password = "new"; }},
+  };
+  for (const auto& r : rows) {
+    const std::string read = std::string(r.system) + ";Database=Q;User_Name=u;Password=p;ODBCAdvanced=" + r.advanced;
     const auto driver = DriverAttributes(read);
     const bool trusted = driver.contains("Trusted_Connection");
-    DBConnDialogFields f;
-    ASSERT_TRUE(ParseDBConnString(read, f)) << read;
-    EXPECT_EQ(f.os_auth, trusted) << read;
+    DBConnDialogFields shown;
+    ASSERT_TRUE(ParseDBConnString(read, shown)) << read;
+    EXPECT_EQ(shown.os_auth, trusted) << read;
     if (!trusted) {
-      EXPECT_EQ(f.user, driver.at("UID")) << read;
+      EXPECT_EQ(shown.user, driver.at("UID")) << read;
+      EXPECT_EQ(shown.password, driver.at("PWD")) << read;
     }
-    f.os_auth = false;
-    f.user = "w";
-    f.password = "new";
-    const std::string saved = ComposeDBConnString(f);
-    auto after = DriverAttributes(saved);
-    EXPECT_FALSE(after.contains("Trusted_Connection")) << read << "\n saved as " << saved;
-    EXPECT_EQ(after["UID"], "w") << read << "\n saved as " << saved;
-    EXPECT_EQ(after["PWD"], "new") << read << "\n saved as " << saved;
+    for (const auto& [edit, apply] : edits) {
+      DBConnDialogFields f = shown;
+      apply(f);
+      const std::string saved = ComposeDBConnString(f);
+      auto after = DriverAttributes(saved);
+      if (f.os_auth) {
+        EXPECT_EQ(after["Trusted_Connection"], "Yes") << edit << ": " << read << "\n saved as " << saved;
+        continue;
+      }
+      EXPECT_FALSE(after.contains("Trusted_Connection")) << edit << ": " << read << "\n saved as " << saved;
+      EXPECT_EQ(after["UID"], f.user) << edit << ": " << read << "\n saved as " << saved;
+      EXPECT_EQ(after["PWD"], "new") << edit << ": " << read << "\n saved as " << saved;
+    }
   }
 }
 
