@@ -10,6 +10,7 @@
 #include "db/db_dialect.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/odbc/odbc_connection_string.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/text_case.h"
 
@@ -17,21 +18,16 @@ namespace lorvik {
 
 namespace {
 
+// Braces, "}" inside doubled, around a value that would not read back plain.
 [[nodiscard]] std::string Value(std::string_view v) {
-  if (dac::ConnectionValueReadsPlain(v)) return std::string(v);
-  std::string out = "{";
-  for (char c : v) {
-    out += c;
-    if (c == '}') out += '}';  // so that the parser reads one "}" back
-  }
-  return out + "}";
+  return dac::ConnectionValueReadsPlain(v) ? std::string(v) : dac::Enclosed(v, '{', '}');
 }
 
 // The ODBC options as the dialog writes them: in double quotes, and with more than one option
-// (a ";") in braces around the quotes too.
+// (a ";") in braces around the quotes too, "}" inside doubled.
 [[nodiscard]] std::string QuotedOptions(const std::string& joined) {
   const std::string quoted = "\"" + joined + "\"";
-  return joined.find(';') == std::string::npos ? quoted : "{" + quoted + "}";
+  return joined.find(';') == std::string::npos ? quoted : dac::Enclosed(quoted, '{', '}');
 }
 
 // Whether the driver encrypts for an Encrypt value: its words for no encryption, any other value
@@ -108,11 +104,20 @@ namespace {
   return items.empty() ? std::string() : items.front().key;
 }
 
+// The keys of the ODBC options that make the driver's login, over the connection's parameters.
+constexpr std::string_view kLoginOptions[] = {"Trusted_Connection", "UID", "PWD"};
+
 // The ODBC options read, with the options of the changed boxes set in place (the first item of
-// their key), added, or removed.
+// their key), added, or removed; with `drop_login`, without the options of the login.
 [[nodiscard]] std::vector<std::string> EditedOptions(const DBConnDialogFields& before, const DBConnDialogFields& f,
-                                                     std::string_view read) {
+                                                     std::string_view read, bool drop_login) {
   std::vector<std::string> options = OdbcOptionTexts(read);
+  if (drop_login)
+    std::erase_if(options, [](const std::string& o) {
+      const std::string key = OptionKeyOf(o);
+      return std::any_of(std::begin(kLoginOptions), std::end(kLoginOptions),
+                         [&](std::string_view k) { return os::EqualsNoCase(key, k); });
+    });
   const auto put = [&](std::string_view key, bool on, std::string_view on_value, std::string_view off_value) {
     const auto same_key = [&](const std::string& o) { return os::EqualsNoCase(OptionKeyOf(o), key); };
     const std::string wanted = std::string(key) + "=" + std::string(on ? on_value : off_value);
@@ -157,8 +162,13 @@ namespace {
   const TConnectionItems& system = DialectOf(f.system).connection;
   if (system.server && f.server != before.server) set("Server", f.server);
   if (f.database != before.database) set("Database", f.database);
-  if (f.os_auth != before.os_auth) f.os_auth ? set("OSAuthent", "Yes") : remove("OSAuthent");
-  if (f.os_auth != before.os_auth || f.user != before.user || f.password != before.password) {
+  const bool login_edited = f.os_auth != before.os_auth || f.user != before.user || f.password != before.password;
+  if (login_edited) {
+    // An edited login goes into the parameters, and the ODBC options that would override them go
+    // (below): so a password is stored where the connection text keeps it scrambled.
+    const bool os_parameter =
+        dac::ConnectionDefinition::Parse(before.read_from, dac::ConnReading::kTolerant).GetBool("OSAuthent");
+    if (f.os_auth != os_parameter) f.os_auth ? set("OSAuthent", "Yes") : remove("OSAuthent");
     if (!f.os_auth && (!f.user.empty() || !f.password.empty())) {
       set("User_Name", f.user);
       set("Password", f.password);
@@ -167,10 +177,15 @@ namespace {
       remove("Password");
     }
   }
-  if (system.driver_options && (f.encrypt != before.encrypt || f.multi_subnet_failover != before.multi_subnet_failover ||
-                                f.column_encryption != before.column_encryption)) {
-    const auto read = std::find_if(items.begin(), items.end(), has_key("ODBCAdvanced"));
-    const std::vector<std::string> options = EditedOptions(before, f, read == items.end() ? "" : read->value);
+  const auto read = std::find_if(items.begin(), items.end(), has_key("ODBCAdvanced"));
+  const std::string read_options = read == items.end() ? "" : read->value;
+  const bool boxes_edited = system.driver_options &&
+                            (f.encrypt != before.encrypt || f.multi_subnet_failover != before.multi_subnet_failover ||
+                             f.column_encryption != before.column_encryption);
+  const bool drop_login = login_edited && DialectOf(f.system).is_server;
+  std::vector<std::string> options;
+  if (boxes_edited || drop_login) options = EditedOptions(before, f, read_options, drop_login);
+  if (boxes_edited || (drop_login && options.size() != OdbcOptionTexts(read_options).size())) {
     std::string joined;
     for (const auto& o : options) joined += (joined.empty() ? "" : ";") + o;
     if (joined.empty())
@@ -229,8 +244,6 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   const std::string driver = def.DriverID();
   for (TDBSystem s : kDialogSystems)
     if (driver == DialectOf(s).driver_id) f.system = s;
-  f.user = def.Get("User_Name");
-  f.password = def.Get("Password");
   // Each option by its own key (a password may hold "OSAuthent=Yes"); SQL Server's panel keeps
   // its options in the nested ODBCAdvanced text.
   std::string nested;
@@ -239,10 +252,20 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   // A driver option as the driver gets it: the ODBC options win over a connection parameter.
   auto value_of = [&](const char* key) { return advanced.Has(key) ? advanced.Get(key) : def.Get(key); };
   auto option = [&](const char* key, const char* on) { return os::EqualsNoCase(value_of(key), on); };
-  // The driver reads OS login among the connection's parameters only, not among the ODBC options.
-  f.os_auth = def.GetBool("OSAuthent");
+  // The login the driver makes: a server's ODBC driver takes UID, PWD and (SQL Server's)
+  // Trusted_Connection among the ODBC options over the parameters.
+  const TConnectionItems& items = DialectOf(f.system).connection;
+  const bool server = DialectOf(f.system).is_server;
+  auto login = [&](const char* option, const char* parameter) {
+    return server && advanced.Has(option) ? advanced.Get(option) : def.Get(parameter);
+  };
+  f.user = login("UID", "User_Name");
+  f.password = login("PWD", "Password");
+  f.os_auth = server && items.os_login && advanced.Has("Trusted_Connection")
+                  ? os::EqualsNoCase(os::Trim(advanced.Get("Trusted_Connection")), "Yes")
+                  : def.GetBool("OSAuthent");
   f.database = def.Database();
-  f.server = DialectOf(f.system).connection.server ? def.Get("Server") : "";
+  f.server = items.server ? def.Get("Server") : "";
   f.encrypt = EncryptsBy(value_of("Encrypt"));
   f.multi_subnet_failover = option("MultiSubnetFailover", "Yes");
   f.column_encryption = option("ColumnEncryption", "Enabled");

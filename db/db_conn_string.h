@@ -39,7 +39,8 @@ struct DBConnDialogFields {
 // (";", a leading "{", blanks at its ends) is enclosed in braces with "}" doubled. Fields read
 // from a text of the same system change only what differs from what was read, in place: every
 // other parameter and ODBC option, and each option of an unchanged box, stay as they were
-// written, so the driver gets what it got before.
+// written, so the driver gets what it got before. An edited login is written into the
+// parameters, and the ODBC options that would override them (UID, PWD, Trusted_Connection) go.
 [[nodiscard]] std::string ComposeDBConnString(const DBConnDialogFields& fields);
 
 // The string with which the dialog lists the databases of the SQL Server in `fields`: a one-second
@@ -57,7 +58,8 @@ struct DBConnDialogFields {
 // with bare ones between them too.
 [[nodiscard]] std::vector<std::string> OdbcOptionTexts(std::string_view value);
 
-// Reads a connection string into the fields, as the dialog shows it. False, with the fields
+// Reads a connection string into the fields, as the dialog shows it: a driver option and the
+// login as the driver gets them, from the ODBC options where they give them. False, with the fields
 // left as far as they got, when the string cannot be read.
 [[nodiscard]] bool ParseDBConnString(const std::string& conn, DBConnDialogFields& fields);
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/dac/conn_def.h"
 #include "platform/dac/odbc/odbc_connection_string.h"
 #include "platform/dac/odbc/odbc_driver.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 namespace {
@@ -313,6 +316,111 @@ TEST(DBConnString, OsLoginShownIsTheDriversLogin) {
     ASSERT_TRUE(ParseDBConnString(saved, back)) << saved;
     EXPECT_FALSE(back.os_auth) << read << " saved as " << saved;
     EXPECT_FALSE(trusted(saved)) << saved;
+  }
+}
+
+
+// What the ODBC driver gets for a connection text: each attribute by its key (the first item
+// counts), with its value as the driver reads it.
+std::map<std::string, std::string, os::LessNoCase> DriverAttributes(const std::string& text) {
+  const dac::odbc::OdbcConnectPlan plan = dac::odbc::PlanOdbcConnection(
+      dac::odbc::OdbcConnectParamsOf(dac::ConnectionDefinition::Parse(text)),
+      {"ODBC Driver 18 for SQL Server", "Oracle 21 ODBC driver"});
+  std::map<std::string, std::string, os::LessNoCase> out;
+  for (const dac::ConnectionItem& item : dac::ReadConnectionItems(plan.text, dac::ConnReading::kTolerant))
+    out.emplace(item.key.empty() ? item.text : item.key, item.value);
+  return out;
+}
+
+// A box edited in a read text changes its own option for the driver and nothing else, whatever
+// form the other ODBC options were written in: in one pair of quotes, each in its own, in
+// braces, with a braced value (a key-store secret holding ";"). FAILING for the rows whose other
+// option holds a brace: the options go back as {"...;...}..."} with the inner "}" not doubled, so
+// the outer value ends at that brace and the rest of the options are torn (the driver gets
+// "Encrypt=Yes\"}" and loses the secret). The controls: the same options without braces.
+TEST(DBConnString, EditedBoxKeepsEveryOtherOptionForTheDriver) {
+  const char* const advanced[] = {
+      "\"KeyStoreSecret=s;Encrypt=No\"",               // control
+      "{\"KeyStoreSecret=s;Encrypt=No\"}",             // control
+      "\"KeyStoreSecret={s;t};Encrypt=No\"",
+      "{KeyStoreSecret={s;t}};Encrypt=No}",
+      // Each option in its own quotes, the value in braces as the writer gives it: bare, the
+      // second quoted option would be a parameter of its own, which the driver never gets.
+      "{\"KeyStoreSecret={s}}\";\"Encrypt=No\"}",
+  };
+  const struct {
+    const char* edit;
+    void (*apply)(DBConnDialogFields&);
+    const char* key;
+    const char* value;
+  } edits[] = {
+      {"encryption on", [](DBConnDialogFields& f) { f.encrypt = true; }, "Encrypt", "Yes"},
+      {"multi-subnet on", [](DBConnDialogFields& f) { f.multi_subnet_failover = true; }, "MultiSubnetFailover", "Yes"},
+      {"column encryption on", [](DBConnDialogFields& f) { f.column_encryption = true; }, "ColumnEncryption",
+       "Enabled"},
+  };
+  for (const char* adv : advanced) {
+    const std::string read = std::string("DriverID=MSSQL;Server=s;Database=Q;User_Name=u;Password=p;ODBCAdvanced=") + adv;
+    for (const auto& e : edits) {
+      DBConnDialogFields f;
+      ASSERT_TRUE(ParseDBConnString(read, f)) << read;
+      ASSERT_FALSE(f.encrypt) << read;
+      e.apply(f);
+      const std::string saved = ComposeDBConnString(f);
+      auto wanted = DriverAttributes(read);
+      wanted[e.key] = e.value;
+      EXPECT_EQ(DriverAttributes(saved), wanted) << e.edit << ": " << read << "\n saved as " << saved;
+    }
+  }
+}
+
+// The login the dialog shows is the login the driver makes, and an edit of it reaches the driver,
+// whichever key carries it: the ODBC options win over the connection's parameters (as they do
+// for Encrypt), so Trusted_Connection, UID or PWD among them make the driver's login. FAILING
+// for those rows: the dialog shows and edits User_Name, Password and OSAuthent only, so it shows
+// a user-name login where the driver logs in by the OS, and an edited password or an unchecked
+// OS login never reaches the driver. The control: options without a login.
+TEST(DBConnString, LoginShownAndEditedIsTheDriversWhateverKeyCarriesIt) {
+  const struct {
+    const char* system;
+    const char* advanced;
+  } rows[] = {
+      {"DriverID=MSSQL;Server=s", "\"Encrypt=No\""},  // control
+      {"DriverID=MSSQL;Server=s", "{\"Encrypt=No;Trusted_Connection=Yes\"}"},
+      {"DriverID=MSSQL;Server=s", "{\"Encrypt=No;UID=v;PWD=q\"}"},
+      {"DriverID=MSSQL;Server=s", "{\"uid=v;Encrypt=No;pwd=q\"}"},
+      {"DriverID=Ora", "\"FBS=60000\""},  // control
+      {"DriverID=Ora", "{\"UID=v;PWD=q\"}"},
+  };
+  // The whole login edited, or only its password (the shown user and OS login stay).
+  const std::pair<const char*, void (*)(DBConnDialogFields&)> edits[] = {
+      {"login", [](DBConnDialogFields& f) { f.os_auth = false, f.user = "w", f.password = "new"; }},
+      {"password", [](DBConnDialogFields& f) { f.password = "new"; }},
+  };
+  for (const auto& r : rows) {
+    const std::string read = std::string(r.system) + ";Database=Q;User_Name=u;Password=p;ODBCAdvanced=" + r.advanced;
+    const auto driver = DriverAttributes(read);
+    const bool trusted = driver.contains("Trusted_Connection");
+    DBConnDialogFields shown;
+    ASSERT_TRUE(ParseDBConnString(read, shown)) << read;
+    EXPECT_EQ(shown.os_auth, trusted) << read;
+    if (!trusted) {
+      EXPECT_EQ(shown.user, driver.at("UID")) << read;
+      EXPECT_EQ(shown.password, driver.at("PWD")) << read;
+    }
+    for (const auto& [edit, apply] : edits) {
+      DBConnDialogFields f = shown;
+      apply(f);
+      const std::string saved = ComposeDBConnString(f);
+      auto after = DriverAttributes(saved);
+      if (f.os_auth) {
+        EXPECT_EQ(after["Trusted_Connection"], "Yes") << edit << ": " << read << "\n saved as " << saved;
+        continue;
+      }
+      EXPECT_FALSE(after.contains("Trusted_Connection")) << edit << ": " << read << "\n saved as " << saved;
+      EXPECT_EQ(after["UID"], f.user) << edit << ": " << read << "\n saved as " << saved;
+      EXPECT_EQ(after["PWD"], "new") << edit << ": " << read << "\n saved as " << saved;
+    }
   }
 }
 

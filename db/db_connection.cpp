@@ -152,7 +152,7 @@ std::string GetJetConnectionString(const std::string& FileName, bool ReadOnly) {
   return std::string("Provider=Microsoft.Jet.OLEDB.4.0;") +
          (ReadOnly ? "Mode=Read;Persist Security Info=False;Data Source="
                    : "Mode=ReadWrite;Persist Security Info=False;Data Source=") +
-         FileName;
+         dac::ConnectionValueText(FileName);
 }
 
 std::string MaskConnectionStringPassword(const std::string& ConnStr) {
@@ -358,7 +358,7 @@ void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, DBRole DB_Type,
           out.UdlString = GetJetConnectionString(out.DB_name, false);
         } else {
           out.UdlString =
-              "Provider=MSDASQL.1;Persist Security Info=False;Data Source=" + out.DB_name;
+              "Provider=MSDASQL.1;Persist Security Info=False;Data Source=" + dac::ConnectionValueText(out.DB_name);
         }
       }
       // The OLE DB string is read here, once; its stored password is filled in on the read form.

@@ -465,6 +465,24 @@ TEST(DbConnection, PasswordHelpers) {
             "Data Source=/a/b.mdb");
 }
 
+// A database name from the ini goes into the OLE DB text as one value whatever it holds: a ";" or
+// "=" in an Access file's path or a data source's name does not tear the text. The controls:
+// names without them.
+TEST(DbConnection, DatabaseNameOfTheIniIsOneValueOfTheOleDbText) {
+  ConnDir dir;
+  const std::string ini = dir / "db.ini";
+  for (const std::string& name :
+       {dir / "a.mdb", dir / "a;b.mdb", dir / "a=b;Password=x.mdb", std::string("QS-DSN"), std::string("QS;Mode=Read")}) {
+    std::ofstream(ini) << "[SYSTEM]\nsys_db=" << name << "\n";
+    DBConnectionFromIni out;
+    ReadDBConnectionFromIni(&ini, DBRole::kData, "", "", "", out);
+    EXPECT_EQ(out.DB_name, name);
+    EXPECT_EQ(out.Udl.Get("Data Source"), name) << out.UdlString;
+    // Jet's text names a mode too.
+    EXPECT_EQ(out.Udl.pairs().size(), name.ends_with(".mdb") ? 4u : 3u) << out.UdlString;
+  }
+}
+
 TEST(DbConnection, UdlFilesAndNames) {
   ConnDir dir;
   dir.WriteUdl("a.udl", "Provider=SQLOLEDB.1;Data Source=srv");

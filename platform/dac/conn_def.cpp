@@ -36,13 +36,17 @@ std::string Respelled(std::string_view value, char opening) {
   return ConnectionValueText(value);
 }
 
+// The SQL Server ODBC driver's key-store secret (of column encryption) and its client key, whose
+// value may end in the key file's password; the Oracle driver's only secret is PWD.
 constexpr std::string_view kSecretKeys[] = {"Password",
                                             "Pwd",
                                             "QEncrPwd",
                                             "QEncrypted Password",
                                             "QEncrypted Password Base64",
                                             "Jet OLEDB:Database Password",
-                                            "Jet OLEDB:New Database Password"};
+                                            "Jet OLEDB:New Database Password",
+                                            "KeystoreSecret",
+                                            "ClientKey"};
 // Keys whose value is a connection string of its own, which may carry a password.
 constexpr std::string_view kNestedKeys[] = {"ODBCAdvanced", "Extended Properties", "ConnectionString"};
 
@@ -192,7 +196,7 @@ std::string MaskedFreeText(std::string_view text) {
   const std::string lower = Lower(text);
   for (size_t from = 0;;) {
     size_t at = std::string::npos, end = 0;
-    for (const std::string_view key : {"password", "pwd"}) {
+    for (const std::string_view key : {"password", "pwd", "keystoresecret", "clientkey"}) {
       const size_t k = lower.find(key, from);
       if (k < at) at = k, end = k + key.size();
     }

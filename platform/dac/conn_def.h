@@ -46,7 +46,8 @@ std::vector<ConnectionItem> ReadConnectionItems(std::string_view text,
 // Password masking for logs and messages, the one place that knows which keys hold a secret:
 // "Password", "Pwd", the stored scrambled forms ("QEncrPwd", "QEncrypted Password",
 // "QEncrypted Password Base64"), the Access OLE DB passwords ("Jet OLEDB:Database Password",
-// "Jet OLEDB:New Database Password"), and the keys whose value is a connection string of its own
+// "Jet OLEDB:New Database Password"), the SQL Server driver's "KeystoreSecret" and "ClientKey",
+// and the keys whose value is a connection string of its own
 // ("ODBCAdvanced", "Extended Properties", "ConnectionString"), masked inside.
 // Keys compare without regard to case and without the braces, quotes and blanks around them.
 bool IsSecretConnectionKey(std::string_view key);
@@ -55,7 +56,8 @@ bool IsNestedConnectionKey(std::string_view key);
 // deeper than 16 levels: the value of any key that does is masked as a nested connection string.
 bool HoldsSecretConnectionKey(std::string_view value);
 // A text that is not known to be a connection string (a command-line argument): from the first
-// password key followed by "=" on, the rest is "XXXXXX".
+// secret key (a password key, "KeystoreSecret", "ClientKey") followed by "=" on, the rest is
+// "XXXXXX".
 std::string MaskedFreeText(std::string_view text);
 
 // How the writer quotes a value that would not read back as it stands.

@@ -261,5 +261,31 @@ TEST(ConnectionDefinition, DeepNestingIsMaskedInBoundedDepth) {
   EXPECT_EQ(ConnectionDefinition::MaskedText("X=1;Other={A={Pwd=p}};B=2}"), "X=1;Other={A={Pwd=XXXXXX}};B=2}");
 }
 
+// The SQL Server ODBC driver takes the secret of a column-encryption key store among its options
+// (KeystoreSecret, beside KeystoreAuthentication and KeystorePrincipalId): a password as much as
+// PWD, it never reaches a log in the clear. FAILING for the KeystoreSecret rows: the masking knows
+// only the password keys of the connection and its login, so the secret is shown. The controls:
+// PWD in the same place.
+TEST(ConnectionDefinition, TheKeyStoreSecretOfTheDriverOptionsIsMasked) {
+  const char* const texts[] = {
+      "DriverID=MSSQL;ODBCAdvanced={\"ColumnEncryption=Enabled;PWD=geheim\"}",  // control
+      "DriverID=MSSQL;ODBCAdvanced={\"ColumnEncryption=Enabled;KeystoreAuthentication=KeyVaultClientSecret;"
+      "KeystorePrincipalId=id;KeystoreSecret=geheim\"}",
+      "DriverID=MSSQL;ODBCAdvanced=\"ColumnEncryption=Enabled;keystoresecret={ge;heim}\"",
+      // The client key's file may be followed by its password.
+      "DriverID=MSSQL;ODBCAdvanced=\"ColumnEncryption=Enabled;ClientKey=file:/k.pem,password:geheim\"",
+  };
+  for (const char* text : texts) {
+    const std::string masked = ConnectionDefinition::MaskedText(text);
+    EXPECT_EQ(masked.find("geheim"), std::string::npos) << masked;
+    EXPECT_EQ(masked.find("ge;heim"), std::string::npos) << masked;
+    EXPECT_NE(masked.find("ColumnEncryption=Enabled"), std::string::npos) << masked;
+    // A text not known to be a connection string (a mistyped argument) as well.
+    const std::string free = MaskedFreeText(text);
+    EXPECT_EQ(free.find("heim"), std::string::npos) << free;
+    EXPECT_NE(free.find("ColumnEncryption=Enabled"), std::string::npos) << free;
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -526,6 +527,41 @@ TEST(Connection, MetaInfoCacheAsksTheServerOncePerObject) {
   conn.GetTableNames();
   conn.GetTableNames();
   EXPECT_EQ(asked(), (Names{"META 4 MERKMAL", "META 3 ", "META 3 "}));
+}
+
+// An unqualified name is the login's own object (on Oracle the user is the schema): a connection
+// pointed at another login between questions does not answer from the lists read for the first
+// one, whichever item carries the login. The controls: the same login again, which the cache
+// answers.
+TEST(Connection, MetaInfoCacheKeepsEachLoginsLists) {
+  const struct {
+    const char* driver;
+    const char* login;  // of the second connect; the first is User_Name=QS
+    bool asks;
+  } rows[] = {
+      {"Ora", "User_Name=QS", false},  // control
+      {"Ora", "User_Name=PRUEF", true},
+      {"Ora", "User_Name=QS;ODBCAdvanced=UID=PRUEF", true},
+      {"MSSQL", "User_Name=QS", false},  // control
+      {"MSSQL", "User_Name=PRUEF", true},
+      {"MSSQL", "OSAuthent=Yes", true},
+  };
+  for (const auto& r : rows) {
+    const bool oracle = std::string(r.driver) == "Ora";
+    TestServer server(r.driver, std::string("CREATE TABLE TEIL (A ") + (oracle ? "NUMBER(10))" : "INT)"));
+    server.Install();
+    const std::string base = std::string("DriverID=") + r.driver + ";Server=s;Database=QS;Password=x;";
+    Connection conn(base + "User_Name=QS");
+    conn.Open();
+    ASSERT_EQ(conn.GetFieldNames("TEIL"), std::vector<std::string>{"A"});
+    conn.Close();
+    conn.SetConnectionString(base + r.login);
+    conn.Open();
+    server.ClearRecord();
+    EXPECT_EQ(conn.GetFieldNames("TEIL"), std::vector<std::string>{"A"});
+    const auto events = server.Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "META 4 TEIL"), r.asks ? 1 : 0) << r.driver << " " << r.login;
+  }
 }
 
 // The cached lists fold a name once by Oracle's rule before the driver is asked: a bare name

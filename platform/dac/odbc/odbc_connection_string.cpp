@@ -9,6 +9,7 @@
 #include "platform/dac/file_database.h"
 #include "platform/dac/odbc/odbc_driver_list.h"
 #include "platform/dac/odbc/odbc_handles.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/text_case.h"
 
@@ -65,23 +66,34 @@ std::string ChooseDriver(const OdbcConnectParams& params,
 std::string QuoteOdbcValue(std::string_view value) { return ConnectionValueText(value, ConnQuoting::kOdbc); }
 
 std::vector<ConnectionItem> ReadOdbcAttributes(std::string_view text) {
-  text = os::Trim(text);
-  std::vector<ConnectionItem> items = ReadConnectionItems(text, ConnReading::kTolerant);
-  const auto quoted = [](std::string_view t) { return t.size() >= 2 && t.front() == '"' && t.back() == '"'; };
-  // Items each in their own quotes ("a=1";b=2;"c=3") begin and end with a whole quoted item;
-  // one pair around all of them ("a=1;b=2") opens in the first item and closes in the last.
-  if (quoted(text) && !items.empty() && !(quoted(items.front().text) && quoted(items.back().text)))
-    return ReadConnectionItems(text.substr(1, text.size() - 2), ConnReading::kTolerant);
-  // An item in its own quotes is the item inside them.
+  std::vector<ConnectionItem> items = ReadConnectionItems(os::Trim(text), ConnReading::kTolerant);
+  const auto opens = [](const ConnectionItem& i) { return !i.text.empty() && i.text.front() == '"'; };
+  // A quote at the end of an item whose value was read in quotes is the value's own.
+  const auto closes = [](const ConnectionItem& i) {
+    const size_t eq = i.text.find('=');
+    const size_t value = eq == std::string::npos ? eq : i.text.find_first_not_of(" \t", eq + 1);
+    return !i.text.empty() && i.text.back() == '"' && (value == std::string::npos || i.text[value] != '"');
+  };
+  // Items in one pair of double quotes ("a=1;b=2", or an item alone, "a=1") are the items inside
+  // them, wherever the group stands among others: it opens at the start of an item and closes at
+  // the end of the same or a later one. An unclosed quote is taken as written.
   std::vector<ConnectionItem> out;
-  for (ConnectionItem& item : items) {
-    if (!quoted(item.text)) {
-      out.push_back(std::move(item));
+  for (size_t i = 0; i < items.size(); ++i) {
+    size_t last = i;
+    if (opens(items[i])) {
+      last = items[i].text.size() >= 2 && closes(items[i]) ? i : i + 1;
+      while (last < items.size() && !closes(items[last])) ++last;
+    }
+    if (!opens(items[i]) || last == items.size()) {
+      out.push_back(std::move(items[i]));
       continue;
     }
-    for (ConnectionItem& inner : ReadConnectionItems(std::string_view(item.text).substr(1, item.text.size() - 2),
-                                                     ConnReading::kTolerant))
+    std::string group;
+    for (size_t k = i; k <= last; ++k) group += (k == i ? "" : ";") + items[k].text;
+    for (ConnectionItem& inner :
+         ReadConnectionItems(std::string_view(group).substr(1, group.size() - 2), ConnReading::kTolerant))
       out.push_back(std::move(inner));
+    i = last;
   }
   return out;
 }
@@ -120,7 +132,7 @@ OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
   } else {
     // Driver names always go in braces: they hold blanks and brackets.
     std::string driver = ChooseDriver(params, installed);
-    items.push_back({"DRIVER", "DRIVER={" + driver + "}"});
+    items.push_back({"DRIVER", "DRIVER=" + Enclosed(driver, '{', '}')});
     plan.file_database = IsSqliteOdbcDriver(driver);
   }
 

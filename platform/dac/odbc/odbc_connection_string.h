@@ -33,9 +33,9 @@ struct OdbcConnectParams {
 // "}" doubled, when it holds ";", "{", "}", "=", blanks around it or a quote first.
 std::string QuoteOdbcValue(std::string_view value);
 
-// The entries of "Key=Value;Key={Va;lue}" as the connection reader reads them (tolerant), after
-// an outer pair of double quotes around the whole text is removed ("a=1;b=2", not the quotes of
-// items each in their own, "a=1";b=2;"c=3", each of which reads as the item inside); blank
+// The entries of "Key=Value;Key={Va;lue}" as the connection reader reads them (tolerant), where
+// a group of entries in one pair of double quotes reads as the entries inside it: all of them
+// ("a=1;b=2"), each in its own ("a=1";b=2;"c=3"), or some beside others (c=3;"a=1;b=2"); blank
 // entries are dropped.
 std::vector<ConnectionItem> ReadOdbcAttributes(std::string_view text);
 // The same entries, each as written.

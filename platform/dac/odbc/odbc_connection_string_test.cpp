@@ -99,6 +99,12 @@ TEST(OdbcConnectionString, BuildsTheStringOfEachDriver) {
   for (const Case& c : cases) {
     EXPECT_EQ(BuildOdbcConnectionString(c.params, kInstalled), c.expected) << c.what;
   }
+  // A driver's name in braces has a "}" of its own doubled, so it reads back whole.
+  OdbcConnectParams brace_driver = SqlServer();
+  brace_driver.odbc_driver = "QS}Driver";
+  const std::string text = BuildOdbcConnectionString(brace_driver, {"QS}Driver"});
+  EXPECT_EQ(ReadOdbcAttributes(text)[0].value, "QS}Driver") << text;
+  EXPECT_EQ(ReadOdbcAttributes(text)[1].key, "SERVER") << text;
 }
 
 // The SQLite driver reads its Database without braces or quotes and cuts it at the first ";":
@@ -203,6 +209,26 @@ TEST(OdbcConnectionString, SplitsAndMasksAttributes) {
   for (const auto& [text, items] : rows) EXPECT_EQ(SplitOdbcAttributes(text), items) << text;
   EXPECT_EQ(MaskOdbcConnectionString("DRIVER={X};UID=sa;PWD={a;b};Password=c"),
             "DRIVER={X};UID=sa;PWD=XXXXXX;Password=XXXXXX");
+}
+
+// A group of items in one pair of quotes beside another item, quoted or bare, as a hand edit of
+// the dialog's {"Encrypt=No;MultiSubnetFailover=Yes"} leaves it: every item reaches the driver
+// whole. FAILING for the mixed rows: only a text that is one group, or one whose first and last
+// items are each quoted whole, is read by its quotes; else the group's quotes stay in its first
+// and last items, so the driver gets `B=2"` and a keyword `"C` it does not know. The controls:
+// a group alone, and single items each quoted.
+TEST(OdbcConnectionString, AGroupInQuotesBesideOtherItems) {
+  const std::pair<const char*, std::vector<std::string>> rows[] = {
+      {"\"A=1;B=2\"", {"A=1", "B=2"}},              // control
+      {"\"A=1\";\"B=2\";C=3", {"A=1", "B=2", "C=3"}},  // control
+      {"\"A=1;B=2\";\"C=3\"", {"A=1", "B=2", "C=3"}},
+      {"\"A=1\";\"B=2;C=3\"", {"A=1", "B=2", "C=3"}},
+      {"C=3;\"A=1;B=2\"", {"C=3", "A=1", "B=2"}},
+      {"\"A=1;B=2\";C=3", {"A=1", "B=2", "C=3"}},
+      // The quote after a value read in quotes is the value's, not the group's.
+      {"C=3;\"A=\"x;y\";B=2\"", {"C=3", "A=\"x;y\"", "B=2"}},
+  };
+  for (const auto& [text, items] : rows) EXPECT_EQ(SplitOdbcAttributes(text), items) << text;
 }
 
 }  // namespace

@@ -507,9 +507,9 @@ void TestServerState::AddCheck(Table& table, const std::string& name, const std:
   // Both servers name a constraint given none: SQL Server CK__<table>__<column>__<id>, Oracle SYS_C<n>.
   check.name = !name.empty() ? name
                : oracle      ? "SYS_C" + std::to_string(check.id)
-                             : "CK__" + table.name.substr(0, 9) + "__" +
-                              (check.columns.empty() ? std::string() : check.columns.front().substr(0, 9)) + "__" +
-                              std::to_string(check.id);
+                             : SqlServerConstraintName(
+                                   "CK", table.name, check.columns.empty() ? std::string() : check.columns.front(),
+                                   check.id);
   table.checks.push_back(check);
   if (in_create || with_nocheck) return;
   try {

@@ -3435,6 +3435,41 @@ TEST(TestServerRows, ChecksLetInRowsTheyCannotJudge) {
   }
 }
 
+// SQL Server names a default or check given no name from the start of its table's and column's
+// names, counted in characters (names are nvarchar): a cut never splits a character. FAILING for
+// the rows with a two-byte letter among the first nine: the stand-in cuts nine bytes, so it keeps
+// fewer letters than the server, or a lone lead byte, a name no server makes. The controls: ASCII
+// names, and letters past the ninth.
+TEST(TestServerRows, SqlServerNamesItsConstraintsFromWholeCharacters) {
+  const struct {
+    const char* table;
+    const char* column;
+    const char* start;  // of the names, after "DF__" or "CK__"
+  } rows[] = {
+      {"MESSWERTAB", "STUECKZAHL", "MESSWERTA__STUECKZAH__"},                  // control
+      {"MESSWERTA\xC3\x84", "STUECKZAH\xC3\x9C", "MESSWERTA__STUECKZAH__"},  // control: letters past the ninth
+      // STÜCKZAHL has nine letters: all of them stay.
+      {"M\xC3\x84SSWERTAB", "ST\xC3\x9C" "CKZAHL", "M\xC3\x84SSWERTA__ST\xC3\x9C" "CKZAHL__"},
+      {"M\xC3\x84SSWERTAB", "ST\xC3\x9C" "CKZAHLEN", "M\xC3\x84SSWERTA__ST\xC3\x9C" "CKZAHL__"},
+      {"MESSWERT\xC3\x84" "B", "X", "MESSWERT\xC3\x84__X__"},
+      {"T", "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84",
+       "T__\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84__"},
+  };
+  for (const auto& r : rows) {
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, std::string("CREATE TABLE [") + r.table + "] ([" + r.column + "] INT DEFAULT 0 CHECK ([" + r.column +
+                    "] >= 0))");
+    for (const char* kind : {"D", "C"}) {
+      const std::vector<std::string> names =
+          Names(Exec(*conn, std::string("SELECT name FROM sysobjects WHERE xtype = '") + kind + "'"));
+      ASSERT_EQ(names.size(), 1u) << r.table;
+      EXPECT_EQ(names[0].substr(0, names[0].rfind("__") + 2), std::string(*kind == 'D' ? "DF__" : "CK__") + r.start)
+          << r.table << "." << r.column;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac

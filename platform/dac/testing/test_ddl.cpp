@@ -625,8 +625,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       col.default_id = next_object_id++;
       // SQL Server names a default itself: DF__<table>__<column>__<number>.
       if (col.default_name.empty())
-        col.default_name = "DF__" + table.name.substr(0, 9) + "__" + col.name.substr(0, 9) + "__" +
-                           std::to_string(col.default_id);
+        col.default_name = SqlServerConstraintName("DF", table.name, col.name, col.default_id);
     }
     // The rows there take the default (SQL Server: only for a NOT NULL column); a mandatory
     // column without one can only come into an empty table.

@@ -49,6 +49,14 @@ inline size_t EndOfCharacters(const std::string& text, size_t n) {
   return end;
 }
 
+// The name SQL Server gives a constraint given none: <prefix>__<table>__<column>__<id>, of the
+// table's and column's names their first nine characters (names are nvarchar: never part of one).
+inline std::string SqlServerConstraintName(std::string_view prefix, const std::string& table,
+                                           const std::string& column, int64_t id) {
+  return std::string(prefix) + "__" + table.substr(0, EndOfCharacters(table, 9)) + "__" +
+         column.substr(0, EndOfCharacters(column, 9)) + "__" + std::to_string(id);
+}
+
 // ---- tokens
 
 struct Token {
