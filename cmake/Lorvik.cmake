@@ -40,10 +40,12 @@ function(lorvik_module name)
   endforeach()
 
   set(target lorvik_${name})
-  # The test server and temporary databases stay out of every library and so out of the product.
-  if("lorvik_dac_testing" IN_LIST M_DEPS)
-    message(FATAL_ERROR "${target}: lorvik_dac_testing belongs in TEST_DEPS, never in DEPS")
-  endif()
+  # Test fixtures (every *_testing library) stay out of every library and so out of the product.
+  foreach(dep IN LISTS M_DEPS)
+    if(dep MATCHES "_testing$")
+      message(FATAL_ERROR "${target}: ${dep} belongs in TEST_DEPS, never in DEPS")
+    endif()
+  endforeach()
   if(lib_sources)
     add_library(${target} STATIC ${lib_sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
@@ -79,25 +81,4 @@ function(lorvik_module name)
   endif()
 endfunction()
 
-# lorvik_forced_number_header(<dir>): every target defined in <dir> or below that compiles code
-# (libraries, shared ones included, programs and tools) gets the forced header that refuses
-# locale-bound number conversions (cmake/locale_bound_numbers.h); a target added later gets it
-# without being named. Only tests, their fixtures, benchmarks and fuzz harnesses go without.
-function(lorvik_forced_number_header dir)
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
-  if(rel MATCHES "^(bench|fuzz)(/|$)")
-    return()
-  endif()
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(t IN LISTS targets)
-    get_target_property(type ${t} TYPE)
-    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
-       AND NOT t MATCHES "(_tests|_testing|_test_pch)$")
-      target_compile_options(${t} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/locale_bound_numbers.h")
-    endif()
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(d IN LISTS subdirs)
-    lorvik_forced_number_header(${d})
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/LorvikProductRules.cmake)
