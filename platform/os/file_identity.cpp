@@ -1,6 +1,7 @@
 // Whether two names reach one file.
 #include "platform/os/file_identity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -88,10 +89,12 @@ std::string OutputOntoInputProblem(const std::vector<RunFile>& outputs, const st
   return {};
 }
 
-bool NamesOpenFile(const std::string& path, int fd) {
+bool NamesOpenFile(const std::string& path, int fd) { return NamesOpenFileAt(AT_FDCWD, path, fd); }
+
+bool NamesOpenFileAt(int folder_fd, const std::string& name, int fd) {
   struct stat named {}, open {};
-  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+  return ::fstat(fd, &open) == 0 && ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 }  // namespace lorvik::os

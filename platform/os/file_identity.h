@@ -19,6 +19,9 @@ namespace lorvik::os {
 // file put in its place since. False when nothing has the name or either cannot be looked at.
 [[nodiscard]] bool NamesOpenFile(const std::string& path, int fd);
 
+// The same for the name `name` (no "/" in it) of the folder open at `folder_fd`.
+[[nodiscard]] bool NamesOpenFileAt(int folder_fd, const std::string& name, int fd);
+
 // A file a run reads or writes, with what it is to the run ("the database", "the script file").
 struct RunFile {
   std::string role;

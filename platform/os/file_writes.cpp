@@ -75,7 +75,7 @@ int OpenExistingNoFollow(const std::string& path) {
   return KeepRegular(fd) ? fd.Release() : -1;
 }
 
-bool GiveSharedFileMode(const std::string& path) { return ::chmod(path.c_str(), SharedFileMode()) == 0; }
+bool GiveSharedFileMode(int fd) { return ::fchmod(fd, SharedFileMode()) == 0; }
 
 int OpenForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 

@@ -22,9 +22,9 @@ enum class FileAccess { Shared, Private };
 // 0666 less the process's umask: the mode a new shared file gets.
 mode_t SharedFileMode();
 
-// Gives the file `path` the mode a new shared file gets (SharedFileMode): for a file made private
-// and published when done. False with errno set when it cannot.
-bool GiveSharedFileMode(const std::string& path);
+// Gives the file open at `fd` the mode a new shared file gets (SharedFileMode): for a file made
+// private and published when done. False with errno set when it cannot.
+bool GiveSharedFileMode(int fd);
 
 // Opens `path` for writing without following a symbolic link: appending (`append`) or emptied,
 // created with `mode` (less the umask) when missing. -1 with errno ELOOP for a link and EINVAL for

@@ -56,10 +56,13 @@ TEST_F(FileWrites, WholeFileReplacesALinkAndKeepsOrSetsTheMode) {
   EXPECT_EQ(FileMode(f), 0600u);
   EXPECT_EQ(Entries(), 2u);  // no hidden file left
   // A private file published: the shared mode again; a missing one is an error.
-  ASSERT_TRUE(GiveSharedFileMode(f.string()));
+  {
+    const UniqueFd fd(OpenForReading(f.string()));
+    ASSERT_TRUE(GiveSharedFileMode(fd.Get()));
+  }
   EXPECT_EQ(FileMode(f), 0644u);
-  EXPECT_FALSE(GiveSharedFileMode((dir / "absent").string()));
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(GiveSharedFileMode(-1));
+  EXPECT_EQ(errno, EBADF);
 }
 
 TEST_F(FileWrites, WholeFileFailuresLeaveTheOldFile) {
