@@ -86,6 +86,8 @@ class FileReplacement {
   void Discard();
 
   std::string path_, tmp_;
+  dev_t tmp_dev_ = 0;  // the hidden file made: only that file is renamed or removed by its name
+  ino_t tmp_ino_ = 0;
   FileAccess access_;
   SyncFaults* faults_;
   UniqueFd fd_;
@@ -127,6 +129,8 @@ class NewFileFolder {
  private:
   struct Written {
     std::string hidden, name;
+    dev_t dev;  // the file written: only that file is renamed or removed by its hidden name
+    ino_t ino;
   };
   std::string folder_;
   SyncFaults* faults_;
