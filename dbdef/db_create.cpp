@@ -273,17 +273,24 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     DiscardAccessFile();
     return result;
   }
+  // Opened by its path, which runs through the build folder's name: nothing is written into a
+  // file of a folder put at that name meanwhile.
+  if (BuildsEmbeddedFile()) dac::CheckBuildFileOpen(build_);
   SkipSyncWhileBuilding();
   return 0;
+}
+
+bool TDB_Create::BuildsEmbeddedFile() const {
+  if (build_.path.empty() || !DestADOConnection || !DestADOConnection->Connected()) return false;
+  const dac::ConnectionDefinition& params = DestADOConnection->Params();
+  return params.Get("ODBCDriver").empty() && params.Get("DataSource").empty();
 }
 
 void TDB_Create::SkipSyncWhileBuilding() {
   // The hidden file is thrown away unless it is finished, and publishing it syncs it before it
   // gets its name: a sync per commit and a journal on disk would buy nothing. The settings are
   // the embedded driver's, held by the connection and never stored in the file.
-  if (build_.path.empty() || !DestADOConnection || !DestADOConnection->Connected()) return;
-  const dac::ConnectionDefinition& params = DestADOConnection->Params();
-  if (!params.Get("ODBCDriver").empty() || !params.Get("DataSource").empty()) return;
+  if (!BuildsEmbeddedFile()) return;
   try {
     DestADOConnection->ExecSQL("PRAGMA synchronous = OFF");
     DestADOConnection->ExecSQL("PRAGMA journal_mode = MEMORY");
@@ -344,6 +351,8 @@ int32_t TDB_Create::FinishAccessDatabase(bool success) {
     return 0;
   }
   try {
+    // What the build wrote is the file that is published, whatever its folder's name met since.
+    if (BuildsEmbeddedFile()) dac::CheckBuildFileOpen(build_);
     if (DestADOConnection->Connected()) DestADOConnection->Close();
     os::PauseForTest("create-before-rename");
     {

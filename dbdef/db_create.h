@@ -180,6 +180,8 @@ class TDB_Create {
   void DiscardAccessFile();
   // Clears the build's state: its folder is gone or published from, its lock goes.
   void ForgetBuild();
+  // True while the open destination is the embedded driver's build file (no ODBC driver's).
+  [[nodiscard]] bool BuildsEmbeddedFile() const;
   // Settings of the embedded connection while it builds the hidden file.
   void SkipSyncWhileBuilding();
   // One transaction around the creation on an embedded file; nothing on the servers.

@@ -305,6 +305,12 @@ void PublishAccessDatabase(const TemporaryAccessDatabase& build, const std::stri
   }
 }
 
+void CheckBuildFileOpen(const TemporaryAccessDatabase& build) {
+  if (!os::ProcessHasFileOpen(build.lock.Get(), kBuildFile))
+    throw DacError(ErrorKind::kOther, "The database opened is not the file of its build folder (the folder was moved or "
+                                      "replaced while it was opened): " + build.path);
+}
+
 bool RemoveBuildFolder(const TemporaryAccessDatabase& build) {
   return build.lock && os::RemoveHeldFolder(build.folder, build.lock.Get());
 }

@@ -78,6 +78,11 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
 void PublishAccessDatabase(const TemporaryAccessDatabase& build, const std::string& to,
                            AccessStorageFaults* faults = nullptr);
 
+// Throws DacError (kOther) unless the database file of `build` is open in this process: a
+// connection opened on its path (which runs through the build folder's name) opened that file,
+// not one in a folder put at that name while it was opened.
+void CheckBuildFileOpen(const TemporaryAccessDatabase& build);
+
 // Removes the build folder of `build` with all in it (the database, its journals, whatever else is
 // there), through the descriptor it holds; the folder's name goes only while it still names that
 // folder. Never throws; false when something stays.

@@ -272,12 +272,13 @@ void ExpectOtherFolderKept(const fs::path& folder) {
 // the build folder for a link to another folder or for another folder of the same user (before
 // the publish, before its removal), the published name for a file of theirs (before a failed
 // folder sync takes the database back), a compaction's new file for a dangling link (before the
-// engine writes it). What they put there is never moved, changed or emptied and the call fails;
-// on the same road without a swap the call succeeds.
+// engine writes it), the build folder for a link to another folder with a database while a
+// connection opens the build's path and back again after. What they put there is never moved,
+// changed or emptied and the call fails; on the same road without a swap the call succeeds.
 TEST(AccessService, NamesSwappedUnderTheServiceAreNeverActedOn) {
   TempDb source;
   const fs::path dir = source.dir();
-  enum class Road { kPublish, kRemove, kFailedFolderSync, kCompactInto };
+  enum class Road { kPublish, kRemove, kFailedFolderSync, kCompactInto, kOpen };
   enum class Swap { kNone, kLinkToFolder, kOtherFolder, kFile, kDanglingLink };
   const struct {
     const char* name;
@@ -294,6 +295,8 @@ TEST(AccessService, NamesSwappedUnderTheServiceAreNeverActedOn) {
       {"failed folder sync, name swapped for a file", Road::kFailedFolderSync, Swap::kFile},
       {"compact into", Road::kCompactInto, Swap::kNone},
       {"compact into, file swapped for a dangling link", Road::kCompactInto, Swap::kDanglingLink},
+      {"open", Road::kOpen, Swap::kNone},
+      {"open, folder swapped for a link and back", Road::kOpen, Swap::kLinkToFolder},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -322,7 +325,7 @@ TEST(AccessService, NamesSwappedUnderTheServiceAreNeverActedOn) {
     }
     TemporaryAccessDatabase made = CreateTemporaryAccessDatabase(dir.string(), "db" + id + ".mdb");
     const fs::path folder = made.folder;
-    if (swapped && row.road != Road::kFailedFolderSync) {
+    if (swapped && (row.road == Road::kPublish || row.road == Road::kRemove)) {
       fs::rename(folder, aside);
       MakeOtherFolder(other);
       if (row.swap == Swap::kLinkToFolder) fs::create_directory_symlink(other, folder);
@@ -369,6 +372,24 @@ TEST(AccessService, NamesSwappedUnderTheServiceAreNeverActedOn) {
         EXPECT_EQ(FileBytes(to), "precious") << "their file keeps the name";
         EXPECT_FALSE(fs::exists(made.path));
         EXPECT_NE(FileBytes(aside), "") << "the database moved away is left alone";
+        break;
+      }
+      case Road::kOpen: {
+        if (swapped) {
+          fs::rename(folder, aside);
+          fs::create_directory(other);
+          fs::copy_file(source.path(), other / "new.mdb");
+          fs::create_directory_symlink(other, folder);
+        }
+        Connection c("DriverID=MSAcc;Database=" + made.path);
+        c.Open();
+        if (!swapped) {
+          CheckBuildFileOpen(made);
+          break;
+        }
+        fs::remove(folder);
+        fs::rename(aside, folder);
+        EXPECT_EQ(KindOfFailure([&] { CheckBuildFileOpen(made); }), ErrorKind::kOther);
         break;
       }
       case Road::kCompactInto: break;
