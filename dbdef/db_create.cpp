@@ -258,36 +258,39 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
   {
     // A stopped run leaves neither the file nor its journal.
     const os::StopSignalsHeld held;
-    dac::TemporaryAccessDatabase made =
-        dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
-    temp_file_ = made.path;
-    temp_folder_ = made.folder;
-    temp_lock_ = std::move(made.lock);
-    os::RemoveFolderOnStop(temp_folder_);
+    build_ = dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
+    os::RemoveFolderOnStop(build_.folder, build_.lock.Get());
   }
   os::PauseForTest("create-build-folder");
   final_file_ = name;
   DestADOConnection = &Connection;
   if (Connection.Connected()) Connection.Close();
   Connection.Params().Set("DriverID", "MSAcc");
-  Connection.Params().Set("Database", temp_file_);
+  Connection.Params().Set("Database", build_.path);
   OrigDestConnectionString = Connection.ConnectionString();
   const int32_t result = OpenDestination();
   if (result != 0) {
     DiscardAccessFile();
     return result;
   }
+  // Opened by its path, which runs through the build folder's name: nothing is written into a
+  // file of a folder put at that name meanwhile.
+  if (BuildsEmbeddedFile()) dac::CheckBuildFileOpen(build_);
   SkipSyncWhileBuilding();
   return 0;
+}
+
+bool TDB_Create::BuildsEmbeddedFile() const {
+  if (build_.path.empty() || !DestADOConnection || !DestADOConnection->Connected()) return false;
+  const dac::ConnectionDefinition& params = DestADOConnection->Params();
+  return params.Get("ODBCDriver").empty() && params.Get("DataSource").empty();
 }
 
 void TDB_Create::SkipSyncWhileBuilding() {
   // The hidden file is thrown away unless it is finished, and publishing it syncs it before it
   // gets its name: a sync per commit and a journal on disk would buy nothing. The settings are
   // the embedded driver's, held by the connection and never stored in the file.
-  if (temp_file_.empty() || !DestADOConnection || !DestADOConnection->Connected()) return;
-  const dac::ConnectionDefinition& params = DestADOConnection->Params();
-  if (!params.Get("ODBCDriver").empty() || !params.Get("DataSource").empty()) return;
+  if (!BuildsEmbeddedFile()) return;
   try {
     DestADOConnection->ExecSQL("PRAGMA synchronous = OFF");
     DestADOConnection->ExecSQL("PRAGMA journal_mode = MEMORY");
@@ -297,7 +300,7 @@ void TDB_Create::SkipSyncWhileBuilding() {
 }
 
 void TDB_Create::DiscardAccessFile() {
-  if (temp_file_.empty()) return;
+  if (build_.path.empty()) return;
   if (DestADOConnection && DestADOConnection->Connected()) {
     try {
       DestADOConnection->Close();
@@ -305,16 +308,15 @@ void TDB_Create::DiscardAccessFile() {
       NotifyHandledException();  // the file goes all the same
     }
   }
-  if (!dac::RemoveBuildFolder(temp_folder_)) Log("Cannot remove the unfinished build folder " + temp_folder_);
-  os::KeepOnStop(temp_folder_);
-  ReleaseTempLock();
+  if (!dac::RemoveBuildFolder(build_)) Log("Cannot remove the unfinished build folder " + build_.folder);
   if (DestADOConnection) DestADOConnection->Params().Set("Database", final_file_);
-  temp_file_.clear();
-  temp_folder_.clear();
+  ForgetBuild();
 }
 
-void TDB_Create::ReleaseTempLock() {
-  temp_lock_.Reset();
+void TDB_Create::ForgetBuild() {
+  // Taken back before the descriptor the stop's removal goes through is closed.
+  os::KeepOnStop(build_.folder);
+  build_ = {};
 }
 
 int32_t TDB_Create::CreateAccessDatabase(const std::string& FileName) {
@@ -343,27 +345,26 @@ int32_t TDB_Create::CreateAccessDatabase(DADIREZOZAdavizerov& Connection) {
 }
 
 int32_t TDB_Create::FinishAccessDatabase(bool success) {
-  if (temp_file_.empty()) return 0;
+  if (build_.path.empty()) return 0;
   if (!success) {
     DiscardAccessFile();
     return 0;
   }
   try {
+    // What the build wrote is the file that is published, whatever its folder's name met since.
+    if (BuildsEmbeddedFile()) dac::CheckBuildFileOpen(build_);
     if (DestADOConnection->Connected()) DestADOConnection->Close();
     os::PauseForTest("create-before-rename");
     {
       // The name and the stop decision change together: a stop signal after the rename finds a
       // finished run, one before it a build folder to remove.
       const os::StopSignalsHeld held;
-      dac::PublishAccessDatabase(temp_file_, final_file_, storage_);
+      dac::PublishAccessDatabase(build_, final_file_, storage_);
       if (PublicationEndsRun) os::StopFindsWorkDone();
     }
     // Empty now: the database left it.
-    dac::RemoveBuildFolder(temp_folder_);
-    os::KeepOnStop(temp_folder_);
-    temp_file_.clear();
-    temp_folder_.clear();
-    ReleaseTempLock();
+    dac::RemoveBuildFolder(build_);
+    ForgetBuild();
     DestADOConnection->Params().Set("Database", final_file_);
     OrigDestConnectionString = DestADOConnection->ConnectionString();
     return 0;
@@ -648,7 +649,7 @@ int32_t TDB_Create::CompressDataBase() {
   int32_t result = 0;
   try {
     // The hidden file is synced when it is published.
-    dac::CompactAccessDatabase(file, {}, file == temp_file_, storage_);
+    dac::CompactAccessDatabase(file, {}, file == build_.path, storage_);
   } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());

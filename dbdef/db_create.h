@@ -14,7 +14,7 @@
 #include "db/db_log.h"
 #include "db/ddl_table.h"
 #include "db/sql_dialect.h"
-#include "platform/os/unique_fd.h"
+#include "platform/dac/sqlite/access_service.h"
 
 namespace lorvik {
 
@@ -178,7 +178,10 @@ class TDB_Create {
   // Checks the requested name, builds the temporary file and opens `Connection` on it.
   [[nodiscard]] int32_t StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection);
   void DiscardAccessFile();
-  void ReleaseTempLock();
+  // Clears the build's state: its folder is gone or published from, its lock goes.
+  void ForgetBuild();
+  // True while the open destination is the embedded driver's build file (no ODBC driver's).
+  [[nodiscard]] bool BuildsEmbeddedFile() const;
   // Settings of the embedded connection while it builds the hidden file.
   void SkipSyncWhileBuilding();
   // One transaction around the creation on an embedded file; nothing on the servers.
@@ -195,10 +198,10 @@ class TDB_Create {
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;
   std::unique_ptr<TDB_XML> db_xml;
   // The Access file being built and the name it gets when it is complete.
-  std::string temp_file_, temp_folder_, final_file_;
-  // Holds the advisory lock of the build folder while the file is built: it tells this live run
-  // from a killed one.
-  os::UniqueFd temp_lock_;
+  // Its folder's descriptor holds the folder's advisory lock while the file is built: it tells this
+  // live run from a killed one.
+  dac::TemporaryAccessDatabase build_;
+  std::string final_file_;
   std::string FTable_Suffix;
   // The log stays open for the creation's lines (one per table and step).
   mutable TLogFileAppender log_;

@@ -1,8 +1,12 @@
 // Whether two names reach one file.
 #include "platform/os/file_identity.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -88,10 +92,29 @@ std::string OutputOntoInputProblem(const std::vector<RunFile>& outputs, const st
   return {};
 }
 
-bool NamesOpenFile(const std::string& path, int fd) {
+bool NamesOpenFile(const std::string& path, int fd) { return NamesOpenFileAt(AT_FDCWD, path, fd); }
+
+bool ProcessHasFileOpen(int folder_fd, const std::string& name) {
+  struct stat named {};
+  if (::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (!fds) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(fds)) {
+    int fd = 0;
+    const char* end = entry->d_name + std::strlen(entry->d_name);
+    if (std::from_chars(entry->d_name, end, fd).ptr != end || entry->d_name == end) continue;
+    struct stat open {};
+    if (::fstat(fd, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino) found = true;
+  }
+  ::closedir(fds);
+  return found;
+}
+
+bool NamesOpenFileAt(int folder_fd, const std::string& name, int fd) {
   struct stat named {}, open {};
-  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+  return ::fstat(fd, &open) == 0 && ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 }  // namespace lorvik::os

@@ -19,6 +19,14 @@ namespace lorvik::os {
 // file put in its place since. False when nothing has the name or either cannot be looked at.
 [[nodiscard]] bool NamesOpenFile(const std::string& path, int fd);
 
+// The same for the name `name` (no "/" in it) of the folder open at `folder_fd`.
+[[nodiscard]] bool NamesOpenFileAt(int folder_fd, const std::string& name, int fd);
+
+// True when a descriptor of this process has the file `name` (a link there is not followed) of
+// the folder open at `folder_fd` open: a library that opened it by a path that runs through a
+// folder's name (the database engine) opened that very file, not one put in its place meanwhile.
+[[nodiscard]] bool ProcessHasFileOpen(int folder_fd, const std::string& name);
+
 // A file a run reads or writes, with what it is to the run ("the database", "the script file").
 struct RunFile {
   std::string role;

@@ -75,7 +75,7 @@ int OpenExistingNoFollow(const std::string& path) {
   return KeepRegular(fd) ? fd.Release() : -1;
 }
 
-bool GiveSharedFileMode(const std::string& path) { return ::chmod(path.c_str(), SharedFileMode()) == 0; }
+bool GiveSharedFileMode(int fd) { return ::fchmod(fd, SharedFileMode()) == 0; }
 
 int OpenForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
@@ -125,12 +125,24 @@ bool RenameFile(const std::string& from, const std::string& to, bool no_replace,
 FileReplacement::FileReplacement(std::string path, FileAccess access, SyncFaults* faults)
     : path_(std::move(path)), access_(access), faults_(faults) {}
 
+namespace {
+
+// True when the name `name` of the folder open at `folder` (AT_FDCWD: a path) is the file with
+// device `dev` and inode `ino`; a link there is not followed. Whoever may rename in the folder can
+// put another file at a hidden name.
+bool NamesFile(int folder, const std::string& name, dev_t dev, ino_t ino) {
+  struct stat st {};
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == dev && st.st_ino == ino;
+}
+
+}  // namespace
+
 FileReplacement::~FileReplacement() { Discard(); }
 
 void FileReplacement::Discard() {
   fd_.Reset();
   if (!tmp_.empty()) {
-    ::unlink(tmp_.c_str());
+    if (NamesFile(AT_FDCWD, tmp_, tmp_dev_, tmp_ino_)) ::unlink(tmp_.c_str());
     KeepOnStop(tmp_);
   }
   tmp_.clear();
@@ -153,6 +165,15 @@ bool FileReplacement::Open(std::string* error) {
   // Its name stays short: a legal target name must never push it over the name limit.
   fd_.Reset(CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp_));
   if (!fd_) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
+  struct stat st {};
+  if (::fstat(fd_.Get(), &st) != 0) {
+    const int err = errno;
+    ::unlink(tmp_.c_str());
+    tmp_.clear();
+    return Fail(error, ErrnoText("cannot create a file in folder", folder, err));
+  }
+  tmp_dev_ = st.st_dev;
+  tmp_ino_ = st.st_ino;
   RemoveOnStop(tmp_);
   return true;
 }
@@ -171,14 +192,18 @@ bool FileReplacement::Commit(std::string* error) {
     mode = ::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : SharedFileMode();
   }
   if (::fchmod(fd_.Get(), mode) != 0) return Fail(error, ErrnoText("cannot set the mode of", path_, errno));
-  std::string sync_error;
-  if (!SyncFile(tmp_, &sync_error, faults_)) return Fail(error, ErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
+  if (!SyncFd(fd_.Get(), faults_)) {
+    const int err = errno;
+    return Fail(error, ErrnoText("cannot write", path_, err) + " (" + ErrnoText("cannot sync", tmp_, err) + ")");
+  }
   if (!fd_.Close()) return Fail(error, ErrnoText("cannot write", path_, errno));
   const bool run_result = ReplacementOfRunResult(path_);
   if (run_result) PauseForTest("result-before-rename");
   // The rename, the folder sync and, for the run's result, the stop decision are one step: a stop
   // signal before it finds the old file in place, one after it the new one on disk.
   const StopSignalsHeld held;
+  if (!NamesFile(AT_FDCWD, tmp_, tmp_dev_, tmp_ino_))
+    return Fail(error, "cannot replace \"" + path_ + "\": the file written under \"" + tmp_ + "\" was replaced");
   // rename replaces a link or file at the name itself; it never writes through a link.
   if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, ErrnoText("cannot replace", path_, errno));
   KeepOnStop(tmp_);
@@ -226,7 +251,8 @@ bool MakeFolders(const std::string& folder, std::string* error) {
 
 void NewFileFolder::Discard() {
   if (dir_fd_.Valid())
-    for (const Written& w : written_) ::unlinkat(dir_fd_.Get(), w.hidden.c_str(), 0);
+    for (const Written& w : written_)
+      if (NamesFile(dir_fd_.Get(), w.hidden, w.dev, w.ino)) ::unlinkat(dir_fd_.Get(), w.hidden.c_str(), 0);
   written_.clear();
 }
 
@@ -270,7 +296,7 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
   // The same name written twice in one export: the later bytes count.
   for (auto it = written_.begin(); it != written_.end(); ++it)
     if (it->name == name) {
-      ::unlinkat(dir_fd_.Get(), it->hidden.c_str(), 0);
+      if (NamesFile(dir_fd_.Get(), it->hidden, it->dev, it->ino)) ::unlinkat(dir_fd_.Get(), it->hidden.c_str(), 0);
       written_.erase(it);
       break;
     }
@@ -282,14 +308,15 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
     if (!fd && errno != EEXIST) break;
   }
   if (!fd) return fail(ErrnoText("cannot create", shown, errno));
-  const bool ok = WriteAllToFd(fd.Get(), bytes) && SyncFd(fd.Get(), faults_);
+  struct stat made {};
+  const bool ok = ::fstat(fd.Get(), &made) == 0 && WriteAllToFd(fd.Get(), bytes) && SyncFd(fd.Get(), faults_);
   const int err = errno;
   if (!fd.Close() || !ok) {
     const int why = ok ? errno : err;
-    ::unlinkat(dir_fd_.Get(), hidden.c_str(), 0);
+    if (made.st_ino == 0 || NamesFile(dir_fd_.Get(), hidden, made.st_dev, made.st_ino)) ::unlinkat(dir_fd_.Get(), hidden.c_str(), 0);
     return fail(ErrnoText("cannot write", shown, why));
   }
-  written_.push_back({hidden, name});
+  written_.push_back({hidden, name, made.st_dev, made.st_ino});
   return true;
 }
 
@@ -308,6 +335,11 @@ bool NewFileFolder::Publish(std::string* error) {
   // Each file was synced as it was written: a rename never puts an empty file under a name.
   while (!written_.empty()) {
     const Written& w = written_.front();
+    if (!NamesFile(dir_fd_.Get(), w.hidden, w.dev, w.ino)) {
+      if (error) *error = "cannot replace \"" + folder_ + "/" + w.name + "\": the file written under \"" + w.hidden + "\" was replaced";
+      Discard();
+      return false;
+    }
     if (::renameat(dir_fd_.Get(), w.hidden.c_str(), dir_fd_.Get(), w.name.c_str()) != 0) {
       if (error) *error = ErrnoText("cannot replace", folder_ + "/" + w.name, errno);
       Discard();

@@ -22,9 +22,9 @@ enum class FileAccess { Shared, Private };
 // 0666 less the process's umask: the mode a new shared file gets.
 mode_t SharedFileMode();
 
-// Gives the file `path` the mode a new shared file gets (SharedFileMode): for a file made private
-// and published when done. False with errno set when it cannot.
-bool GiveSharedFileMode(const std::string& path);
+// Gives the file open at `fd` the mode a new shared file gets (SharedFileMode): for a file made
+// private and published when done. False with errno set when it cannot.
+bool GiveSharedFileMode(int fd);
 
 // Opens `path` for writing without following a symbolic link: appending (`append`) or emptied,
 // created with `mode` (less the umask) when missing. -1 with errno ELOOP for a link and EINVAL for
@@ -86,6 +86,8 @@ class FileReplacement {
   void Discard();
 
   std::string path_, tmp_;
+  dev_t tmp_dev_ = 0;  // the hidden file made: only that file is renamed or removed by its name
+  ino_t tmp_ino_ = 0;
   FileAccess access_;
   SyncFaults* faults_;
   UniqueFd fd_;
@@ -127,6 +129,8 @@ class NewFileFolder {
  private:
   struct Written {
     std::string hidden, name;
+    dev_t dev;  // the file written: only that file is renamed or removed by its hidden name
+    ino_t ino;
   };
   std::string folder_;
   SyncFaults* faults_;

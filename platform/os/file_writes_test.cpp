@@ -56,10 +56,13 @@ TEST_F(FileWrites, WholeFileReplacesALinkAndKeepsOrSetsTheMode) {
   EXPECT_EQ(FileMode(f), 0600u);
   EXPECT_EQ(Entries(), 2u);  // no hidden file left
   // A private file published: the shared mode again; a missing one is an error.
-  ASSERT_TRUE(GiveSharedFileMode(f.string()));
+  {
+    const UniqueFd fd(OpenForReading(f.string()));
+    ASSERT_TRUE(GiveSharedFileMode(fd.Get()));
+  }
   EXPECT_EQ(FileMode(f), 0644u);
-  EXPECT_FALSE(GiveSharedFileMode((dir / "absent").string()));
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(GiveSharedFileMode(-1));
+  EXPECT_EQ(errno, EBADF);
 }
 
 TEST_F(FileWrites, WholeFileFailuresLeaveTheOldFile) {
@@ -79,6 +82,56 @@ TEST_F(FileWrites, WholeFileFailuresLeaveTheOldFile) {
   }  // never committed
   EXPECT_EQ(ReadFileBytes(f), "old");
   EXPECT_EQ(Entries(), 1u);
+}
+
+// Whoever may rename in the folder puts a file of theirs at the hidden name a whole file or an
+// export's file is written under, before it takes its name: their file never gets the name nor
+// is removed, the old file keeps the name and the write fails. Without the swap the write succeeds.
+TEST_F(FileWrites, HiddenFileSwappedBeforeItsRenameIsNeverPublished) {
+  const auto hidden = [&] {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().front() == '.') return e.path();
+    return fs::path();
+  };
+  int n = 0;
+  for (const bool export_folder : {false, true}) {
+    for (const bool swapped : {false, true}) {
+      SCOPED_TRACE(std::string(export_folder ? "export folder" : "whole file") + (swapped ? ", swapped" : ""));
+      const fs::path f = dir / ("f" + std::to_string(n++) + ".txt"), aside = dir / "aside";
+      ASSERT_TRUE(WriteWholeFile(f.string(), "old"));
+      fs::path theirs;
+      const auto swap = [&] {
+        if (!swapped) return;
+        theirs = hidden();
+        ASSERT_FALSE(theirs.empty());
+        fs::rename(theirs, aside);
+        std::ofstream(theirs) << "theirs";
+      };
+      std::string error;
+      bool ok = false;
+      if (export_folder) {
+        NewFileFolder folder;
+        ASSERT_TRUE(folder.Open(dir.string(), &error)) << error;
+        ASSERT_TRUE(folder.WriteNew(f.filename().string(), "new", &error)) << error;
+        swap();
+        ok = folder.Publish(&error);
+      } else {
+        FileReplacement file(f.string());
+        ASSERT_TRUE(file.Open(&error) && file.Write("new", &error)) << error;
+        swap();
+        ok = file.Commit(&error);
+      }
+      EXPECT_EQ(ok, !swapped) << error;
+      EXPECT_EQ(ReadFileBytes(f), swapped ? "old" : "new");
+      if (swapped) {
+        EXPECT_NE(error.find("was replaced"), std::string::npos) << error;
+        EXPECT_EQ(ReadFileBytes(theirs), "theirs") << "their file stays where they put it";
+        fs::remove(theirs);
+        fs::remove(aside);
+      }
+      EXPECT_TRUE(hidden().empty()) << hidden();
+    }
+  }
 }
 
 TEST_F(FileWrites, OpenForWritingRefusesLinksAndNonRegularFiles) {

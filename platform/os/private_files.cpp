@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/os/file_internals.h"
 #include "platform/os/error_text.h"
+#include "platform/os/file_identity.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/unique_fd.h"
 
@@ -195,11 +195,96 @@ int RemoveAbandonedFiles(const std::string& folder, const std::string& prefix, c
   return removed;
 }
 
-bool RemoveFolderTree(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
+bool NamesInHeldFolder(int folder_fd, std::vector<std::string>& names) {
+  names.clear();
+  // A descriptor of its own: reading moves its offset, and closedir closes it.
+  const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return false;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int err = errno;
+  ::closedir(dir);
+  errno = err;
+  return err == 0;
+}
+
+namespace {
+
+// Removes all in the folder open at `folder_fd`, through it; false when something stays.
+bool EmptyHeldFolder(int folder_fd) {
+  std::vector<std::string> names;
+  if (!NamesInHeldFolder(folder_fd, names)) return false;
+  bool ok = true;
+  for (const std::string& name : names) {
+    if (::unlinkat(folder_fd, name.c_str(), 0) == 0) continue;
+    if (errno != EISDIR) {
+      ok = ok && errno == ENOENT;
+      continue;
+    }
+    const UniqueFd sub(::openat(folder_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    ok = sub && EmptyHeldFolder(sub.Get()) && ::unlinkat(folder_fd, name.c_str(), AT_REMOVEDIR) == 0 && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool RemoveHeldFolder(const std::string& path, int folder_fd) {
+  if (!EmptyHeldFolder(folder_fd)) return false;
+  // rmdir takes an empty folder only; the check keeps it from taking another one put at the name.
+  return NamesOpenFile(path, folder_fd) && ::rmdir(path.c_str()) == 0;
+}
+
+int OpenFileInHeldFolder(int folder_fd, const std::string& name) {
+  UniqueFd fd(::openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return -1;
   struct stat st {};
-  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+  if (::fstat(fd.Get(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  return fd.Release();
+}
+
+int OpenFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+bool MoveNameBetweenFolders(int from_folder, const std::string& from_name, int to_folder, const std::string& to_name) {
+  const char* from = from_name.c_str();
+  const char* to = to_name.c_str();
+  if (::renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a hard link never replaces either.
+  if (::linkat(from_folder, from, to_folder, to, 0) != 0) return false;
+  if (::unlinkat(from_folder, from, 0) != 0) {
+    const int err = errno;
+    ::unlinkat(to_folder, to, 0);
+    errno = err;
+    return false;
+  }
+  return true;
+}
+
+bool RemoveNameOfOpenFile(int folder_fd, const std::string& name, int fd) {
+  return NamesOpenFileAt(folder_fd, name, fd) && ::unlinkat(folder_fd, name.c_str(), 0) == 0;
+}
+
+bool SyncOpenFile(int fd, const std::string& path, std::string* error, SyncFaults* faults) {
+  return SyncFd(fd, faults) || Fail(error, ErrnoText("cannot sync", path, errno));
+}
+
+bool SyncOpenFolder(int fd, const std::string& path, std::string* error, SyncFaults* faults) {
+  return SyncFd(fd, faults) || Fail(error, ErrnoText("cannot sync folder", path, errno));
 }
 
 namespace {
@@ -245,7 +330,7 @@ int CreateLockedBuildFolder(const std::string& folder, const std::string& prefix
   for (const char slot : {'0', '1', '2', '3'}) {
     const std::string candidate = JoinPath(folder, prefix + slot + suffix);
     // A folder of ours whose lock is free: a run that was killed.
-    if (const UniqueFd left(OpenLockedOwnFolder(candidate, false)); left) RemoveFolderTree(candidate);
+    if (const UniqueFd left(OpenLockedOwnFolder(candidate, false)); left) RemoveHeldFolder(candidate, left.Get());
     if (const int fd = MakeLockedFolder(candidate); fd >= 0) {
       path = candidate;
       return fd;

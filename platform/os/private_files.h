@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lorvik::os {
 
@@ -69,9 +70,42 @@ int RemoveAbandonedFiles(const std::string& folder, const std::string& prefix, c
 int CreateLockedBuildFolder(const std::string& folder, const std::string& prefix, const std::string& suffix,
                             std::string& path);
 
-// Removes the folder `path` with all in it; a link inside is removed, never followed. False when
-// something stays.
-bool RemoveFolderTree(const std::string& path);
+// ---- A folder held open ----
+// The calls below reach a folder through the descriptor held open since it was made (`folder_fd`),
+// so that they act on that very folder whatever is renamed meanwhile: another folder, or a link to
+// one, put at its name by whoever may rename in the folder above is never read, written or emptied.
+
+// Removes all in the folder open at `folder_fd` through that descriptor (a link or folder inside
+// is removed, never followed), then the name `path` while it still names that folder. False when
+// something stays, also the folder itself when another has taken its name.
+bool RemoveHeldFolder(const std::string& path, int folder_fd);
+
+// The names in the folder open at `folder_fd` ("." and ".." left out). False with errno set when
+// it cannot be read.
+bool NamesInHeldFolder(int folder_fd, std::vector<std::string>& names);
+
+// Opens the regular file `name` of the folder open at `folder_fd` for reading, without following
+// a link. The descriptor, owned by the caller, or -1 with errno set (EINVAL for anything but a
+// regular file).
+int OpenFileInHeldFolder(int folder_fd, const std::string& name);
+
+// Opens the folder `path` (a link to a folder is followed: the folder a user named). The
+// descriptor, owned by the caller, or -1 with errno set.
+int OpenFolder(const std::string& path);
+
+// Moves the name `from_name` of the folder open at `from_folder` to `to_name` of the folder open
+// at `to_folder`, never replacing anything (a dangling link included) that has that name: EEXIST
+// then. False with errno set on failure, the name then untouched.
+bool MoveNameBetweenFolders(int from_folder, const std::string& from_name, int to_folder, const std::string& to_name);
+
+// Removes the name `name` of the folder open at `folder_fd` while it names the file open at `fd`
+// (NamesOpenFileAt), never a file put in its place. False when the name stays.
+bool RemoveNameOfOpenFile(int folder_fd, const std::string& name, int fd);
+
+// Writes what the file (or the names of the folder) open at `fd` holds to the disk; `path` names
+// it in the reason put in `error` (when given) on failure.
+bool SyncOpenFile(int fd, const std::string& path, std::string* error = nullptr, SyncFaults* faults = nullptr);
+bool SyncOpenFolder(int fd, const std::string& path, std::string* error = nullptr, SyncFaults* faults = nullptr);
 
 // Why `path` cannot take a file written by ReplaceFileContents: its last part is empty, "." or
 // "..", it is a folder, a device, a FIFO or a socket (anything but a regular file or a symbolic

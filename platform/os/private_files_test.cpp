@@ -20,6 +20,7 @@
 #include "platform/os/error_text.h"
 #include "platform/os/stop_cleanup.h"
 #include "platform/os/testing/test_folder.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik::os {
 namespace {
@@ -460,6 +461,67 @@ TEST_F(ReplaceFile, StopSignalWhileWritingLeavesNoHiddenFile) {
     }
   }
   EXPECT_GT(hidden_seen, 0);
+}
+
+// A build folder is removed through the descriptor held open of it, directly or by a stop signal:
+// when someone moved it away and put a link to another folder, or another folder, at its name,
+// what is at the name is neither emptied nor removed, and a link inside the folder is removed,
+// never followed. With nothing swapped the folder goes.
+TEST_F(PrivateFiles, HeldFolderIsRemovedThroughItsDescriptor) {
+  enum class Swap { kNone, kLink, kOtherFolder };
+  const fs::path outside = dir / "outside";
+  fs::create_directory(outside);
+  std::ofstream(outside / "kept") << "kept";
+  int n = 0;
+  for (const bool on_stop : {false, true}) {
+    for (const Swap swap : {Swap::kNone, Swap::kLink, Swap::kOtherFolder}) {
+      SCOPED_TRACE(std::string(on_stop ? "on stop" : "directly") + ", swap " + std::to_string(static_cast<int>(swap)));
+      const std::string id = std::to_string(n++);
+      const fs::path other = dir / ("other" + id), away = dir / ("away" + id);
+      std::string path;
+      const UniqueFd held(CreateLockedBuildFolder(dir.string(), ".b" + id + ".", ".tmp", path));
+      ASSERT_TRUE(held);
+      std::ofstream(fs::path(path) / "new.mdb") << "db";
+      fs::create_directory_symlink(outside, fs::path(path) / "out");
+      if (!on_stop) {
+        fs::create_directory(fs::path(path) / "sub");
+        fs::create_directory_symlink(outside, fs::path(path) / "sub" / "out");
+      }
+      const auto swap_now = [&] {
+        if (swap == Swap::kNone) return;
+        fs::rename(path, away);
+        fs::create_directory(other);
+        std::ofstream(other / "new.mdb") << "theirs";
+        if (swap == Swap::kLink) fs::create_directory_symlink(other, path);
+        if (swap == Swap::kOtherFolder) fs::rename(other, path);
+      };
+      if (on_stop) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+          const StopCleanup stop(-8);
+          RemoveFolderOnStop(path, held.Get());
+          swap_now();
+          ::kill(::getpid(), SIGTERM);
+          for (;;) ::pause();
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 248);
+      } else {
+        swap_now();
+        EXPECT_EQ(RemoveHeldFolder(path, held.Get()), swap == Swap::kNone);
+      }
+      EXPECT_EQ(ReadFileBytes(outside / "kept"), "kept") << "nothing removed through a link inside";
+      if (swap == Swap::kNone) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        continue;
+      }
+      EXPECT_EQ(ReadFileBytes(fs::path(path) / "new.mdb"), "theirs") << "what is at the name is kept";
+      EXPECT_TRUE(fs::is_empty(away)) << "the folder itself is emptied";
+    }
+  }
 }
 
 // A stop signal writes the run's result line and the trailer to the log in one append: "stopped"

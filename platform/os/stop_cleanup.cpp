@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 char paths[kSlots][kRoom];
 std::atomic<bool> used[kSlots];
 bool folder_slot[kSlots];  // the slot names a folder to remove with all in it
+int folder_fd[kSlots];     // the descriptor held open of that folder
 volatile sig_atomic_t exit_code_on_stop = 1;
 // 0 unfinished, 1 done (the done line is written), 2 reported (only the trailer is).
 volatile sig_atomic_t work_done = 0;
@@ -88,9 +90,10 @@ void WriteStopReport(int sig) {
   (void)::writev(STDERR_FILENO, err, m);
 }
 
-// Async-signal-safe: the names in the folder are read with the bare system call.
-void RemoveFolderNow(const char* folder) {
-  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// Async-signal-safe: the names in the folder are read with the bare system call, through the
+// descriptor held open of it, so that another folder put at its name is never emptied.
+void RemoveFolderNow(const char* folder, int held) {
+  const int fd = ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     alignas(8) char buffer[4096];
     long n;
@@ -105,7 +108,10 @@ void RemoveFolderNow(const char* folder) {
     }
     ::close(fd);
   }
-  ::rmdir(folder);
+  struct stat named {}, open {};
+  if (::fstat(held, &open) == 0 && ::fstatat(AT_FDCWD, folder, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_dev == open.st_dev && named.st_ino == open.st_ino)
+    ::rmdir(folder);
 }
 
 void OnStop(int sig) {
@@ -113,7 +119,7 @@ void OnStop(int sig) {
   for (int i = 0; i < kSlots; ++i) {
     if (!used[i].load()) continue;
     if (folder_slot[i]) {
-      RemoveFolderNow(paths[i]);
+      RemoveFolderNow(paths[i], folder_fd[i]);
       continue;
     }
     for (const char* s : kSides) {
@@ -303,12 +309,13 @@ StopSignalsHeld::~StopSignalsHeld() { Hold().unlock(); }
 
 namespace {
 
-bool Register(const std::string& path, bool folder) {
+bool Register(const std::string& path, bool folder, int fd = -1) {
   if (path.empty() || path.size() >= kRoom) return false;
   for (int i = 0; i < kSlots; ++i) {
     if (used[i].load()) continue;
     std::memcpy(paths[i], path.c_str(), path.size() + 1);
     folder_slot[i] = folder;
+    folder_fd[i] = fd;
     used[i].store(true);
     return true;
   }
@@ -319,7 +326,7 @@ bool Register(const std::string& path, bool folder) {
 
 bool RemoveOnStop(const std::string& path) { return Register(path, false); }
 
-bool RemoveFolderOnStop(const std::string& folder) { return Register(folder, true); }
+bool RemoveFolderOnStop(const std::string& folder, int folder_fd) { return Register(folder, true, folder_fd); }
 
 void PauseForTest(std::string_view point) {
   static const char* const wanted = std::getenv("LORVIK_TEST_PAUSE_AT");

@@ -61,9 +61,10 @@ class StopSignalsHeld {
 // Registers `path` and its database side files ("-journal", "-wal", "-shm") for removal on a stop
 // signal; a path longer than the fixed room is not registered (false). At most a few at once.
 bool RemoveOnStop(const std::string& path);
-// Registers the folder `folder` for removal, with all in it, on a stop signal (false as above).
-// KeepOnStop(folder) takes it back.
-bool RemoveFolderOnStop(const std::string& folder);
+// Registers the folder `folder`, open at `folder_fd` (held open until KeepOnStop(folder) takes it
+// back), for removal with all in it on a stop signal (false as above): what is in it goes through
+// that descriptor, and the name only while it still names that folder.
+bool RemoveFolderOnStop(const std::string& folder, int folder_fd);
 // The file is kept after all (it took its final name, or was removed already).
 void KeepOnStop(const std::string& path);
 

@@ -2,13 +2,14 @@
 #include "platform/dac/sqlite/access_service.h"
 
 #include <sqlite3.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "platform/dac/connection.h"
 #include "platform/dac/error.h"
@@ -33,6 +34,9 @@ std::string FolderOf(const std::string& path) {
   return p == 0 ? "/" : path.substr(0, p);
 }
 
+// The last part of `path` (all of it without a "/").
+std::string LastPart(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
 void CheckTargetFolder(const std::string& path) {
   std::string folder = FolderOf(path);
   struct stat st {};
@@ -40,6 +44,18 @@ void CheckTargetFolder(const std::string& path) {
     throw DacError(ErrorKind::kObjectMissing, "The folder does not exist: " + folder);
   if (::access(folder.c_str(), W_OK) != 0)
     throw DacError(ErrorKind::kOther, "The folder cannot be written: " + folder);
+}
+
+// `path` with every link resolved (as given when it cannot be).
+std::string Resolved(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(path, ec);
+  return ec ? path : real.string();
+}
+
+// `path` with the links of its folder resolved, its last part as given.
+std::string FolderResolved(const std::string& path) {
+  return Resolved(FolderOf(path)) + "/" + LastPart(path);
 }
 
 struct Handle {
@@ -126,11 +142,16 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   }
   if (!Exists(source))
     throw DacError(ErrorKind::kObjectMissing, "The database file does not exist: " + source);
+  const bool into = !dest.empty() && dest != source;
+  // The engine opens a compaction's new file with the flags of the source's connection: without
+  // following a link there, so that it never writes through one put at the new file's name. It
+  // then refuses a link anywhere in either path, so the folders' links are resolved here.
   Handle h;
-  int rc = sqlite3_open_v2(source.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = into ? sqlite3_open_v2(Resolved(source).c_str(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr)
+                : sqlite3_open_v2(source.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) throw SqliteError(h.db, rc, source);
   sqlite3_busy_timeout(h.db, 5000);
-  if (dest.empty() || dest == source) {
+  if (!into) {
     if (unsynced) Exec(h.db, kUnsynced);
     Exec(h.db, "VACUUM");
     return;
@@ -141,11 +162,16 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   // The engine writes into an empty file it finds: the name is taken here, exclusively.
   const os::UniqueFd made(CreateNewDatabaseFile(dest));
   try {
+    if (faults && faults->after_create) faults->after_create();
     {
+      const std::string out = FolderResolved(dest);
       StmtPtr st = PrepareStmt(h.db, "VACUUM INTO ?");
-      sqlite3_bind_text(st.get(), 1, dest.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st.get(), 1, out.c_str(), -1, SQLITE_TRANSIENT);
       rc = sqlite3_step(st.get());
     }
+    // The engine opens the file by its name: what it wrote (or refused) must be the file made.
+    if (!os::NamesOpenFile(dest, made.Get()))
+      throw DacError(ErrorKind::kObjectExists, "Another file took the name of the compacted database: " + dest);
     if (rc != SQLITE_DONE) throw SqliteError(h.db, rc, "VACUUM INTO " + dest);
   } catch (...) {
     RemoveMadeFile(dest, made.Get());
@@ -188,19 +214,21 @@ std::string HiddenStem(const std::string& folder, const std::string& stem) {
 // The database's name inside its build folder.
 constexpr const char* kBuildFile = "new.mdb";
 
-// The first name in the build folder of `database` other than the database itself.
-std::string ForeignBuildFile(const std::string& database) {
-  const std::string folder = FolderOf(database);
-  const std::string own = database.substr(database.find_last_of('/') + 1);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return folder;
-  std::string found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (found.empty() && name != "." && name != ".." && name != own) found = folder + "/" + std::string(name);
-  }
-  ::closedir(dir);
-  return found;
+// The first name in the build folder of `build` other than the database itself.
+std::string ForeignBuildFile(const TemporaryAccessDatabase& build) {
+  std::vector<std::string> names;
+  if (!os::NamesInHeldFolder(build.lock.Get(), names))
+    throw DacError(ErrorKind::kOther, "Cannot read the build folder " + build.folder + ": " + os::ErrorText(errno));
+  for (const std::string& name : names)
+    if (name != kBuildFile) return build.folder + "/" + name;
+  return {};
+}
+
+// Throws unless the build folder's name still names the folder `build` holds.
+void CheckBuildFolder(const TemporaryAccessDatabase& build) {
+  if (!os::NamesOpenFile(build.folder, build.lock.Get()))
+    throw DacError(ErrorKind::kOther, "The build folder was moved or replaced while the database was built: " +
+                                          build.folder);
 }
 
 }  // namespace
@@ -233,38 +261,59 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
     Exec(h.db, kUnsynced);
     EnsureSideCatalog(h.db);
   } catch (...) {
-    RemoveBuildFolder(made.folder);
+    RemoveBuildFolder(made);
     throw;
   }
   return made;
 }
 
-void PublishAccessDatabase(const std::string& from, const std::string& to, AccessStorageFaults* faults) {
+void PublishAccessDatabase(const TemporaryAccessDatabase& build, const std::string& to,
+                           AccessStorageFaults* faults) {
+  const int folder = build.lock.Get();
+  CheckBuildFolder(build);
   // Only this run can write there; a file beside the database may have been read into it.
-  if (const std::string foreign = ForeignBuildFile(from); !foreign.empty())
+  if (const std::string foreign = ForeignBuildFile(build); !foreign.empty())
     throw DacError(ErrorKind::kOther, "A file appeared beside the new database in its build folder: " + foreign);
+  const os::UniqueFd file(os::OpenFileInHeldFolder(folder, kBuildFile));
+  if (!file) throw DacError(ErrorKind::kOther, "Cannot open " + build.path + ": " + os::ErrorText(errno));
   // The mode any new file of this process gets.
-  if (!os::GiveSharedFileMode(from))
-    throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + os::ErrorText(errno));
+  if (!os::GiveSharedFileMode(file.Get()))
+    throw DacError(ErrorKind::kOther, "Cannot set the mode of " + build.path + ": " + os::ErrorText(errno));
   std::string error;
   os::SyncFaults* sync = faults ? &faults->sync : nullptr;
-  if (!os::SyncFile(from, &error, sync)) throw DacError(ErrorKind::kOther, error);
+  if (!os::SyncOpenFile(file.Get(), build.path, &error, sync)) throw DacError(ErrorKind::kOther, error);
   // One that appeared since the run began would be read with the database at its first open.
   if (const std::string side = ExistingSideFile(to); !side.empty())
     throw DacError(ErrorKind::kObjectExists, "A file the database engine would read with the database exists: " + side);
-  if (!os::RenameFile(from, to, /*no_replace=*/true)) {
+  const std::string dest_folder = FolderOf(to), name = LastPart(to);
+  const os::UniqueFd dest(os::OpenFolder(dest_folder));
+  if (!dest) throw DacError(ErrorKind::kOther, "Cannot open the folder " + dest_folder + ": " + os::ErrorText(errno));
+  CheckBuildFolder(build);
+  if (!os::MoveNameBetweenFolders(folder, kBuildFile, dest.Get(), name)) {
     const int err = errno;
     if (err == EEXIST) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + to);
     throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + os::ErrorText(err));
   }
-  if (!os::SyncFolder(FolderOf(to), &error, sync)) {
-    // Not known to be on disk under its name: it goes back to where the caller removes it.
-    if (!os::RenameFile(to, from, /*no_replace=*/true)) os::RemoveFile(to);
+  if (faults && faults->after_rename) faults->after_rename();
+  if (!os::SyncOpenFolder(dest.Get(), dest_folder, &error, sync)) {
+    // Not known to be on disk under its name: it goes back to where the caller removes it, and a
+    // file put at the name since stays where it is.
+    if (!os::NamesOpenFileAt(dest.Get(), name, file.Get()) ||
+        !os::MoveNameBetweenFolders(dest.Get(), name, folder, kBuildFile))
+      os::RemoveNameOfOpenFile(dest.Get(), name, file.Get());
     throw DacError(ErrorKind::kOther, error);
   }
 }
 
-bool RemoveBuildFolder(const std::string& folder) { return os::RemoveFolderTree(folder); }
+void CheckBuildFileOpen(const TemporaryAccessDatabase& build) {
+  if (!os::ProcessHasFileOpen(build.lock.Get(), kBuildFile))
+    throw DacError(ErrorKind::kOther, "The database opened is not the file of its build folder (the folder was moved or "
+                                      "replaced while it was opened): " + build.path);
+}
+
+bool RemoveBuildFolder(const TemporaryAccessDatabase& build) {
+  return build.lock && os::RemoveHeldFolder(build.folder, build.lock.Get());
+}
 
 bool RemoveAccessDatabase(const std::string& path) {
   for (const char* side : kSideFiles) os::RemoveFile(path + side);

@@ -16,9 +16,11 @@ struct AccessStorageFaults {
   os::SyncFaults sync;                // the syncs of PublishAccessDatabase
   bool fail_next_compaction = false;  // the next compaction, or question about one, fails as on a full disk
   // Between the check of a new file's name and its create (CreateAccessDatabase, a compaction into
-  // a new file), and between the create and the engine's open (CreateAccessDatabase): a test plants
-  // a file or fails there.
+  // a new file), and between the create and the engine's open (CreateAccessDatabase) or its
+  // compaction into the file (a compaction into a new file): a test plants a file or fails there.
   std::function<void()> before_create, after_create;
+  // Between the rename of PublishAccessDatabase and its folder sync.
+  std::function<void()> after_rename;
 };
 
 // Creates an empty database file at path (with its side catalog): the name is taken exclusively,
@@ -31,7 +33,8 @@ void CreateAccessDatabase(const std::string& path, AccessStorageFaults* faults =
 // Writes a compacted copy of source to dest (VACUUM INTO). dest must not exist; source is not
 // changed. With dest empty, source itself is compacted in place. Throws DacError (kObjectMissing
 // for a missing source, kObjectExists for an existing dest, also one that appears while the call
-// runs, which is never written or removed; kOther else); on failure a partly written dest is removed. `unsynced`: source is a hidden file that is synced when it is
+// runs, which is never written or removed, and for a dest that is no longer the file the call made
+// when the compaction is done; kOther else); on failure a partly written dest is removed. `unsynced`: source is a hidden file that is synced when it is
 // published (or thrown away), so the in-place compaction needs no sync and no journal file.
 void CompactAccessDatabase(const std::string& source, const std::string& dest = {}, bool unsynced = false,
                            AccessStorageFaults* faults = nullptr);
@@ -45,12 +48,14 @@ class Connection;
 bool AccessCompactionChangesFile(Connection& connection, AccessStorageFaults* faults = nullptr);
 
 // A database being built: its file inside a private folder of this run (mode 0700, so nobody
-// else can create a file the engine would read with it), and the descriptor that holds the
-// folder's advisory lock for as long as the build runs.
+// else can create a file the engine would read with it), and the folder's descriptor, which holds
+// its advisory lock for as long as the build runs. Publishing and removing go through that
+// descriptor: whoever may rename in the folder above can move the build folder away and put
+// another folder, or a link to one, at its name.
 struct TemporaryAccessDatabase {
   std::string path;    // the database file, inside `folder`
   std::string folder;  // the private build folder
-  os::UniqueFd lock;   // held while the file is built
+  os::UniqueFd lock;   // the build folder, open and locked while the file is built
 };
 
 // Creates a private build folder in `folder` (os::CreateLockedBuildFolder: "." + `stem` + "." +
@@ -60,19 +65,28 @@ struct TemporaryAccessDatabase {
 // (kObjectMissing when the folder does not exist, kOther else); on failure nothing is left behind.
 TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem);
 
-// Gives the finished database `from` (the file of a build folder) the name `to` without ever
-// replacing anything: when any file, folder or link (a dangling one too) has the name `to`, throws
-// DacError kObjectExists and `from` stays; so it does when a file the engine would read with it is
-// at `to` (ExistingSideFile). Anything beside `from` in its build folder (a file the engine may
-// have read into it) throws DacError kOther. The file is synced first and the folder after the
-// rename, so the name survives a power loss; a failed sync throws DacError (kOther) with the file
-// back at `from`. The file gets the mode a new file of this process would have. Throws DacError
-// (kOther) on other failures.
-void PublishAccessDatabase(const std::string& from, const std::string& to, AccessStorageFaults* faults = nullptr);
+// Gives the finished database of `build` the name `to` without ever replacing anything: when any
+// file, folder or link (a dangling one too) has the name `to`, throws DacError kObjectExists and
+// the file stays in its build folder; so it does when a file the engine would read with it is at
+// `to` (ExistingSideFile). Anything beside the database in its build folder (a file the engine
+// may have read into it) throws DacError kOther, and so does a build folder whose name no longer
+// names the folder `build` holds (moved away, another folder or a link put there): nothing is
+// moved or changed then. The file is synced first and the folder after the rename, so the name
+// survives a power loss; a failed sync throws DacError (kOther) with the file back in its build
+// folder (or, failing that, its name `to` removed while it is still that file). The file gets the
+// mode a new file of this process would have. Throws DacError (kOther) on other failures.
+void PublishAccessDatabase(const TemporaryAccessDatabase& build, const std::string& to,
+                           AccessStorageFaults* faults = nullptr);
 
-// Removes a build folder with all in it (the database, its journals, whatever else is there).
-// Never throws; false when something stays.
-bool RemoveBuildFolder(const std::string& folder);
+// Throws DacError (kOther) unless the database file of `build` is open in this process: a
+// connection opened on its path (which runs through the build folder's name) opened that file,
+// not one in a folder put at that name while it was opened.
+void CheckBuildFileOpen(const TemporaryAccessDatabase& build);
+
+// Removes the build folder of `build` with all in it (the database, its journals, whatever else is
+// there), through the descriptor it holds; the folder's name goes only while it still names that
+// folder. Never throws; false when something stays.
+bool RemoveBuildFolder(const TemporaryAccessDatabase& build);
 
 // True for an error of the storage itself (an I/O error, a full disk), which a compaction must
 // not pass over.

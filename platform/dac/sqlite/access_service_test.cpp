@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dac/testing/test_db.h"
+#include "platform/os/file_writes.h"
 
 namespace lorvik::dac {
 namespace {
@@ -247,6 +248,152 @@ TEST(AccessService, CompactionChangesFileOnlyWithFreePagesOrSchemaOutOfOrder) {
       EXPECT_TRUE(IsStorageError(e));
     }
     EXPECT_FALSE(AccessCompactionChangesFile(*db.Open(), &faults));  // the seam fails once
+  }
+}
+
+
+namespace fs = std::filesystem;
+
+constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+// A folder of the same user with a file of the build file's name in it, private.
+void MakeOtherFolder(const fs::path& folder) {
+  fs::create_directory(folder);
+  std::ofstream(folder / "new.mdb", std::ios::binary) << "precious";
+  fs::permissions(folder / "new.mdb", kOwnerOnly);
+}
+
+void ExpectOtherFolderKept(const fs::path& folder) {
+  EXPECT_EQ(FileBytes(folder / "new.mdb"), "precious") << "its file stays where it was";
+  EXPECT_EQ(fs::status(folder / "new.mdb").permissions() & fs::perms::all, kOwnerOnly) << "with its mode";
+}
+
+// Whoever may rename in the destination's folder swaps a name the service works on while it works:
+// the build folder for a link to another folder or for another folder of the same user (before
+// the publish, before its removal), the published name for a file of theirs (before a failed
+// folder sync takes the database back), a compaction's new file for a dangling link (before the
+// engine writes it), the build folder for a link to another folder with a database while a
+// connection opens the build's path and back again after. What they put there is never moved,
+// changed or emptied and the call fails; on the same road without a swap the call succeeds.
+TEST(AccessService, NamesSwappedUnderTheServiceAreNeverActedOn) {
+  TempDb source;
+  const fs::path dir = source.dir();
+  enum class Road { kPublish, kRemove, kFailedFolderSync, kCompactInto, kOpen };
+  enum class Swap { kNone, kLinkToFolder, kOtherFolder, kFile, kDanglingLink };
+  const struct {
+    const char* name;
+    Road road;
+    Swap swap;
+  } rows[] = {
+      {"publish", Road::kPublish, Swap::kNone},
+      {"publish, folder swapped for a link", Road::kPublish, Swap::kLinkToFolder},
+      {"publish, folder swapped for another", Road::kPublish, Swap::kOtherFolder},
+      {"remove", Road::kRemove, Swap::kNone},
+      {"remove, folder swapped for a link", Road::kRemove, Swap::kLinkToFolder},
+      {"remove, folder swapped for another", Road::kRemove, Swap::kOtherFolder},
+      {"failed folder sync", Road::kFailedFolderSync, Swap::kNone},
+      {"failed folder sync, name swapped for a file", Road::kFailedFolderSync, Swap::kFile},
+      {"compact into", Road::kCompactInto, Swap::kNone},
+      {"compact into, file swapped for a dangling link", Road::kCompactInto, Swap::kDanglingLink},
+      {"open", Road::kOpen, Swap::kNone},
+      {"open, folder swapped for a link and back", Road::kOpen, Swap::kLinkToFolder},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string id = std::to_string(n++);
+    const fs::path to = dir / ("db" + id + ".mdb"), aside = dir / ("aside" + id),
+                   other = dir / ("other" + id), target = dir / ("target" + id + ".mdb");
+    const bool swapped = row.swap != Swap::kNone;
+    if (row.road == Road::kCompactInto) {
+      AccessStorageFaults faults;
+      faults.after_create = [&] {
+        if (!swapped) return;
+        fs::rename(to, aside);
+        fs::create_symlink(target, to);
+      };
+      if (!swapped) {
+        CompactAccessDatabase(source.path(), to.string(), false, &faults);
+        EXPECT_EQ(fs::symlink_status(to).type(), fs::file_type::regular);
+        continue;
+      }
+      EXPECT_EQ(KindOfFailure([&] { CompactAccessDatabase(source.path(), to.string(), false, &faults); }),
+                ErrorKind::kObjectExists);
+      EXPECT_TRUE(fs::is_symlink(to)) << "the link stays";
+      EXPECT_FALSE(fs::exists(target)) << "nothing made through the link";
+      continue;
+    }
+    TemporaryAccessDatabase made = CreateTemporaryAccessDatabase(dir.string(), "db" + id + ".mdb");
+    const fs::path folder = made.folder;
+    if (swapped && (row.road == Road::kPublish || row.road == Road::kRemove)) {
+      fs::rename(folder, aside);
+      MakeOtherFolder(other);
+      if (row.swap == Swap::kLinkToFolder) fs::create_directory_symlink(other, folder);
+      if (row.swap == Swap::kOtherFolder) fs::rename(other, folder);
+    }
+    const fs::path theirs = row.swap == Swap::kLinkToFolder ? other : folder;
+    switch (row.road) {
+      case Road::kPublish:
+        if (!swapped) {
+          PublishAccessDatabase(made, to.string());
+          EXPECT_EQ(fs::symlink_status(to).type(), fs::file_type::regular);
+          EXPECT_EQ(static_cast<mode_t>(fs::status(to).permissions()), os::SharedFileMode());
+          break;
+        }
+        EXPECT_EQ(KindOfFailure([&] { PublishAccessDatabase(made, to.string()); }), ErrorKind::kOther);
+        ExpectOtherFolderKept(theirs);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(to))) << "nothing gets the name";
+        EXPECT_TRUE(fs::exists(aside / "new.mdb")) << "the database stays in its build folder";
+        break;
+      case Road::kRemove:
+        EXPECT_EQ(RemoveBuildFolder(made), !swapped);
+        if (!swapped) {
+          EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+          break;
+        }
+        ExpectOtherFolderKept(theirs);
+        EXPECT_NE(fs::symlink_status(folder).type(), fs::file_type::not_found) << "what is at the name stays";
+        EXPECT_TRUE(fs::is_empty(aside)) << "the build folder itself is emptied";
+        break;
+      case Road::kFailedFolderSync: {
+        AccessStorageFaults faults;
+        faults.sync.FailNext(1);
+        faults.after_rename = [&] {
+          if (!swapped) return;
+          fs::rename(to, aside);
+          std::ofstream(to, std::ios::binary) << "precious";
+        };
+        EXPECT_EQ(KindOfFailure([&] { PublishAccessDatabase(made, to.string(), &faults); }), ErrorKind::kOther);
+        if (!swapped) {
+          EXPECT_FALSE(fs::exists(fs::symlink_status(to)));
+          EXPECT_TRUE(fs::exists(made.path)) << "the database is back in its build folder";
+          break;
+        }
+        EXPECT_EQ(FileBytes(to), "precious") << "their file keeps the name";
+        EXPECT_FALSE(fs::exists(made.path));
+        EXPECT_NE(FileBytes(aside), "") << "the database moved away is left alone";
+        break;
+      }
+      case Road::kOpen: {
+        if (swapped) {
+          fs::rename(folder, aside);
+          fs::create_directory(other);
+          fs::copy_file(source.path(), other / "new.mdb");
+          fs::create_directory_symlink(other, folder);
+        }
+        Connection c("DriverID=MSAcc;Database=" + made.path);
+        c.Open();
+        if (!swapped) {
+          CheckBuildFileOpen(made);
+          break;
+        }
+        fs::remove(folder);
+        fs::rename(aside, folder);
+        EXPECT_EQ(KindOfFailure([&] { CheckBuildFileOpen(made); }), ErrorKind::kOther);
+        break;
+      }
+      case Road::kCompactInto: break;
+    }
   }
 }
 
