@@ -2315,6 +2315,85 @@ TEST(TestServerRows, IdentityValuesFollowTheSeedAndAreNotGivenTwice) {
   }
 }
 
+// IDENTITY_INSERT is ON for one table of a session at a time (a second table's ON is refused
+// while the first's holds, Microsoft's SET IDENTITY_INSERT page), and while it is ON every INSERT
+// into that table gives the identity column's value (545, unconfirmed); an explicit value past
+// the last becomes the last, whichever way the increment runs. The controls: ON again after OFF,
+// the value named.
+TEST(TestServerRows, IdentityInsertHoldsForOneTableAndWantsTheValue) {
+  struct Case {
+    const char* name;
+    const char* identity;  // T's IDENTITY clause
+    std::vector<std::pair<std::string, bool>> steps;  // each statement, accepted or refused
+    const char* ids;       // SELECT ID FROM T afterwards
+  };
+  const Case cases[] = {
+      {"a second table ON while the first is", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"SET IDENTITY_INSERT U ON", false}}, ""},
+      {"the second table ON after the first is OFF (control)", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"SET IDENTITY_INSERT T OFF", true}, {"SET IDENTITY_INSERT U ON", true}}, ""},
+      {"the identity column left out while ON", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"INSERT INTO T (V) VALUES (1)", false}}, ""},
+      {"the identity column named while ON (control)", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"INSERT INTO T (ID, V) VALUES (5, 1)", true}, {"SET IDENTITY_INSERT T OFF", true},
+        {"INSERT INTO T (V) VALUES (2)", true}},
+       "5,6"},
+      {"a falling increment", "IDENTITY(10,-1)",
+       {{"INSERT INTO T (V) VALUES (1)", true}, {"INSERT INTO T (V) VALUES (2)", true}}, "9,10"},
+      {"a falling increment after a value below the last", "IDENTITY(10,-1)",
+       {{"INSERT INTO T (V) VALUES (1)", true}, {"SET IDENTITY_INSERT T ON", true}, {"INSERT INTO T (ID, V) VALUES (3, 2)", true},
+        {"SET IDENTITY_INSERT T OFF", true}, {"INSERT INTO T (V) VALUES (3)", true}},
+       "2,3,10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, std::string("CREATE TABLE T (ID INT ") + c.identity + " NOT NULL, V INT)");
+    Exec(*conn, "CREATE TABLE U (ID INT IDENTITY(1,1) NOT NULL, V INT)");
+    for (const auto& [sql, accepted] : c.steps) {
+      const std::string got = Outcome(*conn, sql);
+      if (accepted) {
+        EXPECT_EQ(got, "accepted") << sql;
+      } else {
+        EXPECT_NE(got, "accepted") << sql;
+      }
+    }
+    std::string ids;
+    for (const std::string& l : Lines(Exec(*conn, "SELECT ID FROM T ORDER BY ID"))) ids += (ids.empty() ? "" : ",") + l;
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
+// A number goes into an exact type rounded to its scale, from a number or a text alike: Oracle's
+// NUMBER(p, s) rounds (no error while the precision holds), SQL Server's DECIMAL and MONEY round
+// to their places. The controls: values with no more places than the type keeps.
+TEST(TestServerRows, NumbersAreRoundedToTheScaleOfTheirColumn) {
+  struct Case {
+    const char* driver;
+    const char* table;
+    const char* insert;
+    const char* read;  // SELECT A, M FROM R
+  };
+  const Case cases[] = {
+      {"Ora", "CREATE TABLE R (A NUMBER(10, 0), M NUMBER(18, 4))", "INSERT INTO R (A, M) VALUES (2, 1.2345)", "2|1.2345"},
+      {"Ora", "CREATE TABLE R (A NUMBER(10, 0), M NUMBER(18, 4))", "INSERT INTO R (A, M) VALUES (1.5, 1.23456)", "2|1.2346"},
+      {"Ora", "CREATE TABLE R (A NUMBER(10, 0), M NUMBER(18, 4))",
+       "INSERT INTO R (A, M) VALUES (TO_NUMBER('1.5'), TO_NUMBER('1.23456'))", "2|1.2346"},
+      {"Ora", "CREATE TABLE R (A NUMBER(10, 0), M NUMBER(18, 4))", "INSERT INTO R (A, M) VALUES ('1.5', '1.23456')", "2|1.2346"},
+      {"MSSQL", "CREATE TABLE R (A DECIMAL(10, 0), M MONEY)", "INSERT INTO R (A, M) VALUES (2, 1.2345)", "2|1.2345"},
+      {"MSSQL", "CREATE TABLE R (A DECIMAL(10, 0), M MONEY)", "INSERT INTO R (A, M) VALUES (N'2', N'1.23456')", "2|1.2346"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.insert);
+    TestServer server(c.driver, std::string(c.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    Exec(*conn, c.table);
+    ASSERT_EQ(Outcome(*conn, c.insert), "accepted");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT A, M FROM R")), (std::vector<std::string>{c.read}));
+  }
+}
+
 // A refused INSERT adds none of its rows: a key taken (also by the second row of an INSERT ...
 // SELECT whose first row is new), a CHECK, a parent missing. The rows of both tables after it are
 // those before; control: the same statements with values the constraints take add their rows.
@@ -3060,6 +3139,38 @@ TEST(TestServerRows, OracleRefusesReservedWordsAsBareNamesInEveryStatement) {
           {"Ora", "11.2.0.4.0", "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO GROUP", "refused"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// A reserved word names a column bare in no statement that reads or writes rows or indexes it
+// either (a script's UPDATE, SELECT, INSERT, index, MODIFY or DROP COLUMN over such a column):
+// Oracle's reserved words, SQL Server's keywords (156). Error numbers not confirmed; each refusal
+// has the delimited name on the same statement as its control.
+TEST(TestServerRows, ReservedWordsNameNoColumnBareInRowsOrIndexes) {
+  std::vector<Refusal> cases;
+  std::deque<std::string> texts;  // the statements the rows point at
+  for (const auto& [driver, version, add] :
+       {std::tuple{"Ora", "19.0.0.0.0", "ALTER TABLE C ADD (\"ORDER\" NUMBER(10))"},
+        std::tuple{"Ora", "11.2.0.4.0", "ALTER TABLE C ADD (\"ORDER\" NUMBER(10))"},
+        std::tuple{"MSSQL", "15.0.4153.1", "ALTER TABLE C ADD [ORDER] INT"},
+        std::tuple{"MSSQL", "8.00.2039", "ALTER TABLE C ADD [ORDER] INT"}}) {
+    const bool ora = std::string(driver) == "Ora";
+    const std::string q = ora ? "\"ORDER\"" : "[ORDER]";
+    const std::string statements[] = {
+        "UPDATE C SET @ = 1",
+        "SELECT @ FROM C",
+        "SELECT ID FROM C WHERE @ IS NULL",
+        "INSERT INTO C (ID, @) VALUES (3, 1)",
+        "CREATE INDEX IX_C_O ON C (@)",
+        ora ? "ALTER TABLE C MODIFY @ NUMBER(12)" : "ALTER TABLE C ALTER COLUMN @ BIGINT",
+        "ALTER TABLE C DROP COLUMN @",
+    };
+    for (const std::string& sql : statements) {
+      const size_t at = sql.find('@');
+      cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + q + sql.substr(at + 1)).c_str(), "accepted", add});
+      cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + "ORDER" + sql.substr(at + 1)).c_str(), "refused", add});
+    }
+  }
+  RunRefusals(cases, kSqlServerKeyTables, kOracleKeyTables);
 }
 
 // An Oracle CHECK calls none of the functions that are not deterministic (2436), but a column
