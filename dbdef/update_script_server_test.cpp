@@ -5159,7 +5159,7 @@ TEST(UpdateScriptServer, ForeignKeysAmongTablesChangedInOtherWaysRunToTheEnd) {
   // SQL Server rebuilds a table whose counter the server lacks; the foreign keys on either side
   // of it are dropped and made again around the rebuild, the other table's column changing too.
   for (const char* fixture : {kSS15, kSS8}) {
-    const std::string at = std::string(fixture).substr(8, 2) + " ";
+    const std::string at = fixture == kSS15 ? "15, " : "8, ";
     for (const bool fk : {true, false}) {
       const std::string cFk = fk ? ", CONSTRAINT FK_C_P FOREIGN KEY (PK) REFERENCES P (K)" : "";
       const std::string tFk = fk ? ", CONSTRAINT FK_T_T FOREIGN KEY (UP) REFERENCES T (K)" : "";
@@ -5215,10 +5215,9 @@ TEST(UpdateScriptServer, TextsANumberTypeWouldRoundLeaveTheirColumn) {
       {"Oracle 19, a whole number into INTEGER (control)", "Ora", {integer}, dest(kOra19, true), row("2"), "T", "A", "2"},
       {"Oracle 19, a fraction into INTEGER", "Ora", {integer}, dest(kOra19, true), row("1.5"), "T", "A", "1.5", false},
       {"Oracle 11, a fraction into INTEGER", "Ora", {integer}, dest(kOra11, true), row("1.5"), "T", "A", "1.5", false},
-      {"Oracle 19, four places into CURRENCY (control)", "Ora", {currency}, dest(kOra19, true), row("1.2345"), "T", "A", "1.2345"},
-      {"Oracle 19, CURRENCY held as creation makes it (control)", "Ora", {currency},
-       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(18, 4), CONSTRAINT PK_T PRIMARY KEY (K))\n",
-       {"INSERT INTO T (K, A) VALUES (1, 1.2345)"}, "T", "A", "1.2345"},
+      // Compared afterwards in CurrencyColumnsOfCreationsTypeCompareEmpty.
+      {"Oracle 19, four places into CURRENCY (control)", "Ora", {currency}, dest(kOra19, true), row("1.2345"), "T", "A", "1.2345",
+       false},
       {"Oracle 19, five places into CURRENCY", "Ora", {currency}, dest(kOra19, true), row("1.23456"), "T", "A", "1.23456", false},
       {"SQL Server 15, a fraction into INTEGER (control)", "MSSQL", {integer}, dest(kSS15, false), row("1.5"), "T", "A", "1.5", false},
       {"SQL Server 15, four places into CURRENCY (control)", "MSSQL", {currency}, dest(kSS15, false), row("1.2345"), "T", "A", "1.2345"},
@@ -5353,6 +5352,43 @@ TEST(UnicodeScriptServer, KeysInEveryArrangementComeBackAfterTheirColumns) {
                   ora ? "NVARCHAR2" : "nvarchar")
             << script;
       }
+}
+
+// A CURRENCY column the server holds in the type creation gives it (MONEY; Oracle's NUMBER(18, 4))
+// is no difference: the comparison names nothing and the script changes nothing, on every version.
+// The control: a column of another type, which the comparison names.
+TEST(UpdateScriptServer, CurrencyColumnsOfCreationsTypeCompareEmpty) {
+  const char* const currency = "CREATE TABLE T (K INTEGER NOT NULL, A CURRENCY, CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto dest = [](const char* version, bool ora, const char* type) {
+    return std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " + type +
+           ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string dest;
+    bool differs;
+  };
+  const Row rows[] = {
+      {"SQL Server 15, MONEY", "MSSQL", dest(kSS15, false, "MONEY"), false},
+      {"SQL Server 8, MONEY", "MSSQL", dest(kSS8, false, "MONEY"), false},
+      {"SQL Server 15, INT (control)", "MSSQL", dest(kSS15, false, "INT"), true},
+      {"Oracle 19, NUMBER(18, 4)", "Ora", dest(kOra19, true, "NUMBER(18, 4)"), false},
+      {"Oracle 11, NUMBER(18, 4)", "Ora", dest(kOra11, true, "NUMBER(18, 4)"), false},
+      {"Oracle 19, NUMBER(10) (control)", "Ora", dest(kOra19, true, "NUMBER(10)"), true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL(currency);
+    dac::TestServer server(r.driver, r.dest);
+    server.Install();
+    const ScriptRun run = Write(source, std::string(r.driver) == "Ora" ? kOraConn : kMSSQLConn, false);
+    EXPECT_EQ(run.diff.find("Different field types : A ") != std::string::npos, r.differs) << run.diff;
+    EXPECT_EQ(run.script.find("MODIFY") != std::string::npos || run.script.find("ALTER COLUMN") != std::string::npos,
+              r.differs)
+        << run.script;
+  }
 }
 
 }  // namespace
