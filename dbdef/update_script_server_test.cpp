@@ -5176,6 +5176,18 @@ TEST(UpdateScriptServer, ForeignKeysAmongTablesChangedInOtherWaysRunToTheEnd) {
           std::string(fixture) + "CREATE TABLE P (K SMALLINT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
               "CREATE TABLE C (I INT NOT NULL, PK SMALLINT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
           {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
+      add("SQL Server " + at + "the referenced table rebuilt, its key and the child's column widened" + control, "MSSQL",
+          {"CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K SMALLINT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I INT NOT NULL, PK SMALLINT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
+      add("SQL Server " + at + "both tables rebuilt" + control, "MSSQL",
+          {"CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I COUNTER, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
       add("SQL Server " + at + "a table referencing itself rebuilt" + control, "MSSQL",
           {"CREATE TABLE T (K COUNTER, UP INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))"},
           std::string(fixture) + "CREATE TABLE T (K INT NOT NULL, UP INT, CONSTRAINT PK_T PRIMARY KEY (K)" + tFk + ")\n",
