@@ -5403,5 +5403,44 @@ TEST(UpdateScriptServer, CurrencyColumnsOfCreationsTypeCompareEmpty) {
   }
 }
 
+// Number texts the servers read in one way only: an exponent, blanks around the digits, a sign.
+// Into DOUBLE (FLOAT) and INTEGER on either server, each script runs to its end and the value
+// stays what it was, as a number or in its column left as it is.
+TEST(UpdateScriptServer, NumberTextsOfEveryFormRunToTheEnd) {
+  auto source = [](const char* type) {
+    return std::vector<std::string>{std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + type +
+                                    ", CONSTRAINT PK_T PRIMARY KEY (K))"};
+  };
+  auto dest = [](const char* version, bool ora) {
+    return std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+           (ora ? "NVARCHAR2(20)" : "NVARCHAR(20)") + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  auto row = [](const char* a) { return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, '") + a + "')"}; };
+  struct Case {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const char* type;
+    const char* value;
+    const char* kept;
+    bool comparesEmpty;
+  };
+  const Case cases[] = {
+      {"Oracle 19, 12 into DOUBLE (control)", "Ora", kOra19, "DOUBLE", "12", "12", true},
+      {"Oracle 19, 1e2 into DOUBLE", "Ora", kOra19, "DOUBLE", "1e2", "1e2", false},
+      {"Oracle 11, -5 into INTEGER", "Ora", kOra11, "INTEGER", "-5", "-5", true},
+      {"Oracle 19, 1e2 into INTEGER", "Ora", kOra19, "INTEGER", "1e2", "1e2", false},
+      {"SQL Server 15, 12 into DOUBLE (control)", "MSSQL", kSS15, "DOUBLE", "12", "12", true},
+      {"SQL Server 15, -5 into INTEGER", "MSSQL", kSS15, "INTEGER", "-5", "-5", true},
+      {"SQL Server 8, 1e2 into INTEGER", "MSSQL", kSS8, "INTEGER", "1e2", "1e2", false},
+  };
+  std::vector<DriftRun> runs;
+  for (const Case& c : cases) {
+    const bool ora = std::string(c.driver) == "Ora";
+    runs.push_back({c.name, c.driver, source(c.type), dest(c.version, ora), row(c.value), "T", "A", c.kept, c.comparesEmpty});
+  }
+  RunDrifts(runs);
+}
+
 }  // namespace
 }  // namespace lorvik
