@@ -3173,6 +3173,22 @@ TEST(TestServerRows, ReservedWordsNameNoColumnBareInRowsOrIndexes) {
   RunRefusals(cases, kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// CREATE OR REPLACE is Oracle's: SQL Server knows no such clause (from 2016 SP1 it has CREATE OR
+// ALTER), so a trigger, view or procedure written so is refused there (a syntax error; its
+// number unconfirmed). The controls: the plain CREATE on SQL Server, OR REPLACE on Oracle.
+TEST(TestServerRows, CreateOrReplaceIsOraclesOnly) {
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "CREATE VIEW V AS SELECT ID FROM P", "accepted"},
+          {"MSSQL", "15.0.4153.1", "CREATE OR REPLACE VIEW V AS SELECT ID FROM P", "refused"},
+          {"MSSQL", "8.00.2039", "CREATE TRIGGER TRG_C ON C FOR INSERT AS RETURN", "accepted"},
+          {"MSSQL", "8.00.2039", "CREATE OR REPLACE TRIGGER TRG_C ON C FOR INSERT AS RETURN", "refused"},
+          {"MSSQL", "15.0.4153.1", "CREATE OR REPLACE PROCEDURE PR AS RETURN", "refused"},
+          {"Ora", "19.0.0.0.0", "CREATE OR REPLACE VIEW V AS SELECT ID FROM P", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 // An Oracle CHECK calls none of the functions that are not deterministic (2436), but a column
 // the table holds under such a name, quoted, is a column, and a text is a text. The control: a
 // CHECK over a plain column.
