@@ -5188,6 +5188,19 @@ TEST(UpdateScriptServer, ForeignKeysAmongTablesChangedInOtherWaysRunToTheEnd) {
           std::string(fixture) + "CREATE TABLE P (K INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
               "CREATE TABLE C (I INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
           {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
+      add("SQL Server " + at + "the table rebuilt referenced through a unique index" + control, "MSSQL",
+          {"CREATE TABLE P (K COUNTER, CODE INTEGER, CONSTRAINT PK_P PRIMARY KEY (K))", "CREATE UNIQUE INDEX UX_P_CODE ON P (CODE)",
+           "CREATE TABLE C (I INTEGER NOT NULL, PCODE INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K INT NOT NULL, CODE INT, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE UNIQUE INDEX UX_P_CODE ON P (CODE)\n" + "CREATE TABLE C (I INT NOT NULL, PCODE INT, CONSTRAINT PK_C PRIMARY KEY (I)" +
+              (fk ? ", CONSTRAINT FK_C_P FOREIGN KEY (PCODE) REFERENCES P (CODE)" : "") + ")\n",
+          {"INSERT INTO P (K, CODE) VALUES (1, 2)", "INSERT INTO C (I, PCODE) VALUES (1, 2)"}, "C", "PCODE", "2");
+      add("SQL Server " + at + "the table rebuilt with its key under another name" + control, "MSSQL",
+          {"CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K INT NOT NULL, CONSTRAINT PK_OTHER PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
       add("SQL Server " + at + "a table referencing itself rebuilt" + control, "MSSQL",
           {"CREATE TABLE T (K COUNTER, UP INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))"},
           std::string(fixture) + "CREATE TABLE T (K INT NOT NULL, UP INT, CONSTRAINT PK_T PRIMARY KEY (K)" + tFk + ")\n",
