@@ -2332,6 +2332,10 @@ TEST(TestServerRows, IdentityInsertHoldsForOneTableAndWantsTheValue) {
        {{"SET IDENTITY_INSERT T ON", true}, {"SET IDENTITY_INSERT U ON", false}}, ""},
       {"the second table ON after the first is OFF (control)", "IDENTITY(1,1)",
        {{"SET IDENTITY_INSERT T ON", true}, {"SET IDENTITY_INSERT T OFF", true}, {"SET IDENTITY_INSERT U ON", true}}, ""},
+      {"OFF for another table leaves the first ON", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"SET IDENTITY_INSERT U OFF", true}, {"INSERT INTO T (ID, V) VALUES (7, 1)", true},
+        {"SET IDENTITY_INSERT U ON", false}},
+       "7"},
       {"the identity column left out while ON", "IDENTITY(1,1)",
        {{"SET IDENTITY_INSERT T ON", true}, {"INSERT INTO T (V) VALUES (1)", false}}, ""},
       {"the identity column named while ON (control)", "IDENTITY(1,1)",
@@ -3169,6 +3173,38 @@ TEST(TestServerRows, ReservedWordsNameNoColumnBareInRowsOrIndexes) {
       cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + q + sql.substr(at + 1)).c_str(), "accepted", add});
       cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + "ORDER" + sql.substr(at + 1)).c_str(), "refused", add});
     }
+  }
+  RunRefusals(cases, kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// The same rule where a statement names an existing column elsewhere: a DELETE's WHERE, a value
+// read from a column, a constraint's columns, a qualified name, and Oracle's RENAME COLUMN and
+// DROP (list). The values the servers spell as words (NULL, SYSDATE, CURRENT_TIMESTAMP) are no
+// names. Each refusal has the delimited name on the same statement as its control.
+TEST(TestServerRows, ReservedWordsNameNoColumnBareWhereverAColumnIsNamed) {
+  std::vector<Refusal> cases;
+  std::deque<std::string> texts;
+  for (const auto& [driver, version, add] :
+       {std::tuple{"Ora", "19.0.0.0.0", "ALTER TABLE C ADD (\"ORDER\" NUMBER(10), \"LEVEL\" DATE)"},
+        std::tuple{"MSSQL", "15.0.4153.1", "ALTER TABLE C ADD [ORDER] INT, [LEVEL] DATETIME"}}) {
+    const bool ora = std::string(driver) == "Ora";
+    const std::string q = ora ? "\"ORDER\"" : "[ORDER]";
+    std::vector<std::string> statements = {
+        "DELETE FROM C WHERE @ IS NULL",
+        "UPDATE C SET ID = @",
+        "INSERT INTO C (ID, PID) SELECT @, NULL FROM C",
+        "ALTER TABLE C ADD CONSTRAINT UQ_C_O UNIQUE (@)",
+        "SELECT C.@ FROM C",
+    };
+    if (ora) statements.insert(statements.end(), {"ALTER TABLE C RENAME COLUMN @ TO O2", "ALTER TABLE C DROP (@)"});
+    for (const std::string& sql : statements) {
+      const size_t at = sql.find('@');
+      cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + q + sql.substr(at + 1)).c_str(), "accepted", add});
+      cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + "ORDER" + sql.substr(at + 1)).c_str(), "refused", add});
+    }
+    // Reserved words that are values, not names.
+    cases.push_back({driver, version, ora ? "UPDATE C SET \"LEVEL\" = SYSDATE WHERE PID IS NULL" : "UPDATE C SET [LEVEL] = CURRENT_TIMESTAMP WHERE PID IS NULL", "accepted", add});
+    cases.push_back({driver, version, "UPDATE C SET PID = NULL WHERE ID IS NULL", "accepted", add});
   }
   RunRefusals(cases, kSqlServerKeyTables, kOracleKeyTables);
 }
