@@ -592,6 +592,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     for (;;) {
       const Token* name = c.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      RefuseReservedColumn(c, 936);
       std::string column = name->text;
       c.Skip();
       while (c.Take(".") && c.Peek() != nullptr) {  // a qualified name: its last part
@@ -621,6 +622,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     for (;;) {
       const Token* name = c.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      // A name of the result's own (an alias) is judged where the list gives it.
+      if (std::none_of(items.begin(), items.end(), [&](const Item& i) { return SameName(i.alias, name->text); }))
+        RefuseReservedColumn(c, 936);
       std::string key = name->text;
       c.Skip();
       while (c.Take(".") && c.Peek() != nullptr) {

@@ -3178,8 +3178,8 @@ TEST(TestServerRows, ReservedWordsNameNoColumnBareInRowsOrIndexes) {
 }
 
 // The same rule where a statement names an existing column elsewhere: a DELETE's WHERE, a value
-// read from a column, a constraint's columns, a qualified name, and Oracle's RENAME COLUMN and
-// DROP (list). The values the servers spell as words (NULL, SYSDATE, CURRENT_TIMESTAMP) are no
+// read from a column, a constraint's columns, a qualified name, ORDER BY, GROUP BY, a join, and
+// Oracle's RENAME COLUMN and DROP (list). The values the servers spell as words (NULL, SYSDATE, CURRENT_TIMESTAMP) are no
 // names. Each refusal has the delimited name on the same statement as its control.
 TEST(TestServerRows, ReservedWordsNameNoColumnBareWhereverAColumnIsNamed) {
   std::vector<Refusal> cases;
@@ -3195,12 +3195,20 @@ TEST(TestServerRows, ReservedWordsNameNoColumnBareWhereverAColumnIsNamed) {
         "INSERT INTO C (ID, PID) SELECT @, NULL FROM C",
         "ALTER TABLE C ADD CONSTRAINT UQ_C_O UNIQUE (@)",
         "SELECT C.@ FROM C",
+        "SELECT ID, # FROM C ORDER BY @",  // #: the name delimited in the row and its control
+        "SELECT # FROM C GROUP BY @",
+        "SELECT C.@, P.ID FROM C JOIN P ON P.ID = C.PID",
+        "SELECT C.ID FROM C JOIN P ON P.ID = C.PID WHERE C.@ IS NULL",
     };
     if (ora) statements.insert(statements.end(), {"ALTER TABLE C RENAME COLUMN @ TO O2", "ALTER TABLE C DROP (@)"});
-    for (const std::string& sql : statements) {
+    auto with = [&](std::string sql, const std::string& name) {
+      if (const size_t at = sql.find('#'); at != std::string::npos) sql.replace(at, 1, q);
       const size_t at = sql.find('@');
-      cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + q + sql.substr(at + 1)).c_str(), "accepted", add});
-      cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + "ORDER" + sql.substr(at + 1)).c_str(), "refused", add});
+      return sql.replace(at, 1, name);
+    };
+    for (const std::string& sql : statements) {
+      cases.push_back({driver, version, texts.emplace_back(with(sql, q)).c_str(), "accepted", add});
+      cases.push_back({driver, version, texts.emplace_back(with(sql, "ORDER")).c_str(), "refused", add});
     }
     // Reserved words that are values, not names.
     cases.push_back({driver, version, ora ? "UPDATE C SET \"LEVEL\" = SYSDATE WHERE PID IS NULL" : "UPDATE C SET [LEVEL] = CURRENT_TIMESTAMP WHERE PID IS NULL", "accepted", add});
