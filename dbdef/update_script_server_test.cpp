@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -5188,6 +5189,370 @@ TEST(UpdateScriptServer, ChangedCurrencyColumnsTakeTheTypeCreationGives) {
     EXPECT_EQ(Body(r), c.body);
     EXPECT_EQ(dac::testing::RunScript(c.conn, r.script), "");
   }
+}
+
+// Foreign keys among tables the script changes in other ways than a type under a key: the
+// referenced table or the referencing one rebuilt for its counter (SQL Server), a key that is a
+// foreign key itself and is referenced in turn, a key of two columns of which one changes, a
+// table held under its name in another case, foreign keys under lower-case and accented names.
+// Every script runs to its end (1778, ORA-02267 for a foreign key over columns of another type;
+// 1776, ORA-02270 for one made before its key; 3725, ORA-02273 for a key dropped under one), the
+// child's value kept. Each kind has a control row: the same tables without the foreign key.
+TEST(UpdateScriptServer, ForeignKeysAmongTablesChangedInOtherWaysRunToTheEnd) {
+  struct Versions {
+    const char* name;
+    const char* driver;
+    const char* fixture;
+  };
+  const Versions versions[] = {{"SQL Server 15", "MSSQL", kSS15},
+                               {"SQL Server 8", "MSSQL", kSS8},
+                               {"Oracle 19", "Ora", kOra19},
+                               {"Oracle 11", "Ora", kOra11}};
+  std::vector<DriftRun> runs;
+  std::deque<std::string> names;  // the rows' names live as long as the rows
+  auto add = [&](const std::string& name, const char* driver, std::vector<std::string> source, std::string dest,
+                 std::vector<std::string> rows, const char* table, const char* column, const char* kept) {
+    names.push_back(name);
+    runs.push_back({names.back().c_str(), driver, std::move(source), std::move(dest), std::move(rows), table, column, kept});
+  };
+  for (const Versions& v : versions) {
+    const bool ora = std::string(v.driver) == "Ora";
+    const std::string text = ora ? "NVARCHAR2(10)" : "NVARCHAR(10)", number = ora ? "NUMBER(10)" : "INT";
+    const std::string at = std::string(v.name) + ", ";
+    // A chain: C's key is a foreign key to P and is referenced by D; every column of it changes.
+    for (const bool fk : {true, false}) {
+      const std::string cFk = fk ? ", CONSTRAINT FK_C_P FOREIGN KEY (K) REFERENCES P (K)" : "";
+      const std::string dFk = fk ? ", CONSTRAINT FK_D_C FOREIGN KEY (CK) REFERENCES C (K)" : "";
+      add(at + "a key that is a foreign key and is referenced" + (fk ? "" : " (control)"), v.driver,
+          {"CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (K INTEGER NOT NULL, CONSTRAINT PK_C PRIMARY KEY (K))",
+           "CREATE TABLE D (I INTEGER NOT NULL, CK INTEGER, CONSTRAINT PK_D PRIMARY KEY (I))"},
+          std::string(v.fixture) + "CREATE TABLE P (K " + text + " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (K " + text + " NOT NULL, CONSTRAINT PK_C PRIMARY KEY (K)" + cFk + ")\n" +
+              "CREATE TABLE D (I " + number + " NOT NULL, CK " + text + ", CONSTRAINT PK_D PRIMARY KEY (I)" + dFk + ")\n",
+          {"INSERT INTO P (K) VALUES ('3')", "INSERT INTO C (K) VALUES ('3')", "INSERT INTO D (I, CK) VALUES (1, '3')"}, "D",
+          "CK", "3");
+    }
+    // A key of two columns that a foreign key of two columns references; only one column changes.
+    for (const bool fk : {true, false}) {
+      const std::string cFk = fk ? ", CONSTRAINT FK_C_P FOREIGN KEY (PA, PB) REFERENCES P (A, B)" : "";
+      add(at + "a two-column key, one column changed" + (fk ? "" : " (control)"), v.driver,
+          {"CREATE TABLE P (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (A, B))",
+           "CREATE TABLE C (I INTEGER NOT NULL, PA INTEGER, PB INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(v.fixture) + "CREATE TABLE P (A " + number + " NOT NULL, B " + text +
+              " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (A, B))\n" + "CREATE TABLE C (I " + number + " NOT NULL, PA " +
+              number + ", PB " + text + ", CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO P (A, B) VALUES (1, '2')", "INSERT INTO C (I, PA, PB) VALUES (1, 1, '2')"}, "C", "PB", "2");
+    }
+    // Foreign keys under names only a quoted or bracketed name holds.
+    for (const char* fkName : {"fk_c_p", "FK_C_\xC3\x84", "FK_C_P"}) {
+      const std::string q = ora ? "\"" : "[", e = ora ? "\"" : "]";
+      add(at + "the foreign key named " + fkName + (std::string(fkName) == "FK_C_P" ? " (control)" : ""), v.driver,
+          {"CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(v.fixture) + "CREATE TABLE P (K " + text + " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I " + number + " NOT NULL, PK " + text + ", CONSTRAINT PK_C PRIMARY KEY (I), CONSTRAINT " +
+              q + fkName + e + " FOREIGN KEY (PK) REFERENCES P (K))\n",
+          {"INSERT INTO P (K) VALUES ('2')", "INSERT INTO C (I, PK) VALUES (1, '2')"}, "C", "PK", "2");
+    }
+  }
+  // SQL Server rebuilds a table whose counter the server lacks; the foreign keys on either side
+  // of it are dropped and made again around the rebuild, the other table's column changing too.
+  for (const char* fixture : {kSS15, kSS8}) {
+    const std::string at = fixture == kSS15 ? "15, " : "8, ";
+    for (const bool fk : {true, false}) {
+      const std::string cFk = fk ? ", CONSTRAINT FK_C_P FOREIGN KEY (PK) REFERENCES P (K)" : "";
+      const std::string tFk = fk ? ", CONSTRAINT FK_T_T FOREIGN KEY (UP) REFERENCES T (K)" : "";
+      const std::string control = fk ? "" : " (control)";
+      add("SQL Server " + at + "the referenced table rebuilt, another column of the child changed" + control, "MSSQL",
+          {"CREATE TABLE P (K COUNTER, N TEXT(20), CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, Z INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K INT NOT NULL, N NVARCHAR(20), CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I INT NOT NULL, PK INT, Z SMALLINT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO P (K, N) VALUES (2, N'n')", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
+      add("SQL Server " + at + "the referencing table rebuilt, the parent's key changed" + control, "MSSQL",
+          {"CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I COUNTER, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K SMALLINT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I INT NOT NULL, PK SMALLINT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
+      add("SQL Server " + at + "the referenced table rebuilt, its key and the child's column widened" + control, "MSSQL",
+          {"CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K SMALLINT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I INT NOT NULL, PK SMALLINT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
+      add("SQL Server " + at + "both tables rebuilt" + control, "MSSQL",
+          {"CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I COUNTER, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
+      add("SQL Server " + at + "the table rebuilt referenced through a unique index" + control, "MSSQL",
+          {"CREATE TABLE P (K COUNTER, CODE INTEGER, CONSTRAINT PK_P PRIMARY KEY (K))", "CREATE UNIQUE INDEX UX_P_CODE ON P (CODE)",
+           "CREATE TABLE C (I INTEGER NOT NULL, PCODE INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K INT NOT NULL, CODE INT, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE UNIQUE INDEX UX_P_CODE ON P (CODE)\n" + "CREATE TABLE C (I INT NOT NULL, PCODE INT, CONSTRAINT PK_C PRIMARY KEY (I)" +
+              (fk ? ", CONSTRAINT FK_C_P FOREIGN KEY (PCODE) REFERENCES P (CODE)" : "") + ")\n",
+          {"INSERT INTO P (K, CODE) VALUES (1, 2)", "INSERT INTO C (I, PCODE) VALUES (1, 2)"}, "C", "PCODE", "2");
+      add("SQL Server " + at + "the table rebuilt with its key under another name" + control, "MSSQL",
+          {"CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE P (K INT NOT NULL, CONSTRAINT PK_OTHER PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO P (K) VALUES (2)", "INSERT INTO C (I, PK) VALUES (1, 2)"}, "C", "PK", "2");
+      add("SQL Server " + at + "a table referencing itself rebuilt" + control, "MSSQL",
+          {"CREATE TABLE T (K COUNTER, UP INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))"},
+          std::string(fixture) + "CREATE TABLE T (K INT NOT NULL, UP INT, CONSTRAINT PK_T PRIMARY KEY (K)" + tFk + ")\n",
+          {"INSERT INTO T (K, UP) VALUES (1, NULL)", "INSERT INTO T (K, UP) VALUES (2, 1)"}, "T", "K", "1");
+    }
+  }
+  // Oracle: the referenced table held under its name in lower case, its key moved into a number.
+  for (const char* fixture : {kOra19, kOra11}) {
+    for (const bool fk : {true, false}) {
+      const std::string cFk = fk ? ", CONSTRAINT FK_C_P FOREIGN KEY (PK) REFERENCES \"p\" (K)" : "";
+      add(std::string("Oracle ") + (fixture == kOra19 ? "19" : "11") + ", the referenced table named in lower case" +
+              (fk ? "" : " (control)"),
+          "Ora",
+          {"CREATE TABLE P (K INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))",
+           "CREATE TABLE C (I INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (I))"},
+          std::string(fixture) + "CREATE TABLE \"p\" (K NVARCHAR2(10) NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n" +
+              "CREATE TABLE C (I NUMBER(10) NOT NULL, PK NVARCHAR2(10), CONSTRAINT PK_C PRIMARY KEY (I)" + cFk + ")\n",
+          {"INSERT INTO \"p\" (K) VALUES ('2')", "INSERT INTO C (I, PK) VALUES (1, '2')"}, "C", "PK", "2");
+    }
+  }
+  RunDrifts(runs);
+}
+
+// A text column whose definition holds a number: a value the new type would round (a fraction
+// into Oracle's NUMBER(10, 0), a fifth place into MONEY or NUMBER(18, 4)) is no value the column
+// keeps, so the column is left as it is, as a number narrowed is, and the value stays whole. The
+// controls: values the type holds as they are.
+TEST(UpdateScriptServer, TextsANumberTypeWouldRoundLeaveTheirColumn) {
+  const std::string integer = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string currency = "CREATE TABLE T (K INTEGER NOT NULL, A CURRENCY, CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto dest = [](const char* version, bool ora) {
+    return std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+           (ora ? "NVARCHAR2(20)" : "NVARCHAR(20)") + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  auto row = [](const char* a) { return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, '") + a + "')"}; };
+  RunDrifts({
+      {"Oracle 19, a whole number into INTEGER (control)", "Ora", {integer}, dest(kOra19, true), row("2"), "T", "A", "2"},
+      {"Oracle 19, a fraction into INTEGER", "Ora", {integer}, dest(kOra19, true), row("1.5"), "T", "A", "1.5", false},
+      {"Oracle 11, a fraction into INTEGER", "Ora", {integer}, dest(kOra11, true), row("1.5"), "T", "A", "1.5", false},
+      // Compared afterwards in CurrencyColumnsOfCreationsTypeCompareEmpty.
+      {"Oracle 19, four places into CURRENCY (control)", "Ora", {currency}, dest(kOra19, true), row("1.2345"), "T", "A", "1.2345",
+       false},
+      {"Oracle 19, five places into CURRENCY", "Ora", {currency}, dest(kOra19, true), row("1.23456"), "T", "A", "1.23456", false},
+      {"SQL Server 15, a fraction into INTEGER (control)", "MSSQL", {integer}, dest(kSS15, false), row("1.5"), "T", "A", "1.5", false},
+      {"SQL Server 15, four places into CURRENCY (control)", "MSSQL", {currency}, dest(kSS15, false), row("1.2345"), "T", "A", "1.2345"},
+      {"SQL Server 15, five places into CURRENCY", "MSSQL", {currency}, dest(kSS15, false), row("1.23456"), "T", "A", "1.23456", false},
+      {"SQL Server 8, five places into CURRENCY", "MSSQL", {currency}, dest(kSS8, false), row("1.23456"), "T", "A", "1.23456", false},
+  });
+}
+
+// Texts distinct as texts that become one value in the definition's number type ('1' and '01')
+// under a unique index or the key: made again over the new type, the index or key meets a
+// duplicate (1505, ORA-01452; ORA-02437 for a key), so the script must not stop there, and the
+// rows stay. The controls: texts that stay distinct as numbers.
+TEST(UpdateScriptServer, TextsThatBecomeOneNumberUnderAKeyDoNotStopTheScript) {
+  const std::vector<std::string> unique = {"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                           "CREATE UNIQUE INDEX UX_T_A ON T (A)"};
+  const std::vector<std::string> key = {"CREATE TABLE T (A INTEGER NOT NULL, N INTEGER, CONSTRAINT PK_T PRIMARY KEY (A))"};
+  auto dest = [](const char* version, bool ora, bool asKey) {
+    const std::string text = ora ? "NVARCHAR2(10)" : "NVARCHAR(10)", number = ora ? "NUMBER(10)" : "INT";
+    return std::string(version) +
+           (asKey ? "CREATE TABLE T (A " + text + " NOT NULL, N " + number + ", CONSTRAINT PK_T PRIMARY KEY (A))\n"
+                  : "CREATE TABLE T (K " + number + " NOT NULL, A " + text + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                    "CREATE UNIQUE INDEX UX_T_A ON T (A)\n");
+  };
+  auto rows = [](bool asKey, const char* second) {
+    return asKey ? std::vector<std::string>{"INSERT INTO T (A, N) VALUES ('1', 1)",
+                                            std::string("INSERT INTO T (A, N) VALUES ('") + second + "', 2)"}
+                 : std::vector<std::string>{"INSERT INTO T (K, A) VALUES (1, '1')",
+                                            std::string("INSERT INTO T (K, A) VALUES (2, '") + second + "')"};
+  };
+  std::vector<DriftRun> runs;
+  std::deque<std::string> names;
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}})
+    for (const bool asKey : {false, true})
+      for (const char* second : {"2", "01"}) {
+        const bool control = std::string(second) == "2";
+        names.push_back(std::string(server) + (asKey ? ", the key" : ", a unique index") + ", '1' and '" + second + "'" +
+                        (control ? " (control)" : ""));
+        runs.push_back({names.back().c_str(), driver, asKey ? key : unique, dest(version, std::string(driver) == "Ora", asKey),
+                        rows(asKey, second), "T", "A", "1", control});
+      }
+  RunDrifts(runs);
+}
+
+// A date with a time moved into a text too short for the time (CONVERT with style 120 cuts the
+// text to the column without an error; Oracle's TO_CHAR stops on it, ORA-12899): the column is
+// left as it is and the time stays. The controls: a text that holds the whole date and time.
+TEST(UpdateScriptServer, DatesIntoTextsTooShortForTheirTimeLeaveTheirColumn) {
+  auto source = [](int length) {
+    return std::vector<std::string>{"CREATE TABLE T (K INTEGER NOT NULL, D TEXT(" + std::to_string(length) +
+                                    "), CONSTRAINT PK_T PRIMARY KEY (K))"};
+  };
+  const std::string ssDest = "CREATE TABLE T (K INT NOT NULL, D DATETIME, CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string oraDest = "CREATE TABLE T (K NUMBER(10) NOT NULL, D DATE, CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::vector<std::string> ssRow = {"INSERT INTO T (K, D) VALUES (1, CONVERT(DATETIME, '2024-01-02 03:04:05', 120))"};
+  const std::vector<std::string> oraRow = {
+      "INSERT INTO T (K, D) VALUES (1, TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS'))"};
+  const char* const whole = "2024-01-02 03:04:05";
+  RunDrifts({
+      {"SQL Server 15, into 19 characters (control)", "MSSQL", source(19), kSS15 + ssDest, ssRow, "T", "D", whole},
+      {"SQL Server 15, into 10 characters", "MSSQL", source(10), kSS15 + ssDest, ssRow, "T", "D", whole, false},
+      {"SQL Server 8, into 10 characters", "MSSQL", source(10), kSS8 + ssDest, ssRow, "T", "D", whole, false},
+      {"Oracle 19, into 19 characters (control)", "Ora", source(19), kOra19 + oraDest, oraRow, "T", "D", whole},
+      {"Oracle 19, into 10 characters", "Ora", source(10), kOra19 + oraDest, oraRow, "T", "D", whole, false},
+      {"Oracle 11, into 10 characters", "Ora", source(10), kOra11 + oraDest, oraRow, "T", "D", whole, false},
+  });
+}
+
+// The Unicode script over keys and foreign keys in every arrangement: a key its own table
+// references, a key that is itself a foreign key and is referenced in turn, a key of two
+// columns, a key referenced from another table. Every column of them becomes national and the
+// keys come back after all of them (1778, ORA-02267 for a foreign key over another type; 3725,
+// ORA-02273 for a key dropped under one). The controls: the same tables without foreign keys.
+TEST(UnicodeScriptServer, KeysInEveryArrangementComeBackAfterTheirColumns) {
+  struct Shape {
+    const char* name;
+    std::string tables;  // with @ where the foreign keys go, % for the text type
+    std::vector<std::string> rows;  // on the server before the script, parents first
+    const char* table;
+    const char* column;
+  };
+  const Shape shapes[] = {
+      {"a key its own table references", "CREATE TABLE T (K % NOT NULL, UP %, CONSTRAINT PK_T PRIMARY KEY (K)@)\n",
+       {"INSERT INTO T (K, UP) VALUES ('a', 'a')"}, "T", "UP"},
+      {"a key that is a foreign key and is referenced",
+       "CREATE TABLE P (K % NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n"
+       "CREATE TABLE C (K % NOT NULL, CONSTRAINT PK_C PRIMARY KEY (K)@)\n"
+       "CREATE TABLE D (I INTEGER NOT NULL, CK %, CONSTRAINT PK_D PRIMARY KEY (I)@@)\n",
+       {"INSERT INTO P (K) VALUES ('a')", "INSERT INTO C (K) VALUES ('a')", "INSERT INTO D (I, CK) VALUES (1, 'a')"}, "D", "CK"},
+      {"a key of two columns", "CREATE TABLE P (A % NOT NULL, B % NOT NULL, CONSTRAINT PK_P PRIMARY KEY (A, B))\n"
+       "CREATE TABLE C (I INTEGER NOT NULL, PA %, PB %, CONSTRAINT PK_C PRIMARY KEY (I)@)\n",
+       {"INSERT INTO P (A, B) VALUES ('a', 'b')", "INSERT INTO C (I, PA, PB) VALUES (1, 'a', 'b')"}, "C", "PB"},
+  };
+  const std::string fks[] = {", CONSTRAINT FK_T_T FOREIGN KEY (UP) REFERENCES T (K)",
+                             ", CONSTRAINT FK_C_P FOREIGN KEY (K) REFERENCES P (K)",
+                             ", CONSTRAINT FK_C_P FOREIGN KEY (PA, PB) REFERENCES P (A, B)"};
+  const std::string fkD = ", CONSTRAINT FK_D_C FOREIGN KEY (CK) REFERENCES C (K)";
+  for (const auto& [server, driver, fixture] :
+       {std::tuple{"SQL Server 15", "MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"},
+        std::tuple{"SQL Server 8", "MSSQL", "version 8.00.2039\nschema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"},
+        std::tuple{"Oracle 19", "Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"},
+        std::tuple{"Oracle 11", "Ora", "version 11.2.0.4.0\nuser QS\nCREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"}})
+    for (size_t k = 0; k < std::size(shapes); ++k)
+      for (const bool withKeys : {true, false}) {
+        const Shape& shape = shapes[k];
+        const bool ora = std::string(driver) == "Ora";
+        SCOPED_TRACE(std::string(server) + ", " + shape.name + (withKeys ? "" : " (control)"));
+        std::string tables = shape.tables;
+        for (size_t at; (at = tables.find("@@")) != std::string::npos;) tables.replace(at, 2, withKeys ? fkD : "");
+        for (size_t at; (at = tables.find('@')) != std::string::npos;) tables.replace(at, 1, withKeys ? fks[k] : "");
+        for (size_t at; (at = tables.find('%')) != std::string::npos;) tables.replace(at, 1, ora ? "VARCHAR2(10)" : "VARCHAR(10)");
+        if (ora)
+          for (size_t at; (at = tables.find("INTEGER")) != std::string::npos;) tables.replace(at, 7, "NUMBER(10)");
+        const std::string definition = std::string(fixture) + tables;
+        const char* conn = ora ? kOraConn : kMSSQLConn;
+        const std::string script = ora ? OracleUnicodeScript(definition) : MSSQLUnicodeScript(definition, "NONE", "NONE");
+        dac::TestServer held(driver, definition);
+        held.Install();
+        {
+          dac::Connection c(conn);
+          c.Open();
+          for (const std::string& sql : shape.rows) c.ExecSQL(sql);
+        }
+        EXPECT_EQ(RunScript(conn, script), "") << script;
+        EXPECT_EQ(FirstValue(held, shape.table, shape.column), k == 2 ? "b" : "a") << script;
+        dac::Connection c(conn);
+        c.Open();
+        EXPECT_EQ(c.ExecSQLScalar(std::string("SELECT DATA_TYPE FROM ") + (ora ? "USER_TAB_COLUMNS" : "INFORMATION_SCHEMA.COLUMNS") +
+                                  " WHERE TABLE_NAME = '" + shape.table + "' AND COLUMN_NAME = '" + shape.column + "'")
+                      .AsString(),
+                  ora ? "NVARCHAR2" : "nvarchar")
+            << script;
+      }
+}
+
+// A CURRENCY column the server holds in the type creation gives it (MONEY; Oracle's NUMBER(18, 4))
+// is no difference: the comparison names nothing and the script changes nothing, on every version.
+// The control: a column of another type, which the comparison names.
+TEST(UpdateScriptServer, CurrencyColumnsOfCreationsTypeCompareEmpty) {
+  const char* const currency = "CREATE TABLE T (K INTEGER NOT NULL, A CURRENCY, CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto dest = [](const char* version, bool ora, const char* type) {
+    return std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " + type +
+           ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string dest;
+    bool differs;
+  };
+  const Row rows[] = {
+      {"SQL Server 15, MONEY", "MSSQL", dest(kSS15, false, "MONEY"), false},
+      {"SQL Server 8, MONEY", "MSSQL", dest(kSS8, false, "MONEY"), false},
+      {"SQL Server 15, INT (control)", "MSSQL", dest(kSS15, false, "INT"), true},
+      {"Oracle 19, NUMBER(18, 4)", "Ora", dest(kOra19, true, "NUMBER(18, 4)"), false},
+      {"Oracle 11, NUMBER(18, 4)", "Ora", dest(kOra11, true, "NUMBER(18, 4)"), false},
+      {"Oracle 19, NUMBER(10) (control)", "Ora", dest(kOra19, true, "NUMBER(10)"), true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL(currency);
+    dac::TestServer server(r.driver, r.dest);
+    server.Install();
+    const ScriptRun run = Write(source, std::string(r.driver) == "Ora" ? kOraConn : kMSSQLConn, false);
+    EXPECT_EQ(run.diff.find("Different field types : A ") != std::string::npos, r.differs) << run.diff;
+    EXPECT_EQ(run.script.find("MODIFY") != std::string::npos || run.script.find("ALTER COLUMN") != std::string::npos,
+              r.differs)
+        << run.script;
+  }
+}
+
+// Number texts the servers read in one way only: an exponent, blanks around the digits, a sign.
+// Into DOUBLE (FLOAT) and INTEGER on either server, each script runs to its end and the value
+// stays what it was, as a number or in its column left as it is.
+TEST(UpdateScriptServer, NumberTextsOfEveryFormRunToTheEnd) {
+  auto source = [](const char* type) {
+    return std::vector<std::string>{std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + type +
+                                    ", CONSTRAINT PK_T PRIMARY KEY (K))"};
+  };
+  auto dest = [](const char* version, bool ora) {
+    return std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+           (ora ? "NVARCHAR2(20)" : "NVARCHAR(20)") + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  auto row = [](const char* a) { return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, '") + a + "')"}; };
+  struct Case {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const char* type;
+    const char* value;
+    const char* kept;
+    bool comparesEmpty;
+  };
+  const Case cases[] = {
+      {"Oracle 19, 12 into DOUBLE (control)", "Ora", kOra19, "DOUBLE", "12", "12", true},
+      {"Oracle 19, 1e2 into DOUBLE", "Ora", kOra19, "DOUBLE", "1e2", "1e2", false},
+      {"Oracle 11, -5 into INTEGER", "Ora", kOra11, "INTEGER", "-5", "-5", true},
+      {"Oracle 19, 1e2 into INTEGER", "Ora", kOra19, "INTEGER", "1e2", "1e2", false},
+      {"SQL Server 15, 12 into DOUBLE (control)", "MSSQL", kSS15, "DOUBLE", "12", "12", true},
+      {"SQL Server 15, -5 into INTEGER", "MSSQL", kSS15, "INTEGER", "-5", "-5", true},
+      {"SQL Server 8, 1e2 into INTEGER", "MSSQL", kSS8, "INTEGER", "1e2", "1e2", false},
+  };
+  std::vector<DriftRun> runs;
+  for (const Case& c : cases) {
+    const bool ora = std::string(c.driver) == "Ora";
+    runs.push_back({c.name, c.driver, source(c.type), dest(c.version, ora), row(c.value), "T", "A", c.kept, c.comparesEmpty});
+  }
+  RunDrifts(runs);
 }
 
 }  // namespace

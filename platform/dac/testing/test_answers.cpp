@@ -214,6 +214,8 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     }
   }
   const bool distinct = c.Take("DISTINCT");
+  // TOP is a keyword, no column of the list: beyond this engine.
+  if (!oracle && c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "TOP")) throw NotModelled("SELECT TOP: " + sql);
   // The select list: "*", COUNT(*), or [qualifier.]column [[AS] alias]; anything else is beyond
   // this little engine.
   std::vector<std::string> select;
@@ -245,6 +247,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     } else if (const Token* t = c.Peek(); t->kind == Token::kWord || t->kind == Token::kQuoted) {
       std::string name;
       for (;;) {
+        RefuseReservedColumn(c, 936);
         name = c.Peek()->text;
         if (c.Peek()->kind == Token::kQuoted) quoted.push_back(name);
         c.Skip();
@@ -454,11 +457,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (paren) c.Skip();
     const Token* name = c.Peek();
     if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) throw NotModelled("a WHERE: " + sql);
+    RefuseReservedColumn(c, 936);
     std::string column = name->text;
     bool column_quoted = name->kind == Token::kQuoted;
     c.Skip();
     while (c.Take(".")) {
       if (c.AtEnd()) throw NotModelled("a WHERE: " + sql);
+      RefuseReservedColumn(c, 936);
       column = c.Peek()->text;
       column_quoted = c.Peek()->kind == Token::kQuoted;
       c.Skip();
@@ -588,6 +593,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     for (;;) {
       const Token* name = c.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      RefuseReservedColumn(c, 936);
       std::string column = name->text;
       c.Skip();
       while (c.Take(".") && c.Peek() != nullptr) {  // a qualified name: its last part
@@ -617,6 +623,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     for (;;) {
       const Token* name = c.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      // A name of the result's own (an alias) is judged where the list gives it.
+      if (std::none_of(items.begin(), items.end(), [&](const Item& i) { return SameName(i.alias, name->text); }))
+        RefuseReservedColumn(c, 936);
       std::string key = name->text;
       c.Skip();
       while (c.Take(".") && c.Peek() != nullptr) {

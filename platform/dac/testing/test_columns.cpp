@@ -1454,6 +1454,7 @@ class RowReader {
         return false;
       // Oracle's ROWID is every table's pseudocolumn, no column of the catalog.
       if (s_.oracle && name->kind == Token::kWord && os::EqualsNoCase(name->text, "ROWID")) return false;
+      s_.RefuseReservedColumn(c_, 936);
       std::string qualifier;
       const std::string column = c_.Name(&qualifier);
       // A column of another table than the statement's: SQL Server's 4104, Oracle's ORA-00904.
@@ -2048,6 +2049,7 @@ class RowReader {
         e = Function(name, table);
       }
     } else if (t->kind == Token::kWord || t->kind == Token::kQuoted) {
+      s_.RefuseReservedColumn(c_, 936);
       const std::string name = c_.Name();
       if (table == nullptr) throw s_.InvalidColumn(name);
       const int at = s_.ColumnIndex(*table, name);
@@ -2182,7 +2184,17 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       throw DacError(ErrorKind::kOther,
                      "Table '" + table.name + "' does not have the identity property. Cannot perform SET operation.",
                      8106, "42000");
-    identity_insert = c.Take("ON") ? name : std::string();
+    // ON holds for one table of a session at a time; OFF for another table leaves it.
+    if (c.Take("ON")) {
+      if (!identity_insert.empty() && !SameName(identity_insert, table.name))
+        throw DacError(ErrorKind::kOther,
+                       "IDENTITY_INSERT is already ON for table '" + catalog + "." + schema + "." + identity_insert +
+                           "'. Cannot perform SET operation for table '" + table.name + "'.",
+                       8107, "42000");
+      identity_insert = table.name;
+    } else if (SameName(identity_insert, table.name)) {
+      identity_insert.clear();
+    }
     return true;
   }
   if (oracle && c.Take("RENAME")) {
@@ -2240,7 +2252,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     Table* table = &require(c.Name());
     std::vector<size_t> targets;
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
-      for (auto& [name, desc] : c.NameList()) {
+      for (auto& [name, desc] : c.NameList([this](const Cursor& at) { RefuseReservedColumn(at, 1747); })) {
         const int at = ColumnIndex(*table, name);
         if (at < 0) throw InvalidColumn(name);
         targets.push_back(static_cast<size_t>(at));
@@ -2249,6 +2261,15 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       for (size_t i = 0; i < table->columns.size(); ++i)
         if (oracle || (!table->columns[i].identity && table->columns[i].computed.empty())) targets.push_back(i);
     }
+    // While IDENTITY_INSERT is ON the statement gives the identity column's value.
+    for (size_t i = 0; i < table->columns.size(); ++i)
+      if (!oracle && table->columns[i].identity && SameName(identity_insert, table->name) &&
+          std::find(targets.begin(), targets.end(), i) == targets.end())
+        throw DacError(ErrorKind::kOther,
+                       "Explicit value must be specified for identity column in table '" + table->name +
+                           "' either when IDENTITY_INSERT is set to ON or when a replication user is inserting into a "
+                           "NOT FOR REPLICATION identity column.",
+                       545, "23000");
     for (size_t i : targets) {
       RefuseComputedTarget(table->columns[i], true);
       if (!oracle && table->columns[i].identity && !os::EqualsNoCase(identity_insert, table->name))
@@ -2369,6 +2390,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     if (!c.Take("SET")) return false;
     std::vector<std::pair<size_t, Expr>> sets;
     for (;;) {
+      RefuseReservedColumn(c, 1747);
       const std::string name = c.Name();
       const int at = ColumnIndex(*table, name);
       if (at < 0) throw InvalidColumn(name);

@@ -2315,6 +2315,89 @@ TEST(TestServerRows, IdentityValuesFollowTheSeedAndAreNotGivenTwice) {
   }
 }
 
+// IDENTITY_INSERT is ON for one table of a session at a time (a second table's ON is refused
+// while the first's holds, Microsoft's SET IDENTITY_INSERT page), and while it is ON every INSERT
+// into that table gives the identity column's value (545, unconfirmed); an explicit value past
+// the last becomes the last, whichever way the increment runs. The controls: ON again after OFF,
+// the value named.
+TEST(TestServerRows, IdentityInsertHoldsForOneTableAndWantsTheValue) {
+  struct Case {
+    const char* name;
+    const char* identity;  // T's IDENTITY clause
+    std::vector<std::pair<std::string, bool>> steps;  // each statement, accepted or refused
+    const char* ids;       // SELECT ID FROM T afterwards
+  };
+  const Case cases[] = {
+      {"a second table ON while the first is", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"SET IDENTITY_INSERT U ON", false}}, ""},
+      {"the second table ON after the first is OFF (control)", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"SET IDENTITY_INSERT T OFF", true}, {"SET IDENTITY_INSERT U ON", true}}, ""},
+      {"OFF for another table leaves the first ON", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"SET IDENTITY_INSERT U OFF", true}, {"INSERT INTO T (ID, V) VALUES (7, 1)", true},
+        {"SET IDENTITY_INSERT U ON", false}},
+       "7"},
+      {"the identity column left out while ON", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"INSERT INTO T (V) VALUES (1)", false}}, ""},
+      {"the identity column named while ON (control)", "IDENTITY(1,1)",
+       {{"SET IDENTITY_INSERT T ON", true}, {"INSERT INTO T (ID, V) VALUES (5, 1)", true}, {"SET IDENTITY_INSERT T OFF", true},
+        {"INSERT INTO T (V) VALUES (2)", true}},
+       "5,6"},
+      {"a falling increment", "IDENTITY(10,-1)",
+       {{"INSERT INTO T (V) VALUES (1)", true}, {"INSERT INTO T (V) VALUES (2)", true}}, "9,10"},
+      {"a falling increment after a value below the last", "IDENTITY(10,-1)",
+       {{"INSERT INTO T (V) VALUES (1)", true}, {"SET IDENTITY_INSERT T ON", true}, {"INSERT INTO T (ID, V) VALUES (3, 2)", true},
+        {"SET IDENTITY_INSERT T OFF", true}, {"INSERT INTO T (V) VALUES (3)", true}},
+       "2,3,10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, std::string("CREATE TABLE T (ID INT ") + c.identity + " NOT NULL, V INT)");
+    Exec(*conn, "CREATE TABLE U (ID INT IDENTITY(1,1) NOT NULL, V INT)");
+    for (const auto& [sql, accepted] : c.steps) {
+      const std::string got = Outcome(*conn, sql);
+      if (accepted) {
+        EXPECT_EQ(got, "accepted") << sql;
+      } else {
+        EXPECT_NE(got, "accepted") << sql;
+      }
+    }
+    std::string ids;
+    for (const std::string& l : Lines(Exec(*conn, "SELECT ID FROM T ORDER BY ID"))) ids += (ids.empty() ? "" : ",") + l;
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
+// A number goes into an exact type rounded to its scale, from a number or a text alike: Oracle's
+// NUMBER(p, s) rounds (no error while the precision holds), SQL Server's DECIMAL and MONEY round
+// to their places. The controls: values with no more places than the type keeps.
+TEST(TestServerRows, NumbersAreRoundedToTheScaleOfTheirColumn) {
+  struct Case {
+    const char* driver;
+    const char* table;
+    const char* insert;
+    const char* read;  // SELECT A, M FROM R
+  };
+  const Case cases[] = {
+      {"Ora", "CREATE TABLE R (A NUMBER(10, 0), M NUMBER(18, 4))", "INSERT INTO R (A, M) VALUES (2, 1.2345)", "2|1.2345"},
+      {"Ora", "CREATE TABLE R (A NUMBER(10, 0), M NUMBER(18, 4))", "INSERT INTO R (A, M) VALUES (1.5, 1.23456)", "2|1.2346"},
+      {"Ora", "CREATE TABLE R (A NUMBER(10, 0), M NUMBER(18, 4))",
+       "INSERT INTO R (A, M) VALUES (TO_NUMBER('1.5'), TO_NUMBER('1.23456'))", "2|1.2346"},
+      {"Ora", "CREATE TABLE R (A NUMBER(10, 0), M NUMBER(18, 4))", "INSERT INTO R (A, M) VALUES ('1.5', '1.23456')", "2|1.2346"},
+      {"MSSQL", "CREATE TABLE R (A DECIMAL(10, 0), M MONEY)", "INSERT INTO R (A, M) VALUES (2, 1.2345)", "2|1.2345"},
+      {"MSSQL", "CREATE TABLE R (A DECIMAL(10, 0), M MONEY)", "INSERT INTO R (A, M) VALUES (N'2', N'1.23456')", "2|1.2346"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.insert);
+    TestServer server(c.driver, std::string(c.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    Exec(*conn, c.table);
+    ASSERT_EQ(Outcome(*conn, c.insert), "accepted");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT A, M FROM R")), (std::vector<std::string>{c.read}));
+  }
+}
+
 // A refused INSERT adds none of its rows: a key taken (also by the second row of an INSERT ...
 // SELECT whose first row is new), a CHECK, a parent missing. The rows of both tables after it are
 // those before; control: the same statements with values the constraints take add their rows.
@@ -3058,6 +3141,94 @@ TEST(TestServerRows, OracleRefusesReservedWordsAsBareNamesInEveryStatement) {
            "CREATE TRIGGER \"ORDER\" BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
           {"Ora", "11.2.0.4.0", "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO \"GROUP\"", "accepted"},
           {"Ora", "11.2.0.4.0", "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO GROUP", "refused"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// A reserved word names a column bare in no statement that reads or writes rows or indexes it
+// either (a script's UPDATE, SELECT, INSERT, index, MODIFY or DROP COLUMN over such a column):
+// Oracle's reserved words, SQL Server's keywords (156). Error numbers not confirmed; each refusal
+// has the delimited name on the same statement as its control.
+TEST(TestServerRows, ReservedWordsNameNoColumnBareInRowsOrIndexes) {
+  std::vector<Refusal> cases;
+  std::deque<std::string> texts;  // the statements the rows point at
+  for (const auto& [driver, version, add] :
+       {std::tuple{"Ora", "19.0.0.0.0", "ALTER TABLE C ADD (\"ORDER\" NUMBER(10))"},
+        std::tuple{"Ora", "11.2.0.4.0", "ALTER TABLE C ADD (\"ORDER\" NUMBER(10))"},
+        std::tuple{"MSSQL", "15.0.4153.1", "ALTER TABLE C ADD [ORDER] INT"},
+        std::tuple{"MSSQL", "8.00.2039", "ALTER TABLE C ADD [ORDER] INT"}}) {
+    const bool ora = std::string(driver) == "Ora";
+    const std::string q = ora ? "\"ORDER\"" : "[ORDER]";
+    const std::string statements[] = {
+        "UPDATE C SET @ = 1",
+        "SELECT @ FROM C",
+        "SELECT ID FROM C WHERE @ IS NULL",
+        "INSERT INTO C (ID, @) VALUES (3, 1)",
+        "CREATE INDEX IX_C_O ON C (@)",
+        ora ? "ALTER TABLE C MODIFY @ NUMBER(12)" : "ALTER TABLE C ALTER COLUMN @ BIGINT",
+        "ALTER TABLE C DROP COLUMN @",
+    };
+    for (const std::string& sql : statements) {
+      const size_t at = sql.find('@');
+      cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + q + sql.substr(at + 1)).c_str(), "accepted", add});
+      cases.push_back({driver, version, texts.emplace_back(sql.substr(0, at) + "ORDER" + sql.substr(at + 1)).c_str(), "refused", add});
+    }
+  }
+  RunRefusals(cases, kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// The same rule where a statement names an existing column elsewhere: a DELETE's WHERE, a value
+// read from a column, a constraint's columns, a qualified name, ORDER BY, GROUP BY, a join, and
+// Oracle's RENAME COLUMN and DROP (list). The values the servers spell as words (NULL, SYSDATE, CURRENT_TIMESTAMP) are no
+// names. Each refusal has the delimited name on the same statement as its control.
+TEST(TestServerRows, ReservedWordsNameNoColumnBareWhereverAColumnIsNamed) {
+  std::vector<Refusal> cases;
+  std::deque<std::string> texts;
+  for (const auto& [driver, version, add] :
+       {std::tuple{"Ora", "19.0.0.0.0", "ALTER TABLE C ADD (\"ORDER\" NUMBER(10), \"LEVEL\" DATE)"},
+        std::tuple{"MSSQL", "15.0.4153.1", "ALTER TABLE C ADD [ORDER] INT, [LEVEL] DATETIME"}}) {
+    const bool ora = std::string(driver) == "Ora";
+    const std::string q = ora ? "\"ORDER\"" : "[ORDER]";
+    std::vector<std::string> statements = {
+        "DELETE FROM C WHERE @ IS NULL",
+        "UPDATE C SET ID = @",
+        "INSERT INTO C (ID, PID) SELECT @, NULL FROM C",
+        "ALTER TABLE C ADD CONSTRAINT UQ_C_O UNIQUE (@)",
+        "SELECT C.@ FROM C",
+        "SELECT ID, # FROM C ORDER BY @",  // #: the name delimited in the row and its control
+        "SELECT # FROM C GROUP BY @",
+        "SELECT C.@, P.ID FROM C JOIN P ON P.ID = C.PID",
+        "SELECT C.ID FROM C JOIN P ON P.ID = C.PID WHERE C.@ IS NULL",
+    };
+    if (ora) statements.insert(statements.end(), {"ALTER TABLE C RENAME COLUMN @ TO O2", "ALTER TABLE C DROP (@)"});
+    auto with = [&](std::string sql, const std::string& name) {
+      if (const size_t at = sql.find('#'); at != std::string::npos) sql.replace(at, 1, q);
+      const size_t at = sql.find('@');
+      return sql.replace(at, 1, name);
+    };
+    for (const std::string& sql : statements) {
+      cases.push_back({driver, version, texts.emplace_back(with(sql, q)).c_str(), "accepted", add});
+      cases.push_back({driver, version, texts.emplace_back(with(sql, "ORDER")).c_str(), "refused", add});
+    }
+    // Reserved words that are values, not names.
+    cases.push_back({driver, version, ora ? "UPDATE C SET \"LEVEL\" = SYSDATE WHERE PID IS NULL" : "UPDATE C SET [LEVEL] = CURRENT_TIMESTAMP WHERE PID IS NULL", "accepted", add});
+    cases.push_back({driver, version, "UPDATE C SET PID = NULL WHERE ID IS NULL", "accepted", add});
+  }
+  RunRefusals(cases, kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// CREATE OR REPLACE is Oracle's: SQL Server knows no such clause (from 2016 SP1 it has CREATE OR
+// ALTER), so a trigger, view or procedure written so is refused there (a syntax error; its
+// number unconfirmed). The controls: the plain CREATE on SQL Server, OR REPLACE on Oracle.
+TEST(TestServerRows, CreateOrReplaceIsOraclesOnly) {
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "CREATE VIEW V AS SELECT ID FROM P", "accepted"},
+          {"MSSQL", "15.0.4153.1", "CREATE OR REPLACE VIEW V AS SELECT ID FROM P", "refused"},
+          {"MSSQL", "8.00.2039", "CREATE TRIGGER TRG_C ON C FOR INSERT AS RETURN", "accepted"},
+          {"MSSQL", "8.00.2039", "CREATE OR REPLACE TRIGGER TRG_C ON C FOR INSERT AS RETURN", "refused"},
+          {"MSSQL", "15.0.4153.1", "CREATE OR REPLACE PROCEDURE PR AS RETURN", "refused"},
+          {"Ora", "19.0.0.0.0", "CREATE OR REPLACE VIEW V AS SELECT ID FROM P", "accepted"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }

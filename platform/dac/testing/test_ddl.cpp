@@ -63,6 +63,29 @@ void TestServerState::RefuseReservedName(const Cursor& c, bool table) const {
               : DacError(ErrorKind::kOther, "ORA-00904: : invalid identifier", 904, "42000");
 }
 
+void TestServerState::RefuseReservedColumn(const Cursor& c, int oracle_code) const {
+  const Token* t = c.Peek();
+  const Token* next = c.Peek(1);
+  if (t == nullptr || t->kind != Token::kWord || (next != nullptr && (next->text == "(" || next->text == ".")))
+    return;
+  static constexpr std::string_view kValues[] = {
+      "NULL", "USER", "UID", "SYSDATE", "ROWNUM", "LEVEL", "ROWID", "CASE", "CURRENT_TIMESTAMP",
+      "CURRENT_USER", "CURRENT_DATE", "CURRENT_TIME", "SESSION_USER", "SYSTEM_USER"};
+  if (std::any_of(std::begin(kValues), std::end(kValues), [&](std::string_view w) { return os::EqualsNoCase(t->text, w); }) ||
+      (oracle && os::EqualsNoCase(t->text, "DATE") && next != nullptr && next->kind == Token::kString))
+    return;
+  if (!oracle && test_server::IsSqlServerReservedWord(t->text, version))
+    throw DacError(ErrorKind::kOther, "Incorrect syntax near the keyword '" + t->text + "'.", 156, "42000");
+  if (!oracle || !test_server::IsOracleReservedWord(t->text, version)) return;
+  switch (oracle_code) {
+    case 936: throw DacError(ErrorKind::kOther, "ORA-00936: missing expression", 936, "42000");
+    case 1747:
+      throw DacError(ErrorKind::kOther, "ORA-01747: invalid user.table.column, table.column, or column name",
+                     1747, "42000");
+    default: throw DacError(ErrorKind::kOther, "ORA-00904: : invalid identifier", 904, "42000");
+  }
+}
+
 // Words that start a column option rather than a type.
 constexpr std::string_view kOptionWords[] = {"DEFAULT", "NOT",    "NULL",  "CONSTRAINT", "PRIMARY",
                                             "GENERATED", "UNIQUE", "CHECK", "REFERENCES"};
@@ -401,7 +424,7 @@ void TestServerState::RefuseUnread(const Cursor& c, const std::string& what,
 }
 
 std::vector<std::pair<std::string, bool>> TestServerState::KeyColumns(Cursor& c) const {
-  auto names = c.NameList();
+  auto names = c.NameList([this](const Cursor& at) { RefuseReservedColumn(at); });
   if (names.empty())
     throw oracle ? DacError(ErrorKind::kOther, "ORA-00904: : invalid identifier", 904, "42000")
                  : DacError(ErrorKind::kOther, "Incorrect syntax near ')'.", 102, "42000");
@@ -941,15 +964,18 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
     // SQL Server: DROP COLUMN a, b. Oracle: DROP COLUMN a [CASCADE CONSTRAINTS] or DROP (a, b).
     std::vector<std::string> names;
     if (oracle && c.Peek() != nullptr && c.Peek()->text == "(") {
-      for (auto& [name, desc] : c.NameList()) names.push_back(name);
+      for (auto& [name, desc] : c.NameList([this](const Cursor& at) { RefuseReservedColumn(at); })) names.push_back(name);
     } else {
       if (!c.Take("COLUMN") && !oracle) throw DacError(ErrorKind::kOther, "Incorrect syntax near 'DROP'.", 102, "42000");
-      do names.push_back(c.Name());
-      while (!oracle && c.Take(","));
+      do {
+        RefuseReservedColumn(c);
+        names.push_back(c.Name());
+      } while (!oracle && c.Take(","));
     }
     const bool cascade = c.TakeAll({"CASCADE", "CONSTRAINTS"});
     for (const std::string& name : names) DropColumn(table, name, cascade);
   } else if (c.TakeAll({"RENAME", "COLUMN"})) {  // Oracle
+    RefuseReservedColumn(c);
     const std::string from = c.Name();
     if (!c.Take("TO")) throw DacError(ErrorKind::kOther, "ORA-00946: missing TO keyword", 946, "42000");
     RefuseReservedName(c, false);
@@ -1100,6 +1126,16 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     RefuseMissingTablespaces(tokens);
   if (c.Take("CREATE")) {
     const bool replace = c.TakeAll({"OR", "REPLACE"});
+    // OR REPLACE is Oracle's; SQL Server knows CREATE OR ALTER only (from 2016 SP1; the version
+    // number keeps no build past 99, so 2016 counts), so its parser stops at REPLACE there and at
+    // the keyword OR before.
+    if (replace && !oracle) {
+      constexpr uint64_t kSqlServer2016 = 1300000000;
+      throw version >= kSqlServer2016
+                ? DacError(ErrorKind::kOther, "Incorrect syntax near '" + tokens[c.pos() - 1].text + "'.", 102, "42000")
+                : DacError(ErrorKind::kOther, "Incorrect syntax near the keyword '" + tokens[c.pos() - 2].text + "'.",
+                           156, "42000");
+    }
     bool unique = c.Take("UNIQUE");
     c.Take("CLUSTERED");
     c.Take("NONCLUSTERED");

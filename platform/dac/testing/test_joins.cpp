@@ -63,6 +63,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
         const Token* t = c.Peek();
         if (t == nullptr || (t->kind != Token::kWord && t->kind != Token::kQuoted))
           throw NotModelled("a select list beyond columns over a join: " + sql);
+        RefuseReservedColumn(c, 936);
         item.parts.emplace_back(t->text, t->kind == Token::kQuoted);
         c.Skip();
         if (!c.Take(".")) break;
@@ -169,6 +170,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     if (t->kind != Token::kWord && t->kind != Token::kQuoted) throw NotModelled("a condition of a join: " + sql);
     std::vector<std::pair<std::string, bool>> parts;
     for (;;) {
+      RefuseReservedColumn(c, 936);
       parts.emplace_back(c.Peek()->text, c.Peek()->kind == Token::kQuoted);
       c.Skip();
       if (!c.Take(".")) break;
@@ -279,6 +281,7 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
       while (!key.position) {
         const Token* t = c.Peek();
         if (t == nullptr || (t->kind != Token::kWord && t->kind != Token::kQuoted)) throw NotModelled("an ORDER BY: " + sql);
+        RefuseReservedColumn(c, 936);
         key.parts.emplace_back(t->text, t->kind == Token::kQuoted);
         c.Skip();
         if (!c.Take(".")) break;

@@ -123,13 +123,14 @@ class Cursor {
     if (name.empty()) throw DacError(ErrorKind::kOther, "a name is missing");
     return name;
   }
-  // "(a, b DESC)" -> names and descending flags.
-  std::vector<std::pair<std::string, bool>> NameList() {
+  // "(a, b DESC)" -> names and descending flags; each, when given, judges a name before it is read.
+  std::vector<std::pair<std::string, bool>> NameList(const std::function<void(const Cursor&)>& each = nullptr) {
     std::vector<std::pair<std::string, bool>> names;
     if (!Take("(")) throw DacError(ErrorKind::kOther, "\"(\" is missing");
     while (!Take(")")) {
       if (AtEnd()) throw DacError(ErrorKind::kOther, "\")\" is missing");
       if (Take(",")) continue;
+      if (each) each(*this);
       std::string name = Name();
       bool desc = false;
       if (Take("DESC")) desc = true;
@@ -528,6 +529,10 @@ struct TestServerState {
   // Oracle: the name that comes is no reserved word written bare (ORA-00903 for a table's,
   // ORA-00904 for a column's).
   void RefuseReservedName(const Cursor& c, bool table) const;
+  // Where a statement names a column: a reserved word written bare is none (SQL Server's 156;
+  // Oracle's error by where it stands: 904, 936 in an expression, 1747 in a column list). A call,
+  // a qualifier and the values the servers spell as words (NULL, USER, SYSDATE ...) pass.
+  void RefuseReservedColumn(const Cursor& c, int oracle_code = 904) const;
   void RefuseSequenceBefore2012() const;
   // A number as a column of this type keeps it: at the column's scale.
   Value AtColumnScale(const Column& col, const Value& number, const std::string& from) const;
