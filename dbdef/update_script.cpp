@@ -171,20 +171,28 @@ std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const
 namespace {
 
 // Script lines in statements (a statement with the terminator and blank lines after it, or a
-// comment line), those that make a foreign key after all others, each part in its order.
-[[nodiscard]] std::vector<std::string> ForeignKeysLast(const std::vector<std::string>& lines) {
-  std::vector<std::string> first, last;
+// comment line), each statement's first line given to Part, which names the part (0, 1, ...) it
+// goes into; the parts one after the other, each in its order. A statement of no part is left out.
+[[nodiscard]] std::vector<std::string> StatementsInParts(const std::vector<std::string>& lines, size_t parts,
+                                                         const std::function<size_t(const std::string&)>& Part) {
+  std::vector<std::vector<std::string>> out(parts);
   for (size_t i = 0; i < lines.size();) {
     size_t end = i + 1;
     if (lines[i].rfind("--", 0) != 0)
       while (end < lines.size() && (lines[end] == "GO" || lines[end] == ";" || lines[end].empty())) ++end;
-    const bool fk = lines[i].find(" FOREIGN KEY (") != std::string::npos || lines[i].rfind("-- Foreign key ", 0) == 0;
-    (fk ? last : first).insert((fk ? last : first).end(), lines.begin() + static_cast<std::ptrdiff_t>(i),
-                               lines.begin() + static_cast<std::ptrdiff_t>(end));
+    if (const size_t p = Part(lines[i]); p < parts)
+      out[p].insert(out[p].end(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(end));
     i = end;
   }
-  first.insert(first.end(), last.begin(), last.end());
-  return first;
+  for (size_t p = 1; p < parts; ++p) out[0].insert(out[0].end(), out[p].begin(), out[p].end());
+  return out[0];
+}
+
+// Script lines with the statements that make a foreign key after all others.
+[[nodiscard]] std::vector<std::string> ForeignKeysLast(const std::vector<std::string>& lines) {
+  return StatementsInParts(lines, 2, [](const std::string& line) -> size_t {
+    return line.find(" FOREIGN KEY (") != std::string::npos || line.rfind("-- Foreign key ", 0) == 0 ? 1 : 0;
+  });
 }
 
 // How many values of a column the change into another type does not take as they are (Goes
@@ -205,10 +213,17 @@ namespace {
   }
 }
 
-// How many values of a text column do not convert into Type.
+// How many values of a text column do not convert into Type. An empty one (blanks only) becomes
+// NULL: the script writes it so on SQL Server, Oracle holds it so.
 [[nodiscard]] size_t TextValuesNotConverting(dac::Connection& Dest, TDBSystem System, const std::string& Table,
                                              const std::string& Column, const std::string& Type) {
-  return ValuesNotGoing(Dest, Table, Column, [&](const std::string& v) { return TextValueConverts(System, v, Type); });
+  return ValuesNotGoing(Dest, Table, Column,
+                        [&](const std::string& v) { return os::Trim(v).empty() || TextValueConverts(System, v, Type); });
+}
+
+// How many values of a text column are empty (blanks only).
+[[nodiscard]] size_t EmptyTexts(dac::Connection& Dest, const std::string& Table, const std::string& Column) {
+  return ValuesNotGoing(Dest, Table, Column, [](const std::string& v) { return !os::Trim(v).empty(); });
 }
 
 // The length a type text gives its values and how it counts them (bytes or characters); none
@@ -410,6 +425,21 @@ struct TypeLength {
 }  // namespace
 
 // --- helpers of the writers ------------------------------------------------------------------
+
+std::vector<std::string> TDB_Copy::DropsFirst(const std::vector<std::string>& Lines) const {
+  std::vector<std::string> seen, made;
+  return StatementsInParts(Lines, 3, [&](const std::string& line) -> size_t {
+    // Foreign keys are all made at the end, after every drop.
+    if (const auto m = indexes_made_.find(line); m != indexes_made_.end() && !foreign_keys_made_.contains(line))
+      made.push_back(m->second);
+    const auto drop = index_drops_.find(line);
+    if (drop == index_drops_.end()) return 2;
+    if (HasLine(made, drop->second.key)) return 2;
+    if (HoldsDrop(seen, line)) return 3;  // dropped once already: left out
+    seen.push_back(line);
+    return drop->second.fk ? 0 : 1;
+  });
+}
 
 std::string OraTempColumnName(const std::string& Column) {
   // At most 30 bytes, as before 12.2, and cut between characters.
@@ -709,10 +739,27 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // The table's and the column's names as the server holds them, for the reads of their values.
   const std::string name = DestReadName(T, C);
   const std::string table = DestReadName(T);
+  size_t emptyTexts = 0;  // SQL Server: empty texts the change makes NULL
   if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType) || R.SourceType == dac::dtGUID)) {
     if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, type); bad > 0) {
       remember();
       left(std::to_string(bad) + (bad == 1 ? " value does" : " values do") + " not convert into " + type);
+      Script.push_back("");
+      return ColumnWritten::kNone;
+    }
+    if (const std::string clash = ConvertedKeyClash(T, C, type); !clash.empty()) {
+      remember();
+      left(clash);
+      Script.push_back("");
+      return ColumnWritten::kNone;
+    }
+    // SQL Server's conversion makes an empty text 0 or 1900-01-01; the script makes it NULL, as
+    // Oracle holds it, where the column takes NULL.
+    if (!DialectOf(Dest_DB_Type).empty_text_is_null) emptyTexts = EmptyTexts(*DestConnection, table, name);
+    if (emptyTexts > 0 && notNull) {
+      remember();
+      left(std::to_string(emptyTexts) + (emptyTexts == 1 ? " value is an empty text" : " values are empty texts") +
+           ", which " + type + " holds only as NULL, and the column is NOT NULL");
       Script.push_back("");
       return ColumnWritten::kNone;
     }
@@ -741,7 +788,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // From version 9 ALTER COLUMN turns TEXT, NTEXT and IMAGE into their (MAX) types in place.
     const bool legacy = IsMSSQLLegacyLargeType(type) ||
                         (IsMSSQLLegacyLargeType(now) && !MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), now, type));
-    if (legacy || !AltersInPlace(nowType, type)) {
+    // ALTER COLUMN converts an empty text as CONVERT does: such a column moves through NULLIF.
+    if (legacy || !AltersInPlace(nowType, type) || emptyTexts > 0) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
       if (!value) {
@@ -1098,6 +1146,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   no_index_columns_.clear();
   columns_after_script_.clear();
   foreign_keys_made_.clear();
+  index_drops_.clear();
+  indexes_made_.clear();
   table_objects_ = {};
   written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
@@ -1137,6 +1187,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     // Column differences. The keys, indexes and foreign keys dropped for them are made again
     // only after every column has its new type (a foreign key takes the type of the key it
     // references), the foreign keys last.
+    const size_t columnsStart = Script.size();
     {
       TDiffNode& root = DiffNode[drMissingColumns];
       InitTotalProgress(root.Count());
@@ -1233,8 +1284,13 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     force_index_statements_ = false;
     Script.push_back("");
     Script.insert(Script.end(), fkList.begin(), fkList.end());
-    // One rule for every section: a foreign key is made after every key and unique index it may
-    // reference, whichever of them dropped it (1776, ORA-02270 otherwise).
+    // One rule for every section after the new tables: the drops of foreign keys first, then
+    // those of keys and indexes, the columns' changes, the keys and indexes made again, and a
+    // foreign key after every key and unique index it may reference, whichever of them dropped
+    // it (3725, ORA-02273; 1776, ORA-02270 otherwise).
+    const std::vector<std::string> dropsFirst = DropsFirst({Script.begin() + static_cast<std::ptrdiff_t>(columnsStart), Script.end()});
+    Script.resize(columnsStart);
+    Script.insert(Script.end(), dropsFirst.begin(), dropsFirst.end());
     const std::vector<std::string> ordered =
         ForeignKeysLast(ForeignKeysOverLeftColumnsNamed({Script.begin() + static_cast<std::ptrdiff_t>(start), Script.end()}));
     Script.resize(start);
@@ -1444,6 +1500,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   // What has to be written again afterwards: the destination's keys and indexes of T, the
   // foreign keys of T and those of other tables that reference T's key.
   std::vector<std::string> fkDrops, recreate;
+  std::vector<std::pair<std::string, std::vector<std::string>>> uniques;  // the unique indexes, by name and columns
   std::string pkName;
   std::vector<std::string> pkCols;
   const bool hasPK =
@@ -1468,12 +1525,15 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
       keyWritten = keyWritten || prim;
       RequireWritten(
           CreateMSSQLIndex(T, i.name, ic, prim, i.type >= dac::ikUnique || prim, recreate, false, {}, {}, access, false));
+      if (!prim && i.type >= dac::ikUnique) uniques.emplace_back(i.name, ic);
     }
     if (hasPK && !keyWritten)
       RequireWritten(CreateMSSQLIndex(T, pkName, pkCols, true, true, recreate, false, {}, {}, access, false));
   }
   if (!access) {
     if (hasPK) RequireWritten(CheckCreateFK(T, pkName, &fkDrops, recreate, pkCols));
+    // A foreign key may reference a unique index as well as the key (3726 for either).
+    for (const auto& [name, columns] : uniques) RequireWritten(CheckCreateFK(T, name, &fkDrops, recreate, columns));
     struct Fk {
       std::string name, table, rules;
     };
