@@ -161,6 +161,13 @@ class TDB_Copy {
   // (1505, ORA-01452, ORA-02437); empty when none are.
   [[nodiscard]] std::string ConvertedKeyClash(const std::string& TableName, const std::string& Column,
                                               const std::string& Type);
+  // Whether R's text column becomes a number, a date or a GUID.
+  [[nodiscard]] static bool TextBecomesValue(const CopyDataFields_Rec_t& R);
+  // Why text column T.C cannot become Type with its values (a text that does not convert, rows
+  // that become one value under a key, an empty text, which becomes NULL, in a NOT NULL column);
+  // empty when it can. Empty gets the count of empty texts the change makes NULL (SQL Server).
+  [[nodiscard]] std::string TextsNotConverting(const std::string& TableName, const std::string& Column,
+                                               const std::string& Type, bool NotNull, size_t& Empty);
   [[nodiscard]] bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
                                     const std::string& SField, bool& prim);
   // True when the index is the table's primary key (by name, or by the same columns), on the

@@ -671,6 +671,26 @@ void TDB_Copy::RequireWritten(int Result) const {
 
 // --- one column statement -------------------------------------------------------------------
 
+bool TDB_Copy::TextBecomesValue(const CopyDataFields_Rec_t& R) {
+  const bool date = R.SourceType >= dac::dtDateTime && R.SourceType <= dac::dtDateTimeStamp;
+  return IsText(R.DestType) && (IsNumeric(R.SourceType) || date || R.SourceType == dac::dtGUID);
+}
+
+std::string TDB_Copy::TextsNotConverting(const std::string& T, const std::string& C, const std::string& Type, bool NotNull,
+                                         size_t& Empty) {
+  const std::string name = DestReadName(T, C), table = DestReadName(T);
+  if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, Type); bad > 0)
+    return std::to_string(bad) + (bad == 1 ? " value does" : " values do") + " not convert into " + Type;
+  if (std::string clash = ConvertedKeyClash(T, C, Type); !clash.empty()) return clash;
+  // SQL Server's conversion makes an empty text 0 or 1900-01-01; the script makes it NULL, as
+  // Oracle holds it, where the column takes NULL.
+  Empty = DialectOf(Dest_DB_Type).empty_text_is_null ? 0 : EmptyTexts(*DestConnection, table, name);
+  if (Empty > 0 && NotNull)
+    return std::to_string(Empty) + (Empty == 1 ? " value is an empty text" : " values are empty texts") + ", which " +
+           Type + " holds only as NULL, and the column is NOT NULL";
+  return {};
+}
+
 TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node,
                                                         const CopyDataFields_Rec_t& R, std::vector<std::string>& Script,
                                                         const std::vector<std::string>& DropList,
@@ -733,37 +753,19 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     columns_after_script_[NameKey(T, C)] = {nowType, true};
     comment(T + "." + C + " is left as it is: " + why);
   };
-  // A text column whose values do not all convert into the wanted number, date or GUID stays as it is,
-  // which the comparison after the script names again: no statement of the script stops on them.
-  auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
   // The table's and the column's names as the server holds them, for the reads of their values.
   const std::string name = DestReadName(T, C);
   const std::string table = DestReadName(T);
+  // A text column whose values do not all convert into the wanted number, date or GUID stays as
+  // it is, which the comparison after the script names again: no statement stops on them.
   size_t emptyTexts = 0;  // SQL Server: empty texts the change makes NULL
-  if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType) || R.SourceType == dac::dtGUID)) {
-    if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, type); bad > 0) {
+  if (!missing && TextBecomesValue(R))
+    if (const std::string why = TextsNotConverting(T, C, type, notNull, emptyTexts); !why.empty()) {
       remember();
-      left(std::to_string(bad) + (bad == 1 ? " value does" : " values do") + " not convert into " + type);
+      left(why);
       Script.push_back("");
       return ColumnWritten::kNone;
     }
-    if (const std::string clash = ConvertedKeyClash(T, C, type); !clash.empty()) {
-      remember();
-      left(clash);
-      Script.push_back("");
-      return ColumnWritten::kNone;
-    }
-    // SQL Server's conversion makes an empty text 0 or 1900-01-01; the script makes it NULL, as
-    // Oracle holds it, where the column takes NULL.
-    if (!DialectOf(Dest_DB_Type).empty_text_is_null) emptyTexts = EmptyTexts(*DestConnection, table, name);
-    if (emptyTexts > 0 && notNull) {
-      remember();
-      left(std::to_string(emptyTexts) + (emptyTexts == 1 ? " value is an empty text" : " values are empty texts") +
-           ", which " + type + " holds only as NULL, and the column is NOT NULL");
-      Script.push_back("");
-      return ColumnWritten::kNone;
-    }
-  }
   // A value longer than the wanted type's length stops the statement that changes the column in
   // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it; a
   // number the wanted type does not keep is rounded, cut (1.2 and 1.4 both 1) or stops it (8115,
@@ -1414,6 +1416,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     bool notNull;
     std::string destType;  // the type the column has in the destination now
     bool computed = false;  // computed by the server: made again as it is, never copied
+    std::string value;      // what the copy reads, where not the column as it is
   };
   std::vector<Col> cols;
   std::vector<std::string> kept;  // the comments on columns that keep their type
@@ -1430,7 +1433,8 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                                          IsLongTextColumn(upper), false,
                                                          CommonTextLength(true, static_cast<int>(r->DestLen), 0,
                                                                           national),
-                                                         true, DestServerVersion())});
+                                                         true, DestServerVersion()),
+                    false, {}});
     // A column keeps its present type where a value is longer than the source's type holds or a
     // number it does not keep: the copy into the holding table would stop on it (8152, 8115) or
     // round it, and no value is cut.
@@ -1441,6 +1445,20 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
           !tooLong.empty()) {
         kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + tooLong);
         cols.back().type = now;
+      } else if (TextBecomesValue(*r)) {
+        // A text into a number, date or GUID by the conversion a moved column gets, never the
+        // session's implicit one; the holding table takes NULL in every column.
+        size_t empty = 0;
+        std::string why = TextsNotConverting(T, r->FieldName, cols.back().type, false, empty);
+        const std::optional<std::string> value =
+            ConvertedColumnValue(Dest_DB_Type, ScriptName(r->FieldName), now, cols.back().type, DestServerVersion());
+        if (why.empty() && !value) why = "SQL Server converts no " + now + " into " + cols.back().type;
+        if (!why.empty()) {
+          kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + why);
+          cols.back().type = now;
+        } else {
+          cols.back().value = *value;
+        }
       }
     }
   }
@@ -1456,7 +1474,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
       if (const auto g = std::find_if(generated.begin(), generated.end(),
                                       [&](const GeneratedColumn& c) { return NameKey(c.name) == NameKey(name); });
           g != generated.end()) {
-        cols.push_back({name, "AS " + g->expression, true, false, {}, true});
+        cols.push_back({name, "AS " + g->expression, true, false, {}, true, {}});
         continue;
       }
       const uint32_t attrs = static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES"));
@@ -1470,13 +1488,16 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                           CommonTextLength(true, static_cast<int>(NumberOf(d, "COLUMN_LENGTH")), 0,
                                                            national),
                                           true, DestServerVersion());
-      cols.push_back({name, type, true, (attrs & dac::caAllowNull) == 0, type});
+      cols.push_back({name, type, true, (attrs & dac::caAllowNull) == 0, type, false, {}});
     }
   }
-  std::vector<std::string> copied;
+  std::vector<std::string> copied, read;
   for (const auto& c : cols)
-    if (c.inDest && !c.computed) copied.push_back(ScriptName(c.name));
-  const std::string copyCols = Join(copied, ", ");
+    if (c.inDest && !c.computed) {
+      copied.push_back(ScriptName(c.name));
+      read.push_back(c.value.empty() ? ScriptName(c.name) : c.value);
+    }
+  const std::string copyCols = Join(copied, ", "), readCols = Join(read, ", ");
   const std::string term = ScriptTerminator();
   auto statement = [&](std::initializer_list<std::string> lines) {
     List.insert(List.end(), lines);
@@ -1581,7 +1602,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     // The copy runs for every table that holds rows, whatever its first row looks like.
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " ON"});
     // A mend: after a table name the bare word TABLOCKX is an alias; the lock is the table hint.
-    statement({"IF EXISTS(" + oldRows + ") INSERT INTO " + ScriptName(tmp) + "(", copyCols, ") SELECT ", copyCols,
+    statement({"IF EXISTS(" + oldRows + ") INSERT INTO " + ScriptName(tmp) + "(", copyCols, ") SELECT ", readCols,
                " FROM " + ScriptName(T) + " WITH (TABLOCKX)"});
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " OFF"});
     statement({"DROP TABLE " + ScriptName(T)});

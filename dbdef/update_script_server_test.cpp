@@ -5328,6 +5328,87 @@ TEST(UpdateScriptServer, EmptyTextsBecomeNullInNumbersAndDates) {
   RunDrifts(runs);
 }
 
+// The neighbours of texts that become one number under a key: dates written in two forms
+// ('2024-01-02' and the same day at 00:00:00), one GUID with and without braces, and on SQL Server an
+// empty text beside a NULL (both NULL after the change; SQL Server's unique index takes one NULL,
+// Oracle's any number). The controls: values that stay apart.
+TEST(UpdateScriptServer, TextsThatBecomeOneDateOrGuidUnderAKeyLeaveTheirColumn) {
+  auto source = [](const char* type) {
+    return std::vector<std::string>{std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + type +
+                                        ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                    "CREATE UNIQUE INDEX UX_T_A ON T (A)"};
+  };
+  auto dest = [](const char* version, bool ora) {
+    return std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+           (ora ? "NVARCHAR2(40)" : "NVARCHAR(40)") + ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX UX_T_A ON T (A)\n";
+  };
+  auto rows = [](const char* first, const char* second) {
+    auto value = [](const char* v) { return v ? "'" + std::string(v) + "'" : std::string("NULL"); };
+    return std::vector<std::string>{"INSERT INTO T (K, A) VALUES (1, " + value(first) + ")",
+                                    "INSERT INTO T (K, A) VALUES (2, " + value(second) + ")"};
+  };
+  const char* const guid = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+  const std::string braced = std::string("{") + guid + "}";
+  std::vector<DriftRun> runs;
+  std::deque<std::string> names;
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}}) {
+    const bool ora = std::string(driver) == "Ora";
+    auto add = [&](const std::string& what, const char* type, const char* first, const char* second, const char* kept, bool apart) {
+      names.push_back(std::string(server) + ", " + what + (apart ? " (control)" : ""));
+      runs.push_back({names.back().c_str(), driver, source(type), dest(version, ora), rows(first, second), "T", "A", kept, apart});
+    };
+    add("one day in two forms", "DATETIME", "2024-01-02", "2024-01-02 00:00:00", "2024-01-02", false);
+    add("two days", "DATETIME", "2024-01-02", "2024-01-03", "2024-01-02 00:00:00", true);
+    if (ora) continue;
+    add("one GUID with and without braces", "GUID", guid, braced.c_str(), guid, false);
+    add("an empty text beside a NULL", "INTEGER", "", nullptr, "", false);
+    add("an empty text beside a number", "INTEGER", "", "2", "~", true);
+  }
+  RunDrifts(runs);
+}
+
+// A table SQL Server rebuilds for its counter copies a text column that becomes a number or a
+// date by the conversion a moved column gets (style 120, an empty text as NULL), and keeps a
+// column whose texts do not convert or become one value under a key in its type. The controls:
+// texts that convert.
+TEST(UpdateScriptServer, RebuiltTablesConvertTheirTextsAsMovedColumnsDo) {
+  auto source = [](const char* type, bool unique) {
+    std::vector<std::string> s{std::string("CREATE TABLE T (K COUNTER, A ") + type + ", CONSTRAINT PK_T PRIMARY KEY (K))"};
+    if (unique) s.push_back("CREATE UNIQUE INDEX UX_T_A ON T (A)");
+    return s;
+  };
+  auto dest = [](const char* version, bool unique) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(40), CONSTRAINT PK_T PRIMARY KEY (K))\n" +
+           (unique ? "CREATE UNIQUE INDEX UX_T_A ON T (A)\n" : "");
+  };
+  auto rows = [](std::initializer_list<const char*> values) {
+    std::vector<std::string> out;
+    int k = 0;
+    for (const char* v : values) out.push_back("INSERT INTO T (K, A) VALUES (" + std::to_string(++k) + ", '" + v + "')");
+    return out;
+  };
+  std::vector<DriftRun> runs;
+  std::deque<std::string> names;
+  for (const char* version : {kSS15, kSS8}) {
+    auto add = [&](const std::string& what, const char* type, bool unique, std::vector<std::string> values, const char* kept,
+                   bool converts) {
+      names.push_back(std::string(version == kSS15 ? "SQL Server 15, " : "SQL Server 8, ") + what);
+      runs.push_back({names.back().c_str(), "MSSQL", source(type, unique), dest(version, unique), std::move(values), "T", "A",
+                      kept, converts});
+    };
+    add("a number (control)", "INTEGER", false, rows({"5"}), "5", true);
+    add("an empty text into a number", "INTEGER", false, rows({""}), "~", true);
+    add("a text that is no number", "INTEGER", false, rows({"abc"}), "abc", false);
+    add("a date (control)", "DATETIME", false, rows({"2024-01-02 03:04:05"}), "2024-01-02 03:04:05", true);
+    add("an empty text into a date", "DATETIME", false, rows({""}), "~", true);
+    add("two numbers under a key (control)", "INTEGER", true, rows({"1", "2"}), "1", true);
+    add("one number in two forms under a key", "INTEGER", true, rows({"1", "01"}), "1", false);
+  }
+  RunDrifts(runs);
+}
+
 // A date with a time moved into a text too short for the time (CONVERT with style 120 cuts the
 // text to the column without an error; Oracle's TO_CHAR stops on it, ORA-12899): the column is
 // left as it is and the time stays. The controls: a text that holds the whole date and time.
