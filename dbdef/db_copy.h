@@ -156,6 +156,18 @@ class TDB_Copy {
   // True when SField is a column of a unique or primary index of the destination table; that
   // index's columns (upper case) and whether it is the primary key are handed back (the primary
   // key where it holds SField, before any unique index).
+  // Why text column T.C cannot become Type: rows distinct under a key or unique index over it
+  // whose texts become one value of Type ('1' and '01'), which the key made again would refuse
+  // (1505, ORA-01452, ORA-02437); empty when none are.
+  [[nodiscard]] std::string ConvertedKeyClash(const std::string& TableName, const std::string& Column,
+                                              const std::string& Type);
+  // Whether R's text column becomes a number, a date or a GUID.
+  [[nodiscard]] static bool TextBecomesValue(const CopyDataFields_Rec_t& R);
+  // Why text column T.C cannot become Type with its values (a text that does not convert, rows
+  // that become one value under a key, an empty text, which becomes NULL, in a NOT NULL column);
+  // empty when it can. Empty gets the count of empty texts the change makes NULL (SQL Server).
+  [[nodiscard]] std::string TextsNotConverting(const std::string& TableName, const std::string& Column,
+                                               const std::string& Type, bool NotNull, size_t& Empty);
   [[nodiscard]] bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
                                     const std::string& SField, bool& prim);
   // True when the index is the table's primary key (by name, or by the same columns), on the
@@ -462,6 +474,21 @@ class TDB_Copy {
     std::string refTable, refColumns;
   };
   std::map<std::string, ForeignKeyMade> foreign_keys_made_;
+  // The drops of keys, indexes and foreign keys the script being written holds, by statement,
+  // and the statements that make them: the object's NameKey (table and name), for a drop whether
+  // it is a foreign key's. DropsFirst puts every foreign key's drop first, then the others.
+  struct IndexDrop {
+    std::string key;
+    bool fk = false;
+  };
+  std::map<std::string, IndexDrop> index_drops_;
+  std::map<std::string, std::string> indexes_made_;
+  void NoteIndexDrop(const std::string& Statement, const std::string& TableName, const std::string& Name, bool FK);
+  // Lines with the drops of index_drops_ before every other statement, the foreign keys' first,
+  // each drop once: no key goes while a foreign key references it (3725, ORA-02273), no foreign
+  // key is dropped after a rebuild dropped its table, no index after its column went. A drop of
+  // what a statement before it makes (a rebuild's key) stays after that statement.
+  [[nodiscard]] std::vector<std::string> DropsFirst(const std::vector<std::string>& Lines) const;
   // Lines with each statement of foreign_keys_made_ that LeftEndForeignKeyComment names replaced
   // by that comment (its terminator and blank lines with it).
   [[nodiscard]] std::vector<std::string> ForeignKeysOverLeftColumnsNamed(const std::vector<std::string>& Lines) const;

@@ -342,19 +342,27 @@ std::string TDB_Copy::LeftEndForeignKeyComment(const std::string& T, const std::
   return {};
 }
 
+void TDB_Copy::NoteIndexDrop(const std::string& Statement, const std::string& T, const std::string& Name, bool FK) {
+  index_drops_[Statement] = {NameKey(T, Name), FK};
+}
+
 std::vector<std::string> TDB_Copy::ForeignKeysOverLeftColumnsNamed(const std::vector<std::string>& Lines) const {
-  std::vector<std::string> out;
+  std::vector<std::string> out, made_keys;
   for (size_t i = 0; i < Lines.size(); ++i) {
     const auto made = foreign_keys_made_.find(Lines[i]);
-    const std::string note = made == foreign_keys_made_.end()
-                                 ? std::string()
-                                 : LeftEndForeignKeyComment(made->second.table, made->second.name, made->second.columns,
-                                                            made->second.refTable, made->second.refColumns);
-    if (note.empty()) {
+    std::string note = made == foreign_keys_made_.end()
+                           ? std::string()
+                           : LeftEndForeignKeyComment(made->second.table, made->second.name, made->second.columns,
+                                                      made->second.refTable, made->second.refColumns);
+    // A foreign key both of whose tables were dropped for it (a rebuild, a key) is made once.
+    const bool again = made != foreign_keys_made_.end() && note.empty() &&
+                       HasLine(made_keys, NameKey(made->second.table, made->second.name));
+    if (note.empty() && !again) {
+      if (made != foreign_keys_made_.end()) made_keys.push_back(NameKey(made->second.table, made->second.name));
       out.push_back(Lines[i]);
       continue;
     }
-    if (!HasLine(out, note)) out.push_back(note);
+    if (!note.empty() && !HasLine(out, note)) out.push_back(note);
     while (i + 1 < Lines.size() && (Lines[i + 1] == "GO" || Lines[i + 1] == ";")) ++i;
   }
   return out;
@@ -392,6 +400,7 @@ int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const s
   else
     stmt = "CREATE INDEX " + name + " ON " + t + "(" + cols + ");";
   if (FK) foreign_keys_made_[stmt] = {T, I, IndexCols, FKTab, FKFld};
+  indexes_made_[stmt] = NameKey(T, I);
   PlaceStatement(Script, stmt, false, insert0);
   return 0;
 }
@@ -439,6 +448,7 @@ int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const
   } else {
     stmt = "CREATE INDEX " + name + " ON " + t + "(" + cols + ")";
   }
+  indexes_made_[stmt] = NameKey(T, I);
   PlaceStatement(Script, stmt, !ACC, insert0);
   return 0;
 }
@@ -542,6 +552,7 @@ void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& 
         continue;
       const std::string drop = fk ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name(I.name) : DropIndexStatement(T, I.name);
       if (HoldsDrop(Before, drop)) continue;
+      NoteIndexDrop(drop, T, I.name, fk);
       Before.insert(Before.end(), {drop, ScriptTerminator(), ""});
       After.push_back(std::string("-- ") + (fk ? "Foreign key " : "Index ") + I.name + " on " + T + "." + C +
                       " is not made again: SQL Server keeps no index or key on a column of type " + Type);
@@ -665,6 +676,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
     if (!HasLine(DropDupKeyList, key)) {
       const std::string stmt = DropIndexStatement(T, d.name);
       if (!HoldsDrop(DCheckScript, stmt) && !HoldsDrop(CreateList, stmt) && !HoldsDrop(DropList, stmt)) {
+        NoteIndexDrop(stmt, T, d.name, FK);
         CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
         DropDupKeyList.push_back(key);
         if (!fkWritten) {
@@ -695,6 +707,7 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
       if (HoldsDrop(dropList, stmt) || HoldsDrop(DCheckScript, stmt)) continue;
+      NoteIndexDrop(stmt, T, I.name, FK);
       dropList.insert(dropList.begin(), {stmt, ScriptTerminator()});
       const bool prim = I.type == dac::ikPrimaryKey || (!FK && IsPrimaryKeyIndex(I.name, T, false));
       if (CreateIndex(T, I.name, cols, I.type >= dac::ikUnique || prim, prim, &dropList, CreateScript, FK, I.pkTable,
@@ -728,6 +741,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       const std::string drop = "ALTER TABLE " + ScriptName(r.table) + " DROP CONSTRAINT " + ScriptName(r.name) +
                                (mssql ? "" : " DROP INDEX");
       if (HoldsDrop(*DropScript, drop) || (written_script_ && HoldsDrop(*written_script_, drop))) continue;
+      NoteIndexDrop(drop, r.table, r.name, true);
       placeDrop(drop);
       const int written =
           mssql
@@ -744,6 +758,47 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
     return CodeForException(-1);
   }
   return result;
+}
+
+std::string TDB_Copy::ConvertedKeyClash(const std::string& T, const std::string& C, const std::string& Type) {
+  // Oracle keeps no row whose key columns are all NULL in a unique index; SQL Server one such row.
+  const bool nullsApart = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle;
+  try {
+    for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
+      if (I.type != dac::ikUnique && I.type != dac::ikPrimaryKey) continue;
+      const std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, I.name, false);
+      if (!HoldsName(cols, C)) continue;
+      std::vector<std::string> held;
+      for (const std::string& c : cols) held.push_back(DestReadName(T, c));
+      dac::Query q(DestConnection);
+      q.SetSQL("SELECT " + Join(held, ", ") + " FROM " + DestReadName(T));
+      q.Open();
+      std::map<std::vector<std::optional<std::string>>, size_t> rows;
+      for (; !q.Eof(); q.Next()) {
+        std::vector<std::optional<std::string>> key;
+        bool allNull = true;
+        for (size_t k = 0; k < cols.size(); ++k) {
+          std::optional<std::string> v;
+          if (!q.Fields(static_cast<int>(k)).IsNull()) {
+            const std::string text = q.Fields(static_cast<int>(k)).AsString();
+            v = NameKey(cols[k]) == NameKey(C) ? ConvertedValueForm(Dest_DB_Type, text, Type) : text;
+          }
+          allNull = allNull && !v;
+          key.push_back(std::move(v));
+        }
+        if (!allNull || !nullsApart) ++rows[key];
+      }
+      size_t clashing = 0;
+      for (const auto& [key, n] : rows)
+        if (n > 1) clashing += n;
+      if (clashing > 0)
+        return std::to_string(clashing) + " rows hold one value of " + Type + " under " + I.name;
+    }
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();  // a table or column not there yet holds no rows
+  }
+  return {};
 }
 
 bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& ConstraintFields,

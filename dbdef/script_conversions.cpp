@@ -215,6 +215,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     if (version < VersionNumber(9) || !IsClobKind(n)) return limited();
     return conv(n == Kind::kClob ? "VARCHAR(MAX)" : "NVARCHAR(MAX)", C);
   };
+  // An empty text (or blanks) as NULL, as Oracle holds it: CONVERT makes it 0 or 1900-01-01.
+  auto nullIfEmpty = [&]() { return "NULLIF(" + wholeText() + ", '')"; };
   // Bytes as characters: varbinary converts to varchar byte for byte.
   auto bytesAsText = [&]() { return conv("VARCHAR(8000)", limited()); };
   if (n == Kind::kOther || w == Kind::kOther) return C;
@@ -244,15 +246,15 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
       return std::nullopt;
     case Kind::kNumber:
       if (n == Kind::kNumber) return C;
-      if (IsCharKind(n) || IsClobKind(n)) return conv(W, wholeText());
+      if (IsCharKind(n) || IsClobKind(n)) return conv(W, nullIfEmpty());
       return std::nullopt;
     case Kind::kDate:
       if (n == Kind::kDate) return C;
-      if (IsCharKind(n) || IsClobKind(n)) return conv(W, wholeText(), "120");
+      if (IsCharKind(n) || IsClobKind(n)) return conv(W, nullIfEmpty(), "120");
       return std::nullopt;
     case Kind::kGuid:
       if (n == Kind::kGuid) return C;
-      if (IsCharKind(n) || IsClobKind(n)) return conv(W, wholeText());
+      if (IsCharKind(n) || IsClobKind(n)) return conv(W, nullIfEmpty());
       return std::nullopt;
     default:
       return std::nullopt;
@@ -399,9 +401,19 @@ struct DecimalText {
   return kept;
 }
 
+// Whether the value has a digit other than 0 beyond the scale (a negative scale: in its last
+// whole digits), which a type of that scale rounds away.
+[[nodiscard]] bool RoundedAtScale(const DecimalText& d, long long scale) {
+  auto nonZero = [](const std::string& digits) { return digits.find_first_not_of('0') != std::string::npos; };
+  if (scale >= 0) return static_cast<long long>(d.fraction.size()) > scale && nonZero(d.fraction.substr(static_cast<size_t>(scale)));
+  const size_t tail = std::min(d.whole.size(), static_cast<size_t>(-scale));
+  return nonZero(d.fraction) || nonZero(d.whole.substr(d.whole.size() - tail));
+}
+
 // Whether a number text goes into a number type: within an integer type's range, a DECIMAL's or
 // NUMBER's precision after rounding to its scale (SQL Server's error 8115, ORA-01438), MONEY's
-// range. A text into a SQL Server integer type is a whole number; a number literal is cut.
+// range. A text into a SQL Server integer type is a whole number; a number literal is cut. A
+// value (not a literal) goes only unchanged: one the type's scale would round does not.
 [[nodiscard]] bool NumberTextFits(TTypeFamily family, const std::string& s, const TypeText& wanted, bool literal) {
   const std::optional<DecimalText> d = ReadDecimalText(s);
   if (!d) return false;
@@ -410,7 +422,10 @@ struct DecimalText {
     // TO_NUMBER's format holds 38 digits on either side of the point.
     if (!literal && (d->whole.size() > 38 || d->fraction.size() > 38)) return false;
     const long long precision = wanted.word == "INTEGER" ? 38 : wanted.word == "NUMBER" ? wanted.length : -1;
-    return precision <= 0 || static_cast<long long>(ScaledDigits(*d, wanted.word == "NUMBER" ? wanted.scale : 0).size()) <= precision;
+    // NUMBER without a precision keeps the value as it is, whatever its scale says.
+    const long long scale = wanted.word == "NUMBER" ? wanted.scale : 0;
+    if (!literal && precision > 0 && RoundedAtScale(*d, scale)) return false;
+    return precision <= 0 || static_cast<long long>(ScaledDigits(*d, scale).size()) <= precision;
   }
   const std::pair<const char*, std::pair<int64_t, int64_t>> ranges[] = {
       {"TINYINT", {0, 255}}, {"SMALLINT", {-32768, 32767}}, {"INT", {INT32_MIN, INT32_MAX}},
@@ -424,13 +439,15 @@ struct DecimalText {
   }
   // MONEY and SMALLMONEY hold the value times 10^4 in 64 and 32 bits.
   if (wanted.word == "MONEY" || wanted.word == "SMALLMONEY") {
+    if (!literal && RoundedAtScale(*d, 4)) return false;
     const std::string digits = ScaledDigits(*d, 4);
     if (digits.empty()) return true;
     return wanted.word == "MONEY" ? os::ReadInt64(sign + digits).has_value() : os::ReadInt32(sign + digits).has_value();
   }
   if (wanted.word == "DECIMAL" || wanted.word == "NUMERIC") {
-    const long long precision = wanted.length > 0 ? wanted.length : 18;
-    return static_cast<long long>(ScaledDigits(*d, wanted.length > 0 ? wanted.scale : 0).size()) <= precision;
+    const long long precision = wanted.length > 0 ? wanted.length : 18, scale = wanted.length > 0 ? wanted.scale : 0;
+    if (!literal && RoundedAtScale(*d, scale)) return false;
+    return static_cast<long long>(ScaledDigits(*d, scale).size()) <= precision;
   }
   return true;
 }
@@ -662,6 +679,31 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
     default:
       return value;
   }
+}
+
+std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::string& Value, const std::string& Wanted) {
+  const std::string v(os::Trim(Value));
+  if (v.empty()) return std::nullopt;
+  const TypeText wanted = Parse(DialectOf(System).type_family, Wanted);
+  if (wanted.kind == Kind::kGuid && IsGuidText(Value)) {
+    std::string g = os::AsciiUpper(v);
+    return g.front() == '{' ? g.substr(1, 36) : g;
+  }
+  if (wanted.kind == Kind::kDate)
+    if (const std::optional<DateText> d = ReadDateText(v)) {
+      std::string fraction = d->fractionText;
+      fraction.erase(fraction.find_last_not_of('0') + 1);
+      auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+      return std::to_string(d->year) + "-" + two(d->month) + "-" + two(d->day) + " " + two(d->hour) + ":" + two(d->minute) +
+             ":" + two(d->second) + (fraction.empty() ? std::string() : "." + fraction);
+    }
+  if (wanted.kind == Kind::kNumber)
+    if (const std::optional<DecimalText> d = ReadNumberValue(v)) {
+      const bool zero = d->whole.empty() && d->fraction.empty();
+      return (d->negative && !zero ? "-" : "") + (d->whole.empty() ? std::string("0") : d->whole) +
+             (d->fraction.empty() ? std::string() : "." + d->fraction);
+    }
+  return Value;
 }
 
 bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted) {

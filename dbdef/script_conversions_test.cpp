@@ -50,16 +50,16 @@ TEST(ScriptConversions, EachPairOfTypesConvertsAsTheServerDocuments) {
       {TDBSystem::kMSSQL, "IMAGE", "VARBINARY(100)", "CONVERT(VARBINARY(100), CONVERT(VARBINARY(8000), [C]))"},
       {TDBSystem::kMSSQL, "IMAGE", "INT", kNone},
       {TDBSystem::kMSSQL, "IMAGE", "DATETIME", kNone},
-      {TDBSystem::kMSSQL, "NTEXT", "INT", "CONVERT(INT, CONVERT(NVARCHAR(4000), [C]))"},
-      {TDBSystem::kMSSQL, "NTEXT", "SMALLINT", "CONVERT(SMALLINT, CONVERT(NVARCHAR(4000), [C]))"},
-      {TDBSystem::kMSSQL, "NTEXT", "DATETIME", "CONVERT(DATETIME, CONVERT(NVARCHAR(4000), [C]), 120)"},
+      {TDBSystem::kMSSQL, "NTEXT", "INT", "CONVERT(INT, NULLIF(CONVERT(NVARCHAR(4000), [C]), ''))"},
+      {TDBSystem::kMSSQL, "NTEXT", "SMALLINT", "CONVERT(SMALLINT, NULLIF(CONVERT(NVARCHAR(4000), [C]), ''))"},
+      {TDBSystem::kMSSQL, "NTEXT", "DATETIME", "CONVERT(DATETIME, NULLIF(CONVERT(NVARCHAR(4000), [C]), ''), 120)"},
       {TDBSystem::kMSSQL, "TEXT", "NTEXT", "[C]"},
       {TDBSystem::kMSSQL, "NVARCHAR(10)", "IMAGE", "CONVERT(VARBINARY(8000), CONVERT(VARCHAR(8000), [C]))"},
       {TDBSystem::kMSSQL, "VARBINARY(16)", "IMAGE", "[C]"},
       {TDBSystem::kMSSQL, "INT", "IMAGE", kNone},
       {TDBSystem::kMSSQL, "DATETIME", "IMAGE", kNone},
-      {TDBSystem::kMSSQL, "VARCHAR(20)", "DATETIME", "CONVERT(DATETIME, [C], 120)"},
-      {TDBSystem::kMSSQL, "VARCHAR(MAX)", "DATETIME", "CONVERT(DATETIME, CONVERT(VARCHAR(8000), [C]), 120)"},
+      {TDBSystem::kMSSQL, "VARCHAR(20)", "DATETIME", "CONVERT(DATETIME, NULLIF([C], ''), 120)"},
+      {TDBSystem::kMSSQL, "VARCHAR(MAX)", "DATETIME", "CONVERT(DATETIME, NULLIF(CONVERT(VARCHAR(8000), [C]), ''), 120)"},
       // Oracle: dates in one form, BLOBs through UTL_RAW within a RAW's 2000 bytes.
       {TDBSystem::kOracle, "VARCHAR2(20)", "DATE", "TO_DATE(C, 'YYYY-MM-DD HH24:MI:SS')"},
       {TDBSystem::kOracle, "CLOB", "DATE", "TO_DATE(TO_CHAR(C), 'YYYY-MM-DD HH24:MI:SS')"},
@@ -171,7 +171,11 @@ TEST(ScriptConversions, TextValuesThatConvertIntoNumbersAndDates) {
       {TDBSystem::kMSSQL, "2024-01-02 03:04:05", "DATETIME", true},
       {TDBSystem::kMSSQL, "2024-13-02", "DATETIME", false},
       {TDBSystem::kMSSQL, "02.01.2024", "DATETIME", false},
-      {TDBSystem::kOracle, "1.5", "NUMBER(10, 0)", true}, {TDBSystem::kOracle, "1,5", "NUMBER(10, 0)", false},
+      {TDBSystem::kOracle, "2.0", "NUMBER(10, 0)", true}, {TDBSystem::kOracle, "1,5", "NUMBER(10, 0)", false},
+      // A value the type's scale would round is no value it keeps.
+      {TDBSystem::kOracle, "1.5", "NUMBER(10, 0)", false}, {TDBSystem::kOracle, "1.5", "INTEGER", false},
+      {TDBSystem::kMSSQL, "1.23456", "MONEY", false},     {TDBSystem::kMSSQL, "1.23450", "MONEY", true},
+      {TDBSystem::kMSSQL, "1.255", "DECIMAL(10, 2)", false},
       {TDBSystem::kOracle, "2024-01-02", "DATE", true},   {TDBSystem::kOracle, "2024-01-02 24:00:00", "DATE", false},
       {TDBSystem::kOracle, "x", "VARCHAR2(10)", true},
       // A GUID whole, braced or not, in any case; a text that would be cut or is no GUID stays.
@@ -207,10 +211,10 @@ TEST(ScriptConversions, TextValuesOutsideTheTypesRangeDoNotConvert) {
       {TDBSystem::kOracle, "12345678901", "NUMBER(10, 0)", false},
       {TDBSystem::kOracle, "1234567890", "NUMBER(10, 0)", true},
       {TDBSystem::kOracle, "1234.5", "NUMBER(5, 2)", false},
-      {TDBSystem::kOracle, "123.456", "NUMBER(5, 2)", true},
-      // Rounding to the scale may add a digit; the other date types have their own ranges.
+      {TDBSystem::kOracle, "123.45", "NUMBER(5, 2)", true},
+      // The widest value of the precision; the other date types have their own ranges.
       {TDBSystem::kMSSQL, "99999999.995", "DECIMAL(10, 2)", false},
-      {TDBSystem::kMSSQL, "99999999.994", "DECIMAL(10, 2)", true},
+      {TDBSystem::kMSSQL, "99999999.99", "DECIMAL(10, 2)", true},
       {TDBSystem::kMSSQL, "922337203685477.5808", "MONEY", false},
       {TDBSystem::kMSSQL, "-922337203685477.5808", "MONEY", true},
       {TDBSystem::kMSSQL, "214748.3648", "SMALLMONEY", false},
@@ -225,7 +229,7 @@ TEST(ScriptConversions, TextValuesOutsideTheTypesRangeDoNotConvert) {
       {TDBSystem::kOracle, "2024-01-02 03:04:05.123", "DATE", false},
       {TDBSystem::kOracle, "2024-01-02 03:04:60", "DATE", false},
       {TDBSystem::kOracle, "999.995", "NUMBER(5, 2)", false},
-      {TDBSystem::kOracle, "999.994", "NUMBER(5, 2)", true},
+      {TDBSystem::kOracle, "999.99", "NUMBER(5, 2)", true},
   };
   for (const auto& [system, value, type, converts] : rows)
     EXPECT_EQ(TextValueConverts(system, value, type), converts) << value << " -> " << type;

@@ -484,13 +484,14 @@ namespace {
 
 // Whether the column there holds not every value of the wanted type though both are written
 // alike: a NUMBER or DECIMAL with fewer digits before the point than the wanted integer's widest
-// value, or under a floating number; REAL under a DOUBLE; a date without a time, or SMALLDATETIME
-// (whole minutes), under a date with one.
+// value or creation's type for a currency, or under a floating number; REAL under a DOUBLE; a
+// date without a time, or SMALLDATETIME (whole minutes), under a date with one.
 [[nodiscard]] bool NarrowerThanWanted(const CopyDataFields_Rec_t& R) {
   const int s = R.SourceType, d = R.DestType;
   if ((d == dac::dtBCD || d == dac::dtFmtBCD) && R.DestPrec > 0) {
     if (const int digits = IntegerDigits(s); digits > 0) return R.DestPrec - R.DestScale < digits;
-    if (s == dac::dtCurrency) return R.DestPrec - R.DestScale < 15 || R.DestScale < 4;
+    // Creation writes a CURRENCY column as NUMBER(18, 4) (DECIMAL(18, 4)): that type fits it.
+    if (s == dac::dtCurrency) return R.DestPrec - R.DestScale < 14 || R.DestScale < 4;
     return s == dac::dtSingle || s == dac::dtDouble || s == dac::dtExtended;
   }
   if (d == dac::dtSingle) return s == dac::dtDouble || s == dac::dtExtended;

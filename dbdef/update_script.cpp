@@ -171,20 +171,28 @@ std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const
 namespace {
 
 // Script lines in statements (a statement with the terminator and blank lines after it, or a
-// comment line), those that make a foreign key after all others, each part in its order.
-[[nodiscard]] std::vector<std::string> ForeignKeysLast(const std::vector<std::string>& lines) {
-  std::vector<std::string> first, last;
+// comment line), each statement's first line given to Part, which names the part (0, 1, ...) it
+// goes into; the parts one after the other, each in its order. A statement of no part is left out.
+[[nodiscard]] std::vector<std::string> StatementsInParts(const std::vector<std::string>& lines, size_t parts,
+                                                         const std::function<size_t(const std::string&)>& Part) {
+  std::vector<std::vector<std::string>> out(parts);
   for (size_t i = 0; i < lines.size();) {
     size_t end = i + 1;
     if (lines[i].rfind("--", 0) != 0)
       while (end < lines.size() && (lines[end] == "GO" || lines[end] == ";" || lines[end].empty())) ++end;
-    const bool fk = lines[i].find(" FOREIGN KEY (") != std::string::npos || lines[i].rfind("-- Foreign key ", 0) == 0;
-    (fk ? last : first).insert((fk ? last : first).end(), lines.begin() + static_cast<std::ptrdiff_t>(i),
-                               lines.begin() + static_cast<std::ptrdiff_t>(end));
+    if (const size_t p = Part(lines[i]); p < parts)
+      out[p].insert(out[p].end(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(end));
     i = end;
   }
-  first.insert(first.end(), last.begin(), last.end());
-  return first;
+  for (size_t p = 1; p < parts; ++p) out[0].insert(out[0].end(), out[p].begin(), out[p].end());
+  return out[0];
+}
+
+// Script lines with the statements that make a foreign key after all others.
+[[nodiscard]] std::vector<std::string> ForeignKeysLast(const std::vector<std::string>& lines) {
+  return StatementsInParts(lines, 2, [](const std::string& line) -> size_t {
+    return line.find(" FOREIGN KEY (") != std::string::npos || line.rfind("-- Foreign key ", 0) == 0 ? 1 : 0;
+  });
 }
 
 // How many values of a column the change into another type does not take as they are (Goes
@@ -205,10 +213,17 @@ namespace {
   }
 }
 
-// How many values of a text column do not convert into Type.
+// How many values of a text column do not convert into Type. An empty one (blanks only) becomes
+// NULL: the script writes it so on SQL Server, Oracle holds it so.
 [[nodiscard]] size_t TextValuesNotConverting(dac::Connection& Dest, TDBSystem System, const std::string& Table,
                                              const std::string& Column, const std::string& Type) {
-  return ValuesNotGoing(Dest, Table, Column, [&](const std::string& v) { return TextValueConverts(System, v, Type); });
+  return ValuesNotGoing(Dest, Table, Column,
+                        [&](const std::string& v) { return os::Trim(v).empty() || TextValueConverts(System, v, Type); });
+}
+
+// How many values of a text column are empty (blanks only).
+[[nodiscard]] size_t EmptyTexts(dac::Connection& Dest, const std::string& Table, const std::string& Column) {
+  return ValuesNotGoing(Dest, Table, Column, [](const std::string& v) { return !os::Trim(v).empty(); });
 }
 
 // The length a type text gives its values and how it counts them (bytes or characters); none
@@ -410,6 +425,21 @@ struct TypeLength {
 }  // namespace
 
 // --- helpers of the writers ------------------------------------------------------------------
+
+std::vector<std::string> TDB_Copy::DropsFirst(const std::vector<std::string>& Lines) const {
+  std::vector<std::string> seen, made;
+  return StatementsInParts(Lines, 3, [&](const std::string& line) -> size_t {
+    // Foreign keys are all made at the end, after every drop.
+    if (const auto m = indexes_made_.find(line); m != indexes_made_.end() && !foreign_keys_made_.contains(line))
+      made.push_back(m->second);
+    const auto drop = index_drops_.find(line);
+    if (drop == index_drops_.end()) return 2;
+    if (HasLine(made, drop->second.key)) return 2;
+    if (HoldsDrop(seen, line)) return 3;  // dropped once already: left out
+    seen.push_back(line);
+    return drop->second.fk ? 0 : 1;
+  });
+}
 
 std::string OraTempColumnName(const std::string& Column) {
   // At most 30 bytes, as before 12.2, and cut between characters.
@@ -641,6 +671,26 @@ void TDB_Copy::RequireWritten(int Result) const {
 
 // --- one column statement -------------------------------------------------------------------
 
+bool TDB_Copy::TextBecomesValue(const CopyDataFields_Rec_t& R) {
+  const bool date = R.SourceType >= dac::dtDateTime && R.SourceType <= dac::dtDateTimeStamp;
+  return IsText(R.DestType) && (IsNumeric(R.SourceType) || date || R.SourceType == dac::dtGUID);
+}
+
+std::string TDB_Copy::TextsNotConverting(const std::string& T, const std::string& C, const std::string& Type, bool NotNull,
+                                         size_t& Empty) {
+  const std::string name = DestReadName(T, C), table = DestReadName(T);
+  if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, Type); bad > 0)
+    return std::to_string(bad) + (bad == 1 ? " value does" : " values do") + " not convert into " + Type;
+  if (std::string clash = ConvertedKeyClash(T, C, Type); !clash.empty()) return clash;
+  // SQL Server's conversion makes an empty text 0 or 1900-01-01; the script makes it NULL, as
+  // Oracle holds it, where the column takes NULL.
+  Empty = DialectOf(Dest_DB_Type).empty_text_is_null ? 0 : EmptyTexts(*DestConnection, table, name);
+  if (Empty > 0 && NotNull)
+    return std::to_string(Empty) + (Empty == 1 ? " value is an empty text" : " values are empty texts") + ", which " +
+           Type + " holds only as NULL, and the column is NOT NULL";
+  return {};
+}
+
 TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node,
                                                         const CopyDataFields_Rec_t& R, std::vector<std::string>& Script,
                                                         const std::vector<std::string>& DropList,
@@ -703,20 +753,19 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     columns_after_script_[NameKey(T, C)] = {nowType, true};
     comment(T + "." + C + " is left as it is: " + why);
   };
-  // A text column whose values do not all convert into the wanted number, date or GUID stays as it is,
-  // which the comparison after the script names again: no statement of the script stops on them.
-  auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
   // The table's and the column's names as the server holds them, for the reads of their values.
   const std::string name = DestReadName(T, C);
   const std::string table = DestReadName(T);
-  if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType) || R.SourceType == dac::dtGUID)) {
-    if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, type); bad > 0) {
+  // A text column whose values do not all convert into the wanted number, date or GUID stays as
+  // it is, which the comparison after the script names again: no statement stops on them.
+  size_t emptyTexts = 0;  // SQL Server: empty texts the change makes NULL
+  if (!missing && TextBecomesValue(R))
+    if (const std::string why = TextsNotConverting(T, C, type, notNull, emptyTexts); !why.empty()) {
       remember();
-      left(std::to_string(bad) + (bad == 1 ? " value does" : " values do") + " not convert into " + type);
+      left(why);
       Script.push_back("");
       return ColumnWritten::kNone;
     }
-  }
   // A value longer than the wanted type's length stops the statement that changes the column in
   // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it; a
   // number the wanted type does not keep is rounded, cut (1.2 and 1.4 both 1) or stops it (8115,
@@ -741,7 +790,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // From version 9 ALTER COLUMN turns TEXT, NTEXT and IMAGE into their (MAX) types in place.
     const bool legacy = IsMSSQLLegacyLargeType(type) ||
                         (IsMSSQLLegacyLargeType(now) && !MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), now, type));
-    if (legacy || !AltersInPlace(nowType, type)) {
+    // ALTER COLUMN converts an empty text as CONVERT does: such a column moves through NULLIF.
+    if (legacy || !AltersInPlace(nowType, type) || emptyTexts > 0) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
       if (!value) {
@@ -1098,6 +1148,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   no_index_columns_.clear();
   columns_after_script_.clear();
   foreign_keys_made_.clear();
+  index_drops_.clear();
+  indexes_made_.clear();
   table_objects_ = {};
   written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
@@ -1137,6 +1189,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     // Column differences. The keys, indexes and foreign keys dropped for them are made again
     // only after every column has its new type (a foreign key takes the type of the key it
     // references), the foreign keys last.
+    const size_t columnsStart = Script.size();
     {
       TDiffNode& root = DiffNode[drMissingColumns];
       InitTotalProgress(root.Count());
@@ -1240,8 +1293,13 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     force_index_statements_ = false;
     Script.push_back("");
     Script.insert(Script.end(), fkList.begin(), fkList.end());
-    // One rule for every section: a foreign key is made after every key and unique index it may
-    // reference, whichever of them dropped it (1776, ORA-02270 otherwise).
+    // One rule for every section after the new tables: the drops of foreign keys first, then
+    // those of keys and indexes, the columns' changes, the keys and indexes made again, and a
+    // foreign key after every key and unique index it may reference, whichever of them dropped
+    // it (3725, ORA-02273; 1776, ORA-02270 otherwise).
+    const std::vector<std::string> dropsFirst = DropsFirst({Script.begin() + static_cast<std::ptrdiff_t>(columnsStart), Script.end()});
+    Script.resize(columnsStart);
+    Script.insert(Script.end(), dropsFirst.begin(), dropsFirst.end());
     const std::vector<std::string> ordered =
         ForeignKeysLast(ForeignKeysOverLeftColumnsNamed({Script.begin() + static_cast<std::ptrdiff_t>(start), Script.end()}));
     Script.resize(start);
@@ -1365,6 +1423,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     bool notNull;
     std::string destType;  // the type the column has in the destination now
     bool computed = false;  // computed by the server: made again as it is, never copied
+    std::string value;      // what the copy reads, where not the column as it is
   };
   std::vector<Col> cols;
   std::vector<std::string> kept;  // the comments on columns that keep their type
@@ -1381,7 +1440,8 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                                          IsLongTextColumn(upper), false,
                                                          CommonTextLength(true, static_cast<int>(r->DestLen), 0,
                                                                           national),
-                                                         true, DestServerVersion())});
+                                                         true, DestServerVersion()),
+                    false, {}});
     // A column keeps its present type where a value is longer than the source's type holds or a
     // number it does not keep: the copy into the holding table would stop on it (8152, 8115) or
     // round it, and no value is cut.
@@ -1392,6 +1452,20 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
           !tooLong.empty()) {
         kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + tooLong);
         cols.back().type = now;
+      } else if (TextBecomesValue(*r)) {
+        // A text into a number, date or GUID by the conversion a moved column gets, never the
+        // session's implicit one; the holding table takes NULL in every column.
+        size_t empty = 0;
+        std::string why = TextsNotConverting(T, r->FieldName, cols.back().type, false, empty);
+        const std::optional<std::string> value =
+            ConvertedColumnValue(Dest_DB_Type, ScriptName(r->FieldName), now, cols.back().type, DestServerVersion());
+        if (why.empty() && !value) why = "SQL Server converts no " + now + " into " + cols.back().type;
+        if (!why.empty()) {
+          kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + why);
+          cols.back().type = now;
+        } else {
+          cols.back().value = *value;
+        }
       }
     }
   }
@@ -1407,7 +1481,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
       if (const auto g = std::find_if(generated.begin(), generated.end(),
                                       [&](const GeneratedColumn& c) { return NameKey(c.name) == NameKey(name); });
           g != generated.end()) {
-        cols.push_back({name, "AS " + g->expression, true, false, {}, true});
+        cols.push_back({name, "AS " + g->expression, true, false, {}, true, {}});
         continue;
       }
       const uint32_t attrs = static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES"));
@@ -1421,13 +1495,16 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                           CommonTextLength(true, static_cast<int>(NumberOf(d, "COLUMN_LENGTH")), 0,
                                                            national),
                                           true, DestServerVersion());
-      cols.push_back({name, type, true, (attrs & dac::caAllowNull) == 0, type});
+      cols.push_back({name, type, true, (attrs & dac::caAllowNull) == 0, type, false, {}});
     }
   }
-  std::vector<std::string> copied;
+  std::vector<std::string> copied, read;
   for (const auto& c : cols)
-    if (c.inDest && !c.computed) copied.push_back(ScriptName(c.name));
-  const std::string copyCols = Join(copied, ", ");
+    if (c.inDest && !c.computed) {
+      copied.push_back(ScriptName(c.name));
+      read.push_back(c.value.empty() ? ScriptName(c.name) : c.value);
+    }
+  const std::string copyCols = Join(copied, ", "), readCols = Join(read, ", ");
   const std::string term = ScriptTerminator();
   auto statement = [&](std::initializer_list<std::string> lines) {
     List.insert(List.end(), lines);
@@ -1451,6 +1528,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   // What has to be written again afterwards: the destination's keys and indexes of T, the
   // foreign keys of T and those of other tables that reference T's key.
   std::vector<std::string> fkDrops, recreate;
+  std::vector<std::pair<std::string, std::vector<std::string>>> uniques;  // the unique indexes, by name and columns
   std::string pkName;
   std::vector<std::string> pkCols;
   const bool hasPK =
@@ -1475,12 +1553,15 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
       keyWritten = keyWritten || prim;
       RequireWritten(
           CreateMSSQLIndex(T, i.name, ic, prim, i.type >= dac::ikUnique || prim, recreate, false, {}, {}, access, false));
+      if (!prim && i.type >= dac::ikUnique) uniques.emplace_back(i.name, ic);
     }
     if (hasPK && !keyWritten)
       RequireWritten(CreateMSSQLIndex(T, pkName, pkCols, true, true, recreate, false, {}, {}, access, false));
   }
   if (!access) {
     if (hasPK) RequireWritten(CheckCreateFK(T, pkName, &fkDrops, recreate, pkCols));
+    // A foreign key may reference a unique index as well as the key (3726 for either).
+    for (const auto& [name, columns] : uniques) RequireWritten(CheckCreateFK(T, name, &fkDrops, recreate, columns));
     struct Fk {
       std::string name, table, rules;
     };
@@ -1528,7 +1609,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     // The copy runs for every table that holds rows, whatever its first row looks like.
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " ON"});
     // A mend: after a table name the bare word TABLOCKX is an alias; the lock is the table hint.
-    statement({"IF EXISTS(" + oldRows + ") INSERT INTO " + ScriptName(tmp) + "(", copyCols, ") SELECT ", copyCols,
+    statement({"IF EXISTS(" + oldRows + ") INSERT INTO " + ScriptName(tmp) + "(", copyCols, ") SELECT ", readCols,
                " FROM " + ScriptName(T) + " WITH (TABLOCKX)"});
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " OFF"});
     statement({"DROP TABLE " + ScriptName(T)});

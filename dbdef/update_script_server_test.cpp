@@ -1126,9 +1126,9 @@ TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
                 "-- AG.D: values longer than 8000 bytes are cut\n" +
                 moved("D", "NTEXT", "CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [D]))") +
                 "ALTER TABLE [AG] DROP CONSTRAINT [DF_AG_N]\nGO\n\n" +
-                moved("N", "INT", "CONVERT(INT, CONVERT(NVARCHAR(4000), [N]))") +
+                moved("N", "INT", "CONVERT(INT, NULLIF(CONVERT(NVARCHAR(4000), [N]), ''))") +
                 "-- The default (N'd') of AG.N does not fit INT and is dropped\n" +
-                moved("T", "DATETIME", "CONVERT(DATETIME, CONVERT(NVARCHAR(4000), [T]), 120)") +
+                moved("T", "DATETIME", "CONVERT(DATETIME, NULLIF(CONVERT(NVARCHAR(4000), [T]), ''), 120)") +
                 "-- AG.X: values longer than 40 bytes are cut\n" +
                 moved("X", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [X])))") +
                 "-- AG.G is left as it is: SQL Server converts no INT into IMAGE\n\n");
@@ -1313,13 +1313,13 @@ TEST(UpdateScriptServer, KeysAreMadeAgainAfterEveryColumnOfThemChanged) {
   EXPECT_EQ(Body(r),
             "ALTER TABLE [ZU_EI_EIK] DROP CONSTRAINT [FK_ZU_EI_EIK_EIKNR]\nGO\n"
             "ALTER TABLE [EINHEITKAT] DROP CONSTRAINT [PK_EINHEITKAT]\nGO\n"
+            "DROP INDEX [ZU_EI_EIK].[IX_ZU_BEM]\nGO\n"
             "UPDATE [EINHEITKAT] SET [EIKNR] = 0 WHERE [EIKNR] IS NULL\nGO\n\n\n"
             "ALTER TABLE [EINHEITKAT] ALTER COLUMN \t[EIKNR]                         \tINT NOT NULL\nGO\n\n"
-            "DROP INDEX [ZU_EI_EIK].[IX_ZU_BEM]\nGO\n"
             "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[EIKNR]                         \tINT\nGO\n\n"
             "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[BEM]                           \tNVARCHAR(MAX)\nGO\n\n"
             "ALTER TABLE [ZU_EI_EIK] ADD [_TMP_AM_] DATETIME\nGO\n\n"
-            "UPDATE [ZU_EI_EIK] SET [_TMP_AM_] = CONVERT(DATETIME, [AM], 120)\nGO\n\n"
+            "UPDATE [ZU_EI_EIK] SET [_TMP_AM_] = CONVERT(DATETIME, NULLIF([AM], ''), 120)\nGO\n\n"
             "ALTER TABLE [ZU_EI_EIK] DROP COLUMN [AM]\nGO\n\n"
             "EXEC sp_rename 'ZU_EI_EIK._TMP_AM_', 'AM', 'COLUMN'\nGO\n\n"
             "ALTER TABLE [ZU_EI_EIK] DROP CONSTRAINT [DF_ZU_S]\nGO\n\n"
@@ -5385,6 +5385,127 @@ TEST(UpdateScriptServer, TextsThatBecomeOneNumberUnderAKeyDoNotStopTheScript) {
         runs.push_back({names.back().c_str(), driver, asKey ? key : unique, dest(version, std::string(driver) == "Ora", asKey),
                         rows(asKey, second), "T", "A", "1", control});
       }
+  RunDrifts(runs);
+}
+
+// An empty text moved into a number, a date or a GUID: SQL Server's conversion would make it 0,
+// 1900-01-01 or refuse it (8169), Oracle holds it as NULL already; on every server it becomes
+// NULL. Into a column the definition makes NOT NULL it cannot go, and the column is left as it
+// is. The controls: a value that converts, the same empty text on Oracle, a nullable column.
+TEST(UpdateScriptServer, EmptyTextsBecomeNullInNumbersAndDates) {
+  auto source = [](const char* type, bool notNull) {
+    return std::vector<std::string>{std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + type + (notNull ? " NOT NULL" : "") +
+                                    ", CONSTRAINT PK_T PRIMARY KEY (K))"};
+  };
+  auto dest = [](const char* version, bool ora) {
+    return std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+           (ora ? "NVARCHAR2(40)" : "NVARCHAR(40)") + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  auto row = [](const char* a) { return std::vector<std::string>{std::string("INSERT INTO T (K, A) VALUES (1, '") + a + "')"}; };
+  std::vector<DriftRun> runs;
+  std::deque<std::string> names;
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}}) {
+    const bool ora = std::string(driver) == "Ora";
+    for (const auto& [type, value, converted] :
+         {std::tuple{"INTEGER", "5", "5"}, std::tuple{"DOUBLE", "2.5", "2.5"}, std::tuple{"DATETIME", "2024-01-02", "2024-01-02 00:00:00"},
+          std::tuple{"GUID", "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}", "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"}}) {
+      // Oracle leaves a GUID text in its column (RAW(16) holds no braces).
+      if (ora && std::string(type) == "GUID") continue;
+      auto add = [&](const std::string& what, std::vector<std::string> src, const char* a, const char* kept, bool empty) {
+        names.push_back(std::string(server) + ", " + what + " into " + type);
+        runs.push_back({names.back().c_str(), driver, std::move(src), dest(version, ora), row(a), "T", "A", kept, empty});
+      };
+      add("a value (control)", source(type, false), value, converted, true);
+      add(std::string("an empty text") + (ora ? " (control)" : ""), source(type, false), "", "~", true);
+      // Oracle holds an empty text as NULL, which no NOT NULL column takes.
+      if (ora) continue;
+      add("blanks", source(type, false), "  ", "~", true);
+      add("an empty text, NOT NULL", source(type, true), "", "", false);
+    }
+  }
+  RunDrifts(runs);
+}
+
+// The neighbours of texts that become one number under a key: dates written in two forms
+// ('2024-01-02' and the same day at 00:00:00), one GUID with and without braces, and on SQL Server an
+// empty text beside a NULL (both NULL after the change; SQL Server's unique index takes one NULL,
+// Oracle's any number). The controls: values that stay apart.
+TEST(UpdateScriptServer, TextsThatBecomeOneDateOrGuidUnderAKeyLeaveTheirColumn) {
+  auto source = [](const char* type) {
+    return std::vector<std::string>{std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + type +
+                                        ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                    "CREATE UNIQUE INDEX UX_T_A ON T (A)"};
+  };
+  auto dest = [](const char* version, bool ora) {
+    return std::string(version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, A " +
+           (ora ? "NVARCHAR2(40)" : "NVARCHAR(40)") + ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX UX_T_A ON T (A)\n";
+  };
+  auto rows = [](const char* first, const char* second) {
+    auto value = [](const char* v) { return v ? "'" + std::string(v) + "'" : std::string("NULL"); };
+    return std::vector<std::string>{"INSERT INTO T (K, A) VALUES (1, " + value(first) + ")",
+                                    "INSERT INTO T (K, A) VALUES (2, " + value(second) + ")"};
+  };
+  const char* const guid = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+  const std::string braced = std::string("{") + guid + "}";
+  std::vector<DriftRun> runs;
+  std::deque<std::string> names;
+  for (const auto& [server, driver, version] :
+       {std::tuple{"SQL Server 15", "MSSQL", kSS15}, std::tuple{"SQL Server 8", "MSSQL", kSS8},
+        std::tuple{"Oracle 19", "Ora", kOra19}, std::tuple{"Oracle 11", "Ora", kOra11}}) {
+    const bool ora = std::string(driver) == "Ora";
+    auto add = [&](const std::string& what, const char* type, const char* first, const char* second, const char* kept, bool apart) {
+      names.push_back(std::string(server) + ", " + what + (apart ? " (control)" : ""));
+      runs.push_back({names.back().c_str(), driver, source(type), dest(version, ora), rows(first, second), "T", "A", kept, apart});
+    };
+    add("one day in two forms", "DATETIME", "2024-01-02", "2024-01-02 00:00:00", "2024-01-02", false);
+    add("two days", "DATETIME", "2024-01-02", "2024-01-03", "2024-01-02 00:00:00", true);
+    if (ora) continue;
+    add("one GUID with and without braces", "GUID", guid, braced.c_str(), guid, false);
+    add("an empty text beside a NULL", "INTEGER", "", nullptr, "", false);
+    add("an empty text beside a number", "INTEGER", "", "2", "~", true);
+  }
+  RunDrifts(runs);
+}
+
+// A table SQL Server rebuilds for its counter copies a text column that becomes a number or a
+// date by the conversion a moved column gets (style 120, an empty text as NULL), and keeps a
+// column whose texts do not convert or become one value under a key in its type. The controls:
+// texts that convert.
+TEST(UpdateScriptServer, RebuiltTablesConvertTheirTextsAsMovedColumnsDo) {
+  auto source = [](const char* type, bool unique) {
+    std::vector<std::string> s{std::string("CREATE TABLE T (K COUNTER, A ") + type + ", CONSTRAINT PK_T PRIMARY KEY (K))"};
+    if (unique) s.push_back("CREATE UNIQUE INDEX UX_T_A ON T (A)");
+    return s;
+  };
+  auto dest = [](const char* version, bool unique) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(40), CONSTRAINT PK_T PRIMARY KEY (K))\n" +
+           (unique ? "CREATE UNIQUE INDEX UX_T_A ON T (A)\n" : "");
+  };
+  auto rows = [](std::initializer_list<const char*> values) {
+    std::vector<std::string> out;
+    int k = 0;
+    for (const char* v : values) out.push_back("INSERT INTO T (K, A) VALUES (" + std::to_string(++k) + ", '" + v + "')");
+    return out;
+  };
+  std::vector<DriftRun> runs;
+  std::deque<std::string> names;
+  for (const char* version : {kSS15, kSS8}) {
+    auto add = [&](const std::string& what, const char* type, bool unique, std::vector<std::string> values, const char* kept,
+                   bool converts) {
+      names.push_back(std::string(version == kSS15 ? "SQL Server 15, " : "SQL Server 8, ") + what);
+      runs.push_back({names.back().c_str(), "MSSQL", source(type, unique), dest(version, unique), std::move(values), "T", "A",
+                      kept, converts});
+    };
+    add("a number (control)", "INTEGER", false, rows({"5"}), "5", true);
+    add("an empty text into a number", "INTEGER", false, rows({""}), "~", true);
+    add("a text that is no number", "INTEGER", false, rows({"abc"}), "abc", false);
+    add("a date (control)", "DATETIME", false, rows({"2024-01-02 03:04:05"}), "2024-01-02 03:04:05", true);
+    add("an empty text into a date", "DATETIME", false, rows({""}), "~", true);
+    add("two numbers under a key (control)", "INTEGER", true, rows({"1", "2"}), "1", true);
+    add("one number in two forms under a key", "INTEGER", true, rows({"1", "01"}), "1", false);
+  }
   RunDrifts(runs);
 }
 

@@ -1700,7 +1700,7 @@ class RowReader {
         "GETDATE", "GETUTCDATE", "SYSDATETIME", "TO_DATE", "TO_TIMESTAMP", "TO_CHAR", "TO_NCHAR", "TO_CLOB", "TO_NCLOB",
         "TO_NUMBER", "TO_BLOB", "HEXTORAW", "RAWTOHEX", "TO_LOB", "UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_NVARCHAR2",
         "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR", "NLS_CHARSET_ID", "DATALENGTH", "LEN", "REPLACE", "LENGTH", "LENGTHB",
-        "DBMS_LOB.GETLENGTH", "UTL_RAW.LENGTH", "UPPER", "LOWER", "NEWID"};
+        "DBMS_LOB.GETLENGTH", "UTL_RAW.LENGTH", "UPPER", "LOWER", "NEWID", "NULLIF"};
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view f) { return name == f; })) {
       SkipToClose();
       return {};
@@ -1733,6 +1733,16 @@ class RowReader {
         throw DacError(ErrorKind::kOther, std::string("ORA-00932: inconsistent datatypes: expected ") + expected + " got BLOB",
                        932, "42000");
     };
+    if (name == "NULLIF") {
+      // NULLIF(value, literal): NULL where the value equals the literal as "=" compares them, else
+      // the value. A TEXT, NTEXT or IMAGE value takes no "=" on SQL Server: not modelled here.
+      if (args.size() != 2 || args[1].kind != Expr::kConst) return {};
+      if (!ora && Is(from, {"TEXT", "NTEXT", "IMAGE"})) throw TestServerState::NotModelled("NULLIF of " + from);
+      const bool padded = ora && TestServerState::BlankPaddedType(from) && TestServerState::BlankPaddedType(args[1].type);
+      return Call(std::move(args[0]), from, [&s = s_, other = args[1].value, padded](const Value& v) {
+        return !v.IsNull() && !other.IsNull() && s.CompareAsServer(v, other, padded) == 0 ? Value::Null() : v;
+      });
+    }
     if (name == "REPLACE") {
       // REPLACE(text, search, replacement) with literal search and replacement texts.
       const std::optional<std::string> search = text_arg(1);

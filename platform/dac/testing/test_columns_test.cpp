@@ -2398,6 +2398,26 @@ TEST(TestServerRows, NumbersAreRoundedToTheScaleOfTheirColumn) {
   }
 }
 
+// NULLIF(value, literal) gives NULL where the value equals the literal as the server's "=" has it
+// (SQL Server past case and trailing blanks, Oracle letter by letter), else the value.
+TEST(TestServerRows, NullIfGivesNullWhereTheValueEqualsTheLiteral) {
+  const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+      {"MSSQL", "''", "''", "~"},     {"MSSQL", "'  '", "''", "~"}, {"MSSQL", "'X'", "'x'", "~"},
+      {"MSSQL", "'x'", "''", "x"},    {"Ora", "'x'", "'x'", "~"},   {"Ora", "'X'", "'x'", "X"},
+      {"Ora", "'x '", "'x'", "x "},
+  };
+  for (const auto& [driver, value, literal, read] : cases) {
+    SCOPED_TRACE(std::string(driver) + ": " + value + ", " + literal);
+    const bool ora = std::string(driver) == "Ora";
+    TestServer server(driver, ora ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
+    Exec(*conn, ora ? "CREATE TABLE R (A VARCHAR2(10), B VARCHAR2(10))" : "CREATE TABLE R (A VARCHAR(10), B VARCHAR(10))");
+    Exec(*conn, std::string("INSERT INTO R (A) VALUES (") + value + ")");
+    ASSERT_EQ(Outcome(*conn, std::string("UPDATE R SET B = NULLIF(A, ") + literal + ")"), "accepted");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM R")), (std::vector<std::string>{read}));
+  }
+}
+
 // A refused INSERT adds none of its rows: a key taken (also by the second row of an INSERT ...
 // SELECT whose first row is new), a CHECK, a parent missing. The rows of both tables after it are
 // those before; control: the same statements with values the constraints take add their rows.
