@@ -134,5 +134,34 @@ TEST(OraTriggerTakesSequence, FindsTheSequenceAnywhereInTheCode) {
   for (const auto& r : rows) EXPECT_EQ(OraTriggerTakesSequence(r.text, r.sequence), r.taken) << r.text;
 }
 
+// The sequence's next value as the fallback for a missing value, written as each of Oracle's
+// conditional forms gives it, and the words the reader must pass over (comments and literals
+// holding quotes, comment signs or other delimiters, quoted names holding them). FAILING for the
+// CASE, DECODE and NVL2 rows: only NVL and COALESCE are read as fallbacks, so such a trigger is
+// not found and the column is taken for a plain one. The controls: the same value assigned
+// plainly or under IF, and conditionals that give the column something else.
+TEST(OraTriggerFeedsColumnFromSequence, FallbackFormsAndTheWordsAroundThem) {
+  const FeedRow rows[] = {
+      {"IF :NEW.ID IS NULL THEN :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID", true},  // control
+      {":NEW.ID := CASE WHEN :NEW.ID IS NULL THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", true},
+      {":NEW.ID := CASE :NEW.ID WHEN 0 THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", true},
+      {":NEW.ID := DECODE(:NEW.ID, NULL, T_SEQ.NEXTVAL, :NEW.ID);", "ID", true},
+      {":NEW.ID := NVL2(:NEW.ID, :NEW.ID, T_SEQ.NEXTVAL);", "ID", true},
+      {"SELECT CASE WHEN :NEW.ID IS NULL THEN T_SEQ.NEXTVAL ELSE :NEW.ID END INTO :NEW.ID FROM DUAL;", "ID", true},
+      {":NEW.ID := CASE WHEN :NEW.ID IS NULL THEN 0 ELSE :NEW.ID END; X := T_SEQ.NEXTVAL;", "ID", false},  // control
+      {":NEW.ID := DECODE(:NEW.ID, NULL, 0, :NEW.ID);", "ID", false},                                 // control
+      // Words passed over.
+      {"V := '/*'; :NEW.ID := T_SEQ.NEXTVAL; W := '*/';", "ID", true},
+      {"-- it's\n:NEW.ID := T_SEQ.NEXTVAL;", "ID", true},
+      {"/* it's */ :NEW.ID := T_SEQ.NEXTVAL;", "ID", true},
+      {"V := q'!it's!'; :NEW.ID := T_SEQ.NEXTVAL;", "ID", true},
+      {"SELECT T_SEQ.NEXTVAL INTO :NEW.\"A--B\" FROM DUAL;", "\"A--B\"", true},
+      {"SELECT T_SEQ.NEXTVAL INTO :NEW.\"it's\" FROM DUAL;", "\"it's\"", true},
+      {":NEW.\xC4\xB1\x64 := T_SEQ.NEXTVAL;", "ID", true},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.text, r.column), r.fed) << r.column << " in " << r.text;
+}
+
 }  // namespace
 }  // namespace lorvik
