@@ -168,7 +168,9 @@ class SequenceFeedReader {
   // The sequence, as Oracle holds its name, or "".
   [[nodiscard]] std::string Sequence() {
     std::string sequence = Walk();
-    const std::vector<std::string> placeholders = std::move(placeholders_);
+    std::vector<std::string> placeholders = std::move(placeholders_);
+    std::sort(placeholders.begin(), placeholders.end());
+    placeholders.erase(std::unique(placeholders.begin(), placeholders.end()), placeholders.end());
     for (const std::string& p : placeholders) {
       if (!sequence.empty()) break;
       placeholder_ = p;
@@ -202,9 +204,9 @@ class SequenceFeedReader {
 
   // The new row's name: NEW unless the REFERENCING clause renames it.
   void FindRowName() {
-    const auto ref = std::find_if(t_.begin(), t_.end(), [](const PlSqlToken& k) { return k.name && k.text == "REFERENCING"; });
-    if (ref == t_.end()) return;
-    for (size_t j = static_cast<size_t>(ref - t_.begin()) + 1; Is(j, "NEW", true) || Is(j, "OLD", true) || Is(j, "PARENT", true);) {
+    size_t j = 0;
+    while (j < t_.size() && !Is(j, "REFERENCING", true)) ++j;
+    for (++j; Is(j, "NEW", true) || Is(j, "OLD", true) || Is(j, "PARENT", true);) {
       const bool is_new = t_[j].text == "NEW";
       j += Is(j + 1, "AS", true) ? 2 : 1;
       if (j >= t_.size() || !t_[j].name) break;
@@ -215,8 +217,8 @@ class SequenceFeedReader {
 
   // The column of :<row>.<column> at i, or nullptr.
   [[nodiscard]] const std::string* NewColumn(size_t i) const {
-    const bool at = Is(i, ":", false) && Is(i + 1, row_, true) && Is(i + 2, ".", false) && i + 3 < t_.size() && t_[i + 3].name;
-    return at ? &t_[i + 3].text : nullptr;
+    const bool at = Is(i, ":", false) && Is(i + 1, row_, true) && Is(i + 2, ".", false);
+    return at && i + 3 < t_.size() && t_[i + 3].name ? &t_[i + 3].text : nullptr;
   }
 
   // The first of words in [i, e) outside parentheses and nested CASE ... END; e when none.
@@ -258,6 +260,11 @@ class SequenceFeedReader {
   }
 
   static void Append(Vals& to, const Vals& from) { to.insert(to.end(), from.begin(), from.end()); }
+  // True when some value of v is of one of the kinds.
+  [[nodiscard]] static bool Any(const Vals& v, std::initializer_list<Val::Kind> kinds) {
+    const auto of = [&](const Val& x) { return std::find(kinds.begin(), kinds.end(), x.kind) != kinds.end(); };
+    return std::any_of(v.begin(), v.end(), of);
+  }
 
   [[nodiscard]] Vals Value(size_t b, size_t e) {
     if (b >= e) return {Val{}};
@@ -333,7 +340,8 @@ class SequenceFeedReader {
     while (w < e && Is(w, "WHEN", true)) {
       const size_t then = Next(w + 1, e, {"THEN"});
       const size_t end = Next(then + 1, e, {"WHEN", "ELSE"});
-      branches.push_back({simple ? Equal(subject, Value(w + 1, then), false) : Condition(w + 1, then), {then + 1, end}});
+      const Truth holds = simple ? Equal(subject, Value(w + 1, then), false) : Condition(w + 1, then);
+      branches.push_back({holds, {then + 1, end}});
       w = end;
     }
     return Choose(branches, w < e ? std::pair<size_t, size_t>{w + 1, e} : std::pair<size_t, size_t>{0, 0});
@@ -348,10 +356,13 @@ class SequenceFeedReader {
         if (placeholder_.empty() && (x.column || y.column) && (x.kind == Val::kLiteral || y.kind == Val::kLiteral))
           placeholders_.push_back(x.kind == Val::kLiteral ? x.text : y.text);
         Truth one = Truth::kMaybe;
-        if (x.kind == Val::kNull || y.kind == Val::kNull)
-          one = !null_matches ? Truth::kNull : x.kind == y.kind ? Truth::kTrue : y.kind == Val::kOther || x.kind == Val::kOther ? Truth::kMaybe : Truth::kFalse;
-        else if (x.kind == Val::kLiteral && y.kind == Val::kLiteral)
+        if (x.kind == Val::kNull || y.kind == Val::kNull) {
+          if (!null_matches) one = Truth::kNull;
+          else if (x.kind == y.kind) one = Truth::kTrue;
+          else if (x.kind != Val::kOther && y.kind != Val::kOther) one = Truth::kFalse;
+        } else if (x.kind == Val::kLiteral && y.kind == Val::kLiteral) {
           one = x.text == y.text ? Truth::kTrue : Truth::kFalse;
+        }
         all = !all || *all == one ? one : Truth::kMaybe;
       }
     }
@@ -378,25 +389,23 @@ class SequenceFeedReader {
       const bool negated = Is(k + 1, "NOT", true);
       if (!Is(k + (negated ? 2 : 1), "NULL", true)) return Truth::kMaybe;
       const Vals v = Value(b, k);
-      const bool may_null = std::any_of(v.begin(), v.end(), [](const Val& x) { return x.kind != Val::kLiteral && x.kind != Val::kSequence; });
-      const bool may_value = std::any_of(v.begin(), v.end(), [](const Val& x) { return x.kind != Val::kNull; });
+      const bool may_null = Any(v, {Val::kNull, Val::kOther});
+      const bool may_value = Any(v, {Val::kLiteral, Val::kSequence, Val::kOther});
       const Truth null = may_null && may_value ? Truth::kMaybe : may_null ? Truth::kTrue : Truth::kFalse;
       return negated ? Not(null) : null;
     }
     const size_t k = Next(b, e, {"=", "<", ">", "!", "^"});
     if (k >= e) return Truth::kMaybe;
-    const bool equal = t_[k].text == "=";
-    const bool unequal = !equal && (Is(k + 1, "=", false) ? t_[k].text != "<" && t_[k].text != ">"   : Is(k + 1, ">", false));
-    const size_t right = k + (equal ? 1 : Is(k + 1, "=", false) || Is(k + 1, ">", false) ? 2 : 1);
+    // =, <>, !=, ^=, <, >, <=, >=: one sign or two.
+    const bool two = t_[k].text != "=" && (Is(k + 1, "=", false) || Is(k + 1, ">", false));
+    const std::string op = t_[k].text + (two ? t_[k + 1].text : "");
     const Vals l = Value(b, k);
-    const Vals r = Value(right, e);
-    if (equal || unequal) {
-      const Truth same = Equal(l, r, false);
-      return unequal ? Not(same) : same;
-    }
+    const Vals r = Value(k + op.size(), e);
+    if (op == "=") return Equal(l, r, false);
+    if (op == "<>" || op == "!=" || op == "^=") return Not(Equal(l, r, false));
     // An order against a surely null side is unknown truth.
-    const auto null = [](const Vals& v) { return std::all_of(v.begin(), v.end(), [](const Val& x) { return x.kind == Val::kNull; }); };
-    return null(l) || null(r) ? Truth::kNull : Truth::kMaybe;
+    const auto surely_null = [](const Vals& v) { return !Any(v, {Val::kLiteral, Val::kSequence, Val::kOther}); };
+    return surely_null(l) || surely_null(r) ? Truth::kNull : Truth::kMaybe;
   }
 
   // The sequence an assignment's value [b, e) may be, or "".
@@ -410,12 +419,13 @@ class SequenceFeedReader {
   [[nodiscard]] std::string Walk() {
     std::vector<Block> blocks;
     const auto reachable = [&] {
-      return std::all_of(blocks.begin(), blocks.end(), [](const Block& k) { return k.reached == Truth::kTrue || k.reached == Truth::kMaybe; });
+      return std::none_of(blocks.begin(), blocks.end(),
+                          [](const Block& k) { return k.reached == Truth::kFalse || k.reached == Truth::kNull; });
     };
-    // The truth of the branch after `conditions`: none of them held.
+    // The truth of the branch after `conditions`: none of them held (an unknown truth did not).
     const auto after = [](const std::vector<Truth>& conditions) {
       Truth out = Truth::kTrue;
-      for (const Truth c : conditions) out = And(out, c == Truth::kTrue ? Truth::kFalse : c == Truth::kMaybe ? Truth::kMaybe : Truth::kTrue);
+      for (const Truth c : conditions) out = And(out, c == Truth::kNull ? Truth::kTrue : Not(c));
       return out;
     };
     for (size_t i = 0; i < t_.size(); ++i) {
