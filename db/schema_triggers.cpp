@@ -2,6 +2,8 @@
 #include "db/schema_triggers.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 
 #include "core/exception_log.h"
 #include "platform/dac/connection.h"
@@ -88,7 +90,8 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
 namespace {
 
 // The words of PL/SQL text: names as Oracle holds them (a bare one upper-cased, a quoted one
-// exact), ":=" and single signs; blanks, line breaks, comments and string literals are skipped.
+// exact), literals (their text after a leading quote; '' in Oracle is NULL), ":=" and single
+// signs; blanks, line breaks and comments are skipped.
 struct PlSqlToken {
   std::string text;
   bool name = false;
@@ -114,15 +117,22 @@ struct PlSqlToken {
       const size_t end = text.find("*/", i + 2);
       i = end == std::string_view::npos ? text.size() : end + 2;
     } else if (c == '\'') {
-      // '' inside a literal is one quote: the scan goes on from the next one.
-      const size_t end = text.find('\'', i + 1);
-      i = end == std::string_view::npos ? text.size() : end + 1;
+      // '' inside a literal is one quote.
+      std::string literal = "'";
+      for (++i; i < text.size(); ++i) {
+        if (text[i] == '\'' && (i + 1 >= text.size() || text[i + 1] != '\'')) break;
+        if (text[i] == '\'') ++i;
+        literal += text[i];
+      }
+      i = std::min(i + 1, text.size());
+      out.push_back({std::move(literal), false});
     } else if (const size_t open = QuoteLiteralOpening(text, i); open != std::string_view::npos) {
       // The literal ends only at its closing sign followed by a quote: quotes inside are text.
       const char o = text[open];
       const char closing = o == '[' ? ']' : o == '{' ? '}' : o == '(' ? ')' : o == '<' ? '>' : o;
-      const size_t end = text.find(std::string{closing, '\''}, open + 1);
-      i = end == std::string_view::npos ? text.size() : end + 2;
+      const size_t end = std::min(text.find(std::string{closing, '\''}, open + 1), text.size());
+      out.push_back({"'" + std::string(text.substr(open + 1, end - open - 1)), false});
+      i = end == text.size() ? end : end + 2;
     } else if (c == '"') {
       const size_t end = text.find('"', i + 1);
       if (end == std::string_view::npos) break;
@@ -143,111 +153,336 @@ struct PlSqlToken {
   return out;
 }
 
-}  // namespace
+// Reads whether a trigger gives one column a sequence's next value when the row arrives without
+// a value for it: the column null, or holding a value the code tests it against as a placeholder
+// (CASE :NEW.ID WHEN 0 ...). The code is read once for each such arrival; an assignment counts
+// when it may be reached (an IF whose condition cannot be decided may be) and its value may be
+// the sequence's next value there. So NVL, COALESCE, NVL2, DECODE and CASE need no rule each, and
+// a form that takes the sequence only for a given value, or for another column, does not count.
+class SequenceFeedReader {
+ public:
+  SequenceFeedReader(std::string_view text, std::string column) : t_(PlSqlTokens(text)), column_(std::move(column)) {
+    FindRowName();
+  }
 
-namespace {
+  // The sequence, as Oracle holds its name, or "".
+  [[nodiscard]] std::string Sequence() {
+    std::string sequence = Walk();
+    std::vector<std::string> placeholders = std::move(placeholders_);
+    std::sort(placeholders.begin(), placeholders.end());
+    placeholders.erase(std::unique(placeholders.begin(), placeholders.end()), placeholders.end());
+    for (const std::string& p : placeholders) {
+      if (!sequence.empty()) break;
+      placeholder_ = p;
+      sequence = Walk();
+    }
+    return sequence;
+  }
 
-// One assignment of a sequence's next value to a column of the new row, both names as Oracle
-// holds them.
-struct SequenceFeed {
-  std::string column;
-  std::string sequence;
-};
-
-// Every column the trigger text gives a sequence's next value, with that sequence, in the order
-// of the text.
-[[nodiscard]] std::vector<SequenceFeed> OraTriggerSequenceFeeds(std::string_view TriggerText) {
-  const std::vector<PlSqlToken> t = PlSqlTokens(TriggerText);
-  const auto is = [&](size_t i, std::string_view word, bool name) {
-    return i < t.size() && t[i].name == name && t[i].text == word;
+ private:
+  // What an expression may give: null, a literal, a sequence's next value, or something else.
+  struct Val {
+    enum Kind { kNull, kLiteral, kSequence, kOther } kind = kOther;
+    std::string text;
+    bool column = false;  // the column's own incoming value
   };
+  using Vals = std::vector<Val>;
+  // kNull is SQL's unknown truth (a comparison with null): like false, no branch is taken on it.
+  // kMaybe: the reader cannot decide.
+  enum class Truth { kTrue, kFalse, kNull, kMaybe };
+  // An IF or CASE the walk is inside, with the truth of the IF's branches so far.
+  struct Block {
+    bool is_if = false;
+    std::vector<Truth> conditions;
+    Truth reached = Truth::kTrue;
+  };
+
+  [[nodiscard]] bool Is(size_t i, std::string_view word, bool name) const {
+    return i < t_.size() && t_[i].name == name && t_[i].text == word;
+  }
+  [[nodiscard]] bool IsLiteral(size_t i) const { return !t_[i].name && t_[i].text.starts_with('\''); }
+
   // The new row's name: NEW unless the REFERENCING clause renames it.
-  std::string row = "NEW";
-  if (const auto ref = std::find_if(t.begin(), t.end(), [](const PlSqlToken& k) { return k.name && k.text == "REFERENCING"; });
-      ref != t.end()) {
-    for (size_t j = static_cast<size_t>(ref - t.begin()) + 1; is(j, "NEW", true) || is(j, "OLD", true) || is(j, "PARENT", true);) {
-      const bool is_new = t[j].text == "NEW";
-      j += is(j + 1, "AS", true) ? 2 : 1;
-      if (j >= t.size() || !t[j].name) break;
-      if (is_new) row = t[j].text;
+  void FindRowName() {
+    size_t j = 0;
+    while (j < t_.size() && !Is(j, "REFERENCING", true)) ++j;
+    for (++j; Is(j, "NEW", true) || Is(j, "OLD", true) || Is(j, "PARENT", true);) {
+      const bool is_new = t_[j].text == "NEW";
+      j += Is(j + 1, "AS", true) ? 2 : 1;
+      if (j >= t_.size() || !t_[j].name) break;
+      if (is_new) row_ = t_[j].text;
       ++j;
     }
   }
+
   // The column of :<row>.<column> at i, or nullptr.
-  const auto new_column = [&](size_t i) -> const std::string* {
-    const bool at = is(i, ":", false) && is(i + 1, row, true) && is(i + 2, ".", false) && i + 3 < t.size() && t[i + 3].name;
-    return at ? &t[i + 3].text : nullptr;
-  };
-  // The items of a list from i, split at its commas, up to the ")", ";", INTO or FROM that ends
-  // it (the index of which goes to `past`); each item as [begin, end).
-  const auto items = [&](size_t i, size_t& past) {
-    std::vector<std::pair<size_t, size_t>> out;
-    size_t begin = i;
+  [[nodiscard]] const std::string* NewColumn(size_t i) const {
+    const bool at = Is(i, ":", false) && Is(i + 1, row_, true) && Is(i + 2, ".", false);
+    return at && i + 3 < t_.size() && t_[i + 3].name ? &t_[i + 3].text : nullptr;
+  }
+
+  // The first of words in [i, e) outside parentheses and nested CASE ... END; e when none.
+  [[nodiscard]] size_t Next(size_t i, size_t e, std::initializer_list<std::string_view> words) const {
     int depth = 0;
-    for (; i < t.size(); ++i) {
-      if (is(i, "(", false)) {
+    for (; i < e; ++i) {
+      if (Is(i, "(", false) || Is(i, "CASE", true)) {
         ++depth;
       } else if (depth > 0) {
-        if (is(i, ")", false)) --depth;
-      } else if (is(i, ",", false)) {
-        out.emplace_back(begin, i);
-        begin = i + 1;
-      } else if (is(i, ")", false) || is(i, ";", false) || is(i, "INTO", true) || is(i, "FROM", true)) {
-        break;
+        if (Is(i, ")", false) || Is(i, "END", true)) --depth;
+      } else if (!IsLiteral(i) && std::find(words.begin(), words.end(), t_[i].text) != words.end()) {
+        return i;
       }
     }
-    out.emplace_back(begin, i);
-    past = i;
-    return out;
-  };
-  // The sequence when [b, e) is <sequence>.NEXTVAL (the name maybe with its owner), or NVL or
-  // COALESCE with such a value among its arguments; "" otherwise.
-  const auto fed = [&](const auto& self, size_t b, size_t e) -> std::string {
-    if (e - b >= 3 && t[b].name && is(e - 1, "NEXTVAL", true)) {
-      size_t i = b + 1;
-      while (i + 1 < e && is(i, ".", false) && t[i + 1].name) i += 2;
-      if (i == e) return t[e - 3].text;
-    }
-    if ((is(b, "NVL", true) || is(b, "COALESCE", true)) && is(b + 1, "(", false)) {
-      size_t past = 0;
-      const auto args = items(b + 2, past);
-      if (past + 1 != e || !is(past, ")", false)) return {};
-      for (const auto& [first, last] : args)
-        if (std::string sequence = self(self, first, last); !sequence.empty()) return sequence;
-    }
-    return {};
-  };
-  std::vector<SequenceFeed> out;
-  const auto note = [&](const std::string* column, std::string sequence) {
-    if (column != nullptr && !sequence.empty()) out.push_back({*column, std::move(sequence)});
-  };
-  for (size_t i = 0; i < t.size(); ++i) {
-    size_t past = 0;
-    // :NEW.<column> := <sequence>.NEXTVAL
-    if (const std::string* column = new_column(i); column != nullptr && is(i + 4, ":=", false)) {
-      const auto value = items(i + 5, past);
-      if (value.size() == 1) note(column, fed(fed, value[0].first, value[0].second));
-    }
-    // SELECT <value>, ... INTO <target>, ...: each value goes to the target in its place.
-    if (is(i, "SELECT", true)) {
-      const auto values = items(i + 1, past);
-      if (!is(past, "INTO", true)) continue;
-      const auto targets = items(past + 1, past);
-      for (size_t k = 0; k < targets.size() && k < values.size(); ++k)
-        if (targets[k].second - targets[k].first == 4)
-          note(new_column(targets[k].first), fed(fed, values[k].first, values[k].second));
+    return e;
+  }
+
+  // The items of a list from i, split at its commas, up to the ")", ";", INTO or FROM that ends
+  // it (the index of which goes to `past`); each item as [begin, end).
+  [[nodiscard]] std::vector<std::pair<size_t, size_t>> Items(size_t i, size_t& past) const {
+    std::vector<std::pair<size_t, size_t>> out;
+    for (size_t end = 0;; i = end + 1) {
+      end = Next(i, t_.size(), {",", ")", ";", "INTO", "FROM"});
+      out.emplace_back(i, end);
+      if (!Is(end, ",", false)) {
+        past = end;
+        return out;
+      }
     }
   }
-  return out;
-}
+
+  // The function arguments of NAME ( ... ) spanning [b, e), or none when [b, e) is no call.
+  [[nodiscard]] std::vector<std::pair<size_t, size_t>> Arguments(size_t b, size_t e) const {
+    size_t past = 0;
+    if (e - b < 3 || !Is(b + 1, "(", false)) return {};
+    auto args = Items(b + 2, past);
+    if (past + 1 != e || !Is(past, ")", false)) return {};
+    return args;
+  }
+
+  static void Append(Vals& to, const Vals& from) { to.insert(to.end(), from.begin(), from.end()); }
+  // True when some value of v is of one of the kinds.
+  [[nodiscard]] static bool Any(const Vals& v, std::initializer_list<Val::Kind> kinds) {
+    const auto of = [&](const Val& x) { return std::find(kinds.begin(), kinds.end(), x.kind) != kinds.end(); };
+    return std::any_of(v.begin(), v.end(), of);
+  }
+
+  [[nodiscard]] Vals Value(size_t b, size_t e) {
+    if (b >= e) return {Val{}};
+    if (Is(b, "(", false) && Next(b + 1, e, {")"}) == e - 1) return Value(b + 1, e - 1);
+    if (e - b == 1) {
+      const std::string& w = t_[b].text;
+      if (Is(b, "NULL", true) || (IsLiteral(b) && w.size() == 1)) return {Val{Val::kNull, {}}};
+      if (IsLiteral(b) || (t_[b].name && os::IsAsciiDigit(w.front()))) return {Val{Val::kLiteral, w}};
+    }
+    // <sequence>.NEXTVAL, the name maybe with its owner.
+    if (e - b >= 3 && t_[b].name && Is(e - 1, "NEXTVAL", true)) {
+      size_t i = b + 1;
+      while (i + 1 < e && Is(i, ".", false) && t_[i + 1].name) i += 2;
+      if (i == e) return {Val{Val::kSequence, t_[e - 3].text}};
+    }
+    if (e - b == 4 && NewColumn(b) != nullptr && *NewColumn(b) == column_) {
+      if (placeholder_.empty()) return {Val{Val::kNull, {}, true}};
+      return {Val{Val::kLiteral, placeholder_, true}};
+    }
+    if (Is(b, "CASE", true) && Is(e - 1, "END", true)) return Case(b + 1, e - 1);
+    const auto args = Arguments(b, e);
+    if (args.empty()) return {Val{}};
+    if (Is(b, "NVL", true) || Is(b, "COALESCE", true)) return Coalesce(args, 0);
+    if (Is(b, "NVL2", true) && args.size() == 3) {
+      Vals out;
+      for (const Val& v : Value(args[0].first, args[0].second)) {
+        if (v.kind != Val::kNull) Append(out, Value(args[1].first, args[1].second));
+        if (v.kind == Val::kNull || v.kind == Val::kOther) Append(out, Value(args[2].first, args[2].second));
+      }
+      return out;
+    }
+    if (Is(b, "DECODE", true) && args.size() >= 3) {
+      // DECODE takes a null search as matching a null subject.
+      const Vals subject = Value(args[0].first, args[0].second);
+      std::vector<std::pair<Truth, std::pair<size_t, size_t>>> branches;
+      size_t k = 1;
+      for (; k + 1 < args.size(); k += 2)
+        branches.push_back({Equal(subject, Value(args[k].first, args[k].second), true), args[k + 1]});
+      return Choose(branches, k < args.size() ? args[k] : std::pair<size_t, size_t>{0, 0});
+    }
+    return {Val{}};
+  }
+
+  // NVL and COALESCE: the first argument from k that is not null.
+  [[nodiscard]] Vals Coalesce(const std::vector<std::pair<size_t, size_t>>& args, size_t k) {
+    Vals out;
+    for (const Val& v : Value(args[k].first, args[k].second)) {
+      if (v.kind != Val::kNull || k + 1 == args.size()) out.push_back(v);
+      if ((v.kind == Val::kNull || v.kind == Val::kOther) && k + 1 < args.size()) Append(out, Coalesce(args, k + 1));
+    }
+    return out;
+  }
+
+  // The value of the first branch whose truth holds, and of every one before it that may; the
+  // otherwise-branch (null when [0, 0)) when none surely holds.
+  [[nodiscard]] Vals Choose(const std::vector<std::pair<Truth, std::pair<size_t, size_t>>>& branches,
+                            std::pair<size_t, size_t> otherwise) {
+    Vals out;
+    for (const auto& [truth, value] : branches) {
+      if (truth == Truth::kTrue || truth == Truth::kMaybe) Append(out, Value(value.first, value.second));
+      if (truth == Truth::kTrue) return out;
+    }
+    Append(out, otherwise.second == 0 ? Vals{Val{Val::kNull, {}}} : Value(otherwise.first, otherwise.second));
+    return out;
+  }
+
+  // CASE [subject] WHEN ... THEN ... [ELSE ...] between CASE and END.
+  [[nodiscard]] Vals Case(size_t b, size_t e) {
+    size_t w = Next(b, e, {"WHEN"});
+    const bool simple = w != b;
+    const Vals subject = simple ? Value(b, w) : Vals{};
+    std::vector<std::pair<Truth, std::pair<size_t, size_t>>> branches;
+    while (w < e && Is(w, "WHEN", true)) {
+      const size_t then = Next(w + 1, e, {"THEN"});
+      const size_t end = Next(then + 1, e, {"WHEN", "ELSE"});
+      const Truth holds = simple ? Equal(subject, Value(w + 1, then), false) : Condition(w + 1, then);
+      branches.push_back({holds, {then + 1, end}});
+      w = end;
+    }
+    return Choose(branches, w < e ? std::pair<size_t, size_t>{w + 1, e} : std::pair<size_t, size_t>{0, 0});
+  }
+
+  // Whether a and b are equal; null_matches as DECODE compares. A literal the column's incoming
+  // value is tested against is a placeholder to read the code with.
+  [[nodiscard]] Truth Equal(const Vals& a, const Vals& b, bool null_matches) {
+    std::optional<Truth> all;
+    for (const Val& x : a) {
+      for (const Val& y : b) {
+        if (placeholder_.empty() && (x.column || y.column) && (x.kind == Val::kLiteral || y.kind == Val::kLiteral))
+          placeholders_.push_back(x.kind == Val::kLiteral ? x.text : y.text);
+        Truth one = Truth::kMaybe;
+        if (x.kind == Val::kNull || y.kind == Val::kNull) {
+          if (!null_matches) one = Truth::kNull;
+          else if (x.kind == y.kind) one = Truth::kTrue;
+          else if (x.kind != Val::kOther && y.kind != Val::kOther) one = Truth::kFalse;
+        } else if (x.kind == Val::kLiteral && y.kind == Val::kLiteral) {
+          one = x.text == y.text ? Truth::kTrue : Truth::kFalse;
+        }
+        all = !all || *all == one ? one : Truth::kMaybe;
+      }
+    }
+    return all.value_or(Truth::kMaybe);
+  }
+
+  [[nodiscard]] static Truth Not(Truth a) {
+    return a == Truth::kTrue ? Truth::kFalse : a == Truth::kFalse ? Truth::kTrue : a;
+  }
+  // Three-valued AND (OR through Not); kMaybe where the parts leave the answer open.
+  [[nodiscard]] static Truth And(Truth a, Truth b) {
+    if (a == Truth::kFalse || b == Truth::kFalse) return Truth::kFalse;
+    if (a == Truth::kMaybe || b == Truth::kMaybe) return Truth::kMaybe;
+    return a == Truth::kNull || b == Truth::kNull ? Truth::kNull : Truth::kTrue;
+  }
+
+  [[nodiscard]] Truth Condition(size_t b, size_t e) {
+    if (b >= e) return Truth::kMaybe;
+    if (const size_t k = Next(b, e, {"OR"}); k < e) return Not(And(Not(Condition(b, k)), Not(Condition(k + 1, e))));
+    if (const size_t k = Next(b, e, {"AND"}); k < e) return And(Condition(b, k), Condition(k + 1, e));
+    if (Is(b, "NOT", true)) return Not(Condition(b + 1, e));
+    if (Is(b, "(", false) && Next(b + 1, e, {")"}) == e - 1) return Condition(b + 1, e - 1);
+    if (const size_t k = Next(b, e, {"IS"}); k < e) {
+      const bool negated = Is(k + 1, "NOT", true);
+      if (!Is(k + (negated ? 2 : 1), "NULL", true)) return Truth::kMaybe;
+      const Vals v = Value(b, k);
+      const bool may_null = Any(v, {Val::kNull, Val::kOther});
+      const bool may_value = Any(v, {Val::kLiteral, Val::kSequence, Val::kOther});
+      const Truth null = may_null && may_value ? Truth::kMaybe : may_null ? Truth::kTrue : Truth::kFalse;
+      return negated ? Not(null) : null;
+    }
+    const size_t k = Next(b, e, {"=", "<", ">", "!", "^"});
+    if (k >= e) return Truth::kMaybe;
+    // =, <>, !=, ^=, <, >, <=, >=: one sign or two.
+    const bool two = t_[k].text != "=" && (Is(k + 1, "=", false) || Is(k + 1, ">", false));
+    const std::string op = t_[k].text + (two ? t_[k + 1].text : "");
+    const Vals l = Value(b, k);
+    const Vals r = Value(k + op.size(), e);
+    if (op == "=") return Equal(l, r, false);
+    if (op == "<>" || op == "!=" || op == "^=") return Not(Equal(l, r, false));
+    // An order against a surely null side is unknown truth.
+    const auto surely_null = [](const Vals& v) { return !Any(v, {Val::kLiteral, Val::kSequence, Val::kOther}); };
+    return surely_null(l) || surely_null(r) ? Truth::kNull : Truth::kMaybe;
+  }
+
+  // The sequence an assignment's value [b, e) may be, or "".
+  [[nodiscard]] std::string SequenceIn(size_t b, size_t e) {
+    for (const Val& v : Value(b, e))
+      if (v.kind == Val::kSequence) return v.text;
+    return {};
+  }
+
+  // One reading of the code: the sequence a reachable assignment gives the column, or "".
+  [[nodiscard]] std::string Walk() {
+    std::vector<Block> blocks;
+    const auto reachable = [&] {
+      return std::none_of(blocks.begin(), blocks.end(),
+                          [](const Block& k) { return k.reached == Truth::kFalse || k.reached == Truth::kNull; });
+    };
+    // The truth of the branch after `conditions`: none of them held (an unknown truth did not).
+    const auto after = [](const std::vector<Truth>& conditions) {
+      Truth out = Truth::kTrue;
+      for (const Truth c : conditions) out = And(out, c == Truth::kNull ? Truth::kTrue : Not(c));
+      return out;
+    };
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const bool in_if = !blocks.empty() && blocks.back().is_if;
+      if (Is(i, "CASE", true)) {
+        blocks.push_back({});
+      } else if (Is(i, "IF", true) || (in_if && Is(i, "ELSIF", true))) {
+        const size_t then = Next(i + 1, t_.size(), {"THEN"});
+        const Truth c = Condition(i + 1, then);
+        if (Is(i, "IF", true)) blocks.push_back({true, {}, Truth::kTrue});
+        blocks.back().reached = And(after(blocks.back().conditions), c);
+        blocks.back().conditions.push_back(c);
+        i = then;
+        continue;
+      } else if (in_if && Is(i, "ELSE", true)) {
+        blocks.back().reached = after(blocks.back().conditions);
+      } else if (Is(i, "END", true)) {
+        // END IF closes an IF, END or END CASE a CASE; END LOOP and a block's END close neither.
+        if (Is(i + 1, "IF", true) ? in_if : !Is(i + 1, "LOOP", true) && !blocks.empty() && !in_if) blocks.pop_back();
+        if (Is(i + 1, "IF", true) || Is(i + 1, "CASE", true) || Is(i + 1, "LOOP", true)) ++i;
+        continue;
+      }
+      if (!reachable()) continue;
+      size_t past = 0;
+      // :NEW.<column> := <value>
+      if (const std::string* column = NewColumn(i); column != nullptr && *column == column_ && Is(i + 4, ":=", false)) {
+        const auto value = Items(i + 5, past);
+        if (std::string s = value.size() == 1 ? SequenceIn(value[0].first, value[0].second) : ""; !s.empty()) return s;
+      }
+      // SELECT <value>, ... INTO <target>, ...: each value goes to the target in its place.
+      if (Is(i, "SELECT", true)) {
+        const auto values = Items(i + 1, past);
+        if (!Is(past, "INTO", true)) continue;
+        const auto targets = Items(past + 1, past);
+        for (size_t k = 0; k < targets.size() && k < values.size(); ++k) {
+          const std::string* column = targets[k].second - targets[k].first == 4 ? NewColumn(targets[k].first) : nullptr;
+          if (column == nullptr || *column != column_) continue;
+          if (std::string s = SequenceIn(values[k].first, values[k].second); !s.empty()) return s;
+        }
+      }
+    }
+    return {};
+  }
+
+  const std::vector<PlSqlToken> t_;
+  const std::string column_;
+  std::string row_ = "NEW";
+  // The reading under way: the column null (""), or holding this placeholder.
+  std::string placeholder_;
+  // The placeholders met while reading with the column null.
+  std::vector<std::string> placeholders_;
+};
 
 }  // namespace
 
 std::string OraTriggerSequenceOfColumn(std::string_view TriggerText, const std::string& Column) {
-  const std::string column = OraHeldName(Column);
-  for (SequenceFeed& f : OraTriggerSequenceFeeds(TriggerText))
-    if (f.column == column) return std::move(f.sequence);
-  return {};
+  return SequenceFeedReader(TriggerText, OraHeldName(Column)).Sequence();
 }
 
 bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column) {

@@ -116,6 +116,49 @@ TEST(OraTriggerSequenceOfColumn, NamesTheSequenceThatFeedsThisColumn) {
     EXPECT_EQ(OraTriggerSequenceOfColumn(r.text, r.column), r.sequence) << r.column << " in " << r.text;
 }
 
+// One rule for every form: the sequence counts when the column arrives without a value (null, or
+// a placeholder the code tests it against) and the code may then give it the sequence's next
+// value, through any conditional expression or IF. The sequence is named as for a plain
+// assignment. Not counted: the sequence taken only when the column has a value (NOT NULL, NVL2's
+// second place, DECODE's default, an order against null), an IF branch that null never reaches,
+// and another column fed. A literal in a SELECT list keeps the values in their targets' places.
+TEST(OraTriggerSequenceOfColumn, NamesTheSequenceGivenWhenTheColumnArrivesWithoutValue) {
+  const struct {
+    const char* text;
+    const char* column;
+    const char* sequence;
+  } rows[] = {
+      {":NEW.ID := T_SEQ.NEXTVAL;", "ID", "T_SEQ"},  // control
+      {":NEW.ID := CASE WHEN :NEW.ID IS NULL THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", "T_SEQ"},
+      {":NEW.ID := CASE :NEW.ID WHEN 0 THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", "T_SEQ"},
+      {":NEW.ID := DECODE(:NEW.ID, NULL, T_SEQ.NEXTVAL, :NEW.ID);", "ID", "T_SEQ"},
+      {":NEW.ID := DECODE(:NEW.ID, 0, T_SEQ.NEXTVAL, :NEW.ID);", "ID", "T_SEQ"},
+      {":NEW.ID := NVL2(:NEW.ID, :NEW.ID, T_SEQ.NEXTVAL);", "ID", "T_SEQ"},
+      {":NEW.ID := COALESCE(:NEW.ID, NULL, '', T_SEQ.NEXTVAL);", "ID", "T_SEQ"},
+      {":NEW.ID := CASE WHEN NOT (:NEW.ID IS NOT NULL AND :NEW.ID <> 0) THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID",
+       "T_SEQ"},
+      {"IF :NEW.ID IS NULL OR :NEW.ID = 0 THEN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END IF;", "ID", "T_SEQ"},
+      {"IF INSERTING THEN :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID", "T_SEQ"},
+      {"IF :NEW.ID IS NOT NULL THEN NULL; ELSE :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID", "T_SEQ"},
+      {"IF :NEW.X IS NULL THEN :NEW.X := 1; ELSIF :NEW.ID IS NULL THEN :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID",
+       "T_SEQ"},
+      {"SELECT 'A', T_SEQ.NEXTVAL INTO :NEW.NAME, :NEW.ID FROM DUAL;", "ID", "T_SEQ"},
+      // Only with a value, never reached, another column.
+      {":NEW.ID := CASE WHEN :NEW.ID IS NOT NULL THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", ""},
+      {":NEW.ID := NVL2(:NEW.ID, T_SEQ.NEXTVAL, :NEW.ID);", "ID", ""},
+      {":NEW.ID := DECODE(:NEW.ID, NULL, :NEW.ID, T_SEQ.NEXTVAL);", "ID", ""},
+      {":NEW.ID := CASE WHEN :NEW.ID > 0 THEN T_SEQ.NEXTVAL END;", "ID", ""},
+      {":NEW.ID := CASE :NEW.ID WHEN NULL THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", ""},
+      {"IF :NEW.ID IS NOT NULL THEN :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID", ""},
+      {"IF :NEW.ID IS NULL THEN :NEW.ID := 0; ELSE :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID", ""},
+      {"IF :NEW.ID IS NULL THEN :NEW.ID := CASE WHEN 1 = 1 THEN 0 ELSE T_SEQ.NEXTVAL END; END IF;", "ID", ""},
+      {":NEW.X := CASE WHEN :NEW.ID IS NULL THEN T_SEQ.NEXTVAL END;", "ID", ""},
+      {"SELECT 'A', T_SEQ.NEXTVAL INTO :NEW.NAME, :NEW.ID FROM DUAL;", "NAME", ""},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(OraTriggerSequenceOfColumn(r.text, r.column), r.sequence) << r.column << " in " << r.text;
+}
+
 // Whether a trigger's code takes a sequence's next value for any column or use, wherever the
 // sequence stands in the text; a comment or literal naming it does not count.
 TEST(OraTriggerTakesSequence, FindsTheSequenceAnywhereInTheCode) {
@@ -136,10 +179,10 @@ TEST(OraTriggerTakesSequence, FindsTheSequenceAnywhereInTheCode) {
 
 // The sequence's next value as the fallback for a missing value, written as each of Oracle's
 // conditional forms gives it, and the words the reader must pass over (comments and literals
-// holding quotes, comment signs or other delimiters, quoted names holding them). FAILING for the
-// CASE, DECODE and NVL2 rows: only NVL and COALESCE are read as fallbacks, so such a trigger is
-// not found and the column is taken for a plain one. The controls: the same value assigned
-// plainly or under IF, and conditionals that give the column something else.
+// holding quotes, comment signs or other delimiters, quoted names holding them). A CASE, DECODE or
+// NVL2 fallback not read as one leaves such a trigger unfound and the column taken for a plain
+// one. The controls: the same value assigned plainly or under IF, and conditionals that give the
+// column something else.
 TEST(OraTriggerFeedsColumnFromSequence, FallbackFormsAndTheWordsAroundThem) {
   const FeedRow rows[] = {
       {"IF :NEW.ID IS NULL THEN :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID", true},  // control
