@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <set>
 #include <vector>
 
 #include "core/exception_log.h"
@@ -18,13 +17,8 @@ namespace lorvik {
 
 namespace {
 
-// Braces, "}" inside doubled, around a value that would not read back plain.
-[[nodiscard]] std::string Value(std::string_view v) {
-  return dac::ConnectionValueReadsPlain(v) ? std::string(v) : dac::Enclosed(v, '{', '}');
-}
-
 // The ODBC options as the dialog writes them: in double quotes, and with more than one option
-// (a ";") in braces around the quotes too, "}" inside doubled.
+// (a ";") in braces around the quotes too.
 [[nodiscard]] std::string QuotedOptions(const std::string& joined) {
   const std::string quoted = "\"" + joined + "\"";
   return joined.find(';') == std::string::npos ? quoted : dac::Enclosed(quoted, '{', '}');
@@ -58,78 +52,64 @@ TDBSystem DialogSystemAt(int position) {
 
 namespace {
 
+// Sets ODBCAdvanced to the options: in double quotes as the dialog writes them, unless an option
+// holds a quote or a brace, which would end them early; none removes it.
+void SetOptions(dac::ConnectionDefinition& def, const dac::ConnectionDefinition& options) {
+  const std::string joined = options.ToString();
+  if (joined.empty())
+    def.RemoveAll("ODBCAdvanced");
+  else if (joined.find_first_of("\"{}") == std::string::npos)
+    def.SetWritten("ODBCAdvanced", QuotedOptions(joined));
+  else
+    def.Set("ODBCAdvanced", joined);
+}
+
 // The string of fields not read from a text: each item the dialog writes, in its order.
-[[nodiscard]] std::string NewConnString(const DBConnDialogFields& f) {
+[[nodiscard]] dac::ConnectionDefinition NewConnection(const DBConnDialogFields& f) {
   const bool known = DialogPositionOf(f.system) >= 0;
-  const std::string driver = known ? std::string(DialectOf(f.system).driver_id) : "";
-  std::string s;
-  auto add = [&](std::string_view key, std::string_view value) {
-    s += ";";
-    s += key;
-    s += "=";
-    s += Value(value);
-  };
-  if (!f.name.empty()) {
-    s = "Name=" + Value(f.name);
-    add("DriverID", driver);
-  } else {
-    s = "DriverID=" + driver;
-  }
+  dac::ConnectionDefinition def;
+  if (!f.name.empty()) def.Set("Name", f.name);
+  def.Set("DriverID", known ? std::string(DialectOf(f.system).driver_id) : "");
   // The items the system's connection takes: a server only on SQL Server, Oracle's logins as
   // normal users (not as SYSDBA).
   const TConnectionItems& items = DialectOf(f.system).connection;
-  if (items.server) add("Server", f.server);
-  add("Database", f.database);
-  if (!items.auth_mode.empty()) add("AuthMode", items.auth_mode);
+  if (items.server) def.Set("Server", f.server);
+  def.Set("Database", f.database);
+  if (!items.auth_mode.empty()) def.Set("AuthMode", std::string(items.auth_mode));
   if (f.os_auth) {
-    add("OSAuthent", "Yes");
+    def.Set("OSAuthent", "Yes");
   } else if (!f.user.empty() || !f.password.empty()) {
-    add("User_Name", f.user);
-    add("Password", f.password);
+    def.Set("User_Name", f.user);
+    def.Set("Password", f.password);
   }
   if (items.driver_options) {
-    std::set<std::string, os::LessNoCase> options;
-    options.insert(f.encrypt ? "Encrypt=Yes" : "Encrypt=No");
-    if (f.multi_subnet_failover) options.insert("MultiSubnetFailover=Yes");
-    if (f.column_encryption) options.insert("ColumnEncryption=Enabled");
-    std::string joined;
-    for (const auto& o : options) joined += (joined.empty() ? "" : ";") + o;
-    s += ";ODBCAdvanced=" + QuotedOptions(joined);
+    // Sorted by key.
+    dac::ConnectionDefinition options;
+    if (f.column_encryption) options.Set("ColumnEncryption", "Enabled");
+    options.Set("Encrypt", f.encrypt ? "Yes" : "No");
+    if (f.multi_subnet_failover) options.Set("MultiSubnetFailover", "Yes");
+    SetOptions(def, options);
   }
-  return s;
-}
-
-[[nodiscard]] std::string OptionKeyOf(std::string_view option) {
-  const std::vector<dac::ConnectionItem> items = dac::ReadConnectionItems(option, dac::ConnReading::kTolerant);
-  return items.empty() ? std::string() : items.front().key;
+  return def;
 }
 
 // The keys of the ODBC options that make the driver's login, over the connection's parameters.
 constexpr std::string_view kLoginOptions[] = {"Trusted_Connection", "UID", "PWD"};
 
 // The ODBC options read, with the options of the changed boxes set in place (the first item of
-// their key), added, or removed; with `drop_login`, without the options of the login.
-[[nodiscard]] std::vector<std::string> EditedOptions(const DBConnDialogFields& before, const DBConnDialogFields& f,
-                                                     std::string_view read, bool drop_login) {
-  std::vector<std::string> options = OdbcOptionTexts(read);
+// their key), added, or removed (every item of their key); with `drop_login`, without the
+// options of the login.
+[[nodiscard]] dac::ConnectionDefinition EditedOptions(const DBConnDialogFields& before, const DBConnDialogFields& f,
+                                                      std::string_view read, bool drop_login) {
+  dac::ConnectionDefinition options;
+  for (dac::ConnectionItem& o : dac::odbc::ReadOdbcAttributes(read)) options.Add(std::move(o));
   if (drop_login)
-    std::erase_if(options, [](const std::string& o) {
-      const std::string key = OptionKeyOf(o);
-      return std::any_of(std::begin(kLoginOptions), std::end(kLoginOptions),
-                         [&](std::string_view k) { return os::EqualsNoCase(key, k); });
-    });
-  const auto put = [&](std::string_view key, bool on, std::string_view on_value, std::string_view off_value) {
-    const auto same_key = [&](const std::string& o) { return os::EqualsNoCase(OptionKeyOf(o), key); };
-    const std::string wanted = std::string(key) + "=" + std::string(on ? on_value : off_value);
-    if (!on && off_value.empty()) {
-      std::erase_if(options, same_key);
-      return;
-    }
-    const auto it = std::find_if(options.begin(), options.end(), same_key);
-    if (it == options.end())
-      options.push_back(wanted);
+    for (std::string_view k : kLoginOptions) options.RemoveAll(std::string(k));
+  const auto put = [&](const std::string& key, bool on, const std::string& on_value, const std::string& off_value) {
+    if (!on && off_value.empty())
+      options.RemoveAll(key);
     else
-      *it = wanted;
+      options.Set(key, on ? on_value : off_value);
   };
   if (f.encrypt != before.encrypt) put("Encrypt", f.encrypt, "Yes", "No");
   if (f.multi_subnet_failover != before.multi_subnet_failover)
@@ -139,88 +119,73 @@ constexpr std::string_view kLoginOptions[] = {"Trusted_Connection", "UID", "PWD"
 }
 
 // The text `before` was read from, with the items of the fields that differ set in place (the
-// first item of their key; a new one at the end) or removed.
-[[nodiscard]] std::string EditedConnString(const DBConnDialogFields& before, const DBConnDialogFields& f) {
-  std::vector<dac::ConnectionItem> items = dac::ReadConnectionItems(before.read_from, dac::ConnReading::kTolerant);
-  const auto has_key = [](std::string_view key) {
-    return [key](const dac::ConnectionItem& i) { return os::EqualsNoCase(i.key, key); };
-  };
-  // `written`: the value's text where the dialog writes it in a form of its own.
-  const auto set = [&](std::string_view key, const std::string& value, const std::string& written = {}) {
-    const std::string text = written.empty() ? Value(value) : written;
-    const auto it = std::find_if(items.begin(), items.end(), has_key(key));
-    if (it == items.end()) {
-      items.push_back({std::string(key), value, std::string(key) + "=" + text});
-    } else if (it->value != value) {
-      it->value = value;
-      it->text = it->key + "=" + text;
-    }
-  };
-  // Every item of the key: a later one would come first otherwise.
-  const auto remove = [&](std::string_view key) { std::erase_if(items, has_key(key)); };
-  if (f.name != before.name) f.name.empty() ? remove("Name") : set("Name", f.name);
+// first item of their key; a new one at the end) or removed (every item of their key: a later
+// one would come first otherwise).
+[[nodiscard]] dac::ConnectionDefinition EditedConnection(const DBConnDialogFields& before,
+                                                         const DBConnDialogFields& f) {
+  dac::ConnectionDefinition def = dac::ConnectionDefinition::Parse(before.read_from, dac::ConnReading::kTolerant);
+  if (f.name != before.name) {
+    if (f.name.empty())
+      def.RemoveAll("Name");
+    else
+      def.Set("Name", f.name);
+  }
   const TConnectionItems& system = DialectOf(f.system).connection;
-  if (system.server && f.server != before.server) set("Server", f.server);
-  if (f.database != before.database) set("Database", f.database);
+  if (system.server && f.server != before.server) def.Set("Server", f.server);
+  if (f.database != before.database) def.Set("Database", f.database);
   const bool login_edited = f.os_auth != before.os_auth || f.user != before.user || f.password != before.password;
   if (login_edited) {
     // An edited login goes into the parameters, and the ODBC options that would override them go
     // (below): so a password is stored where the connection text keeps it scrambled.
-    const bool os_parameter =
-        dac::ConnectionDefinition::Parse(before.read_from, dac::ConnReading::kTolerant).GetBool("OSAuthent");
-    if (f.os_auth != os_parameter) f.os_auth ? set("OSAuthent", "Yes") : remove("OSAuthent");
+    if (f.os_auth && !def.GetBool("OSAuthent")) def.Set("OSAuthent", "Yes");
+    if (!f.os_auth && def.GetBool("OSAuthent")) def.RemoveAll("OSAuthent");
     if (!f.os_auth && (!f.user.empty() || !f.password.empty())) {
-      set("User_Name", f.user);
-      set("Password", f.password);
+      def.Set("User_Name", f.user);
+      def.Set("Password", f.password);
     } else {
-      remove("User_Name");
-      remove("Password");
+      def.RemoveAll("User_Name");
+      def.RemoveAll("Password");
     }
   }
-  const auto read = std::find_if(items.begin(), items.end(), has_key("ODBCAdvanced"));
-  const std::string read_options = read == items.end() ? "" : read->value;
+  const std::string read_options = def.Get("ODBCAdvanced");
   const bool boxes_edited = system.driver_options &&
                             (f.encrypt != before.encrypt || f.multi_subnet_failover != before.multi_subnet_failover ||
                              f.column_encryption != before.column_encryption);
   const bool drop_login = login_edited && DialectOf(f.system).is_server;
-  std::vector<std::string> options;
-  if (boxes_edited || drop_login) options = EditedOptions(before, f, read_options, drop_login);
-  if (boxes_edited || (drop_login && options.size() != OdbcOptionTexts(read_options).size())) {
-    std::string joined;
-    for (const auto& o : options) joined += (joined.empty() ? "" : ";") + o;
-    if (joined.empty())
-      remove("ODBCAdvanced");
-    else if (joined.find('"') == std::string::npos)  // in double quotes as the dialog writes them
-      set("ODBCAdvanced", joined, QuotedOptions(joined));
-    else
-      set("ODBCAdvanced", joined);
+  if (boxes_edited || drop_login) {
+    const dac::ConnectionDefinition options = EditedOptions(before, f, read_options, drop_login);
+    if (boxes_edited || options.items().size() != dac::odbc::ReadOdbcAttributes(read_options).size())
+      SetOptions(def, options);
   }
-  std::string s;
-  for (const dac::ConnectionItem& i : items) s += (s.empty() ? "" : ";") + i.text;
-  return s;
+  return def;
+}
+
+[[nodiscard]] dac::ConnectionDefinition Composed(const DBConnDialogFields& f) {
+  DBConnDialogFields before;
+  if (!f.read_from.empty() && DialogPositionOf(f.system) >= 0 && ParseDBConnString(f.read_from, before) &&
+      before.system == f.system)
+    return EditedConnection(before, f);
+  return NewConnection(f);
 }
 
 }  // namespace
 
-std::string ComposeDBConnString(const DBConnDialogFields& f) {
-  DBConnDialogFields before;
-  if (!f.read_from.empty() && DialogPositionOf(f.system) >= 0 && ParseDBConnString(f.read_from, before) &&
-      before.system == f.system)
-    return EditedConnString(before, f);
-  return NewConnString(f);
-}
+std::string ComposeDBConnString(const DBConnDialogFields& f) { return Composed(f).ToString(); }
 
 std::string ComposeDBListConnString(const DBConnDialogFields& f) {
   // The options and parameters the saved connection gives the driver, without its name and database.
-  std::string s = "DriverID=MSSQL;LoginTimeout=1";
-  if (!f.os_auth) s += ";OSAuthent=No";
-  for (const dac::ConnectionItem& item : dac::ReadConnectionItems(ComposeDBConnString(f), dac::ConnReading::kTolerant)) {
+  dac::ConnectionDefinition list;
+  list.Set("DriverID", "MSSQL");
+  list.Set("LoginTimeout", "1");
+  if (!f.os_auth) list.Set("OSAuthent", "No");
+  const dac::ConnectionDefinition saved = Composed(f);
+  for (const dac::ConnectionItem& item : saved.items()) {
     const bool own = os::EqualsNoCase(item.key, "Name") || os::EqualsNoCase(item.key, "DriverID") ||
                      os::EqualsNoCase(item.key, "Database") || os::EqualsNoCase(item.key, "LoginTimeout") ||
                      (!f.os_auth && os::EqualsNoCase(item.key, "OSAuthent"));
-    if (!own) s += ";" + item.text;
+    if (!own) list.Add(item);
   }
-  return s;
+  return list.ToString();
 }
 
 std::string_view ForbiddenNameChars(TDBSystem system) { return DialectOf(system).forbidden_name_chars; }
@@ -246,9 +211,8 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
     if (driver == DialectOf(s).driver_id) f.system = s;
   // Each option by its own key (a password may hold "OSAuthent=Yes"); SQL Server's panel keeps
   // its options in the nested ODBCAdvanced text.
-  std::string nested;
-  for (const std::string& t : OdbcOptionTexts(def.Get("ODBCAdvanced"))) nested += t + ";";
-  const dac::ConnectionDefinition advanced = dac::ConnectionDefinition::Parse(nested, dac::ConnReading::kTolerant);
+  dac::ConnectionDefinition advanced;
+  for (dac::ConnectionItem& o : dac::odbc::ReadOdbcAttributes(def.Get("ODBCAdvanced"))) advanced.Add(std::move(o));
   // A driver option as the driver gets it: the ODBC options win over a connection parameter.
   auto value_of = [&](const char* key) { return advanced.Has(key) ? advanced.Get(key) : def.Get(key); };
   auto option = [&](const char* key, const char* on) { return os::EqualsNoCase(value_of(key), on); };

@@ -35,8 +35,10 @@ struct DBConnDialogFields {
   std::string read_from;
 };
 
-// The data-access connection string for the fields. A value that would not read back as written
-// (";", a leading "{", blanks at its ends) is enclosed in braces with "}" doubled. Fields read
+// The data-access connection string for the fields, each value written by the one writer of
+// connection texts (dac::ConnectionValueText): in double quotes when it holds ";" or "=" or would
+// not read back plain (a brace or quote first, blanks at its ends), in braces when it holds a
+// double quote; the ODBC options in double quotes as the dialog writes them. Fields read
 // from a text of the same system change only what differs from what was read, in place: every
 // other parameter and ODBC option, and each option of an unchanged box, stay as they were
 // written, so the driver gets what it got before. An edited login is written into the

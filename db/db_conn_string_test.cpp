@@ -52,17 +52,21 @@ TEST(DBConnString, ComposesPerSystem) {
   EXPECT_EQ(ComposeDBConnString(Fields(TDBSystem::kUnknown)), "DriverID=;Database=");
 }
 
+// A login the dialog writes anew is spelled by the connection text's one writer: in double quotes
+// for ";" and "=", in braces for a double quote.
 TEST(DBConnString, PasswordsReadBackAsWritten) {
   struct {
     const char* password;
     const char* written;
   } cases[] = {
       {"plain", "Password=plain"},
-      {"a;b", "Password={a;b}"},
-      {"a;b}c", "Password={a;b}}c}"},
-      {"{x", "Password={{x}"},
-      {" pad ", "Password={ pad }"},
+      {"a;b", "Password=\"a;b\""},
+      {"a=b", "Password=\"a=b\""},
+      {"a;b}c", "Password=\"a;b}c\""},
+      {"{x", "Password=\"{x\""},
+      {" pad ", "Password=\" pad \""},
       {"x}y", "Password=x}y"},
+      {"a\";b}", "Password={a\";b}}}"},
   };
   for (const auto& c : cases) {
     DBConnDialogFields f = Fields(TDBSystem::kAccess);
@@ -70,11 +74,63 @@ TEST(DBConnString, PasswordsReadBackAsWritten) {
     f.user = "u";
     f.password = c.password;
     const std::string s = ComposeDBConnString(f);
-    EXPECT_NE(s.find(c.written), std::string::npos) << s;
+    EXPECT_EQ(s, "DriverID=MSAcc;Database=d.mdb;User_Name=u;" + std::string(c.written));
     EXPECT_EQ(dac::ConnectionDefinition::Parse(s).Get("Password"), c.password) << s;
     DBConnDialogFields back;
     ASSERT_TRUE(ParseDBConnString(s, back));
     EXPECT_EQ(back.password, c.password);
+  }
+}
+
+// Texts stored by earlier versions (values braced, "=" left bare) and texts written now (double
+// quotes) read to the same fields, a text saved without an edit stays byte for byte, and an edit
+// elsewhere leaves those items as they were spelled.
+TEST(DBConnString, StoredSpellingsOldAndNewReadTheSame) {
+  const struct {
+    std::string value;
+    std::string old_spelling;
+    std::string new_spelling;
+  } rows[] = {
+      {"plain", "plain", "plain"},
+      {"", "", ""},
+      {"a;b", "{a;b}", "\"a;b\""},
+      {"a=b", "a=b", "\"a=b\""},
+      {"a\"b;c", "{a\"b;c}", "{a\"b;c}"},
+      {"a\"};", "{a\"}};}", "{a\"}};}"},
+      {"{x", "{{x}", "\"{x\""},
+      {"{", "{{}", "\"{\""},
+      {"x}y", "x}y", "x}y"},
+      {"a;b}c", "{a;b}}c}", "\"a;b}c\""},
+      {" pad ", "{ pad }", "\" pad \""},
+      {"'pw", "{'pw}", "\"'pw\""},
+      {"\"pw\"", "{\"pw\"}", "{\"pw\"}"},
+      {"\"", "{\"}", "{\"}"},
+      {"M\xFCller;1", "{M\xFCller;1}", "\"M\xFCller;1\""},
+  };
+  for (const auto& r : rows) {
+    for (const std::string& spelled : {r.old_spelling, r.new_spelling}) {
+      const std::string stored = "Name=" + spelled + ";DriverID=MSSQL;Server=" + spelled + ";Database=" + spelled +
+                                 ";User_Name=" + spelled + ";Password=" + spelled;
+      DBConnDialogFields f;
+      ASSERT_TRUE(ParseDBConnString(stored, f)) << stored;
+      EXPECT_EQ(f.name, r.value) << stored;
+      EXPECT_EQ(f.server, r.value) << stored;
+      EXPECT_EQ(f.database, r.value) << stored;
+      EXPECT_EQ(f.user, r.value) << stored;
+      EXPECT_EQ(f.password, r.value) << stored;
+      EXPECT_EQ(ComposeDBConnString(f), stored);
+      f.multi_subnet_failover = true;
+      EXPECT_EQ(ComposeDBConnString(f), stored + ";ODBCAdvanced=\"MultiSubnetFailover=Yes\"");
+    }
+    // Written anew, every field in the writer's spelling.
+    DBConnDialogFields fresh = Fields(TDBSystem::kMSSQL);
+    fresh.name = fresh.server = fresh.database = fresh.user = fresh.password = r.value;
+    fresh.name += "N";  // an empty name writes no item
+    const std::string login =
+        r.value.empty() ? "" : ";User_Name=" + r.new_spelling + ";Password=" + r.new_spelling;  // none without one
+    EXPECT_EQ(ComposeDBConnString(fresh), "Name=" + dac::ConnectionValueText(fresh.name) + ";DriverID=MSSQL;Server=" +
+                                              r.new_spelling + ";Database=" + r.new_spelling + login +
+                                              ";ODBCAdvanced=\"Encrypt=No\"");
   }
 }
 
@@ -109,7 +165,7 @@ TEST(DBConnString, ListStringForDatabases) {
   f.password = "p;w";
   f.encrypt = true;
   EXPECT_EQ(ComposeDBListConnString(f),
-            "DriverID=MSSQL;LoginTimeout=1;OSAuthent=No;Server=srv;User_Name=sa;Password={p;w};"
+            "DriverID=MSSQL;LoginTimeout=1;OSAuthent=No;Server=srv;User_Name=sa;Password=\"p;w\";"
             "ODBCAdvanced=\"Encrypt=Yes\"");
   // Unchecked sends Encrypt=No: without it the driver encrypts.
   f.os_auth = true;
@@ -151,7 +207,7 @@ TEST(DBConnString, EditsChangeOnlyTheirItems) {
          f.database = "R";
          f.password = "a;b";
        },
-       "Name=P;DriverID=MSSQL;Server=s;Database=R;ApplicationName=App;User_Name=sa;Password={a;b};OSAuthent=No;"
+       "Name=P;DriverID=MSSQL;Server=s;Database=R;ApplicationName=App;User_Name=sa;Password=\"a;b\";OSAuthent=No;"
        "ODBCAdvanced={\"Encrypt=Strict;TrustServerCertificate=Yes;MultiSubnetFailover=Yes\"}"},
       {"OS login",
        [](DBConnDialogFields& f) { f.os_auth = true; },
@@ -173,6 +229,38 @@ TEST(DBConnString, EditsChangeOnlyTheirItems) {
   ASSERT_TRUE(ParseDBConnString("DriverID=MSSQL;Server=s;Database=Q;User_Name=u;Password=a;Password=b", twice));
   twice.os_auth = true;
   EXPECT_EQ(ComposeDBConnString(twice), "DriverID=MSSQL;Server=s;Database=Q;OSAuthent=Yes");
+}
+
+// An ODBC option whose value is braced (it holds a ";") survives a change of a box. In the
+// dialog's braces around quotes its "}" would end the whole option text early: the option torn,
+// and Encrypt sent as a connection parameter of "No\"}". The control: options without a brace
+// keep the dialog's spelling.
+TEST(DBConnString, BracedOptionSurvivesAnEditedBox) {
+  const std::vector<std::string> installed = {"ODBC Driver 18 for SQL Server"};
+  const std::string head = "DriverID=MSSQL;Server=s;Database=Q;ODBCAdvanced=";
+  const struct {
+    const char* options;
+    const char* saved_options;
+    const char* sent;  // the end of what the driver gets
+  } rows[] = {
+      {"\"Failover_Partner={b;c}\"", "\"Failover_Partner={b;c};Encrypt=No\"", ";Encrypt=No;Failover_Partner={b;c}"},
+      {"\"Failover_Partner=b\"", "{\"Failover_Partner=b;Encrypt=No\"}", ";Encrypt=No;Failover_Partner=b"},
+  };
+  for (const auto& r : rows) {
+    DBConnDialogFields f;
+    ASSERT_TRUE(ParseDBConnString(head + r.options, f));
+    ASSERT_TRUE(f.encrypt);
+    f.encrypt = false;
+    const std::string saved = ComposeDBConnString(f);
+    EXPECT_EQ(saved, head + r.saved_options);
+    DBConnDialogFields back;
+    ASSERT_TRUE(ParseDBConnString(saved, back));
+    EXPECT_FALSE(back.encrypt) << saved;
+    const std::string odbc =
+        dac::odbc::PlanOdbcConnection(dac::odbc::OdbcConnectParamsOf(dac::ConnectionDefinition::Parse(saved)), installed)
+            .text;
+    EXPECT_TRUE(odbc.ends_with(r.sent)) << odbc;
+  }
 }
 
 TEST(DBConnString, ForbiddenCharacters) {

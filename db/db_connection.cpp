@@ -20,6 +20,7 @@
 #include "platform/dac/command.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
+#include "platform/dac/odbc/odbc_connection_string.h"
 #include "platform/dac/odbc/odbc_driver_list.h"
 #include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
@@ -149,10 +150,12 @@ std::string ReadUDLConnectionString(const std::string& FileName) {
 }
 
 std::string GetJetConnectionString(const std::string& FileName, bool ReadOnly) {
-  return std::string("Provider=Microsoft.Jet.OLEDB.4.0;") +
-         (ReadOnly ? "Mode=Read;Persist Security Info=False;Data Source="
-                   : "Mode=ReadWrite;Persist Security Info=False;Data Source=") +
-         dac::ConnectionValueText(FileName);
+  dac::ConnectionDefinition def;
+  def.Set("Provider", "Microsoft.Jet.OLEDB.4.0");
+  def.Set("Mode", ReadOnly ? "Read" : "ReadWrite");
+  def.Set("Persist Security Info", "False");
+  def.Set("Data Source", FileName);  // a name holding ";" or "=" is quoted
+  return def.ToString();
 }
 
 std::string MaskConnectionStringPassword(const std::string& ConnStr) {
@@ -357,8 +360,11 @@ void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, DBRole DB_Type,
           out.FDDBConnName = file.substr(0, file.size() - 4);
           out.UdlString = GetJetConnectionString(out.DB_name, false);
         } else {
-          out.UdlString =
-              "Provider=MSDASQL.1;Persist Security Info=False;Data Source=" + dac::ConnectionValueText(out.DB_name);
+          dac::ConnectionDefinition odbc;
+          odbc.Set("Provider", "MSDASQL.1");
+          odbc.Set("Persist Security Info", "False");
+          odbc.Set("Data Source", out.DB_name);
+          out.UdlString = odbc.ToString();
         }
       }
       // The OLE DB string is read here, once; its stored password is filled in on the read form.
@@ -636,8 +642,7 @@ void DADIREZOZAdavizerov::AfterConn() {
   if (!DialectOf(Params().System()).connection.driver_options) return;
   // The driver reads the first item of a key given twice, whatever the key's case.
   ColumnEncryption = false;
-  for (const dac::ConnectionItem& item :
-       dac::ReadConnectionItems(Params().Get("ODBCAdvanced"), dac::ConnReading::kTolerant)) {
+  for (const dac::ConnectionItem& item : dac::odbc::ReadOdbcAttributes(Params().Get("ODBCAdvanced"))) {
     if (!os::EqualsNoCase(OptionKey(item.key), "ColumnEncryption")) continue;
     ColumnEncryption = os::EqualsNoCase(os::Trim(item.value), "Enabled");
     break;
@@ -688,9 +693,11 @@ void DADIREZOZAdavizerov::ReadODBCAdvanced() {
 
 void DADIREZOZAdavizerov::WriteODBCAdvanced() {
   if (ODBCAdv.empty()) return;
-  std::string joined;
-  for (const auto& e : ODBCAdv) joined += (joined.empty() ? "" : ";") + e;
-  Params().Set("ODBCAdvanced", joined);
+  // Each option as written, in its place.
+  dac::ConnectionDefinition options;
+  for (const auto& e : ODBCAdv)
+    for (dac::ConnectionItem& item : dac::ReadConnectionItems(e, dac::ConnReading::kTolerant)) options.Add(std::move(item));
+  Params().Set("ODBCAdvanced", options.ToString());
 }
 
 void DADIREZOZAdavizerov::DetermineDatabaseType() {

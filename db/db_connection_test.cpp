@@ -153,6 +153,20 @@ TEST(DbConnection, OpenDBResultsForBadSettings) {
   EXPECT_EQ(conn.ErrorCode, "The database file does not exist: " + (dir / "data.mdb") + " / EDacError");
 }
 
+// An Access file named in the ini opens whatever its name holds: the OLE DB text made of it
+// quotes a ";" or "=", which written bare cut the name at the ";".
+TEST(DbConnection, AccessFileNamesWithSeparatorsOpen) {
+  ConnDir dir;
+  const std::string ini = dir / "odd_names.ini";
+  for (const std::string name : {"plain.mdb", "a;b.mdb", "a=b.mdb", "a;b=c.mdb"}) {
+    const std::string db = dir.NewDb(name);
+    std::ofstream(ini, std::ios::trunc) << "[SYSTEM]\nsys_db=" << db << "\n";
+    DADIREZOZAdavizerov conn;
+    ASSERT_EQ(conn.OpenDB(&ini, ini, DBRole::kData, false, "", "", ""), 0) << name << ": " << conn.ErrorCode;
+    EXPECT_EQ(conn.Params().Database(), db) << name;
+  }
+}
+
 TEST(DbConnection, ExplicitStringsReadNoIni) {
   ConnDir dir;
   const std::string db = dir.NewDb("x.mdb");

@@ -94,7 +94,9 @@ std::string KindNameOfDBUsage(int32_t dbUsage) {
 }
 
 std::string JetConnectionString(const std::string& fileName) {
-  return "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=" + fileName;
+  dac::ConnectionDefinition def = dac::ConnectionDefinition::Parse(GetJetConnectionString(fileName, false));
+  def.RemoveAll("Mode");  // the file as the provider opens it by default
+  return def.ToString();
 }
 
 TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& Lorvikconnect, int32_t DBUsage_in,

@@ -67,7 +67,7 @@ TEST(DBConnDialog, ShowsFillsAndComposes) {
   // The edited items in place; OSAuthent=No, which the login left as it was, stays.
   EXPECT_EQ(d.dlg.conn,
             "Name=Prod;DriverID=MSSQL;Server=srv1;Database=QDATA;User_Name=sa;"
-            "Password={new;pw}}};OSAuthent=No;ODBCAdvanced=\"Encrypt=No\"");
+            "Password=\"new;pw}\";OSAuthent=No;ODBCAdvanced=\"Encrypt=No\"");
   EXPECT_TRUE(d.messages.empty());
 }
 

@@ -287,7 +287,7 @@ std::string ConnectionDefinition::ToString() const {
   std::string out;
   for (const ConnectionItem& item : items_) {
     if (!out.empty()) out += ';';
-    out += item.text.empty() ? item.key + "=" + ConnectionValueText(item.value) : item.text;
+    out += item.text.empty() ? item.key + "=" + ConnectionValueText(item.value, quoting_) : item.text;
   }
   return out;
 }
@@ -320,6 +320,36 @@ void ConnectionDefinition::Set(const std::string& key, const std::string& value)
     item->value = value;
     item->text.clear();
   }
+}
+
+void ConnectionDefinition::SetWritten(const std::string& key, const std::string& written) {
+  std::vector<ConnectionItem> read = ReadConnectionItems(key + "=" + written, ConnReading::kStrict);
+  if (read.size() != 1 || !os::EqualsNoCase(read.front().key, key))
+    Refuse("Connection string value of '" + key + "' is not one value");
+  ConnectionItem* item = FirstOf(items_, key);
+  if (!item) {
+    items_.push_back(std::move(read.front()));
+  } else if (item->value != read.front().value) {
+    item->value = std::move(read.front().value);
+    item->text = item->key + "=" + std::string(TrimBlanks(written));
+  }
+}
+
+void ConnectionDefinition::Add(ConnectionItem item) { items_.push_back(std::move(item)); }
+
+void ConnectionDefinition::Put(ConnectionItem item) {
+  const auto same = [&](const ConnectionItem& i) {
+    return item.key.empty() ? i.key.empty() && i.text == item.text : os::EqualsNoCase(i.key, item.key);
+  };
+  const auto at = std::find_if(items_.begin(), items_.end(), same);
+  if (at == items_.end())
+    items_.push_back(std::move(item));
+  else
+    *at = std::move(item);
+}
+
+size_t ConnectionDefinition::RemoveAll(const std::string& key) {
+  return std::erase_if(items_, [&](const ConnectionItem& i) { return !i.key.empty() && os::EqualsNoCase(i.key, key); });
 }
 
 bool ConnectionDefinition::Remove(const std::string& key) {

@@ -86,6 +86,8 @@ std::string ConnectionValueText(std::string_view value, ConnQuoting quoting = Co
 class ConnectionDefinition {
  public:
   ConnectionDefinition() = default;
+  // An empty definition whose values set anew are written by `quoting` (ODBC attributes: kOdbc).
+  explicit ConnectionDefinition(ConnQuoting quoting) : quoting_(quoting) {}
 
   // Reads "Name=Value;Name2={a;b};Name3=\"c;d\"" with ReadConnectionItems. Strict: throws
   // DacError (kOther) on an entry without "=", an empty name, an unclosed brace or quote, text
@@ -96,7 +98,8 @@ class ConnectionDefinition {
                                     ConnReading mode = ConnReading::kStrict);
 
   // The items in their order, each as it was written when read and not set since; a value set
-  // anew is written by ConnectionValueText (kList). Parse(ToString()) gives the same pairs.
+  // anew is written by ConnectionValueText (kList, or the quoting the definition was made with).
+  // Parse(ToString()) gives the same pairs.
   std::string ToString() const;
   // As ToString, with the value of every secret key (IsSecretConnectionKey) as "XXXXXX", also
   // inside nested connection strings (two levels deep; deeper ones keep only their names, as
@@ -113,11 +116,26 @@ class ConnectionDefinition {
   bool Has(const std::string& key) const;
   // Sets the first item with the key (in place; a changed value is written anew), or appends one.
   void Set(const std::string& key, const std::string& value);
+  // Sets the first item with the key (in place), or appends one, to the value that `written` (the
+  // text after "Key=") reads as, spelled as given: for a value a caller writes in a form of its
+  // own. An unchanged value keeps its spelling. Throws DacError (kOther) when `written` does not
+  // read strictly as one value.
+  void SetWritten(const std::string& key, const std::string& written);
+  // Appends an item as read (ReadConnectionItems), a repeated key or one without a name too; it
+  // is written back as it stood.
+  void Add(ConnectionItem item);
+  // The item as read in place of the first item with its key (one without a name: with its
+  // text), or appended; written back as it stood.
+  void Put(ConnectionItem item);
   // Removes the first item with the key; false when there was none.
   bool Remove(const std::string& key);
+  // Removes every item with the key, so that no later one comes to count; how many went.
+  size_t RemoveAll(const std::string& key);
   void Clear() { items_.clear(); }
   bool empty() const { return items_.empty(); }
 
+  // Every item in its order, a repeated key too; an item set anew has an empty `text`.
+  const std::vector<ConnectionItem>& items() const { return items_; }
   // Each key once, with the value of its first item, in their order.
   std::vector<std::pair<std::string, std::string>> pairs() const;
 
@@ -131,6 +149,7 @@ class ConnectionDefinition {
  private:
   // As read, or set: an item set anew has an empty `text`.
   std::vector<ConnectionItem> items_;
+  ConnQuoting quoting_ = ConnQuoting::kList;
 };
 
 }  // namespace lorvik::dac

@@ -121,6 +121,41 @@ TEST(ConnectionDefinition, SetReplacesInPlaceAndRemoveDeletes) {
   EXPECT_TRUE(def.GetBool("MetaCaseIns"));
 }
 
+// A repeated key goes whole with RemoveAll (a later item would count otherwise); SetWritten and
+// Put change the first item of a key in place and keep the caller's spelling; a spelling that
+// does not read as one value is refused and changes nothing.
+TEST(ConnectionDefinition, EditsKeepSpellingsAndRepeatedKeysGoWhole) {
+  auto def = ConnectionDefinition::Parse("A=1;x;b=2;A=3;B={4}", ConnReading::kTolerant);
+  EXPECT_EQ(def.RemoveAll("a"), 2u);
+  EXPECT_EQ(def.ToString(), "x;b=2;B={4}");
+  def.SetWritten("B", "{q;r}");
+  EXPECT_EQ(def.ToString(), "x;b={q;r};B={4}");
+  EXPECT_EQ(def.Get("B"), "q;r");
+  def.SetWritten("B", "\"q;r\"");  // the same value: the spelling read stays
+  EXPECT_EQ(def.ToString(), "x;b={q;r};B={4}");
+  for (const char* unreadable : {"a;c=d", "{open", "\"a\"b"}) {
+    EXPECT_THROW(def.SetWritten("B", unreadable), DacError) << unreadable;
+    EXPECT_EQ(def.ToString(), "x;b={q;r};B={4}") << unreadable;
+  }
+  def.Put({"b", "5", "b = 5"});
+  def.Put({"", "", "x"});
+  def.Put({"C", "6", "C='6'"});
+  EXPECT_EQ(def.ToString(), "x;b = 5;B={4};C='6'");
+  EXPECT_EQ(def.RemoveAll("Missing"), 0u);
+}
+
+// Values set anew are written by the definition's quoting, items read stay as written.
+TEST(ConnectionDefinition, QuotingOfTheDefinition) {
+  ConnectionDefinition list;
+  ConnectionDefinition odbc(ConnQuoting::kOdbc);
+  for (ConnectionDefinition* def : {&list, &odbc}) {
+    def->Add({"Driver", "{x}", "Driver={{x}}}"});
+    def->Set("DBQ", "/a;b=c");
+  }
+  EXPECT_EQ(list.ToString(), "Driver={{x}}};DBQ=\"/a;b=c\"");
+  EXPECT_EQ(odbc.ToString(), "Driver={{x}}};DBQ={/a;b=c}");
+}
+
 TEST(ConnectionDefinition, RejectsMalformedText) {
   for (const char* bad : {"DriverID", "A=1;junk;B=2", "=x", "A={zq", "A={x}yq", "A=\"zq;B=1",
                           "A='zq", "A=\"x\"yq", "Password=se;cret", "Password={se;cret",

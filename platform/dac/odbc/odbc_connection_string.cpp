@@ -17,16 +17,6 @@ namespace lorvik::dac::odbc {
 
 namespace {
 
-struct Item {
-  std::string key;
-  std::string text;  // "Key=Value" as it goes into the string
-};
-
-void Add(std::vector<Item>& items, std::string key, std::string_view value) {
-  std::string text = key + "=" + QuoteOdbcValue(value);
-  items.push_back({std::move(key), std::move(text)});
-}
-
 [[noreturn]] void ThrowDriverMissing(const std::string& message, bool sql_server) {
   throw DacError(ErrorKind::kOther, message, sql_server ? kNoSqlServerDriverResult : 0);
 }
@@ -62,8 +52,6 @@ std::string ChooseDriver(const OdbcConnectParams& params,
 }
 
 }  // namespace
-
-std::string QuoteOdbcValue(std::string_view value) { return ConnectionValueText(value, ConnQuoting::kOdbc); }
 
 std::vector<ConnectionItem> ReadOdbcAttributes(std::string_view text) {
   std::vector<ConnectionItem> items = ReadConnectionItems(os::Trim(text), ConnReading::kTolerant);
@@ -126,13 +114,13 @@ std::string SqliteFileUri(std::string_view path) {
 OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
                                    const std::vector<std::string>& installed) {
   OdbcConnectPlan plan;
-  std::vector<Item> items;
+  ConnectionDefinition items(ConnQuoting::kOdbc);
   if (!params.data_source.empty()) {
-    Add(items, "DSN", params.data_source);
+    items.Set("DSN", params.data_source);
   } else {
     // Driver names always go in braces: they hold blanks and brackets.
     std::string driver = ChooseDriver(params, installed);
-    items.push_back({"DRIVER", "DRIVER=" + Enclosed(driver, '{', '}')});
+    items.SetWritten("DRIVER", Enclosed(driver, '{', '}'));
     plan.file_database = IsSqliteOdbcDriver(driver);
   }
 
@@ -141,29 +129,28 @@ OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
     // The SQLite driver waits 100 s per statement for a file another writer holds, and again
     // at every connect: the wait is the one of the embedded driver. It reads 0 and less as its
     // own 100 s, so no wait goes as 1 ms.
-    Add(items, "Timeout", std::to_string(std::max(1, BusyTimeoutMs(params.busy_timeout))));
+    items.Set("Timeout", std::to_string(std::max(1, BusyTimeoutMs(params.busy_timeout))));
     // A road that reads a database never makes one: the driver would create a missing file.
-    items.push_back({"Database", "Database=" + SqliteFileUri(params.database)});
-    items.push_back({"NoCreat", "NoCreat=1"});
+    items.SetWritten("Database", SqliteFileUri(params.database));
+    items.Set("NoCreat", "1");
   } else if (sql_server) {
-    if (!params.server.empty()) Add(items, "SERVER", params.server);
-    if (!params.database.empty()) Add(items, "DATABASE", params.database);
+    if (!params.server.empty()) items.Set("SERVER", params.server);
+    if (!params.database.empty()) items.Set("DATABASE", params.database);
   } else if (!params.database.empty()) {
-    Add(items, "DBQ", params.database);
+    items.Set("DBQ", params.database);
   }
   if (params.os_authent) {
-    if (sql_server) Add(items, "Trusted_Connection", "Yes");
+    if (sql_server) items.Set("Trusted_Connection", "Yes");
   } else if (!params.user_name.empty()) {
-    Add(items, "UID", params.user_name);
-    Add(items, "PWD", params.password);
+    items.Set("UID", params.user_name);
+    items.Set("PWD", params.password);
   }
   if (sql_server) {
     // Logins travel encrypted unless the connection relaxes it explicitly.
-    Add(items, "Encrypt", params.encrypt.empty() ? std::string_view("Yes") : params.encrypt);
-    if (!params.trust_server_certificate.empty())
-      Add(items, "TrustServerCertificate", params.trust_server_certificate);
-    if (!params.application_name.empty()) Add(items, "APP", params.application_name);
-    if (!params.workstation.empty()) Add(items, "WSID", params.workstation);
+    items.Set("Encrypt", params.encrypt.empty() ? std::string("Yes") : params.encrypt);
+    if (!params.trust_server_certificate.empty()) items.Set("TrustServerCertificate", params.trust_server_certificate);
+    if (!params.application_name.empty()) items.Set("APP", params.application_name);
+    if (!params.workstation.empty()) items.Set("WSID", params.workstation);
   }
 
   // Pass-through options win over what was derived above. Of a key they give twice the first
@@ -174,16 +161,10 @@ OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
     std::string key = advanced.key.empty() ? advanced.text : advanced.key;
     const auto same_key = [&key](std::string_view other) { return os::EqualsNoCase(other, key); };
     if (std::any_of(given.begin(), given.end(), same_key)) continue;
-    given.push_back(key);
-    const auto derived = std::find_if(items.begin(), items.end(), [&](const Item& item) { return same_key(item.key); });
-    if (derived != items.end()) derived->text = std::move(advanced.text);
-    else items.push_back({std::move(key), std::move(advanced.text)});
+    given.push_back(std::move(key));
+    items.Put(std::move(advanced));
   }
-
-  for (const Item& item : items) {
-    if (!plan.text.empty()) plan.text += ';';
-    plan.text += item.text;
-  }
+  plan.text = items.ToString();
   return plan;
 }
 

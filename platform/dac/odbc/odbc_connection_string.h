@@ -29,10 +29,6 @@ struct OdbcConnectParams {
   std::string busy_timeout;              // [BusyTimeout] ms a SQLite file's lock is waited for
 };
 
-// Writes one ODBC attribute value by the one writer (ConnectionValueText, kOdbc): braced, with
-// "}" doubled, when it holds ";", "{", "}", "=", blanks around it or a quote first.
-std::string QuoteOdbcValue(std::string_view value);
-
 // The entries of "Key=Value;Key={Va;lue}" as the connection reader reads them (tolerant), where
 // a group of entries in one pair of double quotes reads as the entries inside it: all of them
 // ("a=1;b=2"), each in its own ("a=1";b=2;"c=3"), or some beside others (c=3;"a=1;b=2"); blank
@@ -58,7 +54,9 @@ struct OdbcConnectPlan {
 OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
                                    const std::vector<std::string>& installed);
 
-// The ODBC connection string for the parameters. `installed` is the driver manager's list of
+// The ODBC connection string for the parameters, each value written by ConnectionValueText
+// (kOdbc): braced, "}" doubled, when it holds ";", "{", "}", "=", blanks around it or a quote
+// first; the driver's name always braced. `installed` is the driver manager's list of
 // drivers (InstalledOdbcDrivers). Throws DacError when the named or any usable driver is not
 // installed: the message names the driver(s), and for "MSSQL" the native code is
 // kNoSqlServerDriverResult.
