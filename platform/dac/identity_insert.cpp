@@ -18,7 +18,7 @@ IdentityInsertSwitch::~IdentityInsertSwitch() {
   try {
     connection_.ExecSQL("SET IDENTITY_INSERT " + table_ + " OFF");
   } catch (const std::exception&) {
-    // the way out that left it on carries its own failure; a destructor cannot add this one
+    // a destructor cannot throw: this way out reports its own failure, as `OffAfterFailure` would have
   }
 }
 
