@@ -19,6 +19,7 @@
 #include "dbdef/packed_definition.h"
 #include "platform/dac/command.h"
 #include "platform/dac/error.h"
+#include "platform/dac/identity_insert.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
@@ -600,53 +601,60 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
     return true;
   };
   try {
-    if (identity_insert) FDConnection->ExecSQL("SET IDENTITY_INSERT " + QuoteName(name) + " ON");
-    if (own_transaction) FDConnection->StartTransaction();
-    dac::Command insert(FDConnection);
-    insert.SetCommandText(statement);
-    auto& params = insert.Params();
-    for (std::size_t i = 0; i < fields.size() && i < params.size(); ++i)
-      params[i].data_type = FieldDefToColumn(fields[i], MTab.Definition.update, static_cast<int>(i + 1)).data_type;
-    insert.Prepare();
-    while (next_row()) {
-      ++row_no;
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        const RowCell& cell = cells[i];
-        int col = static_cast<int>(i);
-        if (cell.null && CreateUserGuid && col == guid_column) {
-          params[i].value = dac::Value(os::NewGuidString());
-          continue;
+    std::optional<dac::IdentityInsertSwitch> identity;
+    if (identity_insert) identity.emplace(*FDConnection, QuoteName(name));
+    try {
+      if (own_transaction) FDConnection->StartTransaction();
+      dac::Command insert(FDConnection);
+      insert.SetCommandText(statement);
+      auto& params = insert.Params();
+      for (std::size_t i = 0; i < fields.size() && i < params.size(); ++i)
+        params[i].data_type = FieldDefToColumn(fields[i], MTab.Definition.update, static_cast<int>(i + 1)).data_type;
+      insert.Prepare();
+      while (next_row()) {
+        ++row_no;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+          const RowCell& cell = cells[i];
+          int col = static_cast<int>(i);
+          if (cell.null && CreateUserGuid && col == guid_column) {
+            params[i].value = dac::Value(os::NewGuidString());
+            continue;
+          }
+          if (cell.null && col == password_column && !DefaultUserPassword.empty()) {
+            std::string hashed;
+            HashPassword(DefaultUserPassword, hashed);
+            params[i].value = dac::Value(hashed);
+            continue;
+          }
+          if (cell.invalid)
+            throw dac::DacError(dac::ErrorKind::kOther, "row " + std::to_string(row_no) + ", column " + fields[i].name +
+                                                            ": value is not valid Base64");
+          if (cell.null)
+            params[i].value = dac::Value();
+          else
+            AssignRowTextValue(cell.bytes, fields[i].type, params[i].value);  // reuses the text storage
         }
-        if (cell.null && col == password_column && !DefaultUserPassword.empty()) {
-          std::string hashed;
-          HashPassword(DefaultUserPassword, hashed);
-          params[i].value = dac::Value(hashed);
-          continue;
-        }
-        if (cell.invalid)
-          throw dac::DacError(dac::ErrorKind::kOther, "row " + std::to_string(row_no) + ", column " + fields[i].name +
-                                                          ": value is not valid Base64");
-        if (cell.null)
-          params[i].value = dac::Value();
-        else
-          AssignRowTextValue(cell.bytes, fields[i].type, params[i].value);  // reuses the text storage
+        insert.Execute();
+        if (Progress_in) Progress_in(row_no, count);
       }
-      insert.Execute();
-      if (Progress_in) Progress_in(row_no, count);
+      insert.Unprepare();
+      if (own_transaction) FDConnection->Commit();
+    } catch (const std::exception& e) {
+      if (own_transaction && FDConnection->InTransaction()) {
+        try {
+          FDConnection->Rollback();
+        } catch (const std::exception&) {
+          // the failure rethrown below is the one `Log` keeps and the caller is answered
+        }
+      }
+      // The session holds IDENTITY_INSERT for one table: left on, the next table's rows fail too.
+      if (identity) identity->OffAfterFailure(e);
+      throw;
     }
-    insert.Unprepare();
-    if (own_transaction) FDConnection->Commit();
-    if (identity_insert) FDConnection->ExecSQL("SET IDENTITY_INSERT " + QuoteName(name) + " OFF");
+    if (identity) identity->Off();
     return true;
   } catch (const std::exception& e) {
     NotifyHandledException();
-    if (own_transaction && FDConnection->InTransaction()) {
-      try {
-        FDConnection->Rollback();
-      } catch (const std::exception&) {
-        // the failure below is the one `Log` keeps and the caller is answered
-      }
-    }
     Log(std::string("Error at : ") + "ROWS : " + name + " (row " + std::to_string(row_no) + ")" + kCrLf + e.what() +
         kCrLf + ExceptionClass(e) + kCrLf + statement);
     return false;

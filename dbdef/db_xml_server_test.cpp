@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "core/base64.h"
 #include "db/table_create.h"
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
@@ -269,6 +270,63 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
     (void)x.ReadTableShape("T'1 OR 1=1");  // only the statement it sends counts here
     const auto st = server.Statements();
     EXPECT_NE(std::find(st.begin(), st.end(), c.wanted), st.end()) << c.driver;
+  }
+}
+
+
+// Two counter tables loaded one after the other on one SQL Server session, which holds
+// IDENTITY_INSERT for one table at a time: however the first table's rows end (refused by the
+// server, refused by the loader, or written), its switch goes off and the second's rows load.
+TEST(IdentityInsertRows, FirstTableLeavesTheSwitchOffForTheNext) {
+  const auto table = [](const std::string& name, const std::vector<std::string>& ids) {
+    std::string rows;
+    for (const auto& id : ids) rows += "<ROW c0=\"" + id + "\" c1=\"" + Base64Encode("v" + id) + "\"/>";
+    return "<" + name + "><FIELDS><ID dataType=\"14\" fieldType=\"AutoInc\" notnull=\"1\"/>" +
+           "<V dataType=\"24\" fieldType=\"WideString\" size=\"20\"/></FIELDS><INDEXES><PK_" + name +
+           " fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS>" + rows + "</ROWS></" + name + ">";
+  };
+  const std::string one = Base64Encode("1"), two = Base64Encode("2");
+  struct Case {
+    const char* what;
+    std::vector<std::string> first_ids;
+    const char* failure;  // in the log of the first table's rows; empty: they load
+  } cases[] = {
+      {"rows written", {one, two}, ""},
+      {"duplicate key refused by the server", {one, one}, "Violation of PRIMARY KEY"},
+      {"value the loader refuses", {one, "not*base64"}, "not valid Base64"},
+  };
+  for (const char* version : {"8.0.2039", "15.0.4153.1"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(version) + ": " + c.what);
+      dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\n");
+      server.Install();
+      dac::Connection conn("DriverID=MSSQL");
+      conn.Open();
+      TDB_XML x(&conn, {}, "DATA");
+      std::vector<std::string> log;
+      x.LogMemo = &log;
+      ASSERT_TRUE(x.LoadXML("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>" +
+                                table("A", c.first_ids) + table("B", {Base64Encode("5"), Base64Encode("6")}) +
+                                "</TABLES></DB>",
+                            true));
+      TFKMemTab* tab = nullptr;
+      const bool first_fails = *c.failure != '\0';
+      EXPECT_EQ(x.LoadTable("A", tab, true, false, true), first_fails ? -1 : 0);
+      if (first_fails) {
+        ASSERT_FALSE(log.empty());
+        EXPECT_NE(log.front().find(c.failure), std::string::npos) << log.front();
+      }
+      if (!first_fails) {
+        EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM A").AsInt64(), 2);
+      }
+      const auto events = server.Events();
+      EXPECT_EQ(std::count(events.begin(), events.end(), "ROLLBACK"), first_fails ? 1 : 0);
+      log.clear();
+      EXPECT_EQ(x.LoadTable("B", tab, true, false, true), 0) << (log.empty() ? "" : log.front());
+      EXPECT_EQ(conn.ExecSQLScalar("SELECT MAX(ID) FROM B").AsInt64(), 6);
+      const auto st = server.Statements();
+      EXPECT_EQ(std::count(st.begin(), st.end(), "SET IDENTITY_INSERT A OFF"), 1);
+    }
   }
 }
 

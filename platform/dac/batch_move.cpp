@@ -1,8 +1,11 @@
 // Batch moves into a table.
 #include "platform/dac/batch_move.h"
 
+#include <optional>
+
 #include "platform/dac/command.h"
 #include "platform/dac/error.h"
+#include "platform/dac/identity_insert.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 
@@ -16,19 +19,6 @@ bool Bracketed(const std::string& driver_id) {
 
 std::string QuoteName(const std::string& name, bool brackets) {
   return QuoteSqlName(name, brackets ? NameQuote::kBrackets : NameQuote::kDoubleQuotes);
-}
-
-// Switches IDENTITY_INSERT off after a failed copy. When that fails as well, the session keeps
-// inserting explicit identities: the error then names both failures, with the first one's kind.
-void SwitchIdentityInsertOff(Connection& dest, const std::string& target, const std::exception& first) {
-  try {
-    dest.ExecSQL("SET IDENTITY_INSERT " + target + " OFF");
-  } catch (const DacError& off) {
-    const auto* dac_first = dynamic_cast<const DacError*>(&first);
-    throw DacError(dac_first ? dac_first->kind() : ErrorKind::kOther,
-                   std::string(first.what()) + "; switching IDENTITY_INSERT off failed as well: " + off.what(),
-                   dac_first ? dac_first->native_code() : 0, dac_first ? dac_first->sqlstate() : std::string());
-  }
 }
 
 }  // namespace
@@ -64,7 +54,8 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
   // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
   const bool identity_switch = writes_identity && os::EqualsNoCase(dest.DriverID(), "MSSQL");
   const std::string target = QuoteName(table, brackets);
-  if (identity_switch) dest.ExecSQL("SET IDENTITY_INSERT " + target + " ON");
+  std::optional<IdentityInsertSwitch> identity;
+  if (identity_switch) identity.emplace(dest, target);
   int64_t written = 0;
   try {
     Command ins(&dest);
@@ -83,10 +74,10 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
       if (options.on_progress) options.on_progress(written, total);
     }
   } catch (const std::exception& e) {
-    if (identity_switch) SwitchIdentityInsertOff(dest, target, e);
+    if (identity) identity->OffAfterFailure(e);
     throw;
   }
-  if (identity_switch) dest.ExecSQL("SET IDENTITY_INSERT " + target + " OFF");
+  if (identity) identity->Off();
   return written;
 }
 
