@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "graphics/draw_helpers.h"
 #include "graphics/font_info.h"
 #include "platform/os/numeric_locale_for_tests.h"
@@ -71,9 +75,10 @@ TEST(FontText, ReadsLenientlyAndRounds) {
   TextToFont(longName, g);
   EXPECT_EQ(std::u16string(g.name), std::u16string(31, u'n'));
   // A character of two UTF-16 units that would end past the limit is left out whole.
-  for (const auto& [name, kept] : {std::pair<std::string, std::u16string>{std::string(29, 'n') + "\xF0\x9F\x98\x80x",
-                                                                        std::u16string(29, u'n') + u"\U0001F600"},
-                                   {std::string(30, 'n') + "\xF0\x9F\x98\x80", std::u16string(30, u'n')}}) {
+  std::vector<std::pair<std::string, std::u16string>> rows;
+  rows.emplace_back(std::string(29, 'n') + "\xF0\x9F\x98\x80x", std::u16string(29, u'n') + u"\U0001F600");
+  rows.emplace_back(std::string(30, 'n') + "\xF0\x9F\x98\x80", std::u16string(30, u'n'));
+  for (const auto& [name, kept] : rows) {
     std::string text = "(1,(0,0,0),0,8,(" + name + "),(),0,0,0,0)";
     TextToFont(text, g);
     EXPECT_EQ(std::u16string(g.name), kept);
