@@ -154,11 +154,12 @@ struct PlSqlToken {
 }
 
 // Reads whether a trigger gives one column a sequence's next value when the row arrives without
-// a value for it: the column null, or holding a value the code tests it against as a placeholder
-// (CASE :NEW.ID WHEN 0 ...). The code is read once for each such arrival; an assignment counts
-// when it may be reached (an IF whose condition cannot be decided may be) and its value may be
-// the sequence's next value there. So NVL, COALESCE, NVL2, DECODE and CASE need no rule each, and
-// a form that takes the sequence only for a given value, or for another column, does not count.
+// a value for it (the column null). The code is read for such a row: an assignment counts when it
+// may be reached (an IF whose condition cannot be decided may be) and its value may be the
+// sequence's next value there. So NVL, COALESCE, NVL2, DECODE and CASE need no rule each, and a
+// form that takes the sequence only for a given value, or for another column, does not count.
+// Where the text has its header (TRIGGER name ... ON table ... BEGIN), a trigger that does not
+// fire on INSERT, or whose WHEN clause keeps such a row out, feeds nothing.
 class SequenceFeedReader {
  public:
   SequenceFeedReader(std::string_view text, std::string column) : t_(PlSqlTokens(text)), column_(std::move(column)) {
@@ -166,25 +167,13 @@ class SequenceFeedReader {
   }
 
   // The sequence, as Oracle holds its name, or "".
-  [[nodiscard]] std::string Sequence() {
-    std::string sequence = Walk();
-    std::vector<std::string> placeholders = std::move(placeholders_);
-    std::sort(placeholders.begin(), placeholders.end());
-    placeholders.erase(std::unique(placeholders.begin(), placeholders.end()), placeholders.end());
-    for (const std::string& p : placeholders) {
-      if (!sequence.empty()) break;
-      placeholder_ = p;
-      sequence = Walk();
-    }
-    return sequence;
-  }
+  [[nodiscard]] std::string Sequence() { return FiresForRowWithoutValue() ? Walk() : std::string(); }
 
  private:
   // What an expression may give: null, a literal, a sequence's next value, or something else.
   struct Val {
     enum Kind { kNull, kLiteral, kSequence, kOther } kind = kOther;
     std::string text;
-    bool column = false;  // the column's own incoming value
   };
   using Vals = std::vector<Val>;
   // kNull is SQL's unknown truth (a comparison with null): like false, no branch is taken on it.
@@ -215,10 +204,35 @@ class SequenceFeedReader {
     }
   }
 
-  // The column of :<row>.<column> at i, or nullptr.
+  // Whether the trigger fires for a row arriving without the column's value. Without a header
+  // the text is a body alone, which does.
+  [[nodiscard]] bool FiresForRowWithoutValue() {
+    while (body_ < t_.size() && !Is(body_, "BEGIN", true) && !Is(body_, "DECLARE", true)) ++body_;
+    size_t i = 0;
+    while (i < body_ && !Is(i, "TRIGGER", true)) ++i;
+    if (i == body_) {
+      body_ = 0;
+      return true;
+    }
+    // TRIGGER name timing event [OR event ...] ON table ...: the events stand before ON.
+    const size_t on = Next(i + 1, body_, {"ON"});
+    bool insert = false;
+    for (size_t k = i + 2; k < on; ++k) insert = insert || Is(k, "INSERT", true);
+    if (!insert) return false;
+    // WHEN (condition), the last clause before the body; it names the row without a colon.
+    const size_t when = Next(on, body_, {"WHEN"});
+    if (when == body_) return true;
+    in_when_ = true;
+    const Truth fires = Condition(when + 1, body_);
+    in_when_ = false;
+    return fires == Truth::kTrue || fires == Truth::kMaybe;
+  }
+
+  // The column of :<row>.<column> at i (<row>.<column> in the WHEN clause), or nullptr.
   [[nodiscard]] const std::string* NewColumn(size_t i) const {
-    const bool at = Is(i, ":", false) && Is(i + 1, row_, true) && Is(i + 2, ".", false);
-    return at && i + 3 < t_.size() && t_[i + 3].name ? &t_[i + 3].text : nullptr;
+    const size_t row = in_when_ ? i : i + 1;
+    const bool at = (in_when_ || Is(i, ":", false)) && Is(row, row_, true) && Is(row + 1, ".", false);
+    return at && row + 2 < t_.size() && t_[row + 2].name ? &t_[row + 2].text : nullptr;
   }
 
   // The first of words in [i, e) outside parentheses and nested CASE ... END; e when none.
@@ -280,10 +294,7 @@ class SequenceFeedReader {
       while (i + 1 < e && Is(i, ".", false) && t_[i + 1].name) i += 2;
       if (i == e) return {Val{Val::kSequence, t_[e - 3].text}};
     }
-    if (e - b == 4 && NewColumn(b) != nullptr && *NewColumn(b) == column_) {
-      if (placeholder_.empty()) return {Val{Val::kNull, {}, true}};
-      return {Val{Val::kLiteral, placeholder_, true}};
-    }
+    if (e - b == (in_when_ ? 3 : 4) && NewColumn(b) != nullptr && *NewColumn(b) == column_) return {Val{Val::kNull, {}}};
     if (Is(b, "CASE", true) && Is(e - 1, "END", true)) return Case(b + 1, e - 1);
     const auto args = Arguments(b, e);
     if (args.empty()) return {Val{}};
@@ -347,14 +358,12 @@ class SequenceFeedReader {
     return Choose(branches, w < e ? std::pair<size_t, size_t>{w + 1, e} : std::pair<size_t, size_t>{0, 0});
   }
 
-  // Whether a and b are equal; null_matches as DECODE compares. A literal the column's incoming
-  // value is tested against is a placeholder to read the code with.
+  // Whether a and b are equal; null_matches as DECODE compares (a simple CASE compares with "=",
+  // so a null subject takes none of its WHEN branches).
   [[nodiscard]] Truth Equal(const Vals& a, const Vals& b, bool null_matches) {
     std::optional<Truth> all;
     for (const Val& x : a) {
       for (const Val& y : b) {
-        if (placeholder_.empty() && (x.column || y.column) && (x.kind == Val::kLiteral || y.kind == Val::kLiteral))
-          placeholders_.push_back(x.kind == Val::kLiteral ? x.text : y.text);
         Truth one = Truth::kMaybe;
         if (x.kind == Val::kNull || y.kind == Val::kNull) {
           if (!null_matches) one = Truth::kNull;
@@ -428,7 +437,7 @@ class SequenceFeedReader {
       for (const Truth c : conditions) out = And(out, c == Truth::kNull ? Truth::kTrue : Not(c));
       return out;
     };
-    for (size_t i = 0; i < t_.size(); ++i) {
+    for (size_t i = body_; i < t_.size(); ++i) {
       const bool in_if = !blocks.empty() && blocks.back().is_if;
       if (Is(i, "CASE", true)) {
         blocks.push_back({});
@@ -473,10 +482,10 @@ class SequenceFeedReader {
   const std::vector<PlSqlToken> t_;
   const std::string column_;
   std::string row_ = "NEW";
-  // The reading under way: the column null (""), or holding this placeholder.
-  std::string placeholder_;
-  // The placeholders met while reading with the column null.
-  std::vector<std::string> placeholders_;
+  // Where the body starts (0 for a text without header).
+  size_t body_ = 0;
+  // Reading the WHEN clause, where the row is named without a colon.
+  bool in_when_ = false;
 };
 
 }  // namespace

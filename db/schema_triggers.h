@@ -36,12 +36,13 @@ struct TTrigg {
                                             std::string& TriggerName, const std::string& Column);
 
 // Oracle: true when the trigger text gives Column (bare in any case, or quoted exactly) the next
-// value of a sequence when the row arrives without a value for it (null, or a placeholder the
-// code tests it against): ":NEW.<column> := <value>" or "SELECT <value> INTO :NEW.<column>" (the
-// value in the target's place among several), where the value is <sequence>.NEXTVAL or a
+// value of a sequence when the row arrives without a value for it (null; a simple CASE or DECODE
+// against 0 gives null nothing): ":NEW.<column> := <value>" or "SELECT <value> INTO :NEW.<column>"
+// (the value in the target's place among several), where the value is <sequence>.NEXTVAL or a
 // conditional expression (CASE, DECODE, NVL, NVL2, COALESCE) that then yields it, under no IF
 // branch that such a row cannot reach; NEW maybe renamed by REFERENCING, with any blanks and line
-// breaks between the words.
+// breaks between the words. A text with its header (TRIGGER name ... BEGIN) counts only when the
+// trigger fires on INSERT and its WHEN clause, if any, lets such a row through.
 [[nodiscard]] bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column);
 // Oracle: the sequence (as the server holds its name) whose next value the trigger text gives
 // Column in the forms above; "" when none. A trigger feeding two columns names each one's own.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace lorvik {
 namespace {
 
@@ -116,9 +118,8 @@ TEST(OraTriggerSequenceOfColumn, NamesTheSequenceThatFeedsThisColumn) {
     EXPECT_EQ(OraTriggerSequenceOfColumn(r.text, r.column), r.sequence) << r.column << " in " << r.text;
 }
 
-// One rule for every form: the sequence counts when the column arrives without a value (null, or
-// a placeholder the code tests it against) and the code may then give it the sequence's next
-// value, through any conditional expression or IF. The sequence is named as for a plain
+// One rule for every form: the sequence counts when the column arrives without a value (null)
+// and the code may then give it the sequence's next value, through any conditional expression or IF. The sequence is named as for a plain
 // assignment. Not counted: the sequence taken only when the column has a value (NOT NULL, NVL2's
 // second place, DECODE's default, an order against null), an IF branch that null never reaches,
 // and another column fed. A literal in a SELECT list keeps the values in their targets' places.
@@ -130,9 +131,7 @@ TEST(OraTriggerSequenceOfColumn, NamesTheSequenceGivenWhenTheColumnArrivesWithou
   } rows[] = {
       {":NEW.ID := T_SEQ.NEXTVAL;", "ID", "T_SEQ"},  // control
       {":NEW.ID := CASE WHEN :NEW.ID IS NULL THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", "T_SEQ"},
-      {":NEW.ID := CASE :NEW.ID WHEN 0 THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", "T_SEQ"},
       {":NEW.ID := DECODE(:NEW.ID, NULL, T_SEQ.NEXTVAL, :NEW.ID);", "ID", "T_SEQ"},
-      {":NEW.ID := DECODE(:NEW.ID, 0, T_SEQ.NEXTVAL, :NEW.ID);", "ID", "T_SEQ"},
       {":NEW.ID := NVL2(:NEW.ID, :NEW.ID, T_SEQ.NEXTVAL);", "ID", "T_SEQ"},
       {":NEW.ID := COALESCE(:NEW.ID, NULL, '', T_SEQ.NEXTVAL);", "ID", "T_SEQ"},
       {":NEW.ID := CASE WHEN NOT (:NEW.ID IS NOT NULL AND :NEW.ID <> 0) THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID",
@@ -149,6 +148,9 @@ TEST(OraTriggerSequenceOfColumn, NamesTheSequenceGivenWhenTheColumnArrivesWithou
       {":NEW.ID := DECODE(:NEW.ID, NULL, :NEW.ID, T_SEQ.NEXTVAL);", "ID", ""},
       {":NEW.ID := CASE WHEN :NEW.ID > 0 THEN T_SEQ.NEXTVAL END;", "ID", ""},
       {":NEW.ID := CASE :NEW.ID WHEN NULL THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", ""},
+      // A simple CASE compares with "=" and DECODE null only with null: null never equals 0.
+      {":NEW.ID := CASE :NEW.ID WHEN 0 THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", ""},
+      {":NEW.ID := DECODE(:NEW.ID, 0, T_SEQ.NEXTVAL, :NEW.ID);", "ID", ""},
       {"IF :NEW.ID IS NOT NULL THEN :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID", ""},
       {"IF :NEW.ID IS NULL THEN :NEW.ID := 0; ELSE :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID", ""},
       {"IF :NEW.ID IS NULL THEN :NEW.ID := CASE WHEN 1 = 1 THEN 0 ELSE T_SEQ.NEXTVAL END; END IF;", "ID", ""},
@@ -187,7 +189,8 @@ TEST(OraTriggerFeedsColumnFromSequence, FallbackFormsAndTheWordsAroundThem) {
   const FeedRow rows[] = {
       {"IF :NEW.ID IS NULL THEN :NEW.ID := T_SEQ.NEXTVAL; END IF;", "ID", true},  // control
       {":NEW.ID := CASE WHEN :NEW.ID IS NULL THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", true},
-      {":NEW.ID := CASE :NEW.ID WHEN 0 THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", true},
+      {":NEW.ID := CASE :NEW.ID WHEN 0 THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", false},
+      {":NEW.ID := CASE WHEN NVL(:NEW.ID, 0) = 0 THEN T_SEQ.NEXTVAL ELSE :NEW.ID END;", "ID", true},
       {":NEW.ID := DECODE(:NEW.ID, NULL, T_SEQ.NEXTVAL, :NEW.ID);", "ID", true},
       {":NEW.ID := NVL2(:NEW.ID, :NEW.ID, T_SEQ.NEXTVAL);", "ID", true},
       {"SELECT CASE WHEN :NEW.ID IS NULL THEN T_SEQ.NEXTVAL ELSE :NEW.ID END INTO :NEW.ID FROM DUAL;", "ID", true},
@@ -204,6 +207,35 @@ TEST(OraTriggerFeedsColumnFromSequence, FallbackFormsAndTheWordsAroundThem) {
   };
   for (const auto& r : rows)
     EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.text, r.column), r.fed) << r.column << " in " << r.text;
+}
+
+// The trigger's header: its events and its WHEN clause, which names the row without a colon
+// (as REFERENCING renames it). A row arriving without ID is fed only when the trigger fires on
+// INSERT and the WHEN clause lets it through; a WHEN the reader cannot decide may. The control:
+// the same trigger without WHEN.
+TEST(OraTriggerFeedsColumnFromSequence, OnlyWhereTheHeaderLetsARowWithoutValueThrough) {
+  const std::string body = " BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;";
+  const std::string renamed = " BEGIN SELECT T_SEQ.NEXTVAL INTO :N.ID FROM DUAL; END;";
+  const struct {
+    const char* header;
+    bool fed;
+    const std::string& body;
+  } rows[] = {
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW", true, body},  // control
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW WHEN (NEW.ID IS NULL)", true, body},
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW WHEN (new.id IS NULL OR new.id = 0)", true, body},
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW WHEN (NEW.X > 0)", true, body},
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW WHEN (N.ID IS NULL)", true, renamed},
+      {"TRIGGER TR BEFORE UPDATE OR INSERT ON T FOR EACH ROW", true, body},
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW WHEN (NEW.ID IS NOT NULL)", false, body},
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW WHEN (NEW.ID > 0)", false, body},
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW WHEN (NEW.ID = 0)", false, body},
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW WHEN (N.ID IS NOT NULL)", false, renamed},
+      {"TRIGGER TR BEFORE UPDATE ON T FOR EACH ROW", false, body},
+      {"TRIGGER TR BEFORE UPDATE OF INSERT_DATE ON T FOR EACH ROW", false, body},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.header + r.body, "ID"), r.fed) << r.header;
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ class TDB_Copy {
   [[nodiscard]] bool SourceIdentityColumn(const std::string& TableName, const std::string& Field);
   [[nodiscard]] bool OraAutoIncScript(const std::string& TableName, const TFieldMap& Fields,
                                       std::vector<std::string>& List, std::vector<std::string>& Script);
+  // The insert trigger name for the identity column Field of T: Made, unless another trigger of
+  // the destination holds it; then one of its own. Throws dac::DacError when the dictionary
+  // cannot be read.
+  [[nodiscard]] std::string FreeTriggerName(const std::string& Made, const std::string& T, const std::string& Field);
   // The index (FK false) or foreign key (FK true) statements of the source table, optionally
   // limited by a meta-information filter. 0, or -1 on an error.
   [[nodiscard]] int CreateIndexes(const std::string& TableName, std::vector<std::string>& Script, bool FK, bool NewTab,
@@ -213,12 +217,12 @@ class TDB_Copy {
                                   dac::Connection* SourceConnection_, const std::string& DestSchema_,
                                   dac::Connection* DestConnection_, TDiffNode& Node);
   [[nodiscard]] bool CheckOraDestSequence(const std::string& SequenceName);
-  // True when the destination has an enabled trigger of the key (a disabled one feeds nothing).
-  [[nodiscard]] bool CheckOraDestTrigger(const std::string& TriggerKey, const std::string& TableName);
-  // The destination's insert trigger of the table that feeds Column from a sequence (enabled or
-  // not: the names stay taken), with that sequence as the server holds its name.
+  // The destination's insert trigger of the table that feeds Column from a sequence, an enabled
+  // one first, else a disabled one (the names stay taken), with that sequence as the server holds
+  // its name; *Enabled says which.
   [[nodiscard]] bool CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
-                                                       const std::string& TableName, const std::string& Column);
+                                                       const std::string& TableName, const std::string& Column,
+                                                       bool* Enabled = nullptr);
   // Appends the trigger of the key (its create statement and a line "/") to Script.
   void CreateTrigger(const std::string& TableName, const std::string& TriggerKey, std::vector<std::string>& Script);
 

@@ -405,36 +405,23 @@ bool TDB_Copy::CheckOraDestSequence(const std::string& SequenceName) {
   }
 }
 
-bool TDB_Copy::CheckOraDestTrigger(const std::string& TriggerKey, const std::string& TableName) {
-  try {
-    std::vector<TOraTriggerEntry> dst;
-    GetOraTriggerScripts(*DestConnection, TableName, dst, false);
-    return std::any_of(dst.begin(), dst.end(),
-                       [&](const TOraTriggerEntry& e) { return e.trigger.enabled && os::EqualsNoCase(e.key, TriggerKey); });
-  } catch (const dac::DacError& e) {
-    meta_fields::ExpectMissingObject(e);
-    return CodeForException(false);
-  }
-}
-
 bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
-                                                 const std::string& TableName, const std::string& Column) {
-  try {
-    std::vector<TOraTriggerEntry> dst;
-    GetOraTriggerScripts(*DestConnection, TableName, dst, true);
-    for (const auto& e : dst) {
-      if (e.key.find(".INSERT") == std::string::npos) continue;
-      // The sequence of this column: a trigger may feed several columns, or this one with no
-      // sequence, in any form (":=" as well as SELECT ... INTO).
-      std::string sequence = OraTriggerSequenceOfColumn(e.trigger.Text, Column);
+                                                 const std::string& TableName, const std::string& Column,
+                                                 bool* Enabled) {
+  // Every trigger of the table in its whole source (its events and WHEN clause with it), not
+  // only the first of each event: the one of this column may sort after another.
+  std::vector<TTrigg> triggers;
+  (void)GetOraTableTriggers(*DestConnection, TableName, triggers);  // the list tells what was read
+  for (const bool enabled : {true, false}) {
+    for (const TTrigg& t : triggers) {
+      if (t.enabled != enabled) continue;
+      std::string sequence = OraTriggerSequenceOfColumn(t.Text, Column);
       if (sequence.empty()) continue;
-      TriggerName = e.trigger.name;
+      TriggerName = t.name;
       SequenceName = std::move(sequence);
+      if (Enabled) *Enabled = enabled;
       return true;
     }
-  } catch (const dac::DacError& e) {
-    meta_fields::ExpectMissingObject(e);
-    NotifyHandledException();  // no sequence found
   }
   return false;
 }

@@ -150,19 +150,20 @@ TEST(StructureCompareServer, OracleSequencesTriggersAndKeys) {
   EXPECT_FALSE(copy.CheckOraDestSequence("X"));
   EXPECT_TRUE(Sent(server, "SELECT SEQUENCE_NAME FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'X'"));
 
-  EXPECT_TRUE(copy.CheckOraDestTrigger("TEIL.INSERT", "TEIL"));
-  EXPECT_FALSE(copy.CheckOraDestTrigger("TEIL.UPDATE", "TEIL"));
-  EXPECT_TRUE(Sent(server,
-                   "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS from USER_TRIGGERS where "
-                   "TABLE_NAME = 'TEIL' order by TRIGGER_NAME"));
   std::string trigger, sequence;
-  EXPECT_TRUE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL", "TETEIL"));
+  bool enabled = false;
+  EXPECT_TRUE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL", "TETEIL", &enabled));
   EXPECT_EQ(trigger, "TEIL_INS");
   EXPECT_EQ(sequence, "TEIL_SEQ");
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(Sent(server, "SELECT TRIGGER_NAME, STATUS FROM USER_TRIGGERS WHERE TABLE_NAME = 'TEIL'"));
   EXPECT_FALSE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL", "TENAME"));  // feeds another column
 
   std::vector<TOraTriggerEntry> scripts;
   GetOraTriggerScripts(*copy.DestConnection, "TEIL", scripts, true);
+  EXPECT_TRUE(Sent(server,
+                   "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS from USER_TRIGGERS where "
+                   "TABLE_NAME = 'TEIL' order by TRIGGER_NAME"));
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(scripts[0].key, "TEIL.INSERT");
   EXPECT_EQ(scripts[0].trigger.Text,
@@ -232,9 +233,12 @@ TEST(StructureCompareServer, OracleDisabledTriggerIsNoneOfTheTable) {
     EXPECT_EQ(copy.CheckTrigger("TEIL", "QS", &sourceConn, "QS", copy.DestConnection, node), r.reported);
     EXPECT_EQ(node.Count() > 0 && node.Children[0]->Count() > 0 && node.Children[0]->Children[0]->Text == "TEIL.INSERT",
               r.reported);
-    EXPECT_EQ(copy.CheckOraDestTrigger("TEIL.INSERT", "TEIL"), r.fed);
-    std::string text, name;
+    std::string text, name, sequence;
     EXPECT_EQ(FindOraIdentityTrigger(*copy.DestConnection, "TEIL", text, name, "TETEIL"), r.fed);
+    // The trigger the script enables again, or names its own beside: the enabled one first.
+    bool enabled = false;
+    EXPECT_EQ(copy.CheckOraDestInsertTriggerSequence(name, sequence, "TEIL", "TETEIL", &enabled), !r.dest.empty());
+    EXPECT_EQ(enabled, r.fed);
   }
 }
 

@@ -1672,6 +1672,23 @@ bool TDB_Copy::IdentityNamesApart(const std::string& T, const std::string& Field
   return false;
 }
 
+std::string TDB_Copy::FreeTriggerName(const std::string& Made, const std::string& T, const std::string& Field) {
+  // Trigger names are the schema's: one held by any other trigger (of another table, or feeding
+  // another column) is never replaced. Made before 12 only, so within 30 bytes.
+  const auto heldByAnother = [&](const std::string& name) {
+    const dac::Value n = DestConnection->ExecSQLScalar("SELECT COUNT(*) FROM USER_TRIGGERS WHERE TRIGGER_NAME = " +
+                                                       dac::SqlStringLiteral(name));
+    return !n.IsNull() && n.AsInt64() > 0;
+  };
+  if (!heldByAnother(Made)) return Made;
+  const std::string apart = IdentityTriggerName(T, Field, true);
+  if (apart != Made && !heldByAnother(apart)) return apart;
+  for (int n = 2;; ++n) {
+    const std::string numbered = CutObjectName("", T, "_" + Field + "_TRG_I" + std::to_string(n), kOracleNameBytes);
+    if (!heldByAnother(numbered)) return numbered;
+  }
+}
+
 bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, std::vector<std::string>& List,
                                 std::vector<std::string>& Script) {
   const CopyDataFields_Rec_t* F = nullptr;
@@ -1694,7 +1711,9 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   // The names the creation gives, unless the column already takes a sequence (through its
   // trigger or its default): a database made when cut names had no tag keeps the one it has.
   std::string trigger, sequence;
-  if (!CheckOraDestInsertTriggerSequence(trigger, sequence, T, field)) {
+  bool triggerEnabled = false;
+  const bool held = CheckOraDestInsertTriggerSequence(trigger, sequence, T, field, &triggerEnabled);
+  if (!held) {
     std::string inUse;
     try {
       inUse = OraColumnDefaultSequence(*DestConnection, T, field);
@@ -1719,12 +1738,20 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   // The layer's version number: 1200000000 is Oracle 12.
   if (DestConnection->ServerVersion() < 1200000000ull) {
     if (sequenceMissing) List.insert(List.end(), {create, ""});
-    // The dictionary keys a table's triggers by its whole name.
-    if (!CheckOraDestTrigger(T + ".INSERT", T))
+    std::string text, feeding;
+    // The comparison's rule: an enabled trigger that feeds this very column.
+    const bool fed = FindOraIdentityTrigger(*DestConnection, T, text, feeding, field);
+    if (!fed && held && !triggerEnabled) {
+      // Made again it would lose the trigger's other statements.
+      List.insert(List.end(), {"-- ENABLE switches on every statement of " + trigger + ", not only the counter's",
+                               "ALTER TRIGGER " + ScriptHeldName(trigger) + " ENABLE;", ""});
+    } else if (!fed) {
+      trigger = FreeTriggerName(trigger, T, field);
       List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + ScriptHeldName(trigger) + " BEFORE INSERT ON " +
                                    ScriptName(T), "\tFOR EACH ROW",
                                "\tBEGIN", "\t  SELECT " + seq + ".NEXTVAL INTO :new." + ScriptName(field) + " FROM DUAL;",
                                "\tEND;", "\t/", ""});
+    }
   } else if (!F->DestAutoIncA) {
     if (sequenceMissing) List.insert(List.end(), {create, ""});
     List.insert(List.end(), {"ALTER TABLE " + ScriptName(T) + " MODIFY (" + ScriptName(field) + " DEFAULT " + seq + ".nextval);", ""});

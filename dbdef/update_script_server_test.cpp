@@ -1644,12 +1644,24 @@ TEST(UpdateScriptServer, OracleCounterWhoseJoinedNamesFeedAnotherTableGetsNamesO
 }
 
 
+// The first row's value of a column as the server holds it ("~" for NULL).
+std::string FirstValue(const dac::TestServer& server, const std::string& table, const std::string& column) {
+  const std::vector<std::string> names = server.ColumnNames(table);
+  const auto at = std::find(names.begin(), names.end(), column);
+  if (at == names.end()) return "no column " + column;
+  const auto rows = server.Rows(table);
+  if (rows.empty()) return "no row";
+  const dac::Value& v = rows[0][static_cast<size_t>(at - names.begin())];
+  return v.IsNull() ? "~" : v.AsString();
+}
+
 // A counter whose insert trigger is disabled is fed by nothing: the comparison sees it as no
 // counter and the script feeds it again with the sequence that trigger gives the counter (Oracle
-// 11: the trigger made anew under its name, which enables it; from 12: the sequence as the
-// column's default), and runs to its end. The trigger may give the value by ":=" or feed a second
-// column from another sequence first. The controls: the trigger enabled, for which the script
-// leaves the counter.
+// 11: the trigger enabled again, which keeps its other statements and switches them on too; from
+// 12: the sequence as the column's default), and runs to its end; a row then written without ID
+// gets one (and X its value where the trigger feeds it too). The trigger may give the value by
+// ":=" or feed a second column from another sequence first. The controls: the trigger enabled,
+// for which the script leaves the counter.
 TEST(UpdateScriptServer, OracleCounterWithADisabledTriggerIsFedAgain) {
   const std::string table =
       "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (ID))\n"
@@ -1657,25 +1669,25 @@ TEST(UpdateScriptServer, OracleCounterWithADisabledTriggerIsFedAgain) {
       "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T FOR EACH ROW\n BEGIN ";
   const std::string select = "SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;";
   const std::string assigned = ":new.id := t_id_seq.nextval;";
-  const std::string twoColumns = "SELECT X_SEQ.NEXTVAL, T_ID_SEQ.NEXTVAL INTO :new.X, :new.ID FROM DUAL;";
-  const std::string trigger =
-      "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T\n\tFOR EACH ROW\n\tBEGIN\n"
-      "\t  SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;\n\tEND;\n\t/\n";
+  const std::string twoColumns = "SELECT X_SEQ.NEXTVAL INTO :new.X FROM DUAL; SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;";
+  const std::string enabled =
+      "-- ENABLE switches on every statement of T_ID_TRG_I, not only the counter's\nALTER TRIGGER T_ID_TRG_I ENABLE;\n\n";
   const std::string fedByDefault = "ALTER TABLE T MODIFY (ID DEFAULT T_ID_SEQ.nextval);\n";
   struct Row {
     const char* version;
     std::string body;
     bool disabled;
     std::string feeds;  // what the script holds to feed the counter, "" nothing
+    const char* x;      // X of a row written afterwards without ID
   };
   const Row rows[] = {
-      {"11.2.0.4.0", select, false, ""},  // control
-      {"11.2.0.4.0", select, true, trigger},
-      {"11.2.0.4.0", assigned, true, trigger},
-      {"11.2.0.4.0", twoColumns, true, trigger},
-      {"19.0.0.0.0", select, false, ""},  // control
-      {"19.0.0.0.0", select, true, fedByDefault},
-      {"19.0.0.0.0", twoColumns, true, fedByDefault},
+      {"11.2.0.4.0", select, false, "", "~"},  // control
+      {"11.2.0.4.0", select, true, enabled, "~"},
+      {"11.2.0.4.0", assigned, true, enabled, "~"},
+      {"11.2.0.4.0", twoColumns, true, enabled, "1"},
+      {"19.0.0.0.0", select, false, "", "~"},  // control
+      {"19.0.0.0.0", select, true, fedByDefault, "~"},
+      {"19.0.0.0.0", twoColumns, true, fedByDefault, "~"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.version) + ", " + r.body + (r.disabled ? " disabled" : " enabled"));
@@ -1687,6 +1699,7 @@ TEST(UpdateScriptServer, OracleCounterWithADisabledTriggerIsFedAgain) {
     const ScriptRun run = Write(source, kOraConn, false);
     ASSERT_EQ(run.write, 0) << run.error;
     EXPECT_EQ(run.script.find("CREATE SEQUENCE"), std::string::npos) << run.script;
+    EXPECT_EQ(run.script.find("CREATE OR REPLACE TRIGGER"), std::string::npos) << run.script;
     if (r.feeds.empty()) {
       EXPECT_EQ(run.script.find("T_ID_SEQ"), std::string::npos) << run.script;
       continue;
@@ -1697,7 +1710,90 @@ TEST(UpdateScriptServer, OracleCounterWithADisabledTriggerIsFedAgain) {
     dac::Connection conn(kOraConn);
     conn.Open();
     EXPECT_EQ(conn.ExecSQLScalar("SELECT STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'T_ID_TRG_I'").AsString(), feeding);
+    conn.ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
+    EXPECT_EQ(FirstValue(server, "T", "ID"), "1");
+    EXPECT_EQ(FirstValue(server, "T", "X"), r.x);
   }
+}
+
+// The script feeds a counter on Oracle 11 unless an enabled trigger feeds that very column for a
+// row arriving without it: another insert trigger (feeding X), or one whose WHEN keeps such a row
+// out, feeds nothing, and the trigger made never takes a name another trigger holds (of this
+// table feeding X, of another table, or the one kept out by WHEN): it gets one of its own. Each
+// script runs to its end; a row written afterwards without ID gets one, the other triggers still
+// do their work, and the database compares empty. On 19 the column gets the sequence as its
+// default. The controls: the enabled trigger of ID, with and without a WHEN that lets the row in.
+TEST(UpdateScriptServer, OracleCounterIsFedUnlessAnEnabledTriggerFeedsThatColumn) {
+  const std::string table =
+      "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (ID))\n"
+      "CREATE TABLE U (K NUMBER(10))\nCREATE SEQUENCE T_ID_SEQ\nCREATE SEQUENCE X_SEQ\n";
+  const auto trigger = [](const std::string& name, const std::string& on, const std::string& when,
+                          const std::string& column, const std::string& sequence) {
+    return "CREATE OR REPLACE TRIGGER " + name + " BEFORE INSERT ON " + on + " FOR EACH ROW" + when + "\n BEGIN SELECT " +
+           sequence + ".NEXTVAL INTO :new." + column + " FROM DUAL; END;\n";
+  };
+  const std::string own = IdentityTriggerName("T", "ID", true);
+  ASSERT_NE(own, "T_ID_TRG_I");
+  const std::string madeAs = "CREATE OR REPLACE TRIGGER ";
+  const std::string feedsX = trigger("TR_X", "T", "", "X", "X_SEQ");
+  struct Row {
+    const char* name;
+    const char* version;
+    std::string triggers;
+    std::string made;  // the start of what the script writes for ID, "" nothing
+    const char* x;     // X of the row written afterwards
+    // its ID; nullptr: a value, which the WHEN trigger takes again once the counter gave one
+    // (Oracle fires triggers of one kind in no fixed order)
+    const char* id = "1";
+  };
+  const Row rows[] = {
+      {"ID fed (control)", "11.2.0.4.0", trigger("T_ID_TRG_I", "T", "", "ID", "T_ID_SEQ"), "", "~"},
+      {"ID fed where it is null (control)", "11.2.0.4.0",
+       trigger("T_ID_TRG_I", "T", " WHEN (NEW.ID IS NULL)", "ID", "T_ID_SEQ"), "", "~"},
+      {"another trigger feeds X", "11.2.0.4.0", feedsX, madeAs + "T_ID_TRG_I BEFORE INSERT ON T\n", "1"},
+      {"the name feeds X", "11.2.0.4.0", trigger("T_ID_TRG_I", "T", "", "X", "X_SEQ"),
+       madeAs + own + " BEFORE INSERT ON T\n", "1"},
+      {"the name is another table's", "11.2.0.4.0", trigger("T_ID_TRG_I", "U", "", "K", "X_SEQ"),
+       madeAs + own + " BEFORE INSERT ON T\n", "~"},
+      {"the name's WHEN keeps a row without ID out", "11.2.0.4.0",
+       trigger("T_ID_TRG_I", "T", " WHEN (NEW.ID IS NOT NULL)", "ID", "T_ID_SEQ"),
+       madeAs + own + " BEFORE INSERT ON T\n", "~", nullptr},
+      {"19: another trigger feeds X", "19.0.0.0.0", feedsX, "ALTER TABLE T MODIFY (ID DEFAULT T_ID_SEQ.nextval);", "1"},
+      {"19: WHEN keeps a row without ID out", "19.0.0.0.0",
+       trigger("T_ID_TRG_I", "T", " WHEN (NEW.ID IS NOT NULL)", "ID", "T_ID_SEQ"),
+       "ALTER TABLE T MODIFY (ID DEFAULT T_ID_SEQ.nextval);", "~", nullptr},
+  };
+  for (const Row& r : rows) [&] {
+    SCOPED_TRACE(r.name);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (ID COUNTER, NAME TEXT(20), X INTEGER, CONSTRAINT PK_T PRIMARY KEY (ID))");
+    dac::TestServer server("Ora", std::string("version ") + r.version + "\nuser QS\n" + table + r.triggers);
+    server.Install();
+    const ScriptRun run = Write(source, kOraConn, false);
+    ASSERT_EQ(run.write, 0) << run.error;
+    EXPECT_EQ(run.script.find("CREATE SEQUENCE"), std::string::npos) << run.script;
+    if (r.made.empty()) {
+      EXPECT_EQ(run.script.find("T_ID_SEQ"), std::string::npos) << run.script;
+      return;
+    }
+    EXPECT_NE(run.script.find(r.made), std::string::npos) << run.script;
+    EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+    dac::Connection conn(kOraConn);
+    conn.Open();
+    conn.ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
+    if (r.id) EXPECT_EQ(FirstValue(server, "T", "ID"), r.id);
+    else EXPECT_NE(FirstValue(server, "T", "ID"), "~");
+    EXPECT_EQ(FirstValue(server, "T", "X"), r.x);
+    // The other table's trigger is still its own.
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM USER_TRIGGERS WHERE TABLE_NAME = 'U'").AsInt64(),
+              r.triggers.find(" ON U ") != std::string::npos ? 1 : 0);
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, kOraConn, true, after, nullptr, nullptr,
+                                 nullptr, su, du, {}, true, true),
+              0)
+        << after.ToText() << run.script;
+  }();
 }
 
 
@@ -1718,15 +1814,6 @@ struct DriftRun {
   const char* note = nullptr;  // a line the script holds
 };
 
-std::string FirstValue(const dac::TestServer& server, const std::string& table, const std::string& column) {
-  const std::vector<std::string> names = server.ColumnNames(table);
-  const auto at = std::find(names.begin(), names.end(), column);
-  if (at == names.end()) return "no column " + column;
-  const auto rows = server.Rows(table);
-  if (rows.empty()) return "no row";
-  const dac::Value& v = rows[0][static_cast<size_t>(at - names.begin())];
-  return v.IsNull() ? "~" : v.AsString();
-}
 
 // The Unicode script written on a server of `definition`, then run on a fresh one of the same
 // definition after `insert` (where given) wrote its row: the statements refused (empty when every

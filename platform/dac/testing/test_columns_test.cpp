@@ -2867,6 +2867,35 @@ TEST(TestServerRows, FillsKeysFromSequencesThroughTriggersAndDefaults) {
   }
 }
 
+// A disabled trigger fires on nothing, and a WHEN clause lets the body run only for the rows it
+// lets through, as Oracle runs them. The control: the same trigger enabled and without WHEN.
+TEST(TestServerRows, DisabledTriggersAndWhenClausesFeedOnlyTheirRows) {
+  const std::string head = "CREATE OR REPLACE TRIGGER TR_T BEFORE INSERT ON T FOR EACH ROW";
+  const std::string body = " BEGIN SELECT S.NEXTVAL INTO :NEW.ID FROM DUAL; END;";
+  struct Row {
+    std::string trigger;
+    const char* then;  // a statement after the trigger, or nullptr
+    std::vector<std::string> expected;  // ID of the rows: without, 100
+  };
+  const Row rows[] = {
+      {head + body, nullptr, {"1", "2"}},  // control
+      {head + body, "ALTER TRIGGER TR_T DISABLE", {"~", "100"}},
+      {head + body, "ALTER TABLE T DISABLE ALL TRIGGERS", {"~", "100"}},
+      {head + " WHEN (NEW.ID IS NULL)" + body, nullptr, {"1", "100"}},
+      {head + " WHEN (new.ID IS NOT NULL)" + body, nullptr, {"~", "1"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.trigger + (r.then ? std::string(", ") + r.then : ""));
+    TestServer server("Ora", "version 11.2.0.4.0\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    std::vector<std::string> sql = {"CREATE TABLE T (ID NUMBER(10), A NUMBER(10))", "CREATE SEQUENCE S", r.trigger};
+    if (r.then) sql.push_back(r.then);
+    sql.insert(sql.end(), {"INSERT INTO T (A) VALUES (1)", "INSERT INTO T (ID, A) VALUES (100, 2)"});
+    for (const std::string& statement : sql) ASSERT_EQ(Outcome(*conn, statement), "accepted") << statement;
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT ID FROM T")), r.expected);
+  }
+}
+
 // A CHECK made again from the text SQL Server keeps of it (CONVERT([nvarchar](10),...), CAST(...
 // AS [int]), N'...', numbers in parentheses) is taken and kept as the same text; where the
 // condition is one this server judges, the rows are held as by the one first written (547 for

@@ -102,7 +102,8 @@ std::string TestServerState::NextvalOf(const std::string& text) {
 
 void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>& row) {
   for (const Trigger& trigger : triggers) {
-    if (!SameName(trigger.table, table.name)) continue;
+    // A disabled trigger fires on no statement.
+    if (!SameName(trigger.table, table.name) || !trigger.enabled) continue;
     const std::vector<Token> tokens = Tokenize(trigger.text);
     Cursor c(tokens, oracle);
     const NotModelledBy refuse{trigger.name};
@@ -129,15 +130,26 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
     // SQL Server runs Transact-SQL after AS; Oracle anything but a row trigger of this shape.
     if (!oracle || !before || !c.Take("ON")) throw refuse("its body");
     c.Name();
-    if (!c.TakeAll({"FOR", "EACH", "ROW"}) || !c.Take("BEGIN")) throw refuse("its body");
-    // :NEW.column, its position in the row.
-    auto new_column = [&]() -> size_t {
-      if (!c.Take(":") || !c.Take("NEW") || !c.Take(".")) throw refuse("its body");
+    if (!c.TakeAll({"FOR", "EACH", "ROW"})) throw refuse("its body");
+    // :NEW.column (NEW.column in the WHEN clause), its position in the row.
+    auto new_column = [&](bool colon = true) -> size_t {
+      if ((colon && !c.Take(":")) || !c.Take("NEW") || !c.Take(".")) throw refuse("its body");
       const std::string name = c.Name();
       const int at = ColumnIndex(table, name);
       if (at < 0) throw refuse("its column " + name);
       return static_cast<size_t>(at);
     };
+    // WHEN (NEW.column IS [NOT] NULL): the body runs only for the rows it lets through.
+    bool fires = true;
+    if (c.Take("WHEN")) {
+      if (!c.Take("(")) throw refuse("its WHEN clause");
+      const size_t column = new_column(false);
+      if (!c.Take("IS")) throw refuse("its WHEN clause");
+      const bool negated = c.Take("NOT");
+      if (!c.Take("NULL") || !c.Take(")")) throw refuse("its WHEN clause");
+      fires = row[column].IsNull() != negated;
+    }
+    if (!c.Take("BEGIN")) throw refuse("its body");
     // SELECT seq.NEXTVAL INTO :NEW.c FROM [SYS.]DUAL;  or  :NEW.c := seq.NEXTVAL;
     auto assignment = [&](bool run) {
       std::string sequence;
@@ -168,14 +180,14 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
       if (c.Take("IF")) {
         const size_t column = new_column();
         if (!c.TakeAll({"IS", "NULL", "THEN"})) throw refuse("its condition");
-        const bool run = row[column].IsNull();
+        const bool run = fires && row[column].IsNull();
         while (!c.TakeAll({"END", "IF"})) {
           if (c.AtEnd()) throw refuse("its body");
           assignment(run);
         }
         if (!c.Take(";")) throw refuse("its body");
       } else {
-        assignment(true);
+        assignment(fires);
       }
     }
   }

@@ -497,9 +497,9 @@ struct TestServerState {
   int64_t NextValue(const std::string& sequence);
   // The sequence of a "seq.NEXTVAL" text, else empty.
   static std::string NextvalOf(const std::string& text);
-  // The row triggers on INSERT that table has run over a row about to be written: a sequence's
-  // next value into a column, always or where it is NULL. Any other trigger that fires on an
-  // INSERT is not modelled.
+  // The enabled row triggers on INSERT that table has run over a row about to be written: a
+  // sequence's next value into a column, always or where it is NULL, for the rows a WHEN (NEW.c IS
+  // [NOT] NULL) lets through. Any other trigger that fires on an INSERT is not modelled.
   void FireInsertTriggers(const Table& table, std::vector<Value>& row);
 
   // DDL; false when the statement is none this server keeps.
