@@ -305,5 +305,37 @@ TEST(ScriptColumnTypes, TextsTheDefinitionsTypeWouldChangeLeaveTheirColumn) {
   }
 }
 
+// Oracle's MODIFY changes no filled column into or out of BINARY_FLOAT or BINARY_DOUBLE
+// (ORA-01439): such a change moves the values through a new column, on 11 and 19. The control: a
+// NUMBER widened in place. (A text into BINARY_FLOAT: TextsTheDefinitionsTypeWouldChange...)
+TEST(ScriptColumnTypes, OracleBinaryFloatingColumnsChangeThroughANewColumn) {
+  struct Row {
+    const char* now;  // A_COL's type on the server
+    TFieldType type;
+    bool moved;
+  };
+  const Row rows[] = {
+      {"NUMBER(5)", ftSingle, true},
+      {"NUMBER(5, 2)", ftSingle, true},
+      {"BINARY_FLOAT", ftFloat, true},
+      {"NUMBER(5)", ftInteger, false},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + row.now + " -> " +
+                   FieldTypeName(row.type));
+      const Outcome run = WriteAndRun(
+          s, Definition(row.type, ""),
+          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL ") + row.now + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+          {"INSERT INTO T (K, A_COL) VALUES (1, 2)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("ALTER TABLE T ADD TMP_A_COL ") != std::string::npos, row.moved) << run.text;
+      EXPECT_EQ(run.value, "2");
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
