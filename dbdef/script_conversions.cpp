@@ -197,6 +197,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     // A text shorter than style 121's 23 characters is taken only for whole seconds (the measure
     // cuts ".000"): style 120, which CONVERT would otherwise cut after the point.
     const bool seconds = now.word == "SMALLDATETIME" || now.word == "DATE" || (IsCharKind(w) && wanted.length >= 0 && wanted.length < 23);
+    // A time alone is written hh:mi:ss.nnnnnnn whatever the session's settings.
+    if (now.word == "TIME") return conv(type, C);
     if (n == Kind::kDate) return conv(type, C, seconds ? "120" : "121");
     if (n != Kind::kNumber) return conv(type, C);
     if (ShortNumberText(now) && !TextTakesEveryNumber(TTypeFamily::kTransactSql, now, wanted)) return std::nullopt;
@@ -993,7 +995,8 @@ bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
   if ((n == Kind::kNumber && laterDate(wanted)) || (laterDate(now) && w == Kind::kNumber)) return false;
   // Explicit only: a text into bytes (257), a date into a number or bytes.
   if ((text && toBytes) || (n == Kind::kDate && (w == Kind::kNumber || toBytes))) return false;
-  if ((text && w == Kind::kDate) || (n == Kind::kDate && toText)) return false;
+  // A time alone is written alike under every setting: it alters in place.
+  if ((text && w == Kind::kDate) || (n == Kind::kDate && toText && now.word != "TIME")) return false;
   // Bytes into NCHAR or NVARCHAR are read as UTF-16 code units, not as the characters they hold.
   if (bytes && (w == Kind::kNChars || w == Kind::kNClob)) return false;
   // A number's implicit text: FLOAT, REAL and MONEY lose digits, a text too short stops (8115).

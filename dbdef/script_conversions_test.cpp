@@ -458,6 +458,9 @@ TEST(ScriptConversions, AltersInPlaceOnlyWhereTheImplicitConversionKeepsTheValue
       {"VARBINARY(100)", "VARCHAR(40)", true},    {"INT", "NVARCHAR(40)", true},
       {"NVARCHAR(40)", "INT", true},               {"NVARCHAR(40)", "NVARCHAR(MAX)", true},
       {"VARBINARY(100)", "VARBINARY(MAX)", true}, {"INT", "DATETIME", true},
+      // A text into TIME moves through NULLIF (an empty text is no midnight); a time is written
+      // alike under every setting.
+      {"NVARCHAR(40)", "TIME", false},            {"TIME", "NVARCHAR(40)", true},
   };
   for (const auto& [now, wanted, inPlace] : rows) EXPECT_EQ(AltersInPlace(now, wanted), inPlace) << now << " -> " << wanted;
 }
