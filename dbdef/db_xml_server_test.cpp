@@ -316,11 +316,8 @@ TEST(IdentityInsertRows, FirstTableLeavesTheSwitchOffForTheNext) {
         ASSERT_FALSE(log.empty());
         EXPECT_NE(log.front().find(c.failure), std::string::npos) << log.front();
       }
-      if (!first_fails) {
-        EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM A").AsInt64(), 2);
-      }
-      const auto events = server.Events();
-      EXPECT_EQ(std::count(events.begin(), events.end(), "ROLLBACK"), first_fails ? 1 : 0);
+      // A refused load is rolled back: none of its rows stays, the first one written neither.
+      EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM A").AsInt64(), first_fails ? 0 : 2);
       log.clear();
       EXPECT_EQ(x.LoadTable("B", tab, true, false, true), 0) << (log.empty() ? "" : log.front());
       EXPECT_EQ(conn.ExecSQLScalar("SELECT MAX(ID) FROM B").AsInt64(), 6);

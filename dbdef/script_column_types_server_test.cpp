@@ -35,12 +35,12 @@ const Server kServers[] = {
 };
 
 // A definition of table T: the key K and column A_COL of the field type.
-std::string Definition(int field_type, const std::string& sizes) {
+std::string Definition(int field_type, const std::string& sizes, const std::string& indexes = {}) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS>"
          "<K dataType=\"3\" notnull=\"1\"/><A_COL dataType=\"" +
          std::to_string(field_type) + "\" " + sizes +
-         "/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></T>"
-         "</TABLES></DB>";
+         "/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + indexes +
+         "</INDEXES><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
 }
 
 // The type of A_COL in a CREATE TABLE text or a script line: what follows the name, without
@@ -244,6 +244,96 @@ TEST(ScriptColumnTypes, AFixedTextTooShortStaysFixed) {
     EXPECT_EQ(run.refused, "") << run.text;
     EXPECT_EQ(run.value, "ab");
     EXPECT_EQ(run.compared_after, 0) << run.text;
+  }
+}
+
+// A text column whose values the definition's type would change stays as it is, named by the
+// comparison after the script: a time under DATE, a text TIME cannot read, more digits than REAL,
+// FLOAT or BINARY_FLOAT keep, "5." under SQL Server's integers, blanks under Oracle's numbers and
+// dates, two texts a unique index would hold as one DATETIME. Each row that stays has a
+// neighbour of the same type on the same server that converts; every script runs to its end.
+TEST(ScriptColumnTypes, TextsTheDefinitionsTypeWouldChangeLeaveTheirColumn) {
+  struct Row {
+    const char* servers;  // "SS", "SS15", "Ora" or "all"
+    TFieldType type;
+    std::vector<std::string> values;  // A_COL of K = 1, 2, ...
+    const char* kept;                 // A_COL of K = 1 afterwards ("" NULL); null: left as it is
+    bool unique = false;              // a unique index over A_COL
+  };
+  const std::vector<Row> rows = {
+      {"all", ftSingle, {"1.5"}, "1.5"},
+      {"all", ftSingle, {"1.2345678"}, nullptr},
+      {"SS", ftFloat, {"1.25"}, "1.25"},
+      {"SS", ftFloat, {"1.234567890123456"}, nullptr},
+      {"all", ftInteger, {"5"}, "5"},
+      {"SS", ftInteger, {"5."}, nullptr},
+      {"Ora", ftInteger, {"5."}, "5"},
+      {"SS", ftInteger, {"   "}, ""},
+      {"Ora", ftInteger, {"   "}, nullptr},
+      {"Ora", ftDateTime, {"   "}, nullptr},
+      {"Ora", ftDateTime, {"2024-01-02 03:04:05"}, "2024-01-02 03:04:05"},
+      {"SS15", ftDate, {"2024-01-02 03:04:05"}, nullptr},
+      {"SS15", ftDate, {"2024-01-02 00:00:00"}, "2024-01-02 00:00:00"},
+      {"SS15", ftTime, {"abc"}, nullptr},
+      {"SS15", ftTime, {"03:04:05"}, "03:04:05"},
+      {"SS15", ftTime, {""}, ""},
+      {"SS", ftDateTime, {"2024-01-02 03:04:05.001", "2024-01-02 03:04:05"}, nullptr, true},
+      {"SS", ftDateTime, {"2024-01-02 03:04:05.002", "2024-01-02 03:04:05"}, "2024-01-02 03:04:05.003", true},
+  };
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const bool ss15 = std::string(s.fixture).rfind(kSS15, 0) == 0;
+    for (const Row& row : rows) {
+      const std::string on = row.servers;
+      if (on != "all" && (on == "Ora") != ora) continue;
+      if (on == "SS15" && !ss15) continue;
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + FieldTypeName(row.type) +
+                   " '" + row.values[0] + "'");
+      std::vector<std::string> inserts;
+      for (size_t k = 0; k < row.values.size(); ++k)
+        inserts.push_back("INSERT INTO T (K, A_COL) VALUES (" + std::to_string(k + 1) + ", '" + row.values[k] + "')");
+      const Outcome run = WriteAndRun(
+          s, Definition(row.type, "", row.unique ? "<U_A fields=\"A_COL\" unique=\"1\"/>" : ""),
+          std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10) NOT NULL, A_COL NVARCHAR2(40)" : "K INT NOT NULL, A_COL NVARCHAR(40)") +
+              ", CONSTRAINT PK_T PRIMARY KEY (K))" + (row.unique ? "\nCREATE UNIQUE INDEX U_A ON T (A_COL)" : ""),
+          inserts);
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: ") != std::string::npos, row.kept == nullptr) << run.text;
+      EXPECT_EQ(run.value, row.kept ? row.kept : row.values[0]) << run.text;
+      EXPECT_EQ(run.compared_after == 0, row.kept != nullptr) << run.text;
+    }
+  }
+}
+
+// Oracle's MODIFY changes no filled column into or out of BINARY_FLOAT or BINARY_DOUBLE
+// (ORA-01439): such a change moves the values through a new column, on 11 and 19. The control: a
+// NUMBER widened in place. (A text into BINARY_FLOAT: TextsTheDefinitionsTypeWouldChange...)
+TEST(ScriptColumnTypes, OracleBinaryFloatingColumnsChangeThroughANewColumn) {
+  struct Row {
+    const char* now;  // A_COL's type on the server
+    TFieldType type;
+    bool moved;
+  };
+  const Row rows[] = {
+      {"NUMBER(5)", ftSingle, true},
+      {"NUMBER(5, 2)", ftSingle, true},
+      {"BINARY_FLOAT", ftFloat, true},
+      {"NUMBER(5)", ftInteger, false},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + row.now + " -> " +
+                   FieldTypeName(row.type));
+      const Outcome run = WriteAndRun(
+          s, Definition(row.type, ""),
+          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL ") + row.now + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+          {"INSERT INTO T (K, A_COL) VALUES (1, 2)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("ALTER TABLE T ADD TMP_A_COL ") != std::string::npos, row.moved) << run.text;
+      EXPECT_EQ(run.value, "2");
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "db/db_dialect.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
+#include "platform/os/calendar.h"
 #include "platform/os/number_text.h"
 
 namespace lorvik {
@@ -70,7 +71,7 @@ struct TypeText {
   else if (is({"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT", "FLOAT", "REAL", "DECIMAL", "NUMERIC", "MONEY",
                "SMALLMONEY"}))
     r.kind = Kind::kNumber;
-  else if (is({"DATETIME", "SMALLDATETIME", "DATE", "DATETIME2"})) r.kind = Kind::kDate;
+  else if (is({"DATETIME", "SMALLDATETIME", "DATE", "DATETIME2", "TIME"})) r.kind = Kind::kDate;
   else if (word == "UNIQUEIDENTIFIER") r.kind = Kind::kGuid;
   if (max) r.length = -1;
   return r;
@@ -196,6 +197,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     // A text shorter than style 121's 23 characters is taken only for whole seconds (the measure
     // cuts ".000"): style 120, which CONVERT would otherwise cut after the point.
     const bool seconds = now.word == "SMALLDATETIME" || now.word == "DATE" || (IsCharKind(w) && wanted.length >= 0 && wanted.length < 23);
+    // A time alone is written hh:mi:ss.nnnnnnn whatever the session's settings.
+    if (now.word == "TIME") return conv(type, C);
     if (n == Kind::kDate) return conv(type, C, seconds ? "120" : "121");
     if (n != Kind::kNumber) return conv(type, C);
     if (ShortNumberText(now) && !TextTakesEveryNumber(TTypeFamily::kTransactSql, now, wanted)) return std::nullopt;
@@ -341,11 +344,27 @@ struct DateText {
   return d;
 }
 
+// A time of day alone: HH:MI:SS and an optional fraction of up to 7 digits, as TIME writes it.
+[[nodiscard]] std::optional<DateText> ReadTimeText(const std::string& s) {
+  if (s.size() < 8 || s[2] != ':' || s[5] != ':') return std::nullopt;
+  const std::optional<DateText> d = ReadDateText("2000-01-01 " + s);
+  if (!d || d->fractionDigits > 7) return std::nullopt;
+  return d;
+}
+
 // Whether a date text goes into a date type of the server by the conversion the script writes
-// (SQL Server's CONVERT with style 120, Oracle's TO_DATE in YYYY-MM-DD HH24:MI:SS).
-[[nodiscard]] bool DateTextFits(TTypeFamily family, const std::string& s, const TypeText& wanted) {
+// (SQL Server's CONVERT with style 120, Oracle's TO_DATE in YYYY-MM-DD HH24:MI:SS). Lenient: as
+// the server reads a text it converts itself (a condition's, a default's), which may drop a time
+// DATE has no place for; otherwise such a value does not fit.
+[[nodiscard]] bool DateTextFits(TTypeFamily family, const std::string& s, const TypeText& wanted, bool lenient = false) {
+  // TIME takes a time of day alone: a date with it would be lost.
+  if (family == TTypeFamily::kTransactSql && wanted.word == "TIME") return ReadTimeText(s).has_value();
   const std::optional<DateText> d = ReadDateText(s);
   if (!d) return false;
+  // DATE keeps no time: a text of another time than midnight would lose it.
+  if (family == TTypeFamily::kTransactSql && wanted.word == "DATE" && !lenient &&
+      (d->hour != 0 || d->minute != 0 || d->second != 0 || d->fractionText.find_first_not_of('0') != std::string::npos))
+    return false;
   // Oracle has no year 0, and its format ends before a fraction (ORA-01830).
   if (family == TTypeFamily::kOracle) return d->year != 0 && !d->fraction;
   const int date = d->year * 10000 + d->month * 100 + d->day;
@@ -410,6 +429,29 @@ struct DecimalText {
   return nonZero(d.fraction) || nonZero(d.whole.substr(d.whole.size() - tail));
 }
 
+// The significant decimal digits a floating type keeps (REAL, FLOAT(1-24) and BINARY_FLOAT 7,
+// FLOAT and BINARY_DOUBLE 15, Oracle's FLOAT(b) b bits' worth); 0 for a type that is not one.
+// Oracle's FLOAT without a number keeps 126 bits, as many as NUMBER's 38 digits.
+[[nodiscard]] long long FloatDigits(TTypeFamily family, const TypeText& t) {
+  const std::string& w = t.word;
+  if (family == TTypeFamily::kOracle) {
+    if (w == "BINARY_FLOAT") return 7;
+    if (w == "BINARY_DOUBLE") return 15;
+    if (w == "FLOAT") return t.length > 0 ? (t.length * 30103 + 99999) / 100000 : 38;
+    return 0;
+  }
+  if (w == "REAL") return 7;
+  if (w == "FLOAT") return t.length > 0 && t.length <= 24 ? 7 : 15;
+  return 0;
+}
+
+[[nodiscard]] size_t SignificantDigits(const std::string& whole, const std::string& fraction) {
+  std::string all = whole + fraction;
+  all.erase(0, std::min(all.find_first_not_of('0'), all.size()));
+  all.erase(all.find_last_not_of('0') + 1);
+  return all.size();
+}
+
 // Whether a number text goes into a number type: within an integer type's range, a DECIMAL's or
 // NUMBER's precision after rounding to its scale (SQL Server's error 8115, ORA-01438), MONEY's
 // range. A text into a SQL Server integer type is a whole number; a number literal is cut. A
@@ -418,6 +460,10 @@ struct DecimalText {
   const std::optional<DecimalText> d = ReadDecimalText(s);
   if (!d) return false;
   const std::string sign = d->negative ? "-" : "";
+  // A floating type rounds a value of more significant digits than it keeps.
+  if (const long long digits = FloatDigits(family, wanted);
+      !literal && digits > 0 && static_cast<long long>(SignificantDigits(d->whole, d->fraction)) > digits)
+    return false;
   if (family == TTypeFamily::kOracle) {
     // TO_NUMBER's format holds 38 digits on either side of the point.
     if (!literal && (d->whole.size() > 38 || d->fraction.size() > 38)) return false;
@@ -433,7 +479,8 @@ struct DecimalText {
   for (const auto& [name, range] : ranges) {
     if (wanted.word != name) continue;
     if (literal && wanted.word == "BIT") return true;  // any number other than 0 is 1
-    if (!literal && !d->fraction.empty()) return false;
+    // SQL Server reads a text with a point into no integer type, "5." neither (245).
+    if (!literal && s.find('.') != std::string::npos) return false;
     const auto n = os::ReadInt64(sign + (d->whole.empty() ? "0" : d->whole));
     return n && *n >= range.first && *n <= range.second;
   }
@@ -475,10 +522,7 @@ struct NumberSpace {
     if (w == "INTEGER") return exact(38, 0);
     // NUMBER(*, s) has the most precision, 38.
     if (w == "NUMBER") return t.length > 0 ? exact(t.length, t.scale) : t.scale != 0 ? exact(38, t.scale) : floating(38);
-    if (w == "BINARY_FLOAT") return floating(7);
-    if (w == "BINARY_DOUBLE") return floating(15);
-    // FLOAT(b) keeps b binary digits, 126 without a number.
-    return floating(t.length > 0 ? (t.length * 30103 + 99999) / 100000 : 38);
+    return floating(FloatDigits(family, t));
   }
   const std::pair<const char*, NumberSpace> fixed[] = {
       {"TINYINT", {false, 3, 0, 0, 255}},
@@ -492,7 +536,7 @@ struct NumberSpace {
       {"REAL", {true, 7, 0, 0, 0}}};
   for (const auto& [name, space] : fixed)
     if (w == name) return space;
-  if (w == "FLOAT") return floating(t.length > 0 && t.length <= 24 ? 7 : 15);
+  if (w == "FLOAT") return floating(FloatDigits(family, t));
   return exact(t.length > 0 ? t.length : 18, t.length > 0 ? t.scale : 0);
 }
 
@@ -593,12 +637,7 @@ bool NumberValueKept(TDBSystem System, const std::string& Value, const std::stri
   if (!space) return true;
   const std::optional<DecimalText> d = ReadNumberValue(Value);
   if (!d) return false;
-  if (space->floating) {
-    std::string all = d->whole + d->fraction;
-    all.erase(0, std::min(all.find_first_not_of('0'), all.size()));
-    all.erase(all.find_last_not_of('0') + 1);
-    return static_cast<long long>(all.size()) <= space->digits;
-  }
+  if (space->floating) return static_cast<long long>(SignificantDigits(d->whole, d->fraction)) <= space->digits;
   if (static_cast<long long>(d->fraction.size()) > std::max(space->scale, 0LL)) return false;
   // A negative scale keeps whole tens (hundreds, ...) only.
   if (space->scale < 0 && !d->whole.empty() &&
@@ -656,9 +695,11 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
       return std::nullopt;
     case Kind::kDate:
       if (IsDateFunction(upper)) return value;
-      if (text && DateTextFits(family, *text, wanted))
+      // The server converts the default into the column's type itself: DATE drops a time.
+      if (text && DateTextFits(family, *text, wanted, true))
         return family == TTypeFamily::kOracle ? "TO_DATE(" + dac::SqlStringLiteral(*text) + ", " + kDateFormat + ")"
-                                            : "CONVERT(DATETIME, " + dac::SqlStringLiteral(*text) + ", 120)";
+                                              : "CONVERT(" + std::string(wanted.word == "TIME" ? "TIME" : "DATETIME") +
+                                                    ", " + dac::SqlStringLiteral(*text) + ", 120)";
       return std::nullopt;
     case Kind::kRaw:
     case Kind::kBlob:
@@ -689,13 +730,32 @@ std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::strin
     std::string g = os::AsciiUpper(v);
     return g.front() == '{' ? g.substr(1, 36) : g;
   }
+  const bool time = wanted.kind == Kind::kDate && wanted.word == "TIME";
   if (wanted.kind == Kind::kDate)
-    if (const std::optional<DateText> d = ReadDateText(v)) {
+    if (std::optional<DateText> d = time ? ReadTimeText(v) : ReadDateText(v)) {
       std::string fraction = d->fractionText;
+      const bool datetime = wanted.word == "DATETIME", minutes = wanted.word == "SMALLDATETIME";
+      // SQL Server keeps DATETIME in 1/300 s (.000, .003, .007) and SMALLDATETIME in minutes
+      // (29.998 s down, 29.999 up): texts that round to one value are one value.
+      if (datetime || minutes) {
+        int64_t ms = ((d->hour * 60LL + d->minute) * 60 + d->second) * 1000 +
+                     os::ReadInt32((fraction + "000").substr(0, 3)).value_or(0);
+        if (datetime) ms = ms - ms % 1000 + (((ms % 1000) * 3 + 5) / 10 * 10 + 1) / 3;
+        else ms = (ms + 30001) / 60000 * 60000;
+        int64_t day = os::DaysFromCivil(d->year, d->month, d->day);
+        if (ms >= os::kMsPerDay) day += 1, ms -= os::kMsPerDay;
+        const os::CivilDate c = os::CivilFromDays(day);
+        d->year = c.year, d->month = c.month, d->day = c.day;
+        d->hour = static_cast<int>(ms / 3600000), d->minute = static_cast<int>(ms / 60000 % 60);
+        d->second = static_cast<int>(ms / 1000 % 60);
+        fraction = std::to_string(1000 + ms % 1000).substr(1);
+      }
       fraction.erase(fraction.find_last_not_of('0') + 1);
       auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-      return std::to_string(d->year) + "-" + two(d->month) + "-" + two(d->day) + " " + two(d->hour) + ":" + two(d->minute) +
-             ":" + two(d->second) + (fraction.empty() ? std::string() : "." + fraction);
+      const std::string clock = two(d->hour) + ":" + two(d->minute) + ":" + two(d->second) +
+                                (fraction.empty() ? std::string() : "." + fraction);
+      if (time) return clock;
+      return std::to_string(d->year) + "-" + two(d->month) + "-" + two(d->day) + " " + clock;
     }
   if (wanted.kind == Kind::kNumber)
     if (const std::optional<DecimalText> d = ReadNumberValue(v)) {
@@ -706,18 +766,37 @@ std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::strin
   return Value;
 }
 
-bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted) {
+namespace {
+
+[[nodiscard]] bool TextConverts(TDBSystem System, const std::string& Value, const std::string& Wanted, bool Lenient) {
   const std::string v(os::Trim(Value));
   const TDBDialect& dialect = DialectOf(System);
   const TypeText wanted = Parse(dialect.type_family, Wanted);
   if (wanted.kind == Kind::kGuid) return IsGuidText(Value);
+  // Oracle holds only a text of no characters as NULL: one of blanks is no number or date
+  // (ORA-01722, ORA-01841).
+  if (dialect.empty_text_is_null && !Value.empty() && v.empty())
+    return wanted.kind != Kind::kNumber && wanted.kind != Kind::kDate;
   // Oracle reads an empty text as NULL; SQL Server converts it into 0 and 1900-01-01.
   if (v.empty()) return dialect.empty_text_is_null || (wanted.word != "DECIMAL" && wanted.word != "NUMERIC");
   switch (wanted.kind) {
-    case Kind::kNumber: return NumberTextFits(dialect.type_family, v, wanted, false);
-    case Kind::kDate: return DateTextFits(dialect.type_family, v, wanted);
+    case Kind::kNumber:
+      // The server rounds a text it converts itself into a floating type.
+      if (Lenient && FloatDigits(dialect.type_family, wanted) > 0) return ReadDecimalText(v).has_value();
+      return NumberTextFits(dialect.type_family, v, wanted, false);
+    case Kind::kDate:
+      // And reads the time out of a date and time for TIME.
+      if (Lenient && dialect.type_family == TTypeFamily::kTransactSql && wanted.word == "TIME" && ReadDateText(v))
+        return true;
+      return DateTextFits(dialect.type_family, v, wanted, Lenient);
     default: return true;
   }
+}
+
+}  // namespace
+
+bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted) {
+  return TextConverts(System, Value, Wanted, false);
 }
 
 namespace {
@@ -864,7 +943,7 @@ CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, 
     texts = true;
     // A text met by a number, date or GUID is converted into its type: one that does not
     // convert stops the constraint over any row (245, 241, ORA-01722, ORA-01861).
-    if ((w == Kind::kNumber || w == Kind::kDate || w == Kind::kGuid) && !TextValueConverts(System, text, Wanted))
+    if ((w == Kind::kNumber || w == Kind::kDate || w == Kind::kGuid) && !TextConverts(System, text, Wanted, true))
       return {CheckAgain::How::kNot, "its text " + dac::SqlStringLiteral(text) + " does not convert into " + Wanted};
   }
   // A text column met by a number was compared as a number before as after; only the texts of
@@ -916,7 +995,8 @@ bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
   if ((n == Kind::kNumber && laterDate(wanted)) || (laterDate(now) && w == Kind::kNumber)) return false;
   // Explicit only: a text into bytes (257), a date into a number or bytes.
   if ((text && toBytes) || (n == Kind::kDate && (w == Kind::kNumber || toBytes))) return false;
-  if ((text && w == Kind::kDate) || (n == Kind::kDate && toText)) return false;
+  // A time alone is written alike under every setting: it alters in place.
+  if ((text && w == Kind::kDate) || (n == Kind::kDate && toText && now.word != "TIME")) return false;
   // Bytes into NCHAR or NVARCHAR are read as UTF-16 code units, not as the characters they hold.
   if (bytes && (w == Kind::kNChars || w == Kind::kNClob)) return false;
   // A number's implicit text: FLOAT, REAL and MONEY lose digits, a text too short stops (8115).

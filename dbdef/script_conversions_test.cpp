@@ -458,6 +458,9 @@ TEST(ScriptConversions, AltersInPlaceOnlyWhereTheImplicitConversionKeepsTheValue
       {"VARBINARY(100)", "VARCHAR(40)", true},    {"INT", "NVARCHAR(40)", true},
       {"NVARCHAR(40)", "INT", true},               {"NVARCHAR(40)", "NVARCHAR(MAX)", true},
       {"VARBINARY(100)", "VARBINARY(MAX)", true}, {"INT", "DATETIME", true},
+      // A text into TIME moves through NULLIF (an empty text is no midnight); a time is written
+      // alike under every setting.
+      {"NVARCHAR(40)", "TIME", false},            {"TIME", "NVARCHAR(40)", true},
   };
   for (const auto& [now, wanted, inPlace] : rows) EXPECT_EQ(AltersInPlace(now, wanted), inPlace) << now << " -> " << wanted;
 }
@@ -601,6 +604,90 @@ TEST(ScriptConversions, NumbersGoIntoNarrowerTypesOnlyUnchanged) {
   };
   for (const auto& [check, system, from, type, answer] : rows)
     EXPECT_EQ(check(system, from, type), answer) << (check == kept ? "kept " : "narrows ") << from << " -> " << type;
+}
+
+// Texts the wanted type would change: a time DATE has no place for, a text TIME cannot read or
+// with a date, more significant digits than a floating type keeps, a point under an integer type
+// (SQL Server's 245 for "5."), blanks that Oracle holds as a text and converts into no number or
+// date. Each refusal has a neighbour of the same type that converts.
+TEST(ScriptConversions, TextValuesTheWantedTypeWouldChangeDoNotConvert) {
+  const TDBSystem ss = TDBSystem::kMSSQL, ora = TDBSystem::kOracle;
+  const std::tuple<TDBSystem, const char*, const char*, bool> rows[] = {
+      {ss, "2024-01-02 03:04:05", "DATE", false},      {ss, "2024-01-02 00:00:00", "DATE", true},
+      {ss, "2024-01-02 00:00:00.5", "DATE", false},    {ss, "2024-01-02", "DATE", true},
+      {ss, "2024-01-02 03:04:05", "DATETIME", true},
+      {ss, "abc", "TIME", false},                      {ss, "03:04:05", "TIME", true},
+      {ss, "03:04:05.1234567", "TIME", true},          {ss, "03:04:05.12345678", "TIME", false},
+      {ss, "24:00:00", "TIME", false},                 {ss, "2024-01-02 03:04:05", "TIME", false},
+      {ss, "", "TIME", true},
+      {ss, "1.234567", "REAL", true},                  {ss, "1.2345678", "REAL", false},
+      {ss, "123456700000", "REAL", true},              {ss, "1.2345678", "FLOAT(24)", false},
+      {ss, "1.2345678", "FLOAT", true},                {ss, "1.23456789012345", "FLOAT", true},
+      {ss, "1.234567890123456", "FLOAT", false},       {ss, "1.234567890123456", "DECIMAL(18, 15)", true},
+      {ora, "1.234567", "BINARY_FLOAT", true},         {ora, "1.2345678", "BINARY_FLOAT", false},
+      {ora, "1.23456789012345", "BINARY_DOUBLE", true}, {ora, "1.234567890123456", "BINARY_DOUBLE", false},
+      {ora, "1.2345678", "FLOAT(24)", true},           {ora, "1.2345678", "FLOAT(20)", false},
+      {ora, "1.234567890123456", "FLOAT", true},
+      {ss, "5.", "INT", false},                        {ss, "5", "INT", true},
+      {ss, "5.", "BIGINT", false},                     {ss, "5.", "DECIMAL(10, 2)", true},
+      {ora, "5.", "NUMBER(10, 0)", true},
+      {ora, "   ", "NUMBER(10, 0)", false},            {ora, "", "NUMBER(10, 0)", true},
+      {ora, "   ", "DATE", false},                     {ora, "", "DATE", true},
+      {ora, "   ", "VARCHAR2(10)", true},              {ss, "   ", "INT", true},
+  };
+  for (const auto& [system, value, type, converts] : rows)
+    EXPECT_EQ(TextValueConverts(system, value, type), converts) << "'" << value << "' -> " << type;
+}
+
+// Where the server converts a text itself (a condition's, a default's) it takes what it rounds
+// or cuts: such texts keep their check and default. What it refuses ("5." under INT, blanks on
+// Oracle, no time for TIME) does not come back.
+TEST(ScriptConversions, TextsTheServerConvertsItselfFollowItsRules) {
+  const TDBSystem ss = TDBSystem::kMSSQL, ora = TDBSystem::kOracle;
+  const std::tuple<TDBSystem, const char*, const char*, bool> checks[] = {
+      {ss, "([A]<>'2024-01-02 03:04:05')", "DATE", true},   {ss, "([A]<>'abc')", "DATE", false},
+      {ss, "([A]<>'1.2345678')", "REAL", true},             {ss, "([A]<>'x')", "REAL", false},
+      {ss, "([A]<>'2024-01-02 03:04:05')", "TIME", true},   {ss, "([A]<>'abc')", "TIME", false},
+      {ss, "([A]<>'5.')", "INT", false},                    {ss, "([A]<>'5')", "INT", true},
+      {ora, "(A <> '1.2345678')", "BINARY_FLOAT", true},    {ora, "(A <> '   ')", "NUMBER(10, 0)", false},
+  };
+  for (const auto& [system, condition, type, kept] : checks) {
+    const CheckAgain again = CheckOverChangedType(system, condition, "NVARCHAR(20)", type, "A");
+    EXPECT_EQ(again.how != CheckAgain::How::kNot, kept) << condition << " -> " << type << ": " << again.why;
+  }
+  const std::tuple<const char*, const char*, const char*> defaults[] = {
+      {"('2024-01-02 03:04:05')", "DATE", "CONVERT(DATETIME, '2024-01-02 03:04:05', 120)"},
+      {"('03:04:05')", "TIME", "CONVERT(TIME, '03:04:05', 120)"},
+      {"('abc')", "TIME", "(none)"},
+      {"('2024-01-02 03:04:05')", "DATETIME", "CONVERT(DATETIME, '2024-01-02 03:04:05', 120)"},
+  };
+  for (const auto& [def, type, written] : defaults)
+    EXPECT_EQ(Text(DefaultForType(ss, def, type)), written) << def << " -> " << type;
+}
+
+// SQL Server keeps DATETIME in 1/300 s and SMALLDATETIME in minutes: texts that round to one
+// value are one value under a key (a carry runs into the next day); DATE and TIME keep their own
+// parts. Each pair that becomes one has a neighbour that stays apart.
+TEST(ScriptConversions, DateTextsThatRoundToOneValueAreOneValue) {
+  const TDBSystem ss = TDBSystem::kMSSQL;
+  const std::tuple<const char*, const char*, const char*, bool> rows[] = {
+      {"2024-01-02 03:04:05.001", "2024-01-02 03:04:05", "DATETIME", true},
+      {"2024-01-02 03:04:05.002", "2024-01-02 03:04:05", "DATETIME", false},
+      {"2024-01-02 03:04:05.002", "2024-01-02 03:04:05.004", "DATETIME", true},
+      {"2024-01-02 03:04:05.005", "2024-01-02 03:04:05.008", "DATETIME", true},
+      {"2024-01-02 03:04:05.009", "2024-01-02 03:04:05.01", "DATETIME", true},
+      {"2024-12-31 23:59:59.999", "2025-01-01", "DATETIME", true},
+      {"2024-12-31 23:59:59.998", "2025-01-01", "DATETIME", false},
+      {"2024-01-02 03:04:29.998", "2024-01-02 03:04:00", "SMALLDATETIME", true},
+      {"2024-01-02 03:04:29.999", "2024-01-02 03:05:00", "SMALLDATETIME", true},
+      {"2024-01-02 03:04:29.999", "2024-01-02 03:04:00", "SMALLDATETIME", false},
+      {"2024-01-02 03:04:05.001", "2024-01-02 03:04:05", "DATETIME2", false},
+      {"03:04:05.0000000", "03:04:05", "TIME", true},
+      {"03:04:05.0000001", "03:04:05", "TIME", false},
+  };
+  for (const auto& [a, b, type, one] : rows)
+    EXPECT_EQ(ConvertedValueForm(ss, a, type) == ConvertedValueForm(ss, b, type), one)
+        << a << " / " << b << " -> " << type << ": " << Text(ConvertedValueForm(ss, a, type));
 }
 
 }  // namespace

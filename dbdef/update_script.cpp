@@ -81,11 +81,16 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
 }
 
 // The kinds of Oracle column types, as far as a change of type in place depends on them.
-enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw, kNumber, kDate, kOther };
+// BINARY_FLOAT and BINARY_DOUBLE are kinds of their own: MODIFY changes no filled column into or
+// out of them (ORA-01439).
+enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw, kNumber, kBinaryFloat, kBinaryDouble, kDate, kOther };
 
 // The kind of a column the server has now, by its data type (LONG and LONG RAW arrive as the
-// memo and blob types, the LOBs as their handle types).
-[[nodiscard]] OraKind OraKindOfData(int t) {
+// memo and blob types, the LOBs as their handle types) and the catalog's name of its type, which
+// tells BINARY_DOUBLE from FLOAT.
+[[nodiscard]] OraKind OraKindOfData(int t, const std::string& typeName) {
+  if (os::EqualsNoCase(typeName, "BINARY_FLOAT")) return OraKind::kBinaryFloat;
+  if (os::EqualsNoCase(typeName, "BINARY_DOUBLE")) return OraKind::kBinaryDouble;
   switch (t) {
     case dac::dtAnsiString: return OraKind::kText;
     case dac::dtWideString: return OraKind::kNText;
@@ -116,6 +121,8 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
   if (word == "BLOB") return OraKind::kBlob;
   if (word == "RAW") return OraKind::kRaw;
   if (word == "NUMBER" || word == "FLOAT" || word == "INTEGER") return OraKind::kNumber;
+  if (word == "BINARY_FLOAT") return OraKind::kBinaryFloat;
+  if (word == "BINARY_DOUBLE") return OraKind::kBinaryDouble;
   if (word == "DATE" || word.rfind("TIMESTAMP", 0) == 0) return OraKind::kDate;
   return OraKind::kOther;
 }
@@ -134,8 +141,8 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
 [[nodiscard]] bool IsOraLob(OraKind k) { return k == OraKind::kClob || k == OraKind::kNClob || k == OraKind::kBlob; }
 
 // The type text of a column the Oracle server has now, by its data type and length.
-[[nodiscard]] std::string OraTypeOfData(int t, uint32_t length, int precision, int scale) {
-  switch (OraKindOfData(t)) {
+[[nodiscard]] std::string OraTypeOfData(int t, uint32_t length, int precision, int scale, const std::string& typeName) {
+  switch (OraKindOfData(t, typeName)) {
     case OraKind::kText: return std::string(Ora().text_type) + "(" + std::to_string(length) + ")";
     case OraKind::kNText: return std::string(Ora().wide_text_type) + "(" + std::to_string(length) + ")";
     case OraKind::kClob: return "CLOB";
@@ -146,6 +153,8 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
     case OraKind::kLongRaw: return "LONG RAW";
     case OraKind::kNumber:
       return precision > 0 ? "NUMBER(" + std::to_string(precision) + ", " + std::to_string(scale) + ")" : "NUMBER";
+    case OraKind::kBinaryFloat: return "BINARY_FLOAT";
+    case OraKind::kBinaryDouble: return "BINARY_DOUBLE";
     case OraKind::kDate: return "DATE";
     default: return {};
   }
@@ -213,12 +222,15 @@ namespace {
   }
 }
 
-// How many values of a text column do not convert into Type. An empty one (blanks only) becomes
-// NULL: the script writes it so on SQL Server, Oracle holds it so.
+// How many values of a text column do not convert into Type. An empty one becomes NULL: on SQL
+// Server one of blanks too (the script's NULLIF compares without trailing blanks); Oracle holds
+// only a text of no characters as NULL, and converts one of blanks into no number or date.
 [[nodiscard]] size_t TextValuesNotConverting(dac::Connection& Dest, TDBSystem System, const std::string& Table,
                                              const std::string& Column, const std::string& Type) {
-  return ValuesNotGoing(Dest, Table, Column,
-                        [&](const std::string& v) { return os::Trim(v).empty() || TextValueConverts(System, v, Type); });
+  const bool blanksEmpty = !DialectOf(System).empty_text_is_null;
+  return ValuesNotGoing(Dest, Table, Column, [&](const std::string& v) {
+    return (blanksEmpty ? os::Trim(v).empty() : v.empty()) || TextValueConverts(System, v, Type);
+  });
 }
 
 // How many values of a text column are empty (blanks only).
@@ -370,7 +382,7 @@ struct TypeLength {
 // national texts stay national whatever the Unicode setting); empty for a missing column.
 [[nodiscard]] std::string PresentType(TDBSystem System, const CopyDataFields_Rec_t& R, uint64_t Version) {
   if (R.DestPos < 0) return {};  // the column is still to be made
-  if (DialectOf(System).type_family == TTypeFamily::kOracle) return OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale);
+  if (DialectOf(System).type_family == TTypeFamily::kOracle) return OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale, R.DestTypeName);
   // SQL Server's layer reads TEXT, NTEXT and IMAGE as the (MAX) types of the same data; they
   // convert and alter as themselves.
   if (DialectOf(System).type_family == TTypeFamily::kTransactSql && IsMSSQLLegacyLargeType(R.DestTypeName))
@@ -822,7 +834,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   if (!missing && DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle) {
     // A mend: MODIFY changes a type only where Oracle allows it for a column with values; any
     // other change moves the values through a new column, and a LOB of the wanted type is left.
-    const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
+    const OraKind now = OraKindOfData(R.DestType, R.DestTypeName), wanted = OraKindOfType(type);
     if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
     // Nor does MODIFY make a number column with values narrower (ORA-01440): its values move.
     const bool narrower = NumberTypeNarrows(Dest_DB_Type, nowType, type) && DestRowsWhere(T, name + " IS NOT NULL") > 0;

@@ -91,6 +91,7 @@ DacError OracleDateError(int code) {
   static constexpr std::pair<int, const char*> kTexts[] = {
       {1830, "date format picture ends before converting entire input string"},
       {1839, "date not valid for month specified"},
+      {1840, "input value not long enough for date format"},
       {1841, "(full) year must be between -4713 and +9999, and not be 0"},
       {1843, "not a valid month"},
       {1847, "day of month must be between 1 and last day of month"},
@@ -122,7 +123,8 @@ int ParseOracleDate(std::string_view text, std::string_view format, DateTime& ou
     return n > 0;
   };
   bool has_year = false;
-  for (size_t at = 0; at < format.size() && pos < text.size();) {
+  size_t read_to = 0;  // the end of the format's part the text reached
+  for (size_t at = 0; at < format.size() && pos < text.size(); read_to = at) {
     const std::string_view f = DateField(format, at);
     if (f.empty()) {
       const char want = format[at];
@@ -177,6 +179,14 @@ int ParseOracleDate(std::string_view text, std::string_view format, DateTime& ou
     if (!ok) return 1861;
   }
   if (pos < text.size()) return 1830;
+  // A text that ends before the format's date (blanks only, '10' by DD-MON-RR) is too short; one
+  // that ends before its time leaves the time at midnight.
+  for (size_t at = 0; at < format.size(); ++at) {
+    const std::string_view f = DateField(format, at);
+    if (f.empty()) continue;
+    if (f != "HH24" && f != "HH" && f != "MI" && f != "SS" && at >= read_to) return 1840;
+    at += f.size() - 1;
+  }
   if (has_year && y == 0) return 1841;
   if (!os::IsValidDate(y == 0 ? 2000 : y, mo, d)) return 1839;
   out = EncodeDateTime(y, mo, d, h, mi, sec);
@@ -313,9 +323,22 @@ std::string SqlServerTextType(const std::string& from) {
   return from.find("CHAR") != std::string::npos ? os::AsciiLower(from) : std::string("nvarchar");
 }
 
+// A time of day alone, H:MI[:SS[.fraction]] (the fraction kept to the millisecond), on the day
+// SQL Server gives a time of no date, 1900-01-01.
+std::optional<DateTime> TimeOfDayText(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 2) return std::nullopt;
+  DateTime dt;
+  if (!ParseDateTimeText("1900-01-01 " + (colon == 1 ? "0" + text : text), dt)) return std::nullopt;
+  return dt;
+}
+
 // SQL Server's text into a date type: 241 when the text is no date, 242 when it names a day the
-// calendar or the type lacks (DATETIME from 1753, SMALLDATETIME from 1900 to 2079-06-06).
+// calendar or the type lacks (DATETIME from 1753, SMALLDATETIME from 1900 to 2079-06-06). TIME
+// takes a time of day alone, or the time of a date and time.
 Value SqlServerDate(uint64_t version, std::string text, const std::string& to, const std::string& from) {
+  if (to == "TIME")
+    if (const std::optional<DateTime> t = TimeOfDayText(text)) return Value(*t);
   // The unseparated form yyyymmdd (a time may follow a blank) reads alike under every language.
   if (text.size() >= 8 && std::all_of(text.begin(), text.begin() + 8, [](char ch) { return os::IsAsciiDigit(ch); }) &&
       (text.size() == 8 || text[8] == ' '))
@@ -483,8 +506,15 @@ int TestServerState::CompareAsServer(const Value& a, const Value& b, bool padded
   return CompareValues(unpadded(a), unpadded(b), !oracle);
 }
 
-Value TestServerState::AtColumnScale(const Column& col, const Value& number, const std::string& from) const {
-  if (number.type() != ValueType::kFloat && number.type() != ValueType::kDecimal) return number;
+Value TestServerState::AtColumnScale(const Column& col, const Value& given, const std::string& from) const {
+  if (given.type() != ValueType::kFloat && given.type() != ValueType::kDecimal) return given;
+  // A point with no digit after it ("5." as Oracle reads it) keeps no place.
+  Value number = given;
+  if (const std::string written = given.AsString(); given.type() == ValueType::kDecimal && written.size() > 1 && written.back() == '.') {
+    const std::string whole = written.substr(0, written.size() - 1);
+    if (const auto n = os::ReadInt64(whole)) number = Value(*n);
+    else number = Value(Decimal{whole});
+  }
   const std::string& t = col.type;
   // SQL Server cuts a number into an integer type (a MONEY it rounds); both round into a scale.
   const bool sql_server_integer = !oracle && Is(t, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT"});
@@ -605,6 +635,18 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
     if (oracle && !from.empty()) return fitting(Value(HexToRaw(s)));
     return fitting(Value(Bytes(s.begin(), s.end())));
   }
+  if (!oracle && t == "TIME") {
+    // A time of day, written as the server writes it, to the millisecond here; an empty text is
+    // midnight, as for the other date types.
+    DateTime dt{};
+    if (v.type() == ValueType::kDateTime) dt = v.AsDateTime();
+    else if (const std::string text(os::Trim(v.AsString())); !text.empty())
+      dt = SqlServerDate(version, text, t, from.empty() ? std::string("NVARCHAR") : from).AsDateTime();
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    DecodeDateTime(dt, y, mo, d, h, mi, sec, ms);
+    const std::string clock = FormatDateTimeText(EncodeDateTime(1900, 1, 1, h, mi, sec, ms));
+    return Value(clock.substr(11));
+  }
   if (IsDate(*this, t)) {
     // The column keeps the date in its own precision.
     auto kept = [&](DateTime dt) { return Value(StoredDate(oracle, t, dt)); };
@@ -674,6 +716,10 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
     }
     number = AtColumnScale(col, number, from);
     CheckNumberFits(col, number, text_value ? SqlServerTextType(from) : std::string());
+    // REAL, FLOAT(1) to FLOAT(24) and BINARY_FLOAT keep a single-precision number.
+    const bool single = oracle ? t == "BINARY_FLOAT"
+                               : t == "REAL" || (t == "FLOAT" && col.has_size && col.size > 0 && col.size <= 24);
+    if (single) number = Value(static_cast<double>(static_cast<float>(number.AsFloat())));
     return number;
   }
   return v;

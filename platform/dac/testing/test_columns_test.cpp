@@ -971,7 +971,8 @@ TEST(TestServerRows, WritesTheConvertStylesOfEachType) {
       {ss8, "CONVERT(NVARCHAR(30), F, 3)", "281 3 is not a valid style number when converting from float to a character string."},
       {ss15, "CONVERT(NVARCHAR(30), F, 1)", "1.2345679e+006"},
       {ss15, "CONVERT(NVARCHAR(30), F)", "1.23457e+006"},
-      {ss15, "CONVERT(NVARCHAR(30), G, 2)", "-2.500000000000000e-003"},
+      // REAL keeps -0.0025 in single precision, which style 2 writes whole.
+      {ss15, "CONVERT(NVARCHAR(30), G, 2)", "-2.499999944120646e-003"},
       {ss15, "CONVERT(NVARCHAR(30), F, 5)", "281 5 is not a valid style number when converting from float to a character string."},
       {ss15, "CONVERT(NVARCHAR(30), M, 2)", "1234.5678"},
       {ss15, "CONVERT(NVARCHAR(30), M, 0)", "1234.57"},
@@ -3687,6 +3688,86 @@ TEST(TestServerRows, SqlServerNamesItsConstraintsFromWholeCharacters) {
       EXPECT_EQ(names[0].substr(0, names[0].rfind("__") + 2), std::string(*kind == 'D' ? "DF__" : "CK__") + r.start)
           << r.table << "." << r.column;
     }
+  }
+}
+
+// Values as their column's type keeps them: REAL, FLOAT(24) and BINARY_FLOAT in single
+// precision (FLOAT, FLOAT(53) and BINARY_DOUBLE whole); TIME a time of day, 'abc' refused (241);
+// Oracle's DATE from a text that ends before its date (blanks only, '10' by DD-MON-RR) refused
+// (ORA-01840). Each refusal beside the nearest value the server takes.
+TEST(TestServerRows, StoresValuesAsTheirTypesKeepThem) {
+  const std::string single = Value(static_cast<double>(1.2345678f)).AsString();
+  struct Row {
+    const char* driver;
+    const char* type;
+    const char* value;  // the INSERT's literal
+    std::string read;   // the row afterwards, or the refusal's number
+  };
+  const std::vector<Row> rows = {
+      {"MSSQL", "REAL", "1.2345678", single},
+      {"MSSQL", "FLOAT(24)", "'1.2345678'", single},
+      {"MSSQL", "FLOAT", "1.2345678", "1.2345678"},
+      {"MSSQL", "FLOAT(53)", "1.2345678", "1.2345678"},
+      {"Ora", "BINARY_FLOAT", "1.2345678", single},
+      {"Ora", "BINARY_DOUBLE", "1.2345678", "1.2345678"},
+      {"MSSQL", "REAL", "1.5", "1.5"},
+      {"MSSQL", "TIME", "'abc'", "241"},
+      {"MSSQL", "TIME", "'03:04:05'", "03:04:05"},
+      {"MSSQL", "TIME", "'3:04'", "03:04:00"},
+      {"MSSQL", "TIME", "'2024-01-02 03:04:05'", "03:04:05"},
+      {"MSSQL", "TIME", "'25:00:00'", "241"},
+      {"MSSQL", "TIME", "CONVERT(TIME, 'abc', 120)", "241"},
+      {"MSSQL", "TIME", "CONVERT(TIME, '03:04:05.5', 120)", "03:04:05.500"},
+      {"Ora", "DATE", "TO_DATE('   ', 'YYYY-MM-DD HH24:MI:SS')", "1840"},
+      {"Ora", "DATE", "TO_DATE('2024', 'YYYY-MM-DD HH24:MI:SS')", "1840"},
+      {"Ora", "DATE", "TO_DATE('2024-01-02', 'YYYY-MM-DD HH24:MI:SS')", "2024-01-02 00:00:00"},
+      {"Ora", "DATE", "'10'", "1840"},
+      {"Ora", "DATE", "'10-JAN-24'", "2024-01-10 00:00:00"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.type + " " + r.value);
+    TestServer server(r.driver, std::string(r.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    Exec(*conn, std::string("CREATE TABLE T (A ") + r.type + ")");
+    const std::string outcome = Outcome(*conn, std::string("INSERT INTO T (A) VALUES (") + r.value + ")");
+    if (outcome != "accepted") {
+      EXPECT_EQ(outcome.substr(0, outcome.find(' ')), r.read) << outcome;
+      continue;
+    }
+    EXPECT_EQ(Lines(server.Rows("T")), std::vector<std::string>{r.read});
+  }
+}
+
+// ROLLBACK gives back the rows and objects a transaction found; COMMIT keeps them. SQL Server
+// rolls DDL back with the rows; Oracle commits before and after each DDL statement, so only what
+// came after the last one goes.
+TEST(TestServerRows, RollbackGivesBackWhatTheTransactionFound) {
+  struct Row {
+    const char* driver;
+    bool commit;
+    std::vector<std::string> rows;  // T's rows afterwards
+    bool made;                      // U there afterwards
+  };
+  const Row rows[] = {
+      {"MSSQL", false, {"1"}, false},
+      {"MSSQL", true, {"1", "2", "3"}, true},
+      {"Ora", false, {"1", "2"}, true},
+      {"Ora", true, {"1", "2", "3"}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + (r.commit ? " COMMIT" : " ROLLBACK"));
+    TestServer server(r.driver, std::string(r.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    Exec(*conn, "CREATE TABLE T (A INT)");
+    Exec(*conn, "INSERT INTO T (A) VALUES (1)");
+    conn->StartTransaction();
+    Exec(*conn, "INSERT INTO T (A) VALUES (2)");
+    Exec(*conn, "CREATE TABLE U (B INT)");
+    Exec(*conn, "INSERT INTO T (A) VALUES (3)");
+    if (r.commit) conn->Commit();
+    else conn->Rollback();
+    EXPECT_EQ(Lines(server.Rows("T")), r.rows);
+    EXPECT_EQ(server.HasTable("U"), r.made);
   }
 }
 

@@ -71,6 +71,7 @@ class TestStatement : public DriverStatement {
     if (!state_->oracle && !text.empty() && text.back() == ';') text = std::string(os::Trim(text.substr(0, text.size() - 1)));
     if (state_->ApplyDdl(text)) {
       rows_affected_ = 0;
+      if (state_->oracle && state_->transaction_start) state_->transaction_start = state_->Now();
       return false;
     }
     if (state_->ApplyDml(text, params)) {
@@ -162,9 +163,21 @@ class TestConnection : public DriverConnection {
     return Prepare(sql);
   }
 
-  void StartTransaction() override { Event("START TRANSACTION"); }
-  void Commit() override { Event("COMMIT"); }
-  void Rollback() override { Event("ROLLBACK"); }
+  void StartTransaction() override {
+    Event("START TRANSACTION");
+    std::lock_guard lock(state_->mutex);
+    state_->transaction_start = state_->Now();
+  }
+  void Commit() override {
+    Event("COMMIT");
+    std::lock_guard lock(state_->mutex);
+    state_->transaction_start.reset();
+  }
+  void Rollback() override {
+    Event("ROLLBACK");
+    std::lock_guard lock(state_->mutex);
+    state_->RollBack();
+  }
 
   ServerInfo Info() override {
     std::lock_guard lock(state_->mutex);

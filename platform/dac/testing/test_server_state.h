@@ -355,6 +355,27 @@ struct TestServerState {
   std::string identity_insert;  // SQL Server: the table SET IDENTITY_INSERT is ON for
   bool refuse_connections = false;
 
+  // The objects and rows as a transaction found them, which ROLLBACK gives back (one transaction
+  // of the server's, whichever session began it). Oracle commits before and after each DDL
+  // statement: the transaction goes on from there.
+  struct Saved {
+    std::vector<Table> tables;
+    std::vector<std::string> sequences;
+    std::map<std::string, std::pair<int64_t, int64_t>> sequence_values;
+    std::vector<Routine> routines;
+    std::vector<Trigger> triggers;
+  };
+  std::optional<Saved> transaction_start;
+  // SET options such as IDENTITY_INSERT belong to the session, not to the transaction.
+  Saved Now() const { return {tables, sequences, sequence_values, routines, triggers}; }
+  void RollBack() {
+    if (!transaction_start) return;
+    Saved& s = *transaction_start;
+    tables = std::move(s.tables), sequences = std::move(s.sequences), sequence_values = std::move(s.sequence_values);
+    routines = std::move(s.routines), triggers = std::move(s.triggers);
+    transaction_start.reset();
+  }
+
   // Names: Oracle tells a quoted "ss" from SS (unquoted names fold to upper case before
   // they come here); SQL Server's collation compares them without regard to case, in every letter.
   bool SameName(const std::string& a, const std::string& b) const {
