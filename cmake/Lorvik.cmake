@@ -75,7 +75,7 @@ function(lorvik_module name)
     target_include_directories(${target}_tests PRIVATE ${paths})
     # One ctest entry per program: a process per test case costs more than the tests on small
     # machines, and sanitizer start-up makes it worse.
-    add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
+    lorvik_add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
   endif()

@@ -1,16 +1,49 @@
 # The rules every product target follows, applied to a whole tree once it is configured (the top
 # CMakeLists.txt calls them; scripts/check-layers --self-test runs them on a throw-away project).
 
+# lorvik_add_test(NAME <name> COMMAND <program> [args...] [<add_test's other options>...]): registers
+# <program>, an executable target, as a test with ctest and marks it a test program: the only
+# targets the product rules leave out besides the benchmarks', fuzz harnesses' and the tests'
+# precompiled header's. A target is judged by what it is, never by its name: a library named
+# like a test program is a product library.
+function(lorvik_add_test)
+  cmake_parse_arguments(T "" "NAME" "COMMAND" ${ARGN})
+  list(GET T_COMMAND 0 program)
+  if(NOT TARGET ${program})
+    message(FATAL_ERROR "lorvik_add_test(${T_NAME}): ${program} is no target of the tree")
+  endif()
+  get_target_property(type ${program} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
+    message(FATAL_ERROR "lorvik_add_test(${T_NAME}): ${program} is no executable")
+  endif()
+  add_test(${ARGN})
+  set_property(GLOBAL APPEND PROPERTY LORVIK_TEST_PROGRAMS ${program})
+endfunction()
+
+# lorvik_test_program(<target> <var>): TRUE when <target> is an executable lorvik_add_test registered.
+function(lorvik_test_program target var)
+  get_property(programs GLOBAL PROPERTY LORVIK_TEST_PROGRAMS)
+  set(program FALSE)
+  if(TARGET ${target} AND target IN_LIST programs)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set(program TRUE)
+    endif()
+  endif()
+  set(${var} ${program} PARENT_SCOPE)
+endfunction()
+
 # lorvik_tree_targets(<dir> <var>): the targets defined in <dir> or below, but those of the
-# benchmarks' and fuzz harnesses' folders and the tests' programs (*_tests, the tests'
-# precompiled header); the tests' fixture libraries (*_testing) are among them.
+# benchmarks' and fuzz harnesses' folders, the test programs (lorvik_add_test) and the carrier of
+# the tests' precompiled header; the tests' fixture libraries (*_testing) are among them.
 function(lorvik_tree_targets dir var)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
   set(found)
   if(NOT rel MATCHES "^(bench|fuzz)(/|$)")
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)
-      if(NOT t MATCHES "(_tests|_test_pch)$")
+      lorvik_test_program(${t} program)
+      if(NOT program AND NOT t STREQUAL "lorvik_test_pch")
         list(APPEND found ${t})
       endif()
     endforeach()
@@ -40,10 +73,14 @@ endfunction()
 
 # lorvik_testing_library(<name> <var>): TRUE when <name> is one of the tests' fixture libraries:
 # named *_testing, made in a testing/ folder, or marked with the LORVIK_TESTING_LIBRARY property;
-# an ALIAS is judged by the target it names. A name that is no target counts by its suffix alone.
+# an ALIAS is judged by the target it names. A name that is no target counts by its suffix alone,
+# in any case ($<LOWER_CASE:...> makes one of another). A test program counts too: no product
+# links one (an executable that exports its symbols can be linked).
 function(lorvik_testing_library name var)
   set(testing FALSE)
-  if(name MATCHES "_testing$")
+  string(TOLOWER "${name}" lower)
+  lorvik_test_program(${name} program)
+  if(lower MATCHES "_testing$" OR program)
     set(testing TRUE)
   elseif(TARGET ${name})
     get_target_property(aliased ${name} ALIASED_TARGET)
@@ -60,11 +97,29 @@ function(lorvik_testing_library name var)
   set(${var} ${testing} PARENT_SCOPE)
 endfunction()
 
+# lorvik_target_values(<target> <var> <property>...): the values of the properties the target
+# holds (an INTERFACE library only its INTERFACE_* ones), one list.
+function(lorvik_target_values t var)
+  get_target_property(type ${t} TYPE)
+  set(values)
+  foreach(p IN LISTS ARGN)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" OR p MATCHES "^INTERFACE_")
+      get_target_property(value ${t} ${p})
+      if(value)
+        list(APPEND values ${value})
+      endif()
+    endif()
+  endforeach()
+  set(${var} ${values} PARENT_SCOPE)
+endfunction()
+
 # lorvik_refuse_testing_links(<dir>): no target defined in <dir> or below but a test program, a
 # fixture library, a benchmark or a fuzz harness links a testing library (lorvik_testing_library:
-# directly, through an ALIAS or inside a generator expression): the checks of the product skip
-# the testing folders, whose code only test programs may hold. A library that links one is
-# refused, so that a program linking it cannot get one by its way either.
+# directly, through an ALIAS, inside a generator expression or by its file in a link option) or
+# compiles a testing/ folder's source (its own or one a linked library's INTERFACE_SOURCES
+# carries): the checks of the product skip the testing folders, whose code only test programs
+# may hold. A library that links one is refused, so that a program linking it cannot get one by
+# its way either.
 function(lorvik_refuse_testing_links dir)
   lorvik_tree_targets(${dir} targets)
   foreach(t IN LISTS targets)
@@ -72,18 +127,28 @@ function(lorvik_refuse_testing_links dir)
     if(testing)
       continue()
     endif()
-    get_target_property(type ${t} TYPE)
-    set(links)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(links ${t} LINK_LIBRARIES)
-    endif()
-    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
-    foreach(link IN LISTS links interface)
+    lorvik_target_values(${t} links LINK_LIBRARIES INTERFACE_LINK_LIBRARIES LINK_OPTIONS INTERFACE_LINK_OPTIONS
+                         LINK_FLAGS STATIC_LIBRARY_OPTIONS)
+    lorvik_target_values(${t} sources SOURCES INTERFACE_SOURCES)
+    get_target_property(folder ${t} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source ${folder}/${source})
+      endif()
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
+      if("/${rel}" MATCHES "/testing/")
+        message(SEND_ERROR "${t} compiles ${rel}: a testing folder's source is for test programs only")
+        break()
+      endif()
+    endforeach()
+    foreach(link IN LISTS links)
       # Each name inside the item (a generator expression holds several; a link made from another
       # folder ends in "::@(id)").
       string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)*" names "${link}")
       set(found)
       foreach(name IN LISTS names)
+        # A library's file in a link option names it too.
+        string(REGEX REPLACE "^lib(.+)\\.(a|so)(\\.[0-9.]+)?$" "\\1" name "${name}")
         lorvik_testing_library(${name} testing)
         if(testing)
           set(found ${name})
