@@ -94,14 +94,16 @@ bool IsStoredKey(std::string_view key) {
   return key.size() > kStoredPrefix.size() && os::StartsWithNoCase(key, kStoredPrefix);
 }
 
-// Every secret item of a nested text (and of the top level's, but its password) in its stored
-// form, in its place. The stored forms themselves and empty values stay.
-std::string StoredItems(const std::string& text, dac::ConnQuoting quoting, int depth, bool top) {
+// Every secret item of a text and of the texts nested in it in its stored form, in its place,
+// but with `keep_password` the top level's password items. The stored forms themselves and
+// empty values stay.
+std::string StoredItems(const std::string& text, dac::ConnQuoting quoting, int depth, bool keep_password) {
   const dac::ConnectionDefinition read = Read(text);
   dac::ConnectionDefinition out(quoting);
   bool changed = false;
   for (const dac::ConnectionItem& item : read.items()) {
-    const bool password = top && (os::EqualsNoCase(item.key, "Password") || os::EqualsNoCase(item.key, "Pwd"));
+    const bool password =
+        keep_password && (os::EqualsNoCase(item.key, "Password") || os::EqualsNoCase(item.key, "Pwd"));
     const bool stored = IsStoredKey(item.key) || os::EqualsNoCase(item.key, "QEncrPwd") ||
                         os::EqualsNoCase(item.key, "QEncrypted Password") ||
                         os::EqualsNoCase(item.key, "QEncrypted Password Base64");
@@ -161,9 +163,13 @@ void EncodeIniConnectionPassword(std::string_view conn_str, std::string& result)
   // The password keeps the form older files hold. "Pwd" is a password key too: it never stays
   // in the file in the clear. It is written in the one stored form, which reads back as
   // "Password".
-  dac::ConnectionDefinition def = Read(StoredItems(std::string(conn_str), dac::ConnQuoting::kList, 0, true));
-  std::string password = def.Get("Password");
-  if (password.empty()) password = def.Get("Pwd");
+  const dac::ConnectionDefinition read = Read(conn_str);
+  std::string password = read.Get("Password");
+  if (password.empty()) password = read.Get("Pwd");
+  // Without one, a later password item, which the connection does not read, is a secret all the
+  // same: stored in its place as any other.
+  dac::ConnectionDefinition def =
+      Read(StoredItems(std::string(conn_str), dac::ConnQuoting::kList, 0, !password.empty()));
   if (password.empty()) {
     result = def.ToString();
     return;

@@ -210,6 +210,8 @@ TEST(ConnString, IniFormHoldsNoSecretInTheClear) {
       {"Provider=Microsoft.ACE.OLEDB.12.0;Extended Properties=\"Jet OLEDB:Database Password=jet-geheim\"",
        {"jet-geheim"}, "Provider=Microsoft.ACE.OLEDB.12.0;Extended Properties=\"QEncr_Jet OLEDB:Database Password=XXXXXX\"",
        nullptr},
+      // A later password item, hidden behind an empty first one.
+      {"DriverID=MSSQL;Pwd=;PWD=hidden-geheim", {"hidden-geheim"}, "DriverID=MSSQL;Pwd=;QEncr_PWD=XXXXXX", nullptr},
       // Control rows: no secret, an empty one, and a stored form already scrambled stay as written.
       {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;UID=sa};Server=s", {}, nullptr, nullptr},
       {"DriverID=MSSQL;ODBCAdvanced=\"PWD=;Encrypt=No\"", {}, nullptr, nullptr},
