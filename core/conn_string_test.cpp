@@ -184,6 +184,63 @@ TEST(ConnString, IniPasswordFormRoundTrips) {
   }
 }
 
+// Every secret the masker knows is stored scrambled in its place, at the top and among the
+// driver options, whatever its key's case and however its value is written; reading the ini
+// form gives the text back.
+TEST(ConnString, IniFormHoldsNoSecretInTheClear) {
+  struct Case {
+    const char* text;
+    std::vector<const char*> secrets;  // none of them may stand in the ini form
+    const char* shape;                 // the ini form masked: where each stored item stands
+    const char* back;                  // what reading the ini form gives
+  } cases[] = {
+      {"DriverID=MSSQL;ODBCAdvanced=\"Encrypt=Yes;PWD=od-geheim\";Server=s", {"od-geheim"},
+       "DriverID=MSSQL;ODBCAdvanced=\"Encrypt=Yes;QEncr_PWD=XXXXXX\";Server=s", nullptr},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=No;pwd={ge;h}}}}e-im}}};Server=s", {"ge;h", "e-im"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=No;QEncr_pwd=XXXXXX};Server=s", nullptr},
+      {"DriverID=MSSQL;ODBCAdvanced='ColumnEncryption=Enabled;KEYSTORESECRET=kv-geheim;"
+       "ClientKey={file:k.pem,kf-geheim}'",
+       {"kv-geheim", "kf-geheim"},
+       "DriverID=MSSQL;ODBCAdvanced='ColumnEncryption=Enabled;QEncr_KEYSTORESECRET=XXXXXX;QEncr_ClientKey=XXXXXX'",
+       "DriverID=MSSQL;ODBCAdvanced='ColumnEncryption=Enabled;KEYSTORESECRET=kv-geheim;ClientKey=file:k.pem,kf-geheim'"},
+      {"DriverID=MSSQL;keystoresecret=top-geheim;Password=pw-geheim;ODBCAdvanced=\"Pwd=pw2-geheim\"",
+       {"top-geheim", "pw-geheim", "pw2-geheim"},
+       "DriverID=MSSQL;QEncr_keystoresecret=XXXXXX;ODBCAdvanced=\"QEncr_Pwd=XXXXXX\";QEncrPwd=XXXXXX",
+       "DriverID=MSSQL;keystoresecret=top-geheim;ODBCAdvanced=\"Pwd=pw2-geheim\";Password=pw-geheim"},
+      {"Provider=Microsoft.ACE.OLEDB.12.0;Extended Properties=\"Jet OLEDB:Database Password=jet-geheim\"",
+       {"jet-geheim"}, "Provider=Microsoft.ACE.OLEDB.12.0;Extended Properties=\"QEncr_Jet OLEDB:Database Password=XXXXXX\"",
+       nullptr},
+      // A later password item, hidden behind an empty first one.
+      {"DriverID=MSSQL;Pwd=;PWD=hidden-geheim", {"hidden-geheim"}, "DriverID=MSSQL;Pwd=;QEncr_PWD=XXXXXX", nullptr},
+      // Control rows: no secret, an empty one, and a stored form already scrambled stay as written.
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;UID=sa};Server=s", {}, nullptr, nullptr},
+      {"DriverID=MSSQL;ODBCAdvanced=\"PWD=;Encrypt=No\"", {}, nullptr, nullptr},
+      {"Provider=SQLOLEDB.1;Extended Properties=\"QEncrypted Password=abc\"", {}, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string ini, back;
+    EncodeIniConnectionPassword(c.text, ini);
+    for (const char* secret : c.secrets) EXPECT_EQ(ini.find(secret), std::string::npos) << ini;
+    EXPECT_EQ(MaskConnectionPassword(ini), MaskConnectionPassword(c.shape ? c.shape : c.text));
+    if (!c.shape) {
+      EXPECT_EQ(ini, c.text);
+    }
+    DecodeIniConnectionPassword(ini, back);
+    EXPECT_EQ(back, c.back ? c.back : c.text);
+  }
+  // A file of the older form (the options in the clear) reads as before; a stored item that
+  // holds no scrambled text stays as written.
+  std::string back;
+  DecodeIniConnectionPassword("DriverID=MSSQL;QEncrPwd=BDE0M0IxMTMzNkJCQUJBBA;ODBCAdvanced=\"Encrypt=Yes;PWD=alt\"",
+                              back);
+  EXPECT_EQ(back, "DriverID=MSSQL;ODBCAdvanced=\"Encrypt=Yes;PWD=alt\";Password=Secret1");
+  for (const char* kept : {"DriverID=MSSQL;ODBCAdvanced=\"QEncr_PWD=!!;Encrypt=No\"", "QEncr_KeystoreSecret=abc"}) {
+    DecodeIniConnectionPassword(kept, back);
+    EXPECT_EQ(back, kept);
+  }
+}
+
 TEST(ConnString, IniPasswordFormIsStable) {
   // Written by earlier versions into ini files: the decoder must keep reading it.
   std::string back;

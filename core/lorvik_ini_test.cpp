@@ -167,6 +167,15 @@ TEST_F(IniTest, ConnectionPasswordsAreStoredInTheirIniForm) {
   TLorvikIni mem(path_, false, true);
   EXPECT_EQ(mem.ReadString("FDDBConnections", "Data", ""), back);
 
+  // The driver options' secrets are stored scrambled too, and read back as written.
+  const std::string odbc =
+      "DriverID=MSSQL;Server=x;ODBCAdvanced=\"Encrypt=Yes;PWD=od-geheim;KeystoreSecret=kv-geheim\"";
+  ini.WriteString("FDDBConnections", "Odbc", odbc);
+  const std::string with_options = ReadFile(path_);
+  EXPECT_EQ(with_options.find("od-geheim"), std::string::npos) << with_options;
+  EXPECT_EQ(with_options.find("kv-geheim"), std::string::npos) << with_options;
+  EXPECT_EQ(ini.ReadString("FDDBConnections", "Odbc", ""), odbc);
+
   // Values served from the section cache come back as stored.
   ini.ReadSectionToMem("fddbconnections");
   EXPECT_NE(ini.ReadString("FDDBConnections", "Data", "").find("QEncrPwd="), std::string::npos);

@@ -2,6 +2,7 @@
 #include "db/db_conn_string.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -93,18 +94,15 @@ void SetOptions(dac::ConnectionDefinition& def, const dac::ConnectionDefinition&
   return def;
 }
 
-// The keys of the ODBC options that make the driver's login, over the connection's parameters.
-constexpr std::string_view kLoginOptions[] = {"Trusted_Connection", "UID", "PWD"};
-
 // The ODBC options read, with the options of the changed boxes set in place (the first item of
-// their key), added, or removed (every item of their key); with `drop_login`, without the
-// options of the login.
+// their key), added, or removed (every item of their key), and without every item of the keys
+// of `drop`.
 [[nodiscard]] dac::ConnectionDefinition EditedOptions(const DBConnDialogFields& before, const DBConnDialogFields& f,
-                                                      std::string_view read, bool drop_login) {
+                                                      std::string_view read,
+                                                      const std::vector<std::string_view>& drop) {
   dac::ConnectionDefinition options;
   for (dac::ConnectionItem& o : dac::odbc::ReadOdbcAttributes(read)) options.Add(std::move(o));
-  if (drop_login)
-    for (std::string_view k : kLoginOptions) options.RemoveAll(std::string(k));
+  for (std::string_view k : drop) options.RemoveAll(std::string(k));
   const auto put = [&](const std::string& key, bool on, const std::string& on_value, const std::string& off_value) {
     if (!on && off_value.empty())
       options.RemoveAll(key);
@@ -131,10 +129,25 @@ constexpr std::string_view kLoginOptions[] = {"Trusted_Connection", "UID", "PWD"
       def.Set("Name", f.name);
   }
   const TConnectionItems& system = DialectOf(f.system).connection;
-  if (system.server && f.server != before.server) def.Set("Server", f.server);
-  if (f.database != before.database) def.Set("Database", f.database);
+  // An edited field goes into its parameter, and the ODBC options that would override it go, so
+  // that the driver gets what the field shows.
+  std::vector<std::string_view> drop;
+  const auto dropped = [&](std::initializer_list<const char*> parameters) {
+    if (EmbeddedEngineServes(def)) return;
+    for (const char* parameter : parameters)
+      if (const std::string_view option = DriverOptionOf(f.system, parameter); !option.empty()) drop.push_back(option);
+  };
+  if (system.server && f.server != before.server) {
+    def.Set("Server", f.server);
+    dropped({"Server"});
+  }
+  if (f.database != before.database) {
+    def.Set("Database", f.database);
+    dropped({"Database"});
+  }
   const bool login_edited = f.os_auth != before.os_auth || f.user != before.user || f.password != before.password;
   if (login_edited) {
+    dropped({"OSAuthent", "User_Name", "Password"});
     // An edited login goes into the parameters, and the ODBC options that would override them go
     // (below): so a password is stored where the connection text keeps it scrambled.
     if (f.os_auth && !def.GetBool("OSAuthent")) def.Set("OSAuthent", "Yes");
@@ -151,9 +164,8 @@ constexpr std::string_view kLoginOptions[] = {"Trusted_Connection", "UID", "PWD"
   const bool boxes_edited = system.driver_options &&
                             (f.encrypt != before.encrypt || f.multi_subnet_failover != before.multi_subnet_failover ||
                              f.column_encryption != before.column_encryption);
-  const bool drop_login = login_edited && DialectOf(f.system).is_server;
-  if (boxes_edited || drop_login) {
-    const dac::ConnectionDefinition options = EditedOptions(before, f, read_options, drop_login);
+  if (boxes_edited || !drop.empty()) {
+    const dac::ConnectionDefinition options = EditedOptions(before, f, read_options, drop);
     if (boxes_edited || options.items().size() != dac::odbc::ReadOdbcAttributes(read_options).size())
       SetOptions(def, options);
   }
@@ -185,6 +197,10 @@ std::string ComposeDBListConnString(const DBConnDialogFields& f) {
                      (!f.os_auth && os::EqualsNoCase(item.key, "OSAuthent"));
     if (!own) list.Add(item);
   }
+  // Nor the option that would take the driver to the saved database in place of the server's.
+  dac::ConnectionDefinition options;
+  for (dac::ConnectionItem& o : dac::odbc::ReadOdbcAttributes(list.Get("ODBCAdvanced"))) options.Add(std::move(o));
+  if (options.RemoveAll(std::string(DriverOptionOf(TDBSystem::kMSSQL, "Database"))) > 0) SetOptions(list, options);
   return list.ToString();
 }
 
@@ -216,20 +232,17 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   // A driver option as the driver gets it: the ODBC options win over a connection parameter.
   auto value_of = [&](const char* key) { return advanced.Has(key) ? advanced.Get(key) : def.Get(key); };
   auto option = [&](const char* key, const char* on) { return os::EqualsNoCase(value_of(key), on); };
-  // The login the driver makes: a server's ODBC driver takes UID, PWD and (SQL Server's)
-  // Trusted_Connection among the ODBC options over the parameters.
+  // The login, server and database the driver gets: its ODBC options (UID, PWD, SERVER,
+  // DATABASE or DBQ, SQL Server's Trusted_Connection) over the parameters.
   const TConnectionItems& items = DialectOf(f.system).connection;
-  const bool server = DialectOf(f.system).is_server;
-  auto login = [&](const char* option, const char* parameter) {
-    return server && advanced.Has(option) ? advanced.Get(option) : def.Get(parameter);
-  };
-  f.user = login("UID", "User_Name");
-  f.password = login("PWD", "Password");
-  f.os_auth = server && items.os_login && advanced.Has("Trusted_Connection")
-                  ? os::EqualsNoCase(os::Trim(advanced.Get("Trusted_Connection")), "Yes")
+  const std::string_view trusted = items.os_login ? DriverOptionOf(f.system, "OSAuthent") : std::string_view();
+  f.user = DriverValueOf(def, "User_Name");
+  f.password = DriverValueOf(def, "Password");
+  f.os_auth = !trusted.empty() && !EmbeddedEngineServes(def) && advanced.Has(std::string(trusted))
+                  ? os::EqualsNoCase(os::Trim(advanced.Get(std::string(trusted))), "Yes")
                   : def.GetBool("OSAuthent");
-  f.database = def.Database();
-  f.server = items.server ? def.Get("Server") : "";
+  f.database = DriverValueOf(def, "Database");
+  f.server = items.server ? DriverValueOf(def, "Server") : "";
   f.encrypt = EncryptsBy(value_of("Encrypt"));
   f.multi_subnet_failover = option("MultiSubnetFailover", "Yes");
   f.column_encryption = option("ColumnEncryption", "Enabled");

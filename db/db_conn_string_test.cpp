@@ -8,6 +8,7 @@
 #include "platform/dac/odbc/odbc_connection_string.h"
 #include "platform/dac/odbc/odbc_driver.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -179,6 +180,20 @@ TEST(DBConnString, ListStringForDatabases) {
                                 read));
   EXPECT_EQ(ComposeDBListConnString(read), "DriverID=MSSQL;LoginTimeout=1;OSAuthent=No;Server=srv;ApplicationName=A;"
                                            "User_Name=sa;Password=pw;ODBCAdvanced=\"Encrypt=Strict\"");
+  // Nor the database the driver would get from its options in place of the server's own; the
+  // other options stay (the control: options without a database).
+  const std::pair<const char*, const char*> options[] = {
+      {"\"Encrypt=No\"", "\"Encrypt=No\""},
+      {"{\"Encrypt=No;DATABASE=Alt\"}", "\"Encrypt=No\""},
+      {"{\"database=Alt;Encrypt=No;DATABASE=B\"}", "\"Encrypt=No\""},
+  };
+  for (const auto& [advanced, listed] : options) {
+    ASSERT_TRUE(ParseDBConnString(std::string("DriverID=MSSQL;Server=srv;Database=QDB;User_Name=sa;Password=pw;"
+                                              "ODBCAdvanced=") + advanced, read));
+    EXPECT_EQ(ComposeDBListConnString(read),
+              std::string("DriverID=MSSQL;LoginTimeout=1;OSAuthent=No;Server=srv;User_Name=sa;Password=pw;"
+                          "ODBCAdvanced=") + listed);
+  }
 }
 
 // Fields read from a text change only the items of what was edited, in place; everything else
@@ -509,6 +524,55 @@ TEST(DBConnString, LoginShownAndEditedIsTheDriversWhateverKeyCarriesIt) {
       EXPECT_EQ(after["UID"], f.user) << edit << ": " << read << "\n saved as " << saved;
       EXPECT_EQ(after["PWD"], "new") << edit << ": " << read << "\n saved as " << saved;
     }
+  }
+}
+
+// The server and database the dialog shows are those the driver gets, and an edit of either
+// reaches the driver: SERVER, DATABASE (SQL Server) and DBQ (Oracle) among the ODBC options win
+// over the parameters, as the login's do. An edit of one leaves the other as the driver had it.
+// The controls: options without them.
+TEST(DBConnString, ServerAndDatabaseShownAndEditedAreTheDrivers) {
+  // The driver's attributes by their keys, in any spelling.
+  const auto attributes = [](const std::string& text) {
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : DriverAttributes(text)) out.emplace(os::AsciiUpper(key), value);
+    return out;
+  };
+  const struct {
+    const char* system;
+    const char* advanced;
+  } rows[] = {
+      {"DriverID=MSSQL;Server=p", "\"Encrypt=No\""},  // control
+      {"DriverID=MSSQL;Server=p", "{\"Encrypt=No;SERVER=o;DATABASE=od\"}"},
+      {"DriverID=MSSQL;Server=p", "{\"server=o;Encrypt=No;database=od\"}"},
+      {"DriverID=Ora", "\"FBS=60000\""},  // control
+      {"DriverID=Ora", "\"DBQ=od\""},
+  };
+  for (const auto& r : rows) {
+    const std::string read = std::string(r.system) + ";Database=pd;User_Name=u;Password=p;ODBCAdvanced=" + r.advanced;
+    const bool sql_server = std::string(r.system).find("MSSQL") != std::string::npos;
+    const char* database_key = sql_server ? "DATABASE" : "DBQ";
+    const auto driver = attributes(read);
+    DBConnDialogFields shown;
+    ASSERT_TRUE(ParseDBConnString(read, shown)) << read;
+    EXPECT_EQ(shown.database, driver.at(database_key)) << read;
+    if (sql_server) {
+      EXPECT_EQ(shown.server, driver.at("SERVER")) << read;
+    }
+
+    DBConnDialogFields f = shown;
+    f.database = "neu";
+    std::string saved = ComposeDBConnString(f);
+    auto wanted = driver;
+    wanted[database_key] = "neu";
+    EXPECT_EQ(attributes(saved), wanted) << read << "\n saved as " << saved;
+    if (!sql_server) continue;
+    f = shown;
+    f.server = "neu-s";
+    saved = ComposeDBConnString(f);
+    wanted = driver;
+    wanted["SERVER"] = "neu-s";
+    EXPECT_EQ(attributes(saved), wanted) << read << "\n saved as " << saved;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
 #include "platform/dac/data_types.h"
+#include "platform/dac/odbc/odbc_connection_string.h"
 #include "platform/os/text_case.h"
 
 namespace lorvik {
@@ -780,9 +781,31 @@ const TDBDialect& DialectOf(TDBSystem system) {
   return kUnknown;
 }
 
+std::string_view DriverOptionOf(TDBSystem system, std::string_view parameter) {
+  // The keywords the ODBC connection is built with (dac::odbc::PlanOdbcConnection), which an
+  // option of the same keyword replaces.
+  const bool sql_server = system == TDBSystem::kMSSQL;
+  if (os::EqualsNoCase(parameter, "User_Name")) return "UID";
+  if (os::EqualsNoCase(parameter, "Password")) return "PWD";
+  if (os::EqualsNoCase(parameter, "Database")) return sql_server ? "DATABASE" : "DBQ";
+  if (sql_server && os::EqualsNoCase(parameter, "Server")) return "SERVER";
+  if (sql_server && os::EqualsNoCase(parameter, "OSAuthent")) return "Trusted_Connection";
+  return {};
+}
+
+std::string DriverValueOf(const dac::ConnectionDefinition& def, std::string_view parameter) {
+  const std::string_view option =
+      EmbeddedEngineServes(def) ? std::string_view() : DriverOptionOf(def.System(), parameter);
+  if (!option.empty())
+    for (const dac::ConnectionItem& o : dac::odbc::ReadOdbcAttributes(def.Get("ODBCAdvanced")))
+      if (os::EqualsNoCase(o.key, option)) return o.value;
+  return def.Get(std::string(parameter));
+}
+
 TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def) {
   const TDBDialect& d = DialectOf(def.System());
-  const auto get = [&def](std::string_view key) { return key.empty() ? std::string() : def.Get(std::string(key)); };
+  // The login the driver makes: a UID among the ODBC options is the schema's owner.
+  const auto get = [&def](std::string_view key) { return key.empty() ? std::string() : DriverValueOf(def, key); };
   TConnectionOwner owner{get(d.schema_parameter), get(d.name_user_parameter)};
   // The schema as the catalog holds it, which its questions compare exactly: where bare names
   // are read in upper case the login qs owns the schema QS; a quoted name keeps its case.

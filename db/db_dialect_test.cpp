@@ -110,6 +110,32 @@ TEST(DbDialect, EmbeddedEngineServesTheFileDatabaseOnly) {
     EXPECT_EQ(EmbeddedEngineServes(dac::ConnectionDefinition::Parse(c.text)), c.embedded) << c.text;
 }
 
+// What the driver gets for a parameter: the ODBC option of its keyword overrides it where the
+// connection goes through an ODBC driver (any case of the keyword, its first item); the
+// parameter where no option gives one, and always on the embedded engine.
+TEST(DbDialect, DriverValueIsTheOptionOverTheParameter) {
+  const struct {
+    const char* text;
+    const char* parameter;
+    const char* value;
+  } cases[] = {
+      {"DriverID=MSSQL;Server=p;ODBCAdvanced=\"SERVER=o1;Encrypt=No\"", "Server", "o1"},
+      {"DriverID=MSSQL;Database=p;ODBCAdvanced={Encrypt=No;database=o2;DATABASE=o3}", "Database", "o2"},
+      {"DriverID=Ora;Database=p;ODBCAdvanced=\"DBQ=o4\"", "Database", "o4"},
+      {"DriverID=Ora;User_Name=p;ODBCAdvanced=\"Uid=o5\"", "User_Name", "o5"},
+      {"DriverID=MSSQL;Password=p;ODBCAdvanced={PWD={o;6}}}", "Password", "o;6"},
+      {"DriverID=MSAcc;Database=p;ODBCDriver=SQLite3;ODBCAdvanced=\"DBQ=o7\"", "Database", "o7"},
+      // Controls: another keyword, a keyword the system's driver does not take, the embedded engine.
+      {"DriverID=MSSQL;Server=p;ODBCAdvanced=\"DBQ=o;Encrypt=No\"", "Server", "p"},
+      {"DriverID=MSSQL;Database=p;ODBCAdvanced=\"DBQ=o\"", "Database", "p"},
+      {"DriverID=Ora;Database=p;ODBCAdvanced=\"DATABASE=o\"", "Database", "p"},
+      {"DriverID=MSAcc;Database=p;ODBCAdvanced=\"DBQ=o\"", "Database", "p"},
+      {"DriverID=Ora;User_Name=p", "User_Name", "p"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DriverValueOf(dac::ConnectionDefinition::Parse(c.text), c.parameter), c.value) << c.text;
+}
+
 TEST(DbDialect, CaseRuleOfAnOpenSession) {
   struct Case {
     TDBSystem system;

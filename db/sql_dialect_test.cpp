@@ -454,6 +454,7 @@ TEST(SqlDialect, SystemFromConnectionString) {
     const char* conn;
     TDBSystem sys;
     const char* schema;
+    const char* user = "";
   } cases[] = {
       {"DriverID=MSSQL;Server=s;Schema=dbo;User_Name=u", TDBSystem::kMSSQL, "dbo"},
       {"DriverID=Ora;Database=orcl;User_Name=SCOTT", TDBSystem::kOracle, "SCOTT"},
@@ -462,7 +463,14 @@ TEST(SqlDialect, SystemFromConnectionString) {
       {"DriverID=Ora;Database=orcl;User_Name=m\xC3\xBCller", TDBSystem::kOracle, "M\xC3\x9CLLER"},
       {"DriverID=Ora;Database=orcl;User_Name='\"scott\"'", TDBSystem::kOracle, "scott"},
       {"DriverID=MSSQL;Server=s;Schema=Dbo", TDBSystem::kMSSQL, "Dbo"},
-      {"drivErid=msacc;Database=/x.mdb;User_Name=admin", TDBSystem::kAccess, ""},
+      // The driver logs in as a UID among its options: that login owns the schema.
+      {"DriverID=Ora;Database=orcl;User_Name=SCOTT;ODBCAdvanced=\"UID=qs;PWD=x\"", TDBSystem::kOracle, "QS"},
+      {"DriverID=Ora;Database=orcl;User_Name=SCOTT;ODBCAdvanced={DBQ=orcl;uid=hr}", TDBSystem::kOracle, "HR"},
+      {"DriverID=Ora;Database=orcl;User_Name=scott;ODBCAdvanced=\"DBQ=orcl\"", TDBSystem::kOracle, "SCOTT"},
+      {"drivErid=msacc;Database=/x.mdb;User_Name=admin", TDBSystem::kAccess, "", "admin"},
+      {"DriverID=MSAcc;Database=/x.mdb;User_Name=admin;ODBCAdvanced=\"UID=u\"", TDBSystem::kAccess, "", "admin"},
+      {"DriverID=MSAcc;Database=/x.mdb;ODBCDriver=X;User_Name=admin;ODBCAdvanced=\"UID=u\"", TDBSystem::kAccess, "",
+       "u"},
       {"DriverID=PG;MetaCurSchema=public", TDBSystem::kPostgres, "public"},
       {"DriverID=DB2;Schema=x", TDBSystem::kUnknown, ""},
       {"Server=x", TDBSystem::kUnknown, ""},
@@ -475,9 +483,7 @@ TEST(SqlDialect, SystemFromConnectionString) {
     EXPECT_EQ(sys, c.sys) << c.conn;
     EXPECT_EQ(schema, c.schema) << c.conn;
     EXPECT_FALSE(ms);
-    if (sys == TDBSystem::kAccess) {
-      EXPECT_EQ(user, "admin");
-    }
+    EXPECT_EQ(user, c.user) << c.conn;
   }
 }
 

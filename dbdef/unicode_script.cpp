@@ -304,7 +304,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
         }
         if (!holds) continue;
         std::string db;
-        BracketIdentifier(Connection.Params().Database(), true, db);
+        BracketIdentifier(DriverValueOf(Connection.Params(), "Database"), true, db);
         dac::Query constraints(&Connection);
         constraints.SetSQL("SELECT * FROM " + db + "." + "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
                            dac::SqlStringLiteral(I));

@@ -520,8 +520,9 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
   };
   const TIndexDdl dictionary = DialectOf(System).index_ddl;
   if (dictionary == TIndexDdl::kTransactSql) {
+    // The database the driver is in: a DATABASE among the ODBC options overrides the parameter.
     std::string db;
-    BracketIdentifier(Connection.Params().Database(), true, db);
+    BracketIdentifier(DriverValueOf(Connection.Params(), "Database"), true, db);
     db += ".";
     rows("SELECT * FROM " + db + "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
              dac::SqlStringLiteral(Key),

@@ -197,6 +197,32 @@ TEST(UpdateScriptServer, AFailingIndexReadFailsTheScript) {
 
 // A catalog read of the comparison that fails is no "nothing there": the comparison fails with
 // the reason. Only an object that does not exist counts as none.
+// The foreign keys that reference a key are read from the catalog of the database the driver is
+// in, which a DATABASE among the ODBC options names over the parameter; the server refuses the
+// catalog of a database it does not hold. The control: no option, the other database refused.
+TEST(UpdateScriptServer, ReferencingKeysComeFromTheDriversDatabase) {
+  const struct {
+    const char* dest;
+    const char* missing;  // the database the server does not hold
+  } rows[] = {
+      {kMSSQLConn, "q2"},  // control
+      {"DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim;ODBCAdvanced=\"Encrypt=No;DATABASE=q2\"", "q"},
+  };
+  for (const auto& row : rows) {
+    dac::testing::TempDb source;
+    MakeSqlServerSource(source);
+    dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\n") + kSqlServerDest);
+    server.FailOn(std::string("SELECT * FROM [") + row.missing + "].", dac::ErrorKind::kOther,
+                  std::string("Database '") + row.missing + "' does not exist. Make sure that the name is entered "
+                  "correctly.");
+    server.Install();
+    const ScriptRun r = Write(source, row.dest, true);
+    ASSERT_EQ(r.write, 0) << row.dest << ": " << r.error;
+    EXPECT_NE(r.script.find("ALTER TABLE [TEIL_REF] DROP CONSTRAINT [FK_R]\n"), std::string::npos)
+        << row.dest << "\n" << r.script;
+  }
+}
+
 TEST(UpdateScriptServer, AFailingCatalogReadFailsTheComparison) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
@@ -351,6 +377,38 @@ std::string OracleUnicodeScript(const std::string& definition) {
   dac::TestServer server("Ora", definition);
   server.Install();
   return InstalledUnicodeScript(true);
+}
+
+// Whether an index is a key constraint is read from the catalog of the database the driver is
+// in, which a DATABASE among the ODBC options names over the parameter; the server refuses the
+// catalog of a database it does not hold. The control: no option, the other database refused.
+TEST(UnicodeScriptServer, KeyConstraintsComeFromTheDriversDatabase) {
+  const struct {
+    const char* conn;
+    const char* held;
+    const char* missing;
+  } rows[] = {
+      {kMSSQLConn, "q", "q2"},  // control
+      {"DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim;ODBCAdvanced=\"DATABASE=q2\"", "q2", "q"},
+  };
+  for (const auto& row : rows) {
+    dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n"
+                                    "CREATE TABLE T (K VARCHAR(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                    "CREATE TABLE TEIL (TETEIL INT)\n");
+    server.Answer(std::string("SELECT * FROM [") + row.held +
+                      "].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'PK_T'",
+                  {"CONSTRAINT_NAME"}, {{std::string("PK_T")}});
+    server.FailOn(std::string("SELECT * FROM [") + row.missing + "].", dac::ErrorKind::kOther,
+                  std::string("Database '") + row.missing + "' does not exist. Make sure that the name is entered "
+                  "correctly.");
+    server.Install();
+    dac::testing::TempDb dir;
+    std::string file = dir.dir() + "/u.sql";
+    std::string error;
+    ASSERT_EQ(WriteUnicodeScript(3, nullptr, row.conn, TDBSystem::kMSSQL, "dbo", file, &error), 0)
+        << row.conn << ": " << error;
+    EXPECT_NE(ReadFile(file).find("ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"), std::string::npos) << row.conn;
+  }
 }
 
 TEST(UnicodeScriptServer, SqlServer) {

@@ -71,6 +71,22 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
   }
 }
 
+// Whether a secret item with a value stands in the clear in the text, at any depth the ini form
+// keeps item by item: a key the masker knows that is not one of the scrambled forms.
+bool HoldsClearSecret(const std::string& text, int depth) {
+  for (const auto& item : lorvik::dac::ReadConnectionItems(text, lorvik::dac::ConnReading::kTolerant)) {
+    const std::string bare = lorvik::os::AsciiLower(item.key);
+    const bool scrambled = bare.find("qencr") != std::string::npos;
+    if (IsSecretConnectionKey(item.key) && !scrambled && !item.value.empty()) return true;
+    // A scrambled form's value was given as stored, and an entry without a name is kept as it
+    // stood: neither is a text of items.
+    if (!scrambled && !item.key.empty() && depth < 16 && item.value.size() < text.size() && item.value.find('=') != std::string::npos &&
+        HoldsClearSecret(item.value, depth + 1))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -98,6 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ConnectionDefinition::Parse(ini).Get("Password").empty());
     Check(ConnectionDefinition::Parse(decoded).Get("Password") == password);
   }
+  // Nor any other secret in the clear, among the driver options too; each reads back.
+  Check(!HoldsClearSecret(ini, 0));
+  for (const auto& [key, value] : def.pairs())
+    if (IsSecretConnectionKey(key) && lorvik::os::AsciiLower(key).find("qencr") == std::string::npos &&
+        lorvik::os::AsciiLower(key) != "password" && lorvik::os::AsciiLower(key) != "pwd")
+      Check(ConnectionDefinition::Parse(decoded, lorvik::dac::ConnReading::kTolerant).Get(key) == value);
   // A repeated key counts by its first item, read strictly or tolerantly.
   const ConnectionDefinition tolerant = ConnectionDefinition::Parse(text, lorvik::dac::ConnReading::kTolerant);
   for (const auto& [key, value] : def.pairs()) {

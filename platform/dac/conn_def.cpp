@@ -167,7 +167,12 @@ bool IsKeyOf(std::string_view key, const std::string_view (&keys)[N]) {
 
 }  // namespace
 
-bool IsSecretConnectionKey(std::string_view key) { return IsKeyOf(key, kSecretKeys); }
+bool IsSecretConnectionKey(std::string_view key) {
+  // "QEncr_<Key>": the ini file's scrambled form of a secret item, which reads back as the secret.
+  constexpr std::string_view kStored = "QEncr_";
+  const std::string_view bare = BareKey(key);
+  return IsKeyOf(key, kSecretKeys) || (bare.size() > kStored.size() && os::StartsWithNoCase(bare, kStored));
+}
 
 bool IsNestedConnectionKey(std::string_view key) { return IsKeyOf(key, kNestedKeys); }
 

@@ -45,7 +45,7 @@ std::vector<ConnectionItem> ReadConnectionItems(std::string_view text,
 
 // Password masking for logs and messages, the one place that knows which keys hold a secret:
 // "Password", "Pwd", the stored scrambled forms ("QEncrPwd", "QEncrypted Password",
-// "QEncrypted Password Base64"), the Access OLE DB passwords ("Jet OLEDB:Database Password",
+// "QEncrypted Password Base64", "QEncr_<Key>"), the Access OLE DB passwords ("Jet OLEDB:Database Password",
 // "Jet OLEDB:New Database Password"), the SQL Server driver's "KeystoreSecret" and "ClientKey",
 // and the keys whose value is a connection string of its own
 // ("ODBCAdvanced", "Extended Properties", "ConnectionString"), masked inside.

@@ -358,12 +358,12 @@ std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& r
   key.schema = FoldMetaName(req.schema, rule);
   key.base_object = FoldMetaName(req.base_object, rule);
   key.object = FoldMetaName(req.object, rule);
-  // Per database and login: one connection may be pointed at another one between questions, and
-  // an unqualified name is the login's own object (on Oracle the user is the schema). The ODBC
-  // options may carry the login (UID) over the parameters.
-  const std::string text = params_.DriverID() + '\x1f' + params_.Get("Server") + '\x1f' +
-                           params_.Database() + '\x1f' + params_.Get("User_Name") + '\x1f' +
-                           params_.Get("OSAuthent") + '\x1f' + params_.Get("ODBCAdvanced") +
+  // Per connection text: one connection may be pointed at another one between questions, and
+  // an unqualified name is the login's own object (on Oracle the user is the schema). Any item
+  // may name the server, database or login (a data source, a driver, the ODBC options): the
+  // whole text counts, by its length first so that no text runs into the question's part.
+  const std::string masked = params_.ToMaskedString();
+  const std::string text = std::to_string(masked.size()) + ':' + masked + '\x1f' +
                            MetaInfoCacheSuffix(req.kind) + '\x1f' +
                            key.catalog + '\x1f' + key.schema + '\x1f' + key.base_object + '\x1f' +
                            key.object + '\x1f' + std::to_string(req.overload) + '\x1f' +

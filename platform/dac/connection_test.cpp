@@ -530,9 +530,9 @@ TEST(Connection, MetaInfoCacheAsksTheServerOncePerObject) {
 }
 
 // An unqualified name is the login's own object (on Oracle the user is the schema): a connection
-// pointed at another login between questions does not answer from the lists read for the first
-// one, whichever item carries the login. The controls: the same login again, which the cache
-// answers.
+// pointed at another login or another server between questions does not answer from the lists
+// read for the first one, whichever item carries the login or names the server (a data source
+// too). The controls: the same login again, which the cache answers.
 TEST(Connection, MetaInfoCacheKeepsEachLoginsLists) {
   const struct {
     const char* driver;
@@ -545,6 +545,8 @@ TEST(Connection, MetaInfoCacheKeepsEachLoginsLists) {
       {"MSSQL", "User_Name=QS", false},  // control
       {"MSSQL", "User_Name=PRUEF", true},
       {"MSSQL", "OSAuthent=Yes", true},
+      {"MSSQL", "User_Name=QS;DataSource=Zweit", true},
+      {"Ora", "User_Name=QS;DataSource=Zweit", true},
   };
   for (const auto& r : rows) {
     const bool oracle = std::string(r.driver) == "Ora";
