@@ -103,10 +103,10 @@ namespace {
 }
 
 // The source's column names as a table the script makes holds them (Made), as its column lines
-// write them (MakeSQLIdentifier: "NEXT STEP" is NEXT_STEP there); else as they are.
+// write them ("NEXT STEP" is NEXT_STEP there); else as they are.
 [[nodiscard]] std::vector<std::string> ColumnsAsMade(std::vector<std::string> Columns, bool Made) {
   if (Made)
-    for (std::string& c : Columns) c = MakeSQLIdentifier(c, false);
+    for (std::string& c : Columns) c = ColumnNameFromSource(c);
   return Columns;
 }
 
