@@ -1,6 +1,6 @@
 // A source column whose name is no plain identifier (a blank, an umlaut, lower case, a reserved
-// word) gets one name on the server whichever road makes it: creation, the update script, and the
-// comparison after either finds it there.
+// word) gets one name on the server whichever road makes it: creation, the update script (its
+// unique index too), and the comparison after either finds it there.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,7 +52,7 @@ const Name kNames[] = {
     {"accented letter", "[\xC3\xA9t\xC3\xA9]", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xC3\x89T\xC3\x89"},
 };
 
-int Compare(const std::string& source, const char* conn, std::string& diff) {
+int CompareWithSource(const std::string& source, const char* conn, std::string& diff) {
   TDiffTree tree = TDiffTree::WithStandardRoots();
   bool su = false, du = false;
   const int r = CompareDBStructure(nullptr, source, true, conn, true, tree, nullptr, nullptr, nullptr, su, du, {}, true, true);
@@ -67,8 +67,12 @@ TEST(SourceColumnNames, CreationAndUpdateScriptNameAColumnAlike) {
       const bool ora = std::string(s.driver) == "Ora";
       const std::string made = ora ? n.oracle : n.sql_server, added = ora ? n.oracle : n.sql_server_script;
       dac::testing::TempDb src;
-      src.Open()->ExecSQL(std::string("CREATE TABLE T1 (K INTEGER NOT NULL, ") + n.source +
-                          " INTEGER, CONSTRAINT PK_T1 PRIMARY KEY (K))");
+      {
+        auto c = src.Open();
+        c->ExecSQL(std::string("CREATE TABLE T1 (K INTEGER NOT NULL, ") + n.source +
+                   " INTEGER, CONSTRAINT PK_T1 PRIMARY KEY (K))");
+        c->ExecSQL(std::string("CREATE UNIQUE INDEX UX_T1 ON T1 (") + n.source + ")");
+      }
       std::string diff;
       {
         dac::TestServer server(s.driver, s.fixture);
@@ -80,7 +84,7 @@ TEST(SourceColumnNames, CreationAndUpdateScriptNameAColumnAlike) {
           ASSERT_EQ(create.CreateTable("T1"), 0);
         }
         EXPECT_EQ(server.ColumnNames("T1"), (std::vector<std::string>{"K", made}));
-        EXPECT_EQ(Compare(src.ConnectionString(), s.conn, diff), 0) << diff;
+        EXPECT_EQ(CompareWithSource(src.ConnectionString(), s.conn, diff), 0) << diff;
       }
       dac::TestServer server(s.driver, std::string(s.fixture) + s.held_key_table);
       server.Install();
@@ -100,7 +104,7 @@ TEST(SourceColumnNames, CreationAndUpdateScriptNameAColumnAlike) {
       script << in.rdbuf();
       ASSERT_EQ(dac::testing::RunScript(s.conn, script.str()), "") << script.str();
       EXPECT_EQ(server.ColumnNames("T1"), (std::vector<std::string>{"K", added})) << script.str();
-      EXPECT_EQ(Compare(src.ConnectionString(), s.conn, diff), 0) << diff << script.str();
+      EXPECT_EQ(CompareWithSource(src.ConnectionString(), s.conn, diff), 0) << diff << script.str();
     }
   }
 }
