@@ -29,6 +29,10 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
 // Trimmed text with blanks as "_" and umlauts/sharp s as AE, OE, UE, SS, cut to 30 characters,
 // optionally in square brackets.
 [[nodiscard]] std::string MakeSQLIdentifier(std::string_view text, bool bracketed);
+// The name a source column has in a table the tool makes or completes from that source: creation,
+// the comparison and the update script name it alike, so that none of them misses a column another
+// wrote ("a b" is A_B, not "A B", on every server). The server's own rules then fold and quote it.
+[[nodiscard]] inline std::string ColumnNameFromSource(std::string_view name) { return MakeSQLIdentifier(name, false); }
 
 // A name the tool makes from another: prefix + base + suffix, kept as it is when it has at most
 // max_bytes bytes. A longer one is cut between characters (a name cut inside a character is no

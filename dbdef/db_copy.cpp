@@ -487,7 +487,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
     }
     const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
-      const std::string name = MakeSQLIdentifier(TextOf(s, "COLUMN_NAME"), false);
+      const std::string name = ColumnNameFromSource(TextOf(s, "COLUMN_NAME"));
       const TDBDialect& dest = DialectOf(Dest_DB_Type);
       const bool exactHit = dest.names_case_sensitive && exact.count(name) != 0;
       auto it = folded.find(os::FoldCase(name));
@@ -546,7 +546,7 @@ int TDB_Copy::BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map) 
     }
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
-      rec->FieldName = MakeSQLIdentifier(TextOf(s, "COLUMN_NAME"), false);
+      rec->FieldName = ColumnNameFromSource(TextOf(s, "COLUMN_NAME"));
       rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
       const uint32_t sattrs = static_cast<uint32_t>(NumberOf(s, "COLUMN_ATTRIBUTES"));
       rec->SourceType = static_cast<int32_t>(NumberOf(s, "COLUMN_DATATYPE"));

@@ -54,6 +54,13 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
       throw dac::DacError(dac::ErrorKind::kObjectMissing, "Table '" + TableName + "' has no columns in the source");
     TableDefinition def = tab->Definition;
     def.name = dest;
+    // The columns named as the comparison, the update script and the copy of the rows name them.
+    for (TableFieldDef& f : def.fields) f.name = ColumnNameFromSource(f.name);
+    for (TableIndexDef& i : def.indexes) {
+      std::string fields;
+      for (const std::string& n : SplitFieldList(i.fields)) fields += (fields.empty() ? "" : ";") + ColumnNameFromSource(n);
+      i.fields = fields;
+    }
     def.update.generator_name = CopyGeneratorName(dest);
     lorvik::CreateTable(*DestADOConnection, def);
     return DialectOf(Dest_DB_Type).file_database ? CopyModeAccessColumnStep(dest, tab->Definition) : 0;

@@ -102,11 +102,10 @@ namespace {
   return cols;
 }
 
-// The source's column names as a table the script makes holds them (Made), as its column lines
-// write them (MakeSQLIdentifier: "NEXT STEP" is NEXT_STEP there); else as they are.
-[[nodiscard]] std::vector<std::string> ColumnsAsMade(std::vector<std::string> Columns, bool Made) {
-  if (Made)
-    for (std::string& c : Columns) c = MakeSQLIdentifier(c, false);
+// The source's column names as the destination holds them, made by creation or by the script
+// ("NEXT STEP" is NEXT_STEP there).
+[[nodiscard]] std::vector<std::string> ColumnsAsMade(std::vector<std::string> Columns) {
+  for (std::string& c : Columns) c = ColumnNameFromSource(c);
   return Columns;
 }
 
@@ -126,15 +125,14 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
         prim = r.type == dac::ikPrimaryKey;
         if (!prim) prim = IsPrimaryKeyIndex(r.name, T, true);
       }
-      // A table the script makes holds its columns by the names the script gives them.
+      // A table the script makes.
       auto made_here = [&](const std::string& t) {
         return written_script_ != nullptr && HasLine(*written_script_, "CREATE TABLE " + ScriptName(t));
       };
       std::vector<std::string> referenced;
       const std::vector<std::string> cols = ColumnsAsMade(
-          ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr),
-          NewTab || made_here(T));
-      if (FK) referenced = ColumnsAsMade(referenced, made_here(r.pkTable));
+          ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr));
+      if (FK) referenced = ColumnsAsMade(referenced);
       if (!FK && DialectOf(Dest_DB_Type).one_index_per_columns && !cols.empty()) {
         const auto [at, added] = madeOver.emplace(Join(Upper(cols), ","), r.name);
         if (!added && !uniq && !prim) {
@@ -183,7 +181,7 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
       prim = rows[0].type == dac::ikPrimaryKey;
     }
     const std::vector<std::string> cols =
-        ColumnsAsMade(ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true), NewTab);
+        ColumnsAsMade(ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true));
     if (!prim) prim = IsPrimaryKeyIndex(I, T, true);
     return CreateIndex(T, I, cols, uniq, prim, nullptr, Script, false, {}, {}, NewTab, Script, Script, true, false);
   } catch (const std::exception& e) {

@@ -242,7 +242,7 @@ TEST(ScriptColumnTypes, AFixedTextTooShortStaysFixed) {
                     {"INSERT INTO T (K, A_COL) VALUES (1, 'ab')"});
     EXPECT_EQ(ScriptType(run.text), "NCHAR(20)") << run.text;
     EXPECT_EQ(run.refused, "") << run.text;
-    EXPECT_EQ(run.value, "ab");
+    EXPECT_EQ(run.value, "ab" + std::string(18, ' '));  // padded by the server to the new length
     EXPECT_EQ(run.compared_after, 0) << run.text;
   }
 }

@@ -634,7 +634,8 @@ std::string TDB_Copy::ScriptColumnType(const CopyDataFields_Rec_t& R0, bool Unic
 
 std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
                                        bool UnicodeUpgradeOn, bool InKey, bool OraModify) const {
-  const std::string upper = os::AsciiUpper(R.FieldName);
+  // Upper case in every letter, as the comparison reads a name back: "été" is ÉTÉ, never éTé.
+  const std::string upper = os::SimpleUpperCase(R.FieldName);
   const std::string type = ScriptColumnType(R, UnicodeUpgradeOn);
   std::string suffix;
   if (!R.SourceAutoInc && (R.SourceNotNull || InKey)) suffix = " NOT NULL";
@@ -652,7 +653,7 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   const bool key =
       GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, K, C, true);
   // The key names its columns as the column lines below do.
-  for (std::string& c : C) c = MakeSQLIdentifier(c, false);
+  for (std::string& c : C) c = ColumnNameFromSource(c);
   NewTables.push_back(T);
   Script.push_back("CREATE TABLE " + ScriptName(T));
   Script.push_back("(");
@@ -716,7 +717,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   std::vector<std::string> keyCols;
   bool prim = false;
   const bool inIndex = IsFieldInIndex(T, keyCols, R.FieldName, prim);
-  const std::string col = ScriptName(os::AsciiUpper(R.FieldName));
+  const std::string col = ScriptName(os::SimpleUpperCase(R.FieldName));
   auto remember = [&] {
     if (FirstPos < 0) FirstPos = static_cast<int>(Script.size());
   };

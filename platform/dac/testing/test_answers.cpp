@@ -516,10 +516,17 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (op.empty() && c.Take(">")) op = ">";
     if (op.empty() && c.Take("LIKE")) op = "LIKE";
     if (op.empty() || (negated && op != "LIKE")) throw NotModelled("a condition of a WHERE: " + sql);
+    // Oracle compares a CHAR column with a text literal (a CHAR too) blank-padded; with a bound
+    // value (a VARCHAR2) exactly.
+    const bool blank_padded = oracle && c.Peek() != nullptr && c.Peek()->kind == Token::kString && measured != nullptr &&
+                              col < measured->columns.size() && BlankPaddedType(measured->columns[col].type);
     const Value value = literal();
     // LIKE ... ESCAPE 'c': a NULL escape character makes the condition unknown.
     const std::optional<Value> escape = op == "LIKE" && c.Take("ESCAPE") ? std::optional<Value>(literal()) : std::nullopt;
-    return [col, op, value, escape, negated, same_text, ora = oracle](const std::vector<Value>& r) {
+    auto same = [same_text, blank_padded, this](const Value& a, const Value& b) {
+      return blank_padded ? CompareAsServer(a, b, true) == 0 : same_text(a, b);
+    };
+    return [col, op, value, escape, negated, same, ora = oracle](const std::vector<Value>& r) {
       const Value& v = r[col];
       if (v.IsNull() || value.IsNull() || (escape && escape->IsNull())) return -1;
       if (op == "LIKE")
@@ -527,8 +534,8 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
                                        escape ? std::optional<std::string>(escape->AsString()) : std::nullopt) != negated
                    ? 1
                    : 0;
-      if (op == "=") return same_text(v, value) ? 1 : 0;
-      if (op == "<>" || op == "!=") return same_text(v, value) ? 0 : 1;
+      if (op == "=") return same(v, value) ? 1 : 0;
+      if (op == "<>" || op == "!=") return same(v, value) ? 0 : 1;
       const int order = CompareValues(v, value);
       return (op == "<" ? order < 0 : op == ">" ? order > 0 : op == "<=" ? order <= 0 : order >= 0) ? 1 : 0;
     };

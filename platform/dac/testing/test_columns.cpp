@@ -314,6 +314,18 @@ size_t LengthOf(const Value& v) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
 }
 
+// CHAR and NCHAR hold a text padded with blanks to their length, on both servers (CHAR alone is
+// CHAR(1)): what is read back, LENGTH and DATALENGTH count the blanks, and texts that differ only in
+// them are one value. Oracle's CHAR counts bytes unless its length is given in characters.
+Value BlankPadded(const Column& col, bool oracle, Value v) {
+  if (!TestServerState::BlankPaddedType(col.type) || v.type() != ValueType::kText) return v;
+  const size_t size = col.has_size && col.size > 0 ? static_cast<size_t>(col.size) : 1;
+  std::string s = v.AsString();
+  const size_t now = oracle && col.type == "CHAR" && !col.char_length ? s.size() : LengthOf(v);
+  if (now < size) s.append(size - now, ' ');
+  return Value(std::move(s));
+}
+
 // Precision (digits) a column of NUMBER, DECIMAL or INTEGER holds; 38 without one.
 int PrecisionOf(const Column& c) { return c.has_size && c.size > 0 ? c.size : 38; }
 
@@ -626,7 +638,7 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       text = v.AsString();
     }
     if (oracle && text.empty()) return Value::Null();
-    return fitting(Value(text));
+    return BlankPadded(col, oracle, fitting(Value(text)));
   }
   if (IsBinary(t)) {
     if (v.type() == ValueType::kBlob) return fitting(v);

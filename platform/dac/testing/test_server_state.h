@@ -414,10 +414,11 @@ struct TestServerState {
     const int at = ColumnIndex(t, name);
     return at < 0 ? name : t.columns[static_cast<size_t>(at)].name;
   }
-  // Both servers' answer to a column name the table or view does not have.
+  // Both servers' answer to a column name the table or view does not have: an object missing, as
+  // the ODBC layer files 207 and ORA-00904.
   DacError InvalidColumn(const std::string& name) const {
-    return oracle ? DacError(ErrorKind::kOther, "ORA-00904: \"" + name + "\": invalid identifier", 904, "42000")
-                  : DacError(ErrorKind::kOther, "Invalid column name '" + name + "'.", 207, "42S22");
+    return oracle ? DacError(ErrorKind::kObjectMissing, "ORA-00904: \"" + name + "\": invalid identifier", 904, "42000")
+                  : DacError(ErrorKind::kObjectMissing, "Invalid column name '" + name + "'.", 207, "42S22");
   }
   // A construct this server does not model (a function, an operator, a condition, a statement):
   // refused with a code no server uses, so that a test reaching it fails instead of passing with

@@ -1,0 +1,113 @@
+// A source column whose name is no plain identifier (a blank, an umlaut, lower case, a reserved
+// word) gets one name on the server whichever road makes it: creation, the update script (its
+// unique index too), and the comparison after either finds it there.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dbdef/db_copy.h"
+#include "dbdef/db_create.h"
+#include "dbdef/update_script.h"
+#include "platform/dac/testing/script_run.h"
+#include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik {
+namespace {
+
+struct Server {
+  const char* name;
+  const char* driver;
+  const char* fixture;
+  const char* conn;
+  const char* held_key_table;  // the table with its key column only
+};
+
+const Server kServers[] = {
+    {"SQL Server 15", "MSSQL", "version 15.0.4153.1\nschema dbo\n", "DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=x",
+     "CREATE TABLE T1 (K INT NOT NULL, CONSTRAINT PK_T1 PRIMARY KEY (K))\n"},
+    {"Oracle 11", "Ora", "version 11.2.0.4.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS;Password=x",
+     "CREATE TABLE T1 (K NUMBER(10) NOT NULL, CONSTRAINT PK_T1 PRIMARY KEY (K))\n"},
+    {"Oracle 19", "Ora", "version 19.0.0.0.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS;Password=x",
+     "CREATE TABLE T1 (K NUMBER(10) NOT NULL, CONSTRAINT PK_T1 PRIMARY KEY (K))\n"},
+};
+
+struct Name {
+  const char* what;
+  const char* source;      // the source's column, as Access SQL writes it
+  const char* sql_server;  // the column SQL Server holds after creation
+  const char* sql_server_script;  // and after the update script, which writes it in upper case
+  const char* oracle;      // the column Oracle holds after either
+};
+
+const Name kNames[] = {
+    {"plain (control)", "PLAIN", "PLAIN", "PLAIN", "PLAIN"},
+    {"lower case", "Name", "Name", "NAME", "NAME"},
+    {"reserved word", "[ORDER]", "ORDER", "ORDER", "ORDER"},
+    {"blank", "[a b]", "a_b", "A_B", "A_B"},
+    {"umlaut and sharp s", "[gr\xC3\xB6\xC3\x9F" "e]", "grOESSe", "GROESSE", "GROESSE"},
+    {"accented letter", "[\xC3\xA9t\xC3\xA9]", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xC3\x89T\xC3\x89"},
+};
+
+int CompareWithSource(const std::string& source, const char* conn, std::string& diff) {
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  const int r = CompareDBStructure(nullptr, source, true, conn, true, tree, nullptr, nullptr, nullptr, su, du, {}, true, true);
+  diff = tree.ToText();
+  return r;
+}
+
+TEST(SourceColumnNames, CreationAndUpdateScriptNameAColumnAlike) {
+  for (const Server& s : kServers) {
+    for (const Name& n : kNames) {
+      SCOPED_TRACE(std::string(s.name) + ", " + n.what);
+      const bool ora = std::string(s.driver) == "Ora";
+      const std::string made = ora ? n.oracle : n.sql_server, added = ora ? n.oracle : n.sql_server_script;
+      dac::testing::TempDb src;
+      {
+        auto c = src.Open();
+        c->ExecSQL(std::string("CREATE TABLE T1 (K INTEGER NOT NULL, ") + n.source +
+                   " INTEGER, CONSTRAINT PK_T1 PRIMARY KEY (K))");
+        c->ExecSQL(std::string("CREATE UNIQUE INDEX UX_T1 ON T1 (") + n.source + ")");
+      }
+      std::string diff;
+      {
+        dac::TestServer server(s.driver, s.fixture);
+        server.Install();
+        {
+          TDB_Create create(nullptr, src.ConnectionString(), 3, TOperationType::otCopy, nullptr, nullptr, false, {},
+                            false, {}, nullptr);
+          ASSERT_EQ(create.ConnectToServerDB(s.conn, true), 0);
+          ASSERT_EQ(create.CreateTable("T1"), 0);
+        }
+        EXPECT_EQ(server.ColumnNames("T1"), (std::vector<std::string>{"K", made}));
+        EXPECT_EQ(CompareWithSource(src.ConnectionString(), s.conn, diff), 0) << diff;
+      }
+      dac::TestServer server(s.driver, std::string(s.fixture) + s.held_key_table);
+      server.Install();
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      bool su = false, du = false;
+      ASSERT_EQ(CompareDBStructure(nullptr, src.ConnectionString(), true, s.conn, true, tree, nullptr, nullptr, nullptr,
+                                   su, du, {}, true, true),
+                -31);
+      std::string error;
+      const std::string file = src.dir() + "/update.sql";
+      ASSERT_EQ(WriteUpdateScript(nullptr, src.ConnectionString(), true, s.conn, true, tree, nullptr, nullptr, nullptr,
+                                  file, su, du, false, true, &error),
+                0)
+          << error;
+      std::ifstream in(file, std::ios::binary);
+      std::stringstream script;
+      script << in.rdbuf();
+      ASSERT_EQ(dac::testing::RunScript(s.conn, script.str()), "") << script.str();
+      EXPECT_EQ(server.ColumnNames("T1"), (std::vector<std::string>{"K", added})) << script.str();
+      EXPECT_EQ(CompareWithSource(src.ConnectionString(), s.conn, diff), 0) << diff << script.str();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
