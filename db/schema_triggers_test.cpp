@@ -238,5 +238,27 @@ TEST(OraTriggerFeedsColumnFromSequence, OnlyWhereTheHeaderLetsARowWithoutValueTh
     EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.header + r.body, "ID"), r.fed) << r.header;
 }
 
+// Only a BEFORE row trigger may give :NEW a value: the server stores an AFTER row trigger or a
+// statement trigger that assigns :NEW with its errors, and it then runs on no row (every insert
+// fails). Such a trigger feeds nothing. A column list of UPDATE OF, quoted or not, is no event.
+// The control: the same body in a BEFORE INSERT row trigger, with and without REFERENCING.
+TEST(OraTriggerFeedsColumnFromSequence, OnlyABeforeRowTriggerOnInsertFeeds) {
+  const std::string body = " BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;";
+  const struct {
+    const char* header;
+    bool fed;
+  } rows[] = {
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW", true},  // control
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING OLD AS O FOR EACH ROW", true},  // control
+      {"TRIGGER TR AFTER INSERT ON T FOR EACH ROW", false},
+      {"TRIGGER TR AFTER INSERT OR UPDATE ON T FOR EACH ROW", false},
+      {"TRIGGER TR BEFORE INSERT ON T", false},
+      {"TRIGGER TR AFTER INSERT ON T", false},
+      {"TRIGGER TR BEFORE UPDATE OF \"INSERT\" ON T FOR EACH ROW", false},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.header + body, "ID"), r.fed) << r.header;
+}
+
 }  // namespace
 }  // namespace lorvik
