@@ -11,6 +11,7 @@
 #include "dbdef/db_xml.h"
 #include "db/schema_triggers.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
 
@@ -240,6 +241,77 @@ TEST(StructureCompareServer, OracleDisabledTriggerIsNoneOfTheTable) {
     EXPECT_EQ(copy.CheckOraDestInsertTriggerSequence(name, sequence, "TEIL", "TETEIL", &enabled), !r.dest.empty());
     EXPECT_EQ(enabled, r.fed);
   }
+}
+
+// A trigger the comparison finds missing is copied from the source database as it stands there:
+// its WHEN clause, REFERENCING names, column list and level with it. The copy, run into the
+// destination, then does to rows what the source's trigger does: a row arriving with an ID keeps
+// it where the source's WHEN lets only a row without ID through. The control: a trigger with
+// none of these clauses.
+TEST(StructureCompareServer, OracleTriggerCopiedWithItsWholeHeader) {
+  const std::string fixture = "version 11.2.0.4.0\nuser QS\nCREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20))\n"
+                              "CREATE TABLE LOG (K NUMBER(10))\nCREATE SEQUENCE T_SEQ\n";
+  const std::string body = "\n BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;\n";
+  struct Row {
+    const char* name;
+    std::string trigger;  // in the source
+    const char* key;
+    const char* held;          // a clause the copy must hold
+    const char* absent;        // one it must not, or nullptr
+    bool rows;                 // the recording server runs both triggers: compare the rows they write
+  };
+  const Row rows[] = {
+      {"no clause (control)", "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW" + body, "T.INSERT",
+       "FOR EACH ROW", nullptr, true},
+      {"WHEN", "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW WHEN (NEW.ID IS NULL)" + body, "T.INSERT",
+       "WHEN (NEW.ID IS NULL)", nullptr, true},
+      {"REFERENCING", "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW\n"
+       " BEGIN SELECT T_SEQ.NEXTVAL INTO :N.ID FROM DUAL; END;\n", "T.INSERT", "REFERENCING NEW AS N", nullptr, false},
+      {"statement level", "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T\n BEGIN INSERT INTO LOG (K) VALUES (1); END;\n",
+       "T.INSERT", "BEFORE INSERT ON T", "FOR EACH ROW", false},
+      {"UPDATE OF", "CREATE OR REPLACE TRIGGER TR BEFORE UPDATE OF NAME ON T FOR EACH ROW\n"
+       " BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;\n", "T.UPDATE", "UPDATE OF NAME", nullptr, false},
+  };
+  // The IDs of T's rows in the order written ("~" for NULL).
+  const auto ids = [](const dac::TestServer& server) {
+    std::string out;
+    for (const auto& row : server.Rows("T")) out += (row[0].IsNull() ? std::string("~") : row[0].AsString()) + " ";
+    return out;
+  };
+  for (const Row& r : rows) [&] {
+    SCOPED_TRACE(r.name);
+    dac::TestServer source("Ora", fixture + r.trigger);
+    source.Install();
+    DADIREZOZAdavizerov sourceConn;
+    sourceConn.SetConnectionString(kOra);
+    sourceConn.Open();
+    dac::TestServer dest("Ora", fixture);
+    dest.Install();
+    bool textOrConfig = false;
+    TDB_Copy copy(nullptr, nullptr, "DATA", true, kOra, true, TOperationType::otActivateOnly, false, false, textOrConfig,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    ASSERT_NE(copy.DestConnection, nullptr);
+    copy.XML = false;  // the source is the first server
+    copy.SourceConnection = &sourceConn;
+    TDiffNode node("Fehlender Trigger");
+    ASSERT_TRUE(copy.CheckTrigger("T", "QS", &sourceConn, "QS", copy.DestConnection, node));
+    std::vector<std::string> script;
+    copy.CreateTrigger("T", r.key, script);
+    ASSERT_EQ(script.size(), 1u);
+    EXPECT_NE(script[0].find(r.held), std::string::npos) << script[0];
+    if (r.absent) {
+      EXPECT_EQ(script[0].find(r.absent), std::string::npos) << script[0];
+    }
+    if (!r.rows) return;
+    ASSERT_EQ(dac::testing::RunScript(kOra, Joined(script)), "") << script[0];
+    dac::Connection destConn(kOra);
+    destConn.Open();
+    for (dac::Connection* c : {static_cast<dac::Connection*>(&sourceConn), &destConn}) {
+      c->ExecSQL("INSERT INTO T (ID, NAME) VALUES (50, 'given')");
+      c->ExecSQL("INSERT INTO T (NAME) VALUES ('none')");
+    }
+    EXPECT_EQ(ids(dest), ids(source)) << script[0];
+  }();
 }
 
 TEST(StructureCompareServer, ArchivingLocksAnOracleSource) {
