@@ -1716,6 +1716,41 @@ TEST(UpdateScriptServer, OracleCounterWithADisabledTriggerIsFedAgain) {
   }
 }
 
+// A disabled insert trigger that feeds the counter and does other work too (here: X from its own
+// sequence) is not switched on by the script: the other work stays off as the database's keeper
+// left it, and the counter gets a trigger of its own. After the script a row written with X and
+// without ID gets an ID and keeps its X. The control: a disabled trigger that only feeds the
+// counter, which the script may switch on.
+TEST(UpdateScriptServer, OracleDisabledTriggerWithOtherWorkStaysOff) {
+  const std::string fixture =
+      "version 11.2.0.4.0\nuser QS\n"
+      "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (ID))\n"
+      "CREATE SEQUENCE T_ID_SEQ\nCREATE SEQUENCE X_SEQ\n"
+      "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T FOR EACH ROW\n BEGIN ";
+  const struct {
+    const char* name;
+    const char* body;
+  } rows[] = {
+      {"the counter only (control)", "SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;"},
+      {"X too", "SELECT X_SEQ.NEXTVAL INTO :new.X FROM DUAL; SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;"},
+  };
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(r.name);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (ID COUNTER, NAME TEXT(20), X INTEGER, CONSTRAINT PK_T PRIMARY KEY (ID))");
+    dac::TestServer server("Ora", fixture + r.body + " END;\nALTER TRIGGER T_ID_TRG_I DISABLE\n");
+    server.Install();
+    const ScriptRun run = Write(source, kOraConn, false);
+    ASSERT_EQ(run.write, 0) << run.error;
+    ASSERT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+    dac::Connection conn(kOraConn);
+    conn.Open();
+    conn.ExecSQL("INSERT INTO T (NAME, X) VALUES ('n', 7)");
+    EXPECT_EQ(FirstValue(server, "T", "ID"), "1") << run.script;
+    EXPECT_EQ(FirstValue(server, "T", "X"), "7") << run.script;
+  }();
+}
+
 // The script feeds a counter on Oracle 11 unless an enabled trigger feeds that very column for a
 // row arriving without it: another insert trigger (feeding X), or one whose WHEN keeps such a row
 // out, feeds nothing, and the trigger made never takes a name another trigger holds (of this
