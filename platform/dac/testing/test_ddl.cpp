@@ -1198,6 +1198,8 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     } else if (c.Take("TRIGGER")) {
       RefuseReservedName(c, false);
       Trigger trigger{c.Name(), {}, sql};
+      // Stored with its errors, as Oracle keeps a trigger that does not compile.
+      if (oracle) trigger.error = OracleTriggerError(sql);
       while (!c.AtEnd() && !c.Take("ON")) c.Skip();
       if (!c.AtEnd()) trigger.table = c.Name();
       auto it = std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) { return SameName(t.name, trigger.name); });
