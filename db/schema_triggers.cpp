@@ -178,7 +178,7 @@ class SequenceFeedReader {
     size_t i = body_;
     if (!Keyword(i, "BEGIN")) return false;
     i = OnlyAssignments(i + 1);
-    return i != kNone && Keyword(i, "END");
+    return i != kNone && Keyword(i, "END") && !Keyword(i + 1, "IF");
   }
 
  private:
@@ -230,7 +230,7 @@ class SequenceFeedReader {
   // does more than give the column a value.
   [[nodiscard]] size_t OnlyAssignments(size_t i) const {
     while (i < t_.size()) {
-      if ((Keyword(i, "END") && !Keyword(i + 1, "IF")) || Keyword(i, "ELSE") || Keyword(i, "ELSIF")) return i;
+      if (Keyword(i, "END") || Keyword(i, "ELSE") || Keyword(i, "ELSIF")) return i;
       if (Keyword(i, "IF")) {
         do {
           const size_t then = Next(i + 1, t_.size(), {"THEN"});
@@ -683,8 +683,8 @@ namespace {
              (type.ends_with("EACH ROW") ? " FOR EACH ROW" : "");
   }
   if (!header.empty() && !os::IsAsciiSpace(header.back())) header += ' ';
-  const dac::Value when = q.FieldByName("WHEN_CLAUSE");
-  if (!when.IsNull() && !when.AsString().empty()) header += "WHEN (" + when.AsString() + ") ";
+  const std::string when = q.FieldByName("WHEN_CLAUSE").AsString();
+  if (!when.empty()) header += "WHEN (" + when + ") ";
   return "create or replace TRIGGER " + header + body;
 }
 

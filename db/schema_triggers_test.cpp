@@ -260,5 +260,30 @@ TEST(OraTriggerFeedsColumnFromSequence, OnlyABeforeRowTriggerOnInsertFeeds) {
     EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.header + body, "ID"), r.fed) << r.header;
 }
 
+// A trigger does nothing but feed the column when each statement gives that column, and no other,
+// a value (":=", SELECT ... INTO it alone FROM DUAL or SYS.DUAL), or is NULL, or an IF holding
+// only such. The controls: the plain forms, REFERENCING and an IF.
+TEST(OraTriggerOnlyFeedsColumn, OnlyStatementsThatGiveTheColumnAValue) {
+  const std::string head = "TRIGGER TR BEFORE INSERT ON T FOR EACH ROW\n";
+  const struct {
+    std::string text;
+    bool only;
+  } rows[] = {
+      {head + "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;", true},  // control
+      {head + "BEGIN :new.id := t_seq.nextval; END TR;", true},  // control
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW BEGIN SELECT T_SEQ.NEXTVAL INTO :N.ID FROM "
+       "SYS.DUAL; END;", true},  // control
+      {head + "BEGIN IF :NEW.ID IS NULL THEN :NEW.ID := T_SEQ.NEXTVAL; ELSE NULL; END IF; END;", true},  // control
+      {head + "BEGIN SELECT X_SEQ.NEXTVAL INTO :NEW.X FROM DUAL; SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;", false},
+      {head + "BEGIN SELECT T_SEQ.NEXTVAL, 1 INTO :NEW.ID, :NEW.X FROM DUAL; END;", false},
+      {head + "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; INSERT INTO LOG VALUES (1); END;", false},
+      {head + "BEGIN IF :NEW.ID IS NULL THEN :NEW.ID := T_SEQ.NEXTVAL; ELSE :NEW.X := 1; END IF; END;", false},
+      {head + "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM T; END;", false},
+      {head + "DECLARE V NUMBER; BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;", false},
+      {head + "BEGIN :NEW.ID := T_SEQ.NEXTVAL; EXCEPTION WHEN OTHERS THEN NULL; END;", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(OraTriggerOnlyFeedsColumn(r.text, "ID"), r.only) << r.text;
+}
+
 }  // namespace
 }  // namespace lorvik

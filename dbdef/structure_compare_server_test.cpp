@@ -163,12 +163,12 @@ TEST(StructureCompareServer, OracleSequencesTriggersAndKeys) {
   std::vector<TOraTriggerEntry> scripts;
   GetOraTriggerScripts(*copy.DestConnection, "TEIL", scripts, true);
   EXPECT_TRUE(Sent(server,
-                   "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS from USER_TRIGGERS where "
-                   "TABLE_NAME = 'TEIL' order by TRIGGER_NAME"));
+                   "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS, DESCRIPTION, WHEN_CLAUSE "
+                   "from USER_TRIGGERS where TABLE_NAME = 'TEIL' order by TRIGGER_NAME"));
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(scripts[0].key, "TEIL.INSERT");
   EXPECT_EQ(scripts[0].trigger.Text,
-            "create or replace TRIGGER TEIL_INS BEFORE INSERT ON TEIL FOR EACH ROW BEGIN SELECT TEIL_SEQ.NEXTVAL INTO "
+            "create or replace TRIGGER TEIL_INS BEFORE INSERT ON TEIL FOR EACH ROW\n BEGIN SELECT TEIL_SEQ.NEXTVAL INTO "
             ":NEW.TETEIL FROM DUAL; END;\r\n/");
 
   std::vector<std::string> unique;

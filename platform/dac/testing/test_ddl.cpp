@@ -1197,7 +1197,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       sequences.push_back(name);
     } else if (c.Take("TRIGGER")) {
       RefuseReservedName(c, false);
-      Trigger trigger{c.Name(), {}, sql};
+      Trigger trigger{c.Name(), {}, sql, true, {}};
       // Stored with its errors, as Oracle keeps a trigger that does not compile.
       if (oracle) trigger.error = OracleTriggerError(sql);
       while (!c.AtEnd() && !c.Take("ON")) c.Skip();

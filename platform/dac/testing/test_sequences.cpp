@@ -100,7 +100,7 @@ std::string TestServerState::NextvalOf(const std::string& text) {
   return c.AtEnd() ? sequence : std::string();
 }
 
-OracleTriggerParts ReadOracleTrigger(std::string_view text) {
+OracleTriggerParts test_server::ReadOracleTrigger(std::string_view text) {
   OracleTriggerParts p;
   const std::vector<Token> t = Tokenize(text);
   const auto word = [&](size_t i, std::string_view w) {
@@ -164,7 +164,7 @@ OracleTriggerParts ReadOracleTrigger(std::string_view text) {
   return p;
 }
 
-std::string OracleTriggerError(std::string_view text) {
+std::string test_server::OracleTriggerError(std::string_view text) {
   const OracleTriggerParts p = ReadOracleTrigger(text);
   if (p.body == std::string::npos || p.timing == "FOR") return {};
   const std::vector<Token> t = Tokenize(text.substr(p.body));
@@ -225,10 +225,15 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
     // SQL Server runs Transact-SQL after AS; Oracle anything but a row trigger of this shape.
     if (!oracle || !before || !c.Take("ON")) throw refuse("its body");
     c.Name();
-    if (!c.TakeAll({"FOR", "EACH", "ROW"})) throw refuse("its body");
+    // REFERENCING NEW AS n names the new row n.
+    const std::string new_row = ReadOracleTrigger(trigger.text).new_name;
+    if (c.Take("REFERENCING"))
+      while (!c.AtEnd() && !c.TakeAll({"FOR", "EACH", "ROW"})) c.Skip();
+    else if (!c.TakeAll({"FOR", "EACH", "ROW"}))
+      throw refuse("its body");
     // :NEW.column (NEW.column in the WHEN clause), its position in the row.
     auto new_column = [&](bool colon = true) -> size_t {
-      if ((colon && !c.Take(":")) || !c.Take("NEW") || !c.Take(".")) throw refuse("its body");
+      if ((colon && !c.Take(":")) || !c.Take(new_row) || !c.Take(".")) throw refuse("its body");
       const std::string name = c.Name();
       const int at = ColumnIndex(table, name);
       if (at < 0) throw refuse("its column " + name);
