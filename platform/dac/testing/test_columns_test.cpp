@@ -2867,10 +2867,10 @@ TEST(TestServerRows, FillsKeysFromSequencesThroughTriggersAndDefaults) {
   }
 }
 
-// Oracle compiles a trigger that gives :NEW a value other than BEFORE ... FOR EACH ROW (4084), or
-// names :NEW in a statement trigger (4082), with its errors: it is kept, INVALID, and every insert
-// it fires on fails (4098). The controls: the same bodies in a BEFORE row trigger, and a column
-// named INSERT in UPDATE OF, which is no event.
+// Oracle compiles a trigger that gives :NEW a value other than BEFORE INSERT or UPDATE ... FOR EACH
+// ROW (4084), or names :NEW in a statement trigger (4082), with its errors: it is kept, INVALID,
+// and every insert it fires on fails (4098). The controls: the same bodies in a BEFORE row trigger
+// on INSERT, and a column named INSERT in UPDATE OF, which is no event.
 TEST(TestServerRows, OracleKeepsATriggerThatCannotChangeTheRowWithItsErrors) {
   const std::string select = " BEGIN SELECT S.NEXTVAL INTO :NEW.ID FROM DUAL; END;";
   const std::string assign = " BEGIN :NEW.ID := S.NEXTVAL; END;";
@@ -2885,6 +2885,8 @@ TEST(TestServerRows, OracleKeepsATriggerThatCannotChangeTheRowWithItsErrors) {
       {"BEFORE UPDATE OF \"INSERT\" ON T FOR EACH ROW", select, "VALID", 0},  // control
       {"AFTER INSERT ON T FOR EACH ROW", select, "INVALID", 4098},
       {"AFTER INSERT OR UPDATE ON T FOR EACH ROW", assign, "INVALID", 4098},
+      {"BEFORE INSERT OR DELETE ON T FOR EACH ROW", assign, "VALID", 0},  // control
+      {"BEFORE DELETE ON T FOR EACH ROW", assign, "INVALID", 0},  // fires on no insert
       {"AFTER INSERT ON T REFERENCING NEW AS N FOR EACH ROW", " BEGIN :N.ID := S.NEXTVAL; END;", "INVALID", 4098},
       {"BEFORE INSERT ON T", select, "INVALID", 4098},
       {"AFTER INSERT ON T", assign, "INVALID", 4098},

@@ -1,4 +1,5 @@
 // The test server's sequences and the row triggers that take their values.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -174,6 +175,10 @@ std::string test_server::OracleTriggerError(std::string_view text) {
   const auto row_name = [&](size_t i, const std::string& n) {
     return i < t.size() && (t[i].kind == Token::kQuoted ? t[i].text == n : t[i].kind == Token::kWord && os::EqualsNoCase(t[i].text, n));
   };
+  // Only a BEFORE row trigger on INSERT or UPDATE may change the new row.
+  const bool changes = p.timing == "BEFORE" && std::any_of(p.events.begin(), p.events.end(), [](const std::string& e) {
+    return e == "INSERT" || e == "UPDATE";
+  });
   bool into = false;  // within the targets of SELECT ... INTO
   for (size_t i = 0; i < t.size(); ++i) {
     if (word(i, "INTO")) into = true;
@@ -183,7 +188,7 @@ std::string test_server::OracleTriggerError(std::string_view text) {
     if (!is_new && !row_name(i + 1, p.old_name)) continue;
     if (!p.row) return "ORA-04082: NEW or OLD references not allowed in table level triggers";
     const bool assigned = into || (word(i + 4, ":") && word(i + 5, "="));
-    if (is_new && assigned && p.timing != "BEFORE") return "ORA-04084: cannot change NEW values for this trigger type";
+    if (is_new && assigned && !changes) return "ORA-04084: cannot change NEW values for this trigger type";
   }
   return {};
 }

@@ -283,7 +283,7 @@ struct OracleTriggerParts {
 };
 OracleTriggerParts ReadOracleTrigger(std::string_view text);
 // The error Oracle compiles the trigger with: :NEW or :OLD in a statement trigger (4082), :NEW
-// given a value in a row trigger other than BEFORE (4084); "" when none of these.
+// given a value in a row trigger other than BEFORE INSERT or UPDATE (4084); "" when none of these.
 std::string OracleTriggerError(std::string_view text);
 
 struct ScriptedAnswer {
