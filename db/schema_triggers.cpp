@@ -96,6 +96,7 @@ struct PlSqlToken {
   std::string text;
   bool name = false;
   bool quoted = false;  // a quoted name, never a keyword
+  size_t begin = 0, end = 0;  // where it stands in the text
 };
 
 // Where an alternative-quoting literal (q'[...]', nq'{...}') starts at i: the index of its opening
@@ -112,6 +113,8 @@ struct PlSqlToken {
   size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
+    const size_t at = i;
+    const size_t count = out.size();
     if (text.substr(i, 2) == "--") {
       i = std::min(text.find('\n', i), text.size());
     } else if (text.substr(i, 2) == "/*") {
@@ -149,6 +152,10 @@ struct PlSqlToken {
     } else {
       if (!os::IsAsciiSpace(c)) out.push_back({std::string(1, c), false});
       ++i;
+    }
+    if (out.size() > count) {
+      out.back().begin = at;
+      out.back().end = i;
     }
   }
   return out;
@@ -668,14 +675,37 @@ bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::
   }
 }
 
+std::string OraTriggerHeaderOn(std::string_view Description, const std::string& Table) {
+  const std::vector<PlSqlToken> t = PlSqlTokens(Description);
+  const auto written = [&](size_t from, size_t to) { return std::string(Description.substr(from, to - from)); };
+  const auto keyword = [&](size_t i, std::string_view w) { return i < t.size() && t[i].name && !t[i].quoted && t[i].text == w; };
+  // The last part of the name [schema.]name starting at i.
+  const auto lastPart = [&](size_t i) {
+    while (i + 2 < t.size() && t[i + 1].text == "." && !t[i + 1].name && t[i + 2].name) i += 2;
+    return i;
+  };
+  if (t.empty() || !t[0].name) return std::string(Description);
+  const size_t name = lastPart(0);
+  size_t on = name + 1;
+  while (on < t.size() && !keyword(on, "ON")) ++on;
+  const size_t table = on + 1;
+  // A schema or database event, or a nested table's column, names no table of its own.
+  if (table >= t.size() || !t[table].name || keyword(table, "SCHEMA") || keyword(table, "DATABASE") ||
+      keyword(table, "NESTED"))
+    return written(t[name].begin, Description.size());
+  const size_t last = lastPart(table);
+  const std::string onTable = t[last].text == OraHeldName(Table) ? written(t[last].begin, t[last].end) : Table;
+  return written(t[name].begin, t[table].begin) + onTable + written(t[last].end, Description.size());
+}
+
 namespace {
 
-// The statement that makes the trigger of the current row of USER_TRIGGERS again: its header as
-// written (name, timing, events with UPDATE OF columns, REFERENCING, level), its WHEN clause and
-// its body. A row without a header (none was read) gets one from the trigger's type and event.
+// The statement that makes the trigger of the current row of USER_TRIGGERS again on Table, in the
+// schema it runs in: its header as written (name, timing, events with UPDATE OF columns,
+// REFERENCING, level) but for schema qualifiers, its WHEN clause and its body. A row without a header (none was read) gets one from the trigger's type and event.
 [[nodiscard]] std::string OraTriggerStatement(dac::Query& q, const std::string& Table) {
   const std::string body = q.FieldByName("TRIGGER_BODY").AsString();
-  std::string header = q.FieldByName("DESCRIPTION").AsString();
+  std::string header = OraTriggerHeaderOn(q.FieldByName("DESCRIPTION").AsString(), Table);
   if (header.empty()) {
     const std::string type = q.FieldByName("TRIGGER_TYPE").AsString();
     header = q.FieldByName("TRIGGER_NAME").AsString() + " " + type.substr(0, type.find(' ')) + " " +

@@ -70,6 +70,11 @@ struct TTrigg {
 // True when the column reads back as auto-increment; any error gives false.
 [[nodiscard]] bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::string& Column);
 
+// Oracle: a trigger's header as USER_TRIGGERS.DESCRIPTION holds it ([schema.]name timing events
+// ON [schema.]table ...) for a copy on Table in another schema: the name's last part and Table
+// (as written where it names the same table), every other word, blank and line break as written.
+[[nodiscard]] std::string OraTriggerHeaderOn(std::string_view Description, const std::string& Table);
+
 // Oracle: the table's triggers as create statements, keyed Table + "." + event; only the first
 // trigger per event in name order is kept, an enabled one before a disabled one (whose entry says
 // so). With Objects each entry carries the trigger name and its statement with its whole header

@@ -285,5 +285,32 @@ TEST(OraTriggerOnlyFeedsColumn, OnlyStatementsThatGiveTheColumnAValue) {
   for (const auto& r : rows) EXPECT_EQ(OraTriggerOnlyFeedsColumn(r.text, "ID"), r.only) << r.text;
 }
 
+
+// A header as the dictionary holds it, for a copy in another schema: the name's schema and the
+// table's dropped, whatever the spelling; every other clause kept as written. Controls: headers
+// without a schema.
+TEST(OraTriggerHeaderOn, DropsTheSchemaOfNameAndTable) {
+  const struct {
+    const char* description;
+    const char* table;
+    const char* header;
+  } rows[] = {
+      {"T_TRG BEFORE INSERT ON T FOR EACH ROW\n", "T", "T_TRG BEFORE INSERT ON T FOR EACH ROW\n"},  // control
+      {"t_trg before update of \"On\", x on t referencing new as n for each row\n", "T",
+       "t_trg before update of \"On\", x on t referencing new as n for each row\n"},  // control
+      {"QS.T_TRG BEFORE INSERT ON QS.T FOR EACH ROW\n", "T", "T_TRG BEFORE INSERT ON T FOR EACH ROW\n"},
+      {"\"QS\".\"T_TRG\" BEFORE INSERT ON \"QS\".\"T\" FOR EACH ROW", "T",
+       "\"T_TRG\" BEFORE INSERT ON \"T\" FOR EACH ROW"},
+      {"qs . t_trg\n  after delete or insert\n  on qs\n.\nt\n  for each row\n", "T",
+       "t_trg\n  after delete or insert\n  on t\n  for each row\n"},
+      {"T_TRG BEFORE UPDATE OF X ON QS.T FOR EACH ROW", "T", "T_TRG BEFORE UPDATE OF X ON T FOR EACH ROW"},
+      {"QS.T_TRG BEFORE INSERT ON T", "T", "T_TRG BEFORE INSERT ON T"},
+      {"QS.T_TRG BEFORE INSERT ON QS.OTHER FOR EACH ROW", "T", "T_TRG BEFORE INSERT ON T FOR EACH ROW"},
+      {"QS.LOGON_TRG AFTER LOGON ON SCHEMA", "T", "LOGON_TRG AFTER LOGON ON SCHEMA"},
+      {"", "T", ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(OraTriggerHeaderOn(r.description, r.table), r.header) << r.description;
+}
+
 }  // namespace
 }  // namespace lorvik

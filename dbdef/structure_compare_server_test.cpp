@@ -11,6 +11,7 @@
 #include "dbdef/db_xml.h"
 #include "db/schema_triggers.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/query.h"
 #include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
@@ -312,6 +313,82 @@ TEST(StructureCompareServer, OracleTriggerCopiedWithItsWholeHeader) {
     }
     EXPECT_EQ(ids(dest), ids(source)) << script[0];
   }();
+}
+
+// A trigger copied from one owner to another names neither the source's schema nor its table,
+// however the source's header qualified them: the copy, run as the destination's owner, makes the
+// trigger on the destination's own table. A row written on each side then gets its ID from that
+// side's trigger, and the source's trigger stands as it was. The control: a header without schema.
+TEST(StructureCompareServer, OracleTriggerCopiedToAnotherOwnerLandsOnItsTable) {
+  const std::string table = "CREATE TABLE T (ID NUMBER(10), NAME VARCHAR2(20))\nCREATE SEQUENCE T_SEQ\n";
+  const std::string body = "\n BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;\n";
+  const struct {
+    const char* name;
+    const char* header;  // up to the body
+    const char* when = "";
+  } rows[] = {
+      {"bare (control)", "CREATE OR REPLACE TRIGGER T_TRG BEFORE INSERT ON T FOR EACH ROW"},
+      {"schema.name", "CREATE OR REPLACE TRIGGER QS.T_TRG BEFORE INSERT ON QS.T FOR EACH ROW"},
+      {"quoted", "CREATE OR REPLACE TRIGGER \"QS\".\"T_TRG\" BEFORE INSERT ON \"QS\".\"T\" FOR EACH ROW"},
+      {"table qualified", "create trigger t_trg before insert on qs.t for each row"},
+      {"name qualified", "CREATE TRIGGER qs.T_TRG BEFORE INSERT ON T FOR EACH ROW"},
+      {"line breaks", "CREATE OR REPLACE TRIGGER\nqs\n.\nT_TRG\nBEFORE INSERT\nON qs . t\nFOR EACH ROW"},
+      {"WHEN kept", "CREATE TRIGGER QS.T_TRG BEFORE INSERT ON QS.T FOR EACH ROW WHEN (NEW.ID IS NULL)", "NEW.ID IS NULL"},
+  };
+  // The triggers as the dictionary shows them, and the IDs of T's rows.
+  const auto triggers = [](dac::Connection& c) {
+    dac::Query q(&c);
+    q.SetSQL("SELECT TRIGGER_NAME, TABLE_NAME, STATUS, WHEN_CLAUSE, DESCRIPTION FROM USER_TRIGGERS");
+    q.Open();
+    std::string out;
+    for (; !q.Eof(); q.Next())
+      for (const char* f : {"TRIGGER_NAME", "TABLE_NAME", "STATUS", "WHEN_CLAUSE", "DESCRIPTION"}) out += q.FieldByName(f).AsString() + "|";
+    return out;
+  };
+  const auto ids = [](const dac::TestServer& server) {
+    std::string out;
+    for (const auto& row : server.Rows("T")) out += (row[0].IsNull() ? std::string("~") : row[0].AsString()) + " ";
+    return out;
+  };
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(version) + ", " + r.name);
+      dac::TestServer source("Ora", std::string("version ") + version + "\nschema QS\nuser QS\n" + table);
+      source.Install();
+      DADIREZOZAdavizerov sourceConn;
+      sourceConn.SetConnectionString(kOra);
+      sourceConn.Open();
+      sourceConn.ExecSQL(std::string(r.header) + body);
+      const std::string before = triggers(sourceConn);
+      ASSERT_NE(before.find("T_TRG|T|ENABLED|"), std::string::npos) << before;
+      const std::string destText = "DriverID=Ora;Database=orcl;User_Name=QS2";
+      dac::TestServer dest("Ora", std::string("version ") + version + "\nschema QS2\nuser QS2\n" + table);
+      dest.Install();
+      bool textOrConfig = false;
+      TDB_Copy copy(nullptr, nullptr, "DATA", true, destText, true, TOperationType::otActivateOnly, false, false,
+                    textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+      ASSERT_NE(copy.DestConnection, nullptr);
+      copy.XML = false;
+      copy.SourceConnection = &sourceConn;
+      TDiffNode node("Fehlender Trigger");
+      ASSERT_TRUE(copy.CheckTrigger("T", "QS", &sourceConn, "QS2", copy.DestConnection, node));
+      std::vector<std::string> script;
+      copy.CreateTrigger("T", "T.INSERT", script);
+      ASSERT_EQ(script.size(), 1u);
+      ASSERT_EQ(dac::testing::RunScript(destText, Joined(script)), "") << script[0];
+      dac::Connection destConn(destText);
+      destConn.Open();
+      for (dac::Connection* c : {static_cast<dac::Connection*>(&sourceConn), &destConn})
+        c->ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
+      EXPECT_EQ(ids(source), "1 ");
+      EXPECT_EQ(ids(dest), "1 ") << script[0];
+      EXPECT_EQ(triggers(sourceConn), before);
+      const std::string made = triggers(destConn);
+      EXPECT_TRUE(made.starts_with("T_TRG|T|ENABLED|" + std::string(r.when) + "|")) << made;
+      EXPECT_EQ(made.find("QS"), std::string::npos) << made;
+      EXPECT_EQ(made.find("qs"), std::string::npos) << made;
+    }();
+  }
 }
 
 TEST(StructureCompareServer, ArchivingLocksAnOracleSource) {

@@ -2943,6 +2943,36 @@ TEST(TestServerRows, OracleDictionaryHoldsATriggerInItsParts) {
   }
 }
 
+// A trigger named in a schema, or on a schema's table, lands there: the server's own schema QS
+// takes it (DESCRIPTION keeps the qualifiers as written, the name and table are the bare ones);
+// another it does not hold refuses it as Oracle does for an unknown user or table. The control:
+// a header without schema.
+TEST(TestServerRows, OracleTriggerInASchemaLandsThere) {
+  const std::string body = " FOR EACH ROW BEGIN NULL; END;";
+  const struct {
+    std::string header;
+    const char* outcome;
+  } rows[] = {
+      {"TR_T BEFORE INSERT ON T", "accepted"},  // control
+      {"QS.TR_T BEFORE INSERT ON qs.T", "accepted"},
+      {"\"QS\" . \"TR_T\"\nBEFORE INSERT ON \"QS\".\"T\"", "accepted"},
+      {"QS2.TR_T BEFORE INSERT ON T", "1918 ORA-01918: user 'QS2' does not exist"},
+      {"TR_T BEFORE INSERT ON QS2.T", "942 ORA-00942: table or view does not exist"},
+      {"TR_T BEFORE INSERT ON \"qs\".T", "942 ORA-00942: table or view does not exist"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.header);
+    TestServer server("Ora", "version 19.0.0.0.0\nschema QS\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    ASSERT_EQ(Outcome(*conn, "CREATE TABLE T (ID NUMBER(10))"), "accepted");
+    EXPECT_EQ(Outcome(*conn, "CREATE OR REPLACE TRIGGER " + r.header + body), r.outcome);
+    const std::vector<std::string> held =
+        Lines(Exec(*conn, "SELECT TRIGGER_NAME, TABLE_NAME, DESCRIPTION FROM USER_TRIGGERS"));
+    if (std::string(r.outcome) == "accepted") EXPECT_EQ(held, std::vector<std::string>{"TR_T|T|" + r.header + " FOR EACH ROW "});
+    else EXPECT_TRUE(held.empty());
+  }
+}
+
 // A disabled trigger fires on nothing, and a WHEN clause lets the body run only for the rows it
 // lets through, as Oracle runs them. The control: the same trigger enabled and without WHEN.
 TEST(TestServerRows, DisabledTriggersAndWhenClausesFeedOnlyTheirRows) {
