@@ -95,6 +95,8 @@ namespace {
 struct PlSqlToken {
   std::string text;
   bool name = false;
+  bool quoted = false;  // a quoted name, never a keyword
+  size_t begin = 0, end = 0;  // where it stands in the text
 };
 
 // Where an alternative-quoting literal (q'[...]', nq'{...}') starts at i: the index of its opening
@@ -111,6 +113,8 @@ struct PlSqlToken {
   size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
+    const size_t at = i;
+    const size_t count = out.size();
     if (text.substr(i, 2) == "--") {
       i = std::min(text.find('\n', i), text.size());
     } else if (text.substr(i, 2) == "/*") {
@@ -136,7 +140,7 @@ struct PlSqlToken {
     } else if (c == '"') {
       const size_t end = text.find('"', i + 1);
       if (end == std::string_view::npos) break;
-      out.push_back({std::string(text.substr(i + 1, end - i - 1)), true});
+      out.push_back({std::string(text.substr(i + 1, end - i - 1)), true, true});
       i = end + 1;
     } else if (bare(static_cast<unsigned char>(c))) {
       const size_t start = i;
@@ -148,6 +152,10 @@ struct PlSqlToken {
     } else {
       if (!os::IsAsciiSpace(c)) out.push_back({std::string(1, c), false});
       ++i;
+    }
+    if (out.size() > count) {
+      out.back().begin = at;
+      out.back().end = i;
     }
   }
   return out;
@@ -164,10 +172,21 @@ class SequenceFeedReader {
  public:
   SequenceFeedReader(std::string_view text, std::string column) : t_(PlSqlTokens(text)), column_(std::move(column)) {
     FindRowName();
+    FindBody();
   }
 
   // The sequence, as Oracle holds its name, or "".
   [[nodiscard]] std::string Sequence() { return FiresForRowWithoutValue() ? Walk() : std::string(); }
+
+  // Whether the body does nothing but give the column a value: each statement an assignment to
+  // it (":=", or SELECT ... INTO it alone FROM DUAL), NULL, or an IF whose branches hold only
+  // such. A declaration or an exception handler is other work.
+  [[nodiscard]] bool OnlyFeeds() const {
+    size_t i = body_;
+    if (!Keyword(i, "BEGIN")) return false;
+    i = OnlyAssignments(i + 1);
+    return i != kNone && Keyword(i, "END") && !Keyword(i + 1, "IF");
+  }
 
  private:
   // What an expression may give: null, a literal, a sequence's next value, or something else.
@@ -189,6 +208,7 @@ class SequenceFeedReader {
   [[nodiscard]] bool Is(size_t i, std::string_view word, bool name) const {
     return i < t_.size() && t_[i].name == name && t_[i].text == word;
   }
+  [[nodiscard]] bool Keyword(size_t i, std::string_view word) const { return Is(i, word, true) && !t_[i].quoted; }
   [[nodiscard]] bool IsLiteral(size_t i) const { return !t_[i].name && t_[i].text.starts_with('\''); }
 
   // The new row's name: NEW unless the REFERENCING clause renames it.
@@ -204,23 +224,84 @@ class SequenceFeedReader {
     }
   }
 
-  // Whether the trigger fires for a row arriving without the column's value. Without a header
-  // the text is a body alone, which does.
-  [[nodiscard]] bool FiresForRowWithoutValue() {
-    while (body_ < t_.size() && !Is(body_, "BEGIN", true) && !Is(body_, "DECLARE", true)) ++body_;
-    size_t i = 0;
-    while (i < body_ && !Is(i, "TRIGGER", true)) ++i;
-    if (i == body_) {
-      body_ = 0;
-      return true;
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  // The body: from the first DECLARE or BEGIN after a header (TRIGGER name ...), else the text.
+  void FindBody() {
+    while (body_ < t_.size() && !Keyword(body_, "BEGIN") && !Keyword(body_, "DECLARE")) ++body_;
+    while (header_ < body_ && !Keyword(header_, "TRIGGER")) ++header_;
+    if (header_ == body_) header_ = body_ = 0;
+  }
+
+  // Statements from i up to the END, ELSE or ELSIF that closes their block; kNone at one that
+  // does more than give the column a value.
+  [[nodiscard]] size_t OnlyAssignments(size_t i) const {
+    while (i < t_.size()) {
+      if (Keyword(i, "END") || Keyword(i, "ELSE") || Keyword(i, "ELSIF")) return i;
+      if (Keyword(i, "IF")) {
+        do {
+          const size_t then = Next(i + 1, t_.size(), {"THEN"});
+          if (then == t_.size() || (i = OnlyAssignments(then + 1)) == kNone) return kNone;
+        } while (Keyword(i, "ELSIF"));
+        if (Keyword(i, "ELSE") && (i = OnlyAssignments(i + 1)) == kNone) return kNone;
+        if (!Keyword(i, "END") || !Keyword(i + 1, "IF") || !Is(i + 2, ";", false)) return kNone;
+        i += 3;
+        continue;
+      }
+      const size_t end = Next(i, t_.size(), {";"});
+      if (end == t_.size() || !AssignsTheColumn(i, end)) return kNone;
+      i = end + 1;
     }
-    // TRIGGER name timing event [OR event ...] ON table ...: the events stand before ON.
-    const size_t on = Next(i + 1, body_, {"ON"});
+    return kNone;
+  }
+
+  // Whether the statement [b, e) is NULL or gives the column, and nothing else, a value.
+  [[nodiscard]] bool AssignsTheColumn(size_t b, size_t e) const {
+    const auto column = [&](size_t i) { return NewColumn(i) != nullptr && *NewColumn(i) == column_; };
+    if (e == b + 1 && Keyword(b, "NULL")) return true;
+    if (column(b)) return Is(b + 4, ":=", false);
+    if (!Keyword(b, "SELECT")) return false;
+    const size_t into = Next(b + 1, e, {"INTO"});
+    const size_t from = Next(into, e, {"FROM"});
+    if (from != into + 5 || !column(into + 1)) return false;
+    const size_t dual = Keyword(from + 1, "SYS") && Is(from + 2, ".", false) ? from + 3 : from + 1;
+    return dual + 1 == e && Keyword(dual, "DUAL");
+  }
+
+  // Whether the trigger fires for a row arriving without the column's value and may give it a
+  // value. Without a header the text is a body alone, which does.
+  [[nodiscard]] bool FiresForRowWithoutValue() {
+    if (body_ == 0) return true;
+    // TRIGGER [schema.]name timing event [OR event ...] ON table ...
+    size_t k = header_ + 2;
+    while (Is(k, ".", false) && k + 1 < body_ && t_[k + 1].name) k += 2;
+    // Only a BEFORE row trigger may change the new row: the server keeps any other that does with
+    // its errors (AFTER, INSTEAD OF, a compound or a statement trigger), and it runs on no row.
+    if (!Keyword(k++, "BEFORE")) return false;
     bool insert = false;
-    for (size_t k = i + 2; k < on; ++k) insert = insert || Is(k, "INSERT", true);
-    if (!insert) return false;
+    for (;; ++k) {
+      if (Keyword(k, "INSERT")) {
+        insert = true;
+        ++k;
+      } else if (Keyword(k, "DELETE")) {
+        ++k;
+      } else if (Keyword(k, "UPDATE")) {
+        ++k;
+        // UPDATE OF a, b: names of columns, whatever they spell.
+        if (Keyword(k, "OF"))
+          for (k += 2; Is(k, ",", false); k += 2) {
+          }
+      } else {
+        return false;  // a schema or database event
+      }
+      if (!Keyword(k, "OR")) break;
+    }
+    if (!insert || !Keyword(k, "ON")) return false;
+    const size_t when = Next(k, body_, {"WHEN"});
+    bool row = false;
+    for (size_t r = k; r + 2 < when; ++r) row = row || (Keyword(r, "FOR") && Keyword(r + 1, "EACH") && Keyword(r + 2, "ROW"));
+    if (!row) return false;
     // WHEN (condition), the last clause before the body; it names the row without a colon.
-    const size_t when = Next(on, body_, {"WHEN"});
     if (when == body_) return true;
     in_when_ = true;
     const Truth fires = Condition(when + 1, body_);
@@ -243,7 +324,7 @@ class SequenceFeedReader {
         ++depth;
       } else if (depth > 0) {
         if (Is(i, ")", false) || Is(i, "END", true)) --depth;
-      } else if (!IsLiteral(i) && std::find(words.begin(), words.end(), t_[i].text) != words.end()) {
+      } else if (!IsLiteral(i) && !t_[i].quoted && std::find(words.begin(), words.end(), t_[i].text) != words.end()) {
         return i;
       }
     }
@@ -482,7 +563,8 @@ class SequenceFeedReader {
   const std::vector<PlSqlToken> t_;
   const std::string column_;
   std::string row_ = "NEW";
-  // Where the body starts (0 for a text without header).
+  // Where the header and the body start (both 0 for a text without header).
+  size_t header_ = 0;
   size_t body_ = 0;
   // Reading the WHEN clause, where the row is named without a colon.
   bool in_when_ = false;
@@ -492,6 +574,10 @@ class SequenceFeedReader {
 
 std::string OraTriggerSequenceOfColumn(std::string_view TriggerText, const std::string& Column) {
   return SequenceFeedReader(TriggerText, OraHeldName(Column)).Sequence();
+}
+
+bool OraTriggerOnlyFeedsColumn(std::string_view TriggerText, const std::string& Column) {
+  return SequenceFeedReader(TriggerText, OraHeldName(Column)).OnlyFeeds();
 }
 
 bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column) {
@@ -589,19 +675,62 @@ bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::
   }
 }
 
+std::string OraTriggerHeaderOn(std::string_view Description, const std::string& Table) {
+  const std::vector<PlSqlToken> t = PlSqlTokens(Description);
+  const auto written = [&](size_t from, size_t to) { return std::string(Description.substr(from, to - from)); };
+  const auto keyword = [&](size_t i, std::string_view w) { return i < t.size() && t[i].name && !t[i].quoted && t[i].text == w; };
+  // The last part of the name [schema.]name starting at i.
+  const auto lastPart = [&](size_t i) {
+    while (i + 2 < t.size() && t[i + 1].text == "." && !t[i + 1].name && t[i + 2].name) i += 2;
+    return i;
+  };
+  if (t.empty() || !t[0].name) return std::string(Description);
+  const size_t name = lastPart(0);
+  size_t on = name + 1;
+  while (on < t.size() && !keyword(on, "ON")) ++on;
+  const size_t table = on + 1;
+  // A schema or database event, or a nested table's column, names no table of its own.
+  if (table >= t.size() || !t[table].name || keyword(table, "SCHEMA") || keyword(table, "DATABASE") ||
+      keyword(table, "NESTED"))
+    return written(t[name].begin, Description.size());
+  const size_t last = lastPart(table);
+  const std::string onTable = t[last].text == OraHeldName(Table) ? written(t[last].begin, t[last].end) : Table;
+  return written(t[name].begin, t[table].begin) + onTable + written(t[last].end, Description.size());
+}
+
+namespace {
+
+// The statement that makes the trigger of the current row of USER_TRIGGERS again on Table, in the
+// schema it runs in: its header as written (name, timing, events with UPDATE OF columns,
+// REFERENCING, level) but for schema qualifiers, its WHEN clause and its body. A row without a header (none was read) gets one from the trigger's type and event.
+[[nodiscard]] std::string OraTriggerStatement(dac::Query& q, const std::string& Table) {
+  const std::string body = q.FieldByName("TRIGGER_BODY").AsString();
+  std::string header = OraTriggerHeaderOn(q.FieldByName("DESCRIPTION").AsString(), Table);
+  if (header.empty()) {
+    const std::string type = q.FieldByName("TRIGGER_TYPE").AsString();
+    header = q.FieldByName("TRIGGER_NAME").AsString() + " " + type.substr(0, type.find(' ')) + " " +
+             q.FieldByName("TRIGGERING_EVENT").AsString() + " ON " + Table +
+             (type.ends_with("EACH ROW") ? " FOR EACH ROW" : "");
+  }
+  if (!header.empty() && !os::IsAsciiSpace(header.back())) header += ' ';
+  const std::string when = q.FieldByName("WHEN_CLAUSE").AsString();
+  if (!when.empty()) header += "WHEN (" + when + ") ";
+  return "create or replace TRIGGER " + header + body;
+}
+
+}  // namespace
+
 void GetOraTriggerScripts(dac::Connection& Conn, const std::string& Table, std::vector<TOraTriggerEntry>& List,
                           bool Objects) {
   dac::Query q(&Conn);
   q.SetSQL(
-      "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS from USER_TRIGGERS where TABLE_NAME = " +
+      "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS, DESCRIPTION, WHEN_CLAUSE from "
+      "USER_TRIGGERS where TABLE_NAME = " +
       dac::SqlStringLiteral(OraHeldName(Table)) + " order by TRIGGER_NAME");
   q.Open();
   for (; !q.Eof(); q.Next()) {
     const std::string name = q.FieldByName("TRIGGER_NAME").AsString();
     const std::string event = q.FieldByName("TRIGGERING_EVENT").AsString();
-    const std::string body = q.FieldByName("TRIGGER_BODY").AsString();
-    const std::string type = q.FieldByName("TRIGGER_TYPE").AsString();
-    const std::string timing = type.substr(0, type.find(' '));
     const std::string key = Table + "." + event;
     const bool enabled = q.FieldByName("STATUS").AsString() != "DISABLED";
     const auto kept = std::find_if(List.begin(), List.end(), [&](const TOraTriggerEntry& e) { return e.key == key; });
@@ -612,8 +741,7 @@ void GetOraTriggerScripts(dac::Connection& Conn, const std::string& Table, std::
     e.trigger.enabled = enabled;
     if (Objects) {
       e.trigger.name = name;
-      e.trigger.Text = "create or replace TRIGGER " + name + " " + timing + " " + event + " ON " + Table +
-                       " FOR EACH ROW " + body + kCrLf + "/";
+      e.trigger.Text = OraTriggerStatement(q, Table) + kCrLf + "/";
     }
     if (kept != List.end()) *kept = std::move(e);
     else List.push_back(std::move(e));

@@ -41,12 +41,17 @@ struct TTrigg {
 // (the value in the target's place among several), where the value is <sequence>.NEXTVAL or a
 // conditional expression (CASE, DECODE, NVL, NVL2, COALESCE) that then yields it, under no IF
 // branch that such a row cannot reach; NEW maybe renamed by REFERENCING, with any blanks and line
-// breaks between the words. A text with its header (TRIGGER name ... BEGIN) counts only when the
-// trigger fires on INSERT and its WHEN clause, if any, lets such a row through.
+// breaks between the words. A text with its header (TRIGGER name ... BEGIN) counts only for a
+// BEFORE ... FOR EACH ROW trigger among whose events is INSERT and whose WHEN clause, if any, lets
+// such a row through.
 [[nodiscard]] bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column);
 // Oracle: the sequence (as the server holds its name) whose next value the trigger text gives
 // Column in the forms above; "" when none. A trigger feeding two columns names each one's own.
 [[nodiscard]] std::string OraTriggerSequenceOfColumn(std::string_view TriggerText, const std::string& Column);
+// Oracle: true when the trigger's body does no work but give Column a value: each statement
+// ":NEW.<column> := ...", "SELECT ... INTO :NEW.<column> FROM DUAL", NULL, or an IF holding only
+// such; a declaration, an exception handler or any other statement is other work.
+[[nodiscard]] bool OraTriggerOnlyFeedsColumn(std::string_view TriggerText, const std::string& Column);
 // Oracle: true when the trigger's code (not its comments or literals) takes the next value of
 // Sequence, given as the server holds it, for whatever use.
 [[nodiscard]] bool OraTriggerTakesSequence(std::string_view TriggerText, const std::string& Sequence);
@@ -65,10 +70,16 @@ struct TTrigg {
 // True when the column reads back as auto-increment; any error gives false.
 [[nodiscard]] bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::string& Column);
 
+// Oracle: a trigger's header as USER_TRIGGERS.DESCRIPTION holds it ([schema.]name timing events
+// ON [schema.]table ...) for a copy on Table in another schema: the name's last part and Table
+// (as written where it names the same table), every other word, blank and line break as written.
+[[nodiscard]] std::string OraTriggerHeaderOn(std::string_view Description, const std::string& Table);
+
 // Oracle: the table's triggers as create statements, keyed Table + "." + event; only the first
 // trigger per event in name order is kept, an enabled one before a disabled one (whose entry says
-// so). With Objects each entry carries the trigger name and
-// its statement followed by a line "/"; without, only the key. Keys already in List are kept.
+// so). With Objects each entry carries the trigger name and its statement with its whole header
+// as the dictionary holds it (UPDATE OF columns, REFERENCING, level, WHEN) followed by a line "/";
+// without, only the key. Keys already in List are kept.
 // Throws dac::DacError when the dictionary cannot be read.
 struct TOraTriggerEntry {
   std::string key;

@@ -137,7 +137,8 @@ TEST(SchemaTriggersServerTest, OracleDisabledTriggerFeedsNoColumn) {
 }
 
 // The table's triggers, enabled or not, each with its own source lines in order, every line
-// followed by CR LF; a table without triggers gives none.
+// followed by CR LF (from the word TRIGGER, as the server keeps it); a table without triggers
+// gives none.
 TEST(SchemaTriggersServerTest, OracleTableTriggersComeWithTheirStateAndSource) {
   OraServer s;
   dac::Connection& conn = s.conn;
@@ -151,10 +152,10 @@ TEST(SchemaTriggersServerTest, OracleTableTriggersComeWithTheirStateAndSource) {
   std::sort(list.begin(), list.end(), [](const TTrigg& a, const TTrigg& b) { return a.name < b.name; });
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].name, "TR_A");
-  EXPECT_EQ(list[0].Text, "CREATE TRIGGER TR_A BEFORE INSERT ON T FOR EACH ROW\n\r\nBEGIN\n\r\n  NULL;\n\r\nEND;\r\n");
+  EXPECT_EQ(list[0].Text, "TRIGGER TR_A BEFORE INSERT ON T FOR EACH ROW\n\r\nBEGIN\n\r\n  NULL;\n\r\nEND;\r\n");
   EXPECT_TRUE(list[0].enabled);
   EXPECT_EQ(list[1].name, "TR_B");
-  EXPECT_EQ(list[1].Text, "CREATE TRIGGER TR_B AFTER UPDATE ON T FOR EACH ROW BEGIN NULL; END;\r\n");
+  EXPECT_EQ(list[1].Text, "TRIGGER TR_B AFTER UPDATE ON T FOR EACH ROW BEGIN NULL; END;\r\n");
   EXPECT_FALSE(list[1].enabled);
   std::vector<TTrigg> none;
   EXPECT_FALSE(GetOraTableTriggers(conn, "U", none));

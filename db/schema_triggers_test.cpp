@@ -238,5 +238,79 @@ TEST(OraTriggerFeedsColumnFromSequence, OnlyWhereTheHeaderLetsARowWithoutValueTh
     EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.header + r.body, "ID"), r.fed) << r.header;
 }
 
+// Only a BEFORE row trigger may give :NEW a value: the server stores an AFTER row trigger or a
+// statement trigger that assigns :NEW with its errors, and it then runs on no row (every insert
+// fails). Such a trigger feeds nothing. A column list of UPDATE OF, quoted or not, is no event.
+// The control: the same body in a BEFORE INSERT row trigger, with and without REFERENCING.
+TEST(OraTriggerFeedsColumnFromSequence, OnlyABeforeRowTriggerOnInsertFeeds) {
+  const std::string body = " BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;";
+  const struct {
+    const char* header;
+    bool fed;
+  } rows[] = {
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW", true},  // control
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING OLD AS O FOR EACH ROW", true},  // control
+      {"TRIGGER TR AFTER INSERT ON T FOR EACH ROW", false},
+      {"TRIGGER TR AFTER INSERT OR UPDATE ON T FOR EACH ROW", false},
+      {"TRIGGER TR BEFORE INSERT ON T", false},
+      {"TRIGGER TR AFTER INSERT ON T", false},
+      {"TRIGGER TR BEFORE UPDATE OF \"INSERT\" ON T FOR EACH ROW", false},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.header + body, "ID"), r.fed) << r.header;
+}
+
+// A trigger does nothing but feed the column when each statement gives that column, and no other,
+// a value (":=", SELECT ... INTO it alone FROM DUAL or SYS.DUAL), or is NULL, or an IF holding
+// only such. The controls: the plain forms, REFERENCING and an IF.
+TEST(OraTriggerOnlyFeedsColumn, OnlyStatementsThatGiveTheColumnAValue) {
+  const std::string head = "TRIGGER TR BEFORE INSERT ON T FOR EACH ROW\n";
+  const struct {
+    std::string text;
+    bool only;
+  } rows[] = {
+      {head + "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;", true},  // control
+      {head + "BEGIN :new.id := t_seq.nextval; END TR;", true},  // control
+      {"TRIGGER TR BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW BEGIN SELECT T_SEQ.NEXTVAL INTO :N.ID FROM "
+       "SYS.DUAL; END;", true},  // control
+      {head + "BEGIN IF :NEW.ID IS NULL THEN :NEW.ID := T_SEQ.NEXTVAL; ELSE NULL; END IF; END;", true},  // control
+      {head + "BEGIN SELECT X_SEQ.NEXTVAL INTO :NEW.X FROM DUAL; SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;", false},
+      {head + "BEGIN SELECT T_SEQ.NEXTVAL, 1 INTO :NEW.ID, :NEW.X FROM DUAL; END;", false},
+      {head + "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; INSERT INTO LOG VALUES (1); END;", false},
+      {head + "BEGIN IF :NEW.ID IS NULL THEN :NEW.ID := T_SEQ.NEXTVAL; ELSE :NEW.X := 1; END IF; END;", false},
+      {head + "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM T; END;", false},
+      {head + "DECLARE V NUMBER; BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;", false},
+      {head + "BEGIN :NEW.ID := T_SEQ.NEXTVAL; EXCEPTION WHEN OTHERS THEN NULL; END;", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(OraTriggerOnlyFeedsColumn(r.text, "ID"), r.only) << r.text;
+}
+
+
+// A header as the dictionary holds it, for a copy in another schema: the name's schema and the
+// table's dropped, whatever the spelling; every other clause kept as written. Controls: headers
+// without a schema.
+TEST(OraTriggerHeaderOn, DropsTheSchemaOfNameAndTable) {
+  const struct {
+    const char* description;
+    const char* table;
+    const char* header;
+  } rows[] = {
+      {"T_TRG BEFORE INSERT ON T FOR EACH ROW\n", "T", "T_TRG BEFORE INSERT ON T FOR EACH ROW\n"},  // control
+      {"t_trg before update of \"On\", x on t referencing new as n for each row\n", "T",
+       "t_trg before update of \"On\", x on t referencing new as n for each row\n"},  // control
+      {"QS.T_TRG BEFORE INSERT ON QS.T FOR EACH ROW\n", "T", "T_TRG BEFORE INSERT ON T FOR EACH ROW\n"},
+      {"\"QS\".\"T_TRG\" BEFORE INSERT ON \"QS\".\"T\" FOR EACH ROW", "T",
+       "\"T_TRG\" BEFORE INSERT ON \"T\" FOR EACH ROW"},
+      {"qs . t_trg\n  after delete or insert\n  on qs\n.\nt\n  for each row\n", "T",
+       "t_trg\n  after delete or insert\n  on t\n  for each row\n"},
+      {"T_TRG BEFORE UPDATE OF X ON QS.T FOR EACH ROW", "T", "T_TRG BEFORE UPDATE OF X ON T FOR EACH ROW"},
+      {"QS.T_TRG BEFORE INSERT ON T", "T", "T_TRG BEFORE INSERT ON T"},
+      {"QS.T_TRG BEFORE INSERT ON QS.OTHER FOR EACH ROW", "T", "T_TRG BEFORE INSERT ON T FOR EACH ROW"},
+      {"QS.LOGON_TRG AFTER LOGON ON SCHEMA", "T", "LOGON_TRG AFTER LOGON ON SCHEMA"},
+      {"", "T", ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(OraTriggerHeaderOn(r.description, r.table), r.header) << r.description;
+}
+
 }  // namespace
 }  // namespace lorvik

@@ -219,10 +219,10 @@ class TDB_Copy {
   [[nodiscard]] bool CheckOraDestSequence(const std::string& SequenceName);
   // The destination's insert trigger of the table that feeds Column from a sequence, an enabled
   // one first, else a disabled one (the names stay taken), with that sequence as the server holds
-  // its name; *Enabled says which.
+  // its name; *Enabled says which, *Text holds its source.
   [[nodiscard]] bool CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
                                                        const std::string& TableName, const std::string& Column,
-                                                       bool* Enabled = nullptr);
+                                                       bool* Enabled = nullptr, std::string* Text = nullptr);
   // Appends the trigger of the key (its create statement and a line "/") to Script.
   void CreateTrigger(const std::string& TableName, const std::string& TriggerKey, std::vector<std::string>& Script);
 

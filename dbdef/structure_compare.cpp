@@ -407,7 +407,7 @@ bool TDB_Copy::CheckOraDestSequence(const std::string& SequenceName) {
 
 bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
                                                  const std::string& TableName, const std::string& Column,
-                                                 bool* Enabled) {
+                                                 bool* Enabled, std::string* Text) {
   // Every trigger of the table in its whole source (its events and WHEN clause with it), not
   // only the first of each event: the one of this column may sort after another.
   std::vector<TTrigg> triggers;
@@ -420,6 +420,7 @@ bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::
       TriggerName = t.name;
       SequenceName = std::move(sequence);
       if (Enabled) *Enabled = enabled;
+      if (Text) *Text = t.Text;
       return true;
     }
   }

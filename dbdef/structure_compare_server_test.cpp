@@ -11,6 +11,8 @@
 #include "dbdef/db_xml.h"
 #include "db/schema_triggers.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/query.h"
+#include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
 
@@ -162,12 +164,12 @@ TEST(StructureCompareServer, OracleSequencesTriggersAndKeys) {
   std::vector<TOraTriggerEntry> scripts;
   GetOraTriggerScripts(*copy.DestConnection, "TEIL", scripts, true);
   EXPECT_TRUE(Sent(server,
-                   "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS from USER_TRIGGERS where "
-                   "TABLE_NAME = 'TEIL' order by TRIGGER_NAME"));
+                   "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, STATUS, DESCRIPTION, WHEN_CLAUSE "
+                   "from USER_TRIGGERS where TABLE_NAME = 'TEIL' order by TRIGGER_NAME"));
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(scripts[0].key, "TEIL.INSERT");
   EXPECT_EQ(scripts[0].trigger.Text,
-            "create or replace TRIGGER TEIL_INS BEFORE INSERT ON TEIL FOR EACH ROW BEGIN SELECT TEIL_SEQ.NEXTVAL INTO "
+            "create or replace TRIGGER TEIL_INS BEFORE INSERT ON TEIL FOR EACH ROW\n BEGIN SELECT TEIL_SEQ.NEXTVAL INTO "
             ":NEW.TETEIL FROM DUAL; END;\r\n/");
 
   std::vector<std::string> unique;
@@ -239,6 +241,153 @@ TEST(StructureCompareServer, OracleDisabledTriggerIsNoneOfTheTable) {
     bool enabled = false;
     EXPECT_EQ(copy.CheckOraDestInsertTriggerSequence(name, sequence, "TEIL", "TETEIL", &enabled), !r.dest.empty());
     EXPECT_EQ(enabled, r.fed);
+  }
+}
+
+// A trigger the comparison finds missing is copied from the source database as it stands there:
+// its WHEN clause, REFERENCING names, column list and level with it. The copy, run into the
+// destination, then does to rows what the source's trigger does: a row arriving with an ID keeps
+// it where the source's WHEN lets only a row without ID through. The control: a trigger with
+// none of these clauses.
+TEST(StructureCompareServer, OracleTriggerCopiedWithItsWholeHeader) {
+  const std::string fixture = "version 11.2.0.4.0\nuser QS\nCREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20))\n"
+                              "CREATE TABLE LOG (K NUMBER(10))\nCREATE SEQUENCE T_SEQ\n";
+  const std::string body = "\n BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;\n";
+  struct Row {
+    const char* name;
+    std::string trigger;  // in the source
+    const char* key;
+    const char* held;          // a clause the copy must hold
+    const char* absent;        // one it must not, or nullptr
+    bool rows;                 // the recording server runs both triggers: compare the rows they write
+  };
+  const Row rows[] = {
+      {"no clause (control)", "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW" + body, "T.INSERT",
+       "FOR EACH ROW", nullptr, true},
+      {"WHEN", "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW WHEN (NEW.ID IS NULL)" + body, "T.INSERT",
+       "WHEN (NEW.ID IS NULL)", nullptr, true},
+      {"REFERENCING", "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW\n"
+       " BEGIN SELECT T_SEQ.NEXTVAL INTO :N.ID FROM DUAL; END;\n", "T.INSERT", "REFERENCING NEW AS N", nullptr, false},
+      {"statement level", "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T\n BEGIN INSERT INTO LOG (K) VALUES (1); END;\n",
+       "T.INSERT", "BEFORE INSERT ON T", "FOR EACH ROW", false},
+      {"UPDATE OF", "CREATE OR REPLACE TRIGGER TR BEFORE UPDATE OF NAME ON T FOR EACH ROW\n"
+       " BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;\n", "T.UPDATE", "UPDATE OF NAME", nullptr, false},
+  };
+  // The IDs of T's rows in the order written ("~" for NULL).
+  const auto ids = [](const dac::TestServer& server) {
+    std::string out;
+    for (const auto& row : server.Rows("T")) out += (row[0].IsNull() ? std::string("~") : row[0].AsString()) + " ";
+    return out;
+  };
+  for (const Row& r : rows) [&] {
+    SCOPED_TRACE(r.name);
+    dac::TestServer source("Ora", fixture + r.trigger);
+    source.Install();
+    DADIREZOZAdavizerov sourceConn;
+    sourceConn.SetConnectionString(kOra);
+    sourceConn.Open();
+    dac::TestServer dest("Ora", fixture);
+    dest.Install();
+    bool textOrConfig = false;
+    TDB_Copy copy(nullptr, nullptr, "DATA", true, kOra, true, TOperationType::otActivateOnly, false, false, textOrConfig,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    ASSERT_NE(copy.DestConnection, nullptr);
+    copy.XML = false;  // the source is the first server
+    copy.SourceConnection = &sourceConn;
+    TDiffNode node("Fehlender Trigger");
+    ASSERT_TRUE(copy.CheckTrigger("T", "QS", &sourceConn, "QS", copy.DestConnection, node));
+    std::vector<std::string> script;
+    copy.CreateTrigger("T", r.key, script);
+    ASSERT_EQ(script.size(), 1u);
+    EXPECT_NE(script[0].find(r.held), std::string::npos) << script[0];
+    if (r.absent) {
+      EXPECT_EQ(script[0].find(r.absent), std::string::npos) << script[0];
+    }
+    if (!r.rows) return;
+    ASSERT_EQ(dac::testing::RunScript(kOra, Joined(script)), "") << script[0];
+    dac::Connection destConn(kOra);
+    destConn.Open();
+    for (dac::Connection* c : {static_cast<dac::Connection*>(&sourceConn), &destConn}) {
+      c->ExecSQL("INSERT INTO T (ID, NAME) VALUES (50, 'given')");
+      c->ExecSQL("INSERT INTO T (NAME) VALUES ('none')");
+    }
+    EXPECT_EQ(ids(dest), ids(source)) << script[0];
+  }();
+}
+
+// A trigger copied from one owner to another names neither the source's schema nor its table,
+// however the source's header qualified them: the copy, run as the destination's owner, makes the
+// trigger on the destination's own table. A row written on each side then gets its ID from that
+// side's trigger, and the source's trigger stands as it was. The control: a header without schema.
+TEST(StructureCompareServer, OracleTriggerCopiedToAnotherOwnerLandsOnItsTable) {
+  const std::string table = "CREATE TABLE T (ID NUMBER(10), NAME VARCHAR2(20))\nCREATE SEQUENCE T_SEQ\n";
+  const std::string body = "\n BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;\n";
+  const struct {
+    const char* name;
+    const char* header;  // up to the body
+    const char* when = "";
+  } rows[] = {
+      {"bare (control)", "CREATE OR REPLACE TRIGGER T_TRG BEFORE INSERT ON T FOR EACH ROW"},
+      {"schema.name", "CREATE OR REPLACE TRIGGER QS.T_TRG BEFORE INSERT ON QS.T FOR EACH ROW"},
+      {"quoted", "CREATE OR REPLACE TRIGGER \"QS\".\"T_TRG\" BEFORE INSERT ON \"QS\".\"T\" FOR EACH ROW"},
+      {"table qualified", "create trigger t_trg before insert on qs.t for each row"},
+      {"name qualified", "CREATE TRIGGER qs.T_TRG BEFORE INSERT ON T FOR EACH ROW"},
+      {"line breaks", "CREATE OR REPLACE TRIGGER\nqs\n.\nT_TRG\nBEFORE INSERT\nON qs . t\nFOR EACH ROW"},
+      {"WHEN kept", "CREATE TRIGGER QS.T_TRG BEFORE INSERT ON QS.T FOR EACH ROW WHEN (NEW.ID IS NULL)", "NEW.ID IS NULL"},
+  };
+  // The triggers as the dictionary shows them, and the IDs of T's rows.
+  const auto triggers = [](dac::Connection& c) {
+    dac::Query q(&c);
+    q.SetSQL("SELECT TRIGGER_NAME, TABLE_NAME, STATUS, WHEN_CLAUSE, DESCRIPTION FROM USER_TRIGGERS");
+    q.Open();
+    std::string out;
+    for (; !q.Eof(); q.Next())
+      for (const char* f : {"TRIGGER_NAME", "TABLE_NAME", "STATUS", "WHEN_CLAUSE", "DESCRIPTION"}) out += q.FieldByName(f).AsString() + "|";
+    return out;
+  };
+  const auto ids = [](const dac::TestServer& server) {
+    std::string out;
+    for (const auto& row : server.Rows("T")) out += (row[0].IsNull() ? std::string("~") : row[0].AsString()) + " ";
+    return out;
+  };
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(version) + ", " + r.name);
+      dac::TestServer source("Ora", std::string("version ") + version + "\nschema QS\nuser QS\n" + table);
+      source.Install();
+      DADIREZOZAdavizerov sourceConn;
+      sourceConn.SetConnectionString(kOra);
+      sourceConn.Open();
+      sourceConn.ExecSQL(std::string(r.header) + body);
+      const std::string before = triggers(sourceConn);
+      ASSERT_NE(before.find("T_TRG|T|ENABLED|"), std::string::npos) << before;
+      const std::string destText = "DriverID=Ora;Database=orcl;User_Name=QS2";
+      dac::TestServer dest("Ora", std::string("version ") + version + "\nschema QS2\nuser QS2\n" + table);
+      dest.Install();
+      bool textOrConfig = false;
+      TDB_Copy copy(nullptr, nullptr, "DATA", true, destText, true, TOperationType::otActivateOnly, false, false,
+                    textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+      ASSERT_NE(copy.DestConnection, nullptr);
+      copy.XML = false;
+      copy.SourceConnection = &sourceConn;
+      TDiffNode node("Fehlender Trigger");
+      ASSERT_TRUE(copy.CheckTrigger("T", "QS", &sourceConn, "QS2", copy.DestConnection, node));
+      std::vector<std::string> script;
+      copy.CreateTrigger("T", "T.INSERT", script);
+      ASSERT_EQ(script.size(), 1u);
+      ASSERT_EQ(dac::testing::RunScript(destText, Joined(script)), "") << script[0];
+      dac::Connection destConn(destText);
+      destConn.Open();
+      for (dac::Connection* c : {static_cast<dac::Connection*>(&sourceConn), &destConn})
+        c->ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
+      EXPECT_EQ(ids(source), "1 ");
+      EXPECT_EQ(ids(dest), "1 ") << script[0];
+      EXPECT_EQ(triggers(sourceConn), before);
+      const std::string made = triggers(destConn);
+      EXPECT_TRUE(made.starts_with("T_TRG|T|ENABLED|" + std::string(r.when) + "|")) << made;
+      EXPECT_EQ(made.find("QS"), std::string::npos) << made;
+      EXPECT_EQ(made.find("qs"), std::string::npos) << made;
+    }();
   }
 }
 

@@ -1726,7 +1726,8 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   // trigger or its default): a database made when cut names had no tag keeps the one it has.
   std::string trigger, sequence;
   bool triggerEnabled = false;
-  const bool held = CheckOraDestInsertTriggerSequence(trigger, sequence, T, field, &triggerEnabled);
+  std::string triggerText;
+  const bool held = CheckOraDestInsertTriggerSequence(trigger, sequence, T, field, &triggerEnabled, &triggerText);
   if (!held) {
     std::string inUse;
     try {
@@ -1755,11 +1756,10 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
     std::string text, feeding;
     // The comparison's rule: an enabled trigger that feeds this very column.
     const bool fed = FindOraIdentityTrigger(*DestConnection, T, text, feeding, field);
-    if (!fed && held && !triggerEnabled) {
-      // Made again it would lose the trigger's other statements.
-      List.insert(List.end(), {"-- ENABLE switches on every statement of " + trigger + ", not only the counter's",
-                               "ALTER TRIGGER " + ScriptHeldName(trigger) + " ENABLE;", ""});
+    if (!fed && held && !triggerEnabled && OraTriggerOnlyFeedsColumn(triggerText, field)) {
+      List.insert(List.end(), {"ALTER TRIGGER " + ScriptHeldName(trigger) + " ENABLE;", ""});
     } else if (!fed) {
+      // A disabled trigger that does other work too stays off as the database's keeper left it.
       trigger = FreeTriggerName(trigger, T, field);
       List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + ScriptHeldName(trigger) + " BEFORE INSERT ON " +
                                    ScriptName(T), "\tFOR EACH ROW",

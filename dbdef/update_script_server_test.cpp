@@ -1713,65 +1713,102 @@ std::string FirstValue(const dac::TestServer& server, const std::string& table, 
   return v.IsNull() ? "~" : v.AsString();
 }
 
+// An Oracle database of this version: T (ID, NAME, X), the sequences T_ID_SEQ and X_SEQ, and the
+// insert trigger T_ID_TRG_I of T with this body, disabled or not.
+std::string CounterTriggerFixture(const std::string& version, const std::string& body, bool disabled) {
+  return "version " + version + "\nuser QS\n"
+         "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (ID))\n"
+         "CREATE SEQUENCE T_ID_SEQ\nCREATE SEQUENCE X_SEQ\n"
+         "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T FOR EACH ROW\n BEGIN " +
+         body + " END;\n" + (disabled ? "ALTER TRIGGER T_ID_TRG_I DISABLE\n" : "");
+}
+
+// The script written to the installed server from a source whose T has ID as its counter.
+ScriptRun WriteCounterScript() {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE T (ID COUNTER, NAME TEXT(20), X INTEGER, CONSTRAINT PK_T PRIMARY KEY (ID))");
+  return Write(source, kOraConn, false);
+}
+
 // A counter whose insert trigger is disabled is fed by nothing: the comparison sees it as no
 // counter and the script feeds it again with the sequence that trigger gives the counter (Oracle
-// 11: the trigger enabled again, which keeps its other statements and switches them on too; from
-// 12: the sequence as the column's default), and runs to its end; a row then written without ID
-// gets one (and X its value where the trigger feeds it too). The trigger may give the value by
+// 11: the trigger enabled again where it does nothing else, else a trigger of its own beside it;
+// from 12: the sequence as the column's default), and runs to its end; a row then written without
+// ID gets one, and X none (the trigger's other work stays off). The trigger may give the value by
 // ":=" or feed a second column from another sequence first. The controls: the trigger enabled,
 // for which the script leaves the counter.
 TEST(UpdateScriptServer, OracleCounterWithADisabledTriggerIsFedAgain) {
-  const std::string table =
-      "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (ID))\n"
-      "CREATE SEQUENCE T_ID_SEQ\nCREATE SEQUENCE X_SEQ\n"
-      "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T FOR EACH ROW\n BEGIN ";
   const std::string select = "SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;";
   const std::string assigned = ":new.id := t_id_seq.nextval;";
   const std::string twoColumns = "SELECT X_SEQ.NEXTVAL INTO :new.X FROM DUAL; SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;";
-  const std::string enabled =
-      "-- ENABLE switches on every statement of T_ID_TRG_I, not only the counter's\nALTER TRIGGER T_ID_TRG_I ENABLE;\n\n";
+  const std::string enabled = "ALTER TRIGGER T_ID_TRG_I ENABLE;\n\n";
+  const std::string own = "CREATE OR REPLACE TRIGGER " + IdentityTriggerName("T", "ID", true) + " BEFORE INSERT ON T\n";
   const std::string fedByDefault = "ALTER TABLE T MODIFY (ID DEFAULT T_ID_SEQ.nextval);\n";
   struct Row {
     const char* version;
     std::string body;
     bool disabled;
-    std::string feeds;  // what the script holds to feed the counter, "" nothing
-    const char* x;      // X of a row written afterwards without ID
+    std::string feeds;   // what the script holds to feed the counter, "" nothing
+    const char* status;  // of T_ID_TRG_I after the script
   };
   const Row rows[] = {
-      {"11.2.0.4.0", select, false, "", "~"},  // control
-      {"11.2.0.4.0", select, true, enabled, "~"},
-      {"11.2.0.4.0", assigned, true, enabled, "~"},
-      {"11.2.0.4.0", twoColumns, true, enabled, "1"},
-      {"19.0.0.0.0", select, false, "", "~"},  // control
-      {"19.0.0.0.0", select, true, fedByDefault, "~"},
-      {"19.0.0.0.0", twoColumns, true, fedByDefault, "~"},
+      {"11.2.0.4.0", select, false, "", "ENABLED"},  // control
+      {"11.2.0.4.0", select, true, enabled, "ENABLED"},
+      {"11.2.0.4.0", assigned, true, enabled, "ENABLED"},
+      {"11.2.0.4.0", twoColumns, true, own, "DISABLED"},
+      {"19.0.0.0.0", select, false, "", "ENABLED"},  // control
+      {"19.0.0.0.0", select, true, fedByDefault, "DISABLED"},
+      {"19.0.0.0.0", twoColumns, true, fedByDefault, "DISABLED"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.version) + ", " + r.body + (r.disabled ? " disabled" : " enabled"));
-    dac::testing::TempDb source;
-    source.Open()->ExecSQL("CREATE TABLE T (ID COUNTER, NAME TEXT(20), X INTEGER, CONSTRAINT PK_T PRIMARY KEY (ID))");
-    dac::TestServer server("Ora", std::string("version ") + r.version + "\nuser QS\n" + table + r.body + " END;\n" +
-                                      (r.disabled ? "ALTER TRIGGER T_ID_TRG_I DISABLE\n" : ""));
+    dac::TestServer server("Ora", CounterTriggerFixture(r.version, r.body, r.disabled));
     server.Install();
-    const ScriptRun run = Write(source, kOraConn, false);
+    const ScriptRun run = WriteCounterScript();
     ASSERT_EQ(run.write, 0) << run.error;
     EXPECT_EQ(run.script.find("CREATE SEQUENCE"), std::string::npos) << run.script;
-    EXPECT_EQ(run.script.find("CREATE OR REPLACE TRIGGER"), std::string::npos) << run.script;
     if (r.feeds.empty()) {
       EXPECT_EQ(run.script.find("T_ID_SEQ"), std::string::npos) << run.script;
       continue;
     }
     EXPECT_NE(run.script.find(r.feeds), std::string::npos) << run.script;
+    EXPECT_EQ(run.script.find("CREATE OR REPLACE TRIGGER") != std::string::npos, r.feeds == own) << run.script;
     EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
-    const std::string feeding = std::string(r.version) < "12" ? "ENABLED" : "DISABLED";
     dac::Connection conn(kOraConn);
     conn.Open();
-    EXPECT_EQ(conn.ExecSQLScalar("SELECT STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'T_ID_TRG_I'").AsString(), feeding);
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'T_ID_TRG_I'").AsString(), r.status);
     conn.ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
     EXPECT_EQ(FirstValue(server, "T", "ID"), "1");
-    EXPECT_EQ(FirstValue(server, "T", "X"), r.x);
+    EXPECT_EQ(FirstValue(server, "T", "X"), "~");
   }
+}
+
+// A disabled insert trigger that feeds the counter and does other work too (here: X from its own
+// sequence) is not switched on by the script: the other work stays off as the database's keeper
+// left it, and the counter gets a trigger of its own. After the script a row written with X and
+// without ID gets an ID and keeps its X. The control: a disabled trigger that only feeds the
+// counter, which the script may switch on.
+TEST(UpdateScriptServer, OracleDisabledTriggerWithOtherWorkStaysOff) {
+  const struct {
+    const char* name;
+    const char* body;
+  } rows[] = {
+      {"the counter only (control)", "SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;"},
+      {"X too", "SELECT X_SEQ.NEXTVAL INTO :new.X FROM DUAL; SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;"},
+  };
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(r.name);
+    dac::TestServer server("Ora", CounterTriggerFixture("11.2.0.4.0", r.body, true));
+    server.Install();
+    const ScriptRun run = WriteCounterScript();
+    ASSERT_EQ(run.write, 0) << run.error;
+    ASSERT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+    dac::Connection conn(kOraConn);
+    conn.Open();
+    conn.ExecSQL("INSERT INTO T (NAME, X) VALUES ('n', 7)");
+    EXPECT_EQ(FirstValue(server, "T", "ID"), "1") << run.script;
+    EXPECT_EQ(FirstValue(server, "T", "X"), "7") << run.script;
+  }();
 }
 
 // The script feeds a counter on Oracle 11 unless an enabled trigger feeds that very column for a

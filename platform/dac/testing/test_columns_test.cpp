@@ -2868,6 +2868,112 @@ TEST(TestServerRows, FillsKeysFromSequencesThroughTriggersAndDefaults) {
   }
 }
 
+// Oracle compiles a trigger that gives :NEW a value other than BEFORE INSERT or UPDATE ... FOR EACH
+// ROW (4084), or names :NEW in a statement trigger (4082), with its errors: it is kept, INVALID,
+// and every insert it fires on fails (4098). The controls: the same bodies in a BEFORE row trigger
+// on INSERT, and a column named INSERT in UPDATE OF, which is no event.
+TEST(TestServerRows, OracleKeepsATriggerThatCannotChangeTheRowWithItsErrors) {
+  const std::string select = " BEGIN SELECT S.NEXTVAL INTO :NEW.ID FROM DUAL; END;";
+  const std::string assign = " BEGIN :NEW.ID := S.NEXTVAL; END;";
+  const struct {
+    std::string header;
+    std::string body;
+    const char* status;
+    int code;  // of the insert, 0 when it is accepted
+  } rows[] = {
+      {"BEFORE INSERT ON T FOR EACH ROW", select, "VALID", 0},  // control
+      {"BEFORE INSERT ON T REFERENCING NEW AS N FOR EACH ROW", " BEGIN :N.ID := S.NEXTVAL; END;", "VALID", 0},  // control
+      {"BEFORE UPDATE OF \"INSERT\" ON T FOR EACH ROW", select, "VALID", 0},  // control
+      {"AFTER INSERT ON T FOR EACH ROW", select, "INVALID", 4098},
+      {"AFTER INSERT OR UPDATE ON T FOR EACH ROW", assign, "INVALID", 4098},
+      {"BEFORE INSERT OR DELETE ON T FOR EACH ROW", assign, "VALID", 0},  // control
+      {"BEFORE DELETE ON T FOR EACH ROW", assign, "INVALID", 0},  // fires on no insert
+      {"AFTER INSERT ON T REFERENCING NEW AS N FOR EACH ROW", " BEGIN :N.ID := S.NEXTVAL; END;", "INVALID", 4098},
+      {"BEFORE INSERT ON T", select, "INVALID", 4098},
+      {"AFTER INSERT ON T", assign, "INVALID", 4098},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.header + r.body);
+    TestServer server("Ora", "version 11.2.0.4.0\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    for (const std::string& statement : {std::string("CREATE TABLE T (ID NUMBER(10), \"INSERT\" NUMBER(10))"),
+                                         std::string("CREATE SEQUENCE S"),
+                                         "CREATE OR REPLACE TRIGGER TR_T " + r.header + r.body})
+      ASSERT_EQ(Outcome(*conn, statement), "accepted") << statement;
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'TR_T'")),
+              std::vector<std::string>{r.status});
+    const std::string inserted = Outcome(*conn, "INSERT INTO T (ID) VALUES (5)");
+    if (r.code == 0) {
+      EXPECT_EQ(inserted, "accepted");
+    } else {
+      EXPECT_TRUE(inserted.starts_with(std::to_string(r.code) + " ")) << inserted;
+      EXPECT_TRUE(server.Rows("T").empty());
+    }
+  }
+}
+
+// Oracle's dictionary keeps a trigger in parts: TRIGGER_TYPE and TRIGGERING_EVENT (without the
+// UPDATE OF columns), REFERENCING_NAMES, WHEN_CLAUSE (within its parentheses), DESCRIPTION (the
+// header as written from the name up to WHEN) and TRIGGER_BODY; USER_SOURCE holds the text from
+// the word TRIGGER on. The control: a statement trigger with none of the clauses.
+TEST(TestServerRows, OracleDictionaryHoldsATriggerInItsParts) {
+  const struct {
+    std::string after_name;
+    std::vector<std::string> trigger;
+  } rows[] = {
+      {" AFTER DELETE ON T\nBEGIN NULL; END;",
+       {"AFTER STATEMENT|DELETE|REFERENCING NEW AS NEW OLD AS OLD|~|TR_T AFTER DELETE ON T\n|BEGIN NULL; END;"}},
+      {" BEFORE INSERT OR UPDATE OF A, \"INSERT\" ON T REFERENCING OLD AS O NEW AS N FOR EACH ROW\nWHEN (N.ID IS NULL)\n"
+       "BEGIN :N.ID := 1; END;",
+       {"BEFORE EACH ROW|INSERT OR UPDATE|REFERENCING NEW AS N OLD AS O|N.ID IS NULL|TR_T BEFORE INSERT OR UPDATE OF A, "
+        "\"INSERT\" ON T REFERENCING OLD AS O NEW AS N FOR EACH ROW\n|BEGIN :N.ID := 1; END;"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.after_name);
+    TestServer server("Ora", "version 11.2.0.4.0\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    ASSERT_EQ(Outcome(*conn, "CREATE TABLE T (ID NUMBER(10), A NUMBER(10), \"INSERT\" NUMBER(10))"), "accepted");
+    ASSERT_EQ(Outcome(*conn, "CREATE OR REPLACE TRIGGER TR_T" + r.after_name), "accepted");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT TRIGGER_TYPE, TRIGGERING_EVENT, REFERENCING_NAMES, WHEN_CLAUSE, DESCRIPTION, "
+                                "TRIGGER_BODY FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'TR_T'")),
+              r.trigger);
+    std::string source;
+    for (const std::string& line : Lines(Exec(*conn, "SELECT LINE, TEXT FROM USER_SOURCE WHERE NAME = 'TR_T' ORDER BY LINE"), 1))
+      source += line;
+    EXPECT_EQ(source, "TRIGGER TR_T" + r.after_name);
+  }
+}
+
+// A trigger named in a schema, or on a schema's table, lands there: the server's own schema QS
+// takes it (DESCRIPTION keeps the qualifiers as written, the name and table are the bare ones);
+// another it does not hold refuses it as Oracle does for an unknown user or table. The control:
+// a header without schema.
+TEST(TestServerRows, OracleTriggerInASchemaLandsThere) {
+  const std::string body = " FOR EACH ROW BEGIN NULL; END;";
+  const struct {
+    std::string header;
+    const char* outcome;
+  } rows[] = {
+      {"TR_T BEFORE INSERT ON T", "accepted"},  // control
+      {"QS.TR_T BEFORE INSERT ON qs.T", "accepted"},
+      {"\"QS\" . \"TR_T\"\nBEFORE INSERT ON \"QS\".\"T\"", "accepted"},
+      {"QS2.TR_T BEFORE INSERT ON T", "1918 ORA-01918: user 'QS2' does not exist"},
+      {"TR_T BEFORE INSERT ON QS2.T", "942 ORA-00942: table or view does not exist"},
+      {"TR_T BEFORE INSERT ON \"qs\".T", "942 ORA-00942: table or view does not exist"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.header);
+    TestServer server("Ora", "version 19.0.0.0.0\nschema QS\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    ASSERT_EQ(Outcome(*conn, "CREATE TABLE T (ID NUMBER(10))"), "accepted");
+    EXPECT_EQ(Outcome(*conn, "CREATE OR REPLACE TRIGGER " + r.header + body), r.outcome);
+    const std::vector<std::string> held =
+        Lines(Exec(*conn, "SELECT TRIGGER_NAME, TABLE_NAME, DESCRIPTION FROM USER_TRIGGERS"));
+    if (std::string(r.outcome) == "accepted") EXPECT_EQ(held, std::vector<std::string>{"TR_T|T|" + r.header + " FOR EACH ROW "});
+    else EXPECT_TRUE(held.empty());
+  }
+}
+
 // A disabled trigger fires on nothing, and a WHEN clause lets the body run only for the rows it
 // lets through, as Oracle runs them. The control: the same trigger enabled and without WHEN.
 TEST(TestServerRows, DisabledTriggersAndWhenClausesFeedOnlyTheirRows) {

@@ -1197,9 +1197,20 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       sequences.push_back(name);
     } else if (c.Take("TRIGGER")) {
       RefuseReservedName(c, false);
-      Trigger trigger{c.Name(), {}, sql};
+      std::string owner;
+      Trigger trigger{c.Name(&owner), {}, sql, true, {}};
+      // This server holds one schema: Oracle puts a trigger named in another, or on another's
+      // table, there, and knows no such user or table here.
+      if (oracle && !owner.empty() && !SameName(owner, schema))
+        throw DacError(ErrorKind::kObjectMissing, "ORA-01918: user '" + owner + "' does not exist", 1918, "42000");
+      // Stored with its errors, as Oracle keeps a trigger that does not compile.
+      if (oracle) trigger.error = OracleTriggerError(sql);
       while (!c.AtEnd() && !c.Take("ON")) c.Skip();
-      if (!c.AtEnd()) trigger.table = c.Name();
+      if (!c.AtEnd()) {
+        owner.clear();
+        trigger.table = c.Name(&owner);
+        if (oracle && !owner.empty() && !SameName(owner, schema)) throw Missing("table", trigger.table);
+      }
       auto it = std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) { return SameName(t.name, trigger.name); });
       // A trigger's name is the schema's: OR REPLACE replaces only the same table's trigger.
       if (it != triggers.end() && !replace)

@@ -216,8 +216,7 @@ TEST(TestServer, KeepsDdlAsTheOracleDictionaryDocumentsIt) {
 
   Exec(*conn, "CREATE OR REPLACE TRIGGER TR BEFORE INSERT OR UPDATE ON T FOR EACH ROW\nBEGIN NULL; END;");
   EXPECT_EQ(Lines(Exec(*conn, "SELECT * FROM USER_SOURCE WHERE NAME = 'TR' AND TYPE = 'TRIGGER'")),
-            (std::vector<std::string>{"TR|TRIGGER|1|CREATE OR REPLACE TRIGGER TR BEFORE INSERT OR UPDATE ON T FOR EACH "
-                                      "ROW\n",
+            (std::vector<std::string>{"TR|TRIGGER|1|TRIGGER TR BEFORE INSERT OR UPDATE ON T FOR EACH ROW\n",
                                       "TR|TRIGGER|2|BEGIN NULL; END;"}));
   EXPECT_EQ(Lines(Exec(*conn, "SELECT TRIGGER_TYPE, TRIGGERING_EVENT FROM USER_TRIGGERS WHERE TABLE_NAME = 'T'")),
             (std::vector<std::string>{"BEFORE EACH ROW|INSERT OR UPDATE"}));

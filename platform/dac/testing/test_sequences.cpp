@@ -1,4 +1,5 @@
 // The test server's sequences and the row triggers that take their values.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -100,6 +101,98 @@ std::string TestServerState::NextvalOf(const std::string& text) {
   return c.AtEnd() ? sequence : std::string();
 }
 
+OracleTriggerParts test_server::ReadOracleTrigger(std::string_view text) {
+  OracleTriggerParts p;
+  const std::vector<Token> t = Tokenize(text);
+  const auto word = [&](size_t i, std::string_view w) {
+    return i < t.size() && (t[i].kind == Token::kWord || t[i].kind == Token::kPunct) && os::EqualsNoCase(t[i].text, w);
+  };
+  const auto name = [&](size_t i) { return i < t.size() && (t[i].kind == Token::kWord || t[i].kind == Token::kQuoted); };
+  size_t i = 0;
+  while (i < t.size() && !word(i, "TRIGGER")) ++i;
+  if (i == t.size()) return p;
+  p.trigger = t[i].begin;
+  if (++i < t.size()) p.name = t[i].begin;
+  for (++i; word(i, ".") && name(i + 1);) i += 2;
+  if (word(i, "INSTEAD") && word(i + 1, "OF")) {
+    p.timing = "INSTEAD OF";
+    i += 2;
+  } else if (word(i, "BEFORE") || word(i, "AFTER") || word(i, "FOR")) {
+    p.timing = os::AsciiUpper(t[i++].text);
+  }
+  for (;;) {
+    if (!word(i, "INSERT") && !word(i, "UPDATE") && !word(i, "DELETE")) break;
+    p.events.push_back(os::AsciiUpper(t[i++].text));
+    // UPDATE OF a, b names columns, whatever they spell.
+    if (p.events.back() == "UPDATE" && word(i, "OF"))
+      for (i += 2; word(i, ","); i += 2) {
+      }
+    if (!word(i, "OR")) break;
+    ++i;
+  }
+  // The clauses up to WHEN or the body, which starts with DECLARE, BEGIN, CALL or COMPOUND.
+  for (; i < t.size(); ++i) {
+    if (word(i, "REFERENCING")) {
+      while (word(i + 1, "NEW") || word(i + 1, "OLD") || word(i + 1, "PARENT")) {
+        const std::string which = os::AsciiUpper(t[i + 1].text);
+        i += word(i + 2, "AS") ? 3 : 2;
+        if (!name(i)) break;
+        const std::string as = t[i].kind == Token::kWord ? os::AsciiUpper(t[i].text) : t[i].text;
+        if (which == "NEW") p.new_name = as;
+        if (which == "OLD") p.old_name = as;
+      }
+    } else if (word(i, "FOR") && word(i + 1, "EACH") && word(i + 2, "ROW")) {
+      p.row = true;
+    } else if (word(i, "WHEN") || word(i, "DECLARE") || word(i, "BEGIN") || word(i, "CALL") || word(i, "COMPOUND")) {
+      break;
+    }
+  }
+  if (i == t.size()) return p;
+  p.header_end = t[i].begin;
+  if (word(i, "WHEN") && word(i + 1, "(")) {
+    int depth = 0;
+    size_t k = i + 1;
+    for (; k < t.size(); ++k) {
+      if (word(k, "(")) ++depth;
+      if (word(k, ")") && --depth == 0) break;
+    }
+    if (k == t.size()) return p;
+    p.when = t[i + 1].begin + 1;
+    p.when_end = t[k].begin;
+    i = k + 1;
+  }
+  if (i < t.size()) p.body = t[i].begin;
+  return p;
+}
+
+std::string test_server::OracleTriggerError(std::string_view text) {
+  const OracleTriggerParts p = ReadOracleTrigger(text);
+  if (p.body == std::string::npos || p.timing == "FOR") return {};
+  const std::vector<Token> t = Tokenize(text.substr(p.body));
+  const auto word = [&](size_t i, std::string_view w) {
+    return i < t.size() && t[i].kind != Token::kString && t[i].kind != Token::kQuoted && os::EqualsNoCase(t[i].text, w);
+  };
+  const auto row_name = [&](size_t i, const std::string& n) {
+    return i < t.size() && (t[i].kind == Token::kQuoted ? t[i].text == n : t[i].kind == Token::kWord && os::EqualsNoCase(t[i].text, n));
+  };
+  // Only a BEFORE row trigger on INSERT or UPDATE may change the new row.
+  const bool changes = p.timing == "BEFORE" && std::any_of(p.events.begin(), p.events.end(), [](const std::string& e) {
+    return e == "INSERT" || e == "UPDATE";
+  });
+  bool into = false;  // within the targets of SELECT ... INTO
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (word(i, "INTO")) into = true;
+    if (word(i, "FROM") || word(i, ";")) into = false;
+    if (!word(i, ":") || !word(i + 2, ".")) continue;
+    const bool is_new = row_name(i + 1, p.new_name);
+    if (!is_new && !row_name(i + 1, p.old_name)) continue;
+    if (!p.row) return "ORA-04082: NEW or OLD references not allowed in table level triggers";
+    const bool assigned = into || (word(i + 4, ":") && word(i + 5, "="));
+    if (is_new && assigned && !changes) return "ORA-04084: cannot change NEW values for this trigger type";
+  }
+  return {};
+}
+
 void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>& row) {
   for (const Trigger& trigger : triggers) {
     // A disabled trigger fires on no statement.
@@ -127,13 +220,25 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
       if (!c.Take(oracle ? "OR" : ",")) break;
     }
     if (!on_insert) continue;
+    const auto invalid = [&] {
+      return DacError(ErrorKind::kOther,
+                      "ORA-04098: trigger '" + schema + "." + trigger.name + "' is invalid and failed re-validation", 4098,
+                      "42000");
+    };
+    // A trigger stored with its errors fails every statement it fires on.
+    if (!trigger.error.empty()) throw invalid();
     // SQL Server runs Transact-SQL after AS; Oracle anything but a row trigger of this shape.
     if (!oracle || !before || !c.Take("ON")) throw refuse("its body");
     c.Name();
-    if (!c.TakeAll({"FOR", "EACH", "ROW"})) throw refuse("its body");
+    // REFERENCING NEW AS n names the new row n.
+    const std::string new_row = ReadOracleTrigger(trigger.text).new_name;
+    if (c.Take("REFERENCING"))
+      while (!c.AtEnd() && !c.TakeAll({"FOR", "EACH", "ROW"})) c.Skip();
+    else if (!c.TakeAll({"FOR", "EACH", "ROW"}))
+      throw refuse("its body");
     // :NEW.column (NEW.column in the WHEN clause), its position in the row.
     auto new_column = [&](bool colon = true) -> size_t {
-      if ((colon && !c.Take(":")) || !c.Take("NEW") || !c.Take(".")) throw refuse("its body");
+      if ((colon && !c.Take(":")) || !c.Take(new_row) || !c.Take(".")) throw refuse("its body");
       const std::string name = c.Name();
       const int at = ColumnIndex(table, name);
       if (at < 0) throw refuse("its column " + name);
@@ -169,10 +274,7 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
       bool known = false;
       for (const std::string& s : sequences) known = known || SameName(s, sequence);
       // A trigger naming a sequence that is not there was stored with its errors.
-      if (!known)
-        throw DacError(ErrorKind::kOther,
-                       "ORA-04098: trigger '" + schema + "." + trigger.name + "' is invalid and failed re-validation",
-                       4098, "42000");
+      if (!known) throw invalid();
       if (run) row[column] = StoreAs(table, table.columns[column], Value(NextValue(sequence)), "");
     };
     while (!c.Take("END")) {

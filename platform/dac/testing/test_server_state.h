@@ -265,7 +265,26 @@ struct Trigger {
   // Oracle: ALTER TRIGGER ... DISABLE or ALTER TABLE ... DISABLE ALL TRIGGERS; a created or
   // replaced trigger is enabled.
   bool enabled = true;
+  // Oracle: the compilation error it was stored with ("" when none); it then fires on no row.
+  std::string error;
 };
+
+// An Oracle trigger statement's parts: offsets into its text (npos where it has none).
+struct OracleTriggerParts {
+  std::string timing;               // BEFORE, AFTER, INSTEAD OF or FOR (compound)
+  std::vector<std::string> events;  // INSERT, UPDATE and DELETE as written; empty for other events
+  bool row = false;                 // FOR EACH ROW
+  std::string new_name = "NEW", old_name = "OLD";
+  size_t trigger = std::string::npos;  // the word TRIGGER
+  size_t name = std::string::npos;
+  size_t header_end = std::string::npos;  // where WHEN or the body starts
+  size_t when = std::string::npos, when_end = std::string::npos;  // the condition inside WHEN ( )
+  size_t body = std::string::npos;
+};
+OracleTriggerParts ReadOracleTrigger(std::string_view text);
+// The error Oracle compiles the trigger with: :NEW or :OLD in a statement trigger (4082), :NEW
+// given a value in a row trigger other than BEFORE INSERT or UPDATE (4084); "" when none of these.
+std::string OracleTriggerError(std::string_view text);
 
 struct ScriptedAnswer {
   std::string sql;

@@ -128,26 +128,23 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         row({s, schema, int64_t{1}, Decimal{"9999999999999999999999999999"}, int64_t{1}, "N", "N",
              int64_t{20}, int64_t{1}});
     } else if (view == "USER_TRIGGERS" || view == "ALL_TRIGGERS") {
-      r.columns = {"TRIGGER_NAME", "TRIGGER_TYPE", "TRIGGERING_EVENT", "TABLE_NAME", "STATUS",
-                   "TRIGGER_BODY"};
+      r.columns = {"TRIGGER_NAME", "TRIGGER_TYPE", "TRIGGERING_EVENT", "TABLE_NAME", "REFERENCING_NAMES",
+                   "WHEN_CLAUSE", "STATUS", "DESCRIPTION", "TRIGGER_BODY"};
       for (const Trigger& t : triggers) {
-        // The body is what follows the header, from the first DECLARE or BEGIN; timing, events
-        // and level come from the header.
-        std::string upper = os::AsciiUpper(t.text);
-        size_t body = std::min(upper.find("DECLARE"), upper.find("BEGIN"));
-        const std::string header = upper.substr(0, body);
-        const std::vector<Token> words = Tokenize(header);
-        std::string timing = "BEFORE", events;
-        bool row_level = false;
-        for (size_t k = 0; k < words.size(); ++k) {
-          const std::string& w = words[k].text;
-          if (w == "AFTER" || w == "BEFORE") timing = w;
-          if (w == "INSTEAD") timing = "INSTEAD OF";
-          if (w == "INSERT" || w == "UPDATE" || w == "DELETE") events += (events.empty() ? "" : " OR ") + w;
-          if (w == "ROW" && k >= 2 && words[k - 1].text == "EACH") row_level = true;
-        }
-        row({t.name, timing + (row_level ? " EACH ROW" : " STATEMENT"), events.empty() ? "INSERT" : events, t.table,
-             t.enabled ? "ENABLED" : "DISABLED", body == std::string::npos ? t.text : t.text.substr(body)});
+        // DESCRIPTION holds the header as written from the name up to WHEN; WHEN_CLAUSE the
+        // condition within its parentheses; TRIGGER_BODY the rest from DECLARE or BEGIN.
+        const OracleTriggerParts p = ReadOracleTrigger(t.text);
+        const auto part = [&](size_t from, size_t to) -> Value {
+          if (from == std::string::npos) return Value::Null();
+          return t.text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        };
+        std::string events;
+        for (const std::string& e : p.events) events += (events.empty() ? "" : " OR ") + e;
+        const std::string type = p.timing == "FOR"          ? "COMPOUND"
+                                 : p.timing == "INSTEAD OF" ? "INSTEAD OF"
+                                                            : p.timing + (p.row ? " EACH ROW" : " STATEMENT");
+        row({t.name, type, events, t.table, "REFERENCING NEW AS " + p.new_name + " OLD AS " + p.old_name,
+             part(p.when, p.when_end), t.enabled ? "ENABLED" : "DISABLED", part(p.name, p.header_end), part(p.body, std::string::npos)});
       }
     } else if (view == "USER_TAB_COLUMNS" || view == "ALL_TAB_COLUMNS" || view == "DBA_TAB_COLUMNS" ||
                view == "USER_TAB_COLS" || view == "ALL_TAB_COLS" || view == "DBA_TAB_COLS") {
@@ -188,7 +185,11 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         }
       };
       for (const Routine& routine : routines) add(routine.name, routine.type, routine.text);
-      for (const Trigger& t : triggers) add(t.name, "TRIGGER", t.text);
+      // A trigger's source starts at the word TRIGGER: CREATE [OR REPLACE] is no part of it.
+      for (const Trigger& t : triggers) {
+        const size_t from = ReadOracleTrigger(t.text).trigger;
+        add(t.name, "TRIGGER", from == std::string::npos ? t.text : t.text.substr(from));
+      }
     } else if (view == "USER_CONSTRAINTS" || view == "ALL_CONSTRAINTS") {
       r.columns = {"CONSTRAINT_NAME", "CONSTRAINT_TYPE", "TABLE_NAME", "R_CONSTRAINT_NAME",
                    "INDEX_NAME", "DELETE_RULE", "SEARCH_CONDITION", "GENERATED", "STATUS", "OWNER"};
@@ -259,7 +260,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
              "VALID", schema});
       for (const auto& s : sequences) row({s, "SEQUENCE", "VALID", schema});
       for (const Routine& routine : routines) row({routine.name, routine.type, "VALID", schema});
-      for (const Trigger& t : triggers) row({t.name, "TRIGGER", "VALID", schema});
+      for (const Trigger& t : triggers) row({t.name, "TRIGGER", t.error.empty() ? "VALID" : "INVALID", schema});
     } else if (view == "USER_VIEWS" || view == "ALL_VIEWS") {
       r.columns = {"VIEW_NAME", "TEXT", "OWNER"};
       for (const Table& t : tables)
