@@ -1176,7 +1176,10 @@ TEST_F(VandrelE2E, StopDuringTheDisplayCheckEndsTheCheckingChild) {
 
 // A stop signal that is already there when the program starts (held by the parent, as when it
 // comes during the load) ends the run as a stop before its action: the button's failure code,
-// the result line and the command line in the log, nothing on disk; never the signal's status.
+// the result line and the command line in the log, nothing on disk; never the signal's status,
+// however late the program's stop thread gets its turn on a busy machine. One sent later stops
+// the run wherever it is, or finds the database finished: either nothing and "stopped", or the
+// finished database and "successfully", never a file beside a stop.
 TEST_F(VandrelE2E, StopSignalAtStartEndsWithItsLogLine) {
   const fs::path db = dir / "early.mdb", log = dir / "log" / "VANDREL.TXT";
   fs::create_directories(dir / "log");
@@ -1185,11 +1188,15 @@ TEST_F(VandrelE2E, StopSignalAtStartEndsWithItsLogLine) {
     fs::path program;
     int sig;
     const char* name;
+    int delay_ms;  // after the start; 0: held from before it
   };
-  const Case cases[] = {{VANDREL_BINARY, SIGTERM, "SIGTERM"}, {VANDREL_BINARY, SIGINT, "SIGINT"},
-                        {VANDREL_BINARY, SIGHUP, "SIGHUP"}, {window, SIGTERM, "SIGTERM"}};
+  const Case cases[] = {{VANDREL_BINARY, SIGTERM, "SIGTERM", 0}, {VANDREL_BINARY, SIGINT, "SIGINT", 0},
+                        {VANDREL_BINARY, SIGHUP, "SIGHUP", 0},   {window, SIGTERM, "SIGTERM", 0},
+                        {VANDREL_BINARY, SIGTERM, "SIGTERM", 30}, {VANDREL_BINARY, SIGTERM, "SIGTERM", 90},
+                        {VANDREL_BINARY, SIGINT, "SIGINT", 150},  {window, SIGTERM, "SIGTERM", 150}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.program.filename().string() + " " + c.name);
+    SCOPED_TRACE(c.program.filename().string() + " " + c.name + " after " + std::to_string(c.delay_ms) + " ms");
+    fs::remove(db);
     fs::remove(log);
     std::vector<std::string> env = SpawnEnvironment(dir / "log");
     env.push_back("QT_QPA_PLATFORM=offscreen");
@@ -1197,15 +1204,30 @@ TEST_F(VandrelE2E, StopSignalAtStartEndsWithItsLogLine) {
                                            "-CONN=DriverID=MSAcc;Database=" + db.string()};
     const pid_t pid = SpawnProgram(c.program.string(), args, env, -1, true);
     ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.delay_ms));
     ::kill(pid, c.sig);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 250);  // -6
-    EXPECT_EQ(Lines(ReadFileBytes(log)),
-              (std::vector<std::string>{std::string("failed : stopped by ") + c.name,
-                                        c.program.string() + " " + args[0] + " " + args[1] + " " + args[2]}));
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"log"}));
+    const std::string command = c.program.string() + " " + args[0] + " " + args[1] + " " + args[2];
+    const std::vector<std::string> lines = Lines(ReadFileBytes(log));
+    if (c.delay_ms == 0) {
+      EXPECT_EQ(WEXITSTATUS(status), 250);  // -6
+      EXPECT_EQ(lines, (std::vector<std::string>{std::string("failed : stopped by ") + c.name, command}));
+      EXPECT_EQ(Names(dir), (std::set<std::string>{"log"}));
+      continue;
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), command);
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(lines[lines.size() - 2], "successfully");
+      EXPECT_EQ(RawScalar(db.string(), "PRAGMA integrity_check"), "ok");
+      EXPECT_EQ(Names(dir), (std::set<std::string>{"log", "early.mdb"}));
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 250);
+      EXPECT_EQ(lines[lines.size() - 2], std::string("failed : stopped by ") + c.name);
+      EXPECT_EQ(Names(dir), (std::set<std::string>{"log"}));
+    }
   }
 }
 

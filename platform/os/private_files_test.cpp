@@ -566,6 +566,49 @@ TEST_F(PrivateFiles, StopSignalWritesTheResultLine) {
   }
 }
 
+// A stop that came while a program started, its signals held, acts when they are let in: the
+// process ends there, with its result line, however late its stop thread would get its turn. An
+// ignored signal and no signal let the program go on.
+TEST_F(PrivateFiles, StopPendingWhenSignalsAreLetInEndsTheRunThere) {
+  const fs::path log = dir / "VANDREL.TXT", unfinished = dir / "unfinished";
+  constexpr int kWentOn = 7;
+  struct Case {
+    int sig;  // sent before the signals are let in; 0 none
+    bool ignored;
+    int status;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {SIGTERM, false, 250, "failed : stopped by SIGTERM\nvandrel -X\n"},
+      {SIGINT, false, 250, "failed : stopped by SIGINT\nvandrel -X\n"},
+      {SIGHUP, false, 250, "failed : stopped by SIGHUP\nvandrel -X\n"},
+      {SIGHUP, true, kWentOn, ""},
+      {0, false, kWentOn, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sig) + (c.ignored ? " ignored" : ""));
+    fs::remove(log);
+    std::ofstream(unfinished) << "x";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      HoldStopSignalsForGood();
+      if (c.ignored) ::signal(c.sig, SIG_IGN);
+      if (c.sig) ::kill(::getpid(), c.sig);
+      const StopCleanup stop(-6, StopReport{log.string(), "failed : stopped by", "successfully", 0, "vandrel -X"});
+      RemoveOnStop(unfinished.string());
+      ReleaseStopSignals();
+      ::_exit(kWentOn);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(fs::exists(log) ? ReadFileBytes(log) : "", c.lines);
+    EXPECT_EQ(fs::exists(unfinished), c.status == kWentOn);
+  }
+}
+
 // A guard around the whole run (from the program's start) and one around its action: a result the
 // inner one saw reported stays the run's result once it goes, and its trailer is not written again.
 TEST_F(PrivateFiles, ReportedRunStaysReportedUnderTheOuterGuard) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -192,11 +193,10 @@ void PutBack(int sig) {
   GateChanged().wait(lock, [] { return gate_open; });
 }
 
-void TakeStop(int sig) {
+// Acts on a stop signal taken from the pending ones; the caller holds `hold`.
+void ActOnStop(int sig) {
   int index = 0;
   while (kSignals[index] != sig) ++index;
-  const std::unique_lock lock(Hold());
-  if (!GateOpen()) return;  // put back by the caller's loop
   if (depth == 0) {
     // No guard: the signal does what it did before the first one came.
     sigset_t one;
@@ -212,12 +212,34 @@ void TakeStop(int sig) {
   OnStop(sig);
 }
 
+void TakeStop(int sig) {
+  const std::unique_lock lock(Hold());
+  if (!GateOpen()) return;  // put back by the caller's loop
+  ActOnStop(sig);
+}
+
+// True once the gate is open; with `round`, false after a round of waiting with it shut.
+bool WaitForGate(bool round) {
+  std::unique_lock lock(GateMutex());
+  if (!round) {
+    GateChanged().wait(lock, [] { return gate_open; });
+    return true;
+  }
+  return GateChanged().wait_for(lock, std::chrono::milliseconds(5), [] { return gate_open; });
+}
+
 void StopThread() {
   const sigset_t set = StopSet();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
   stop_thread = static_cast<pid_t>(::syscall(SYS_gettid));
   stop_thread.notify_one();
   for (;;) {
+    // Nothing is taken while the gate is shut: a stop that comes while the program starts stays
+    // pending for ReleaseStopSignals, which takes it before the program goes on.
+    if (!WaitForGate(test_pauses)) {
+      ++idle_rounds;
+      continue;
+    }
     int sig = 0;
     if (test_pauses) {
       const timespec round{0, 5 * 1000 * 1000};
@@ -369,7 +391,16 @@ void HoldStopSignalsAtLoad(int, char**, char**) {
 }
 
 void ReleaseStopSignals() {
-  // Taken by the stop thread: the mask of every thread keeps them blocked.
+  {
+    // A stop that came while the gate was shut acts here, before the program goes on: left to the
+    // stop thread, it would wait for that thread's turn, and on a busy machine the run's action
+    // could begin or even end first.
+    const StopSignalsHeld held;
+    const sigset_t set = StopSet();
+    const timespec now{0, 0};
+    for (int sig; (sig = ::sigtimedwait(&set, nullptr, &now)) > 0;) ActOnStop(sig);
+  }
+  // From now on taken by the stop thread: the mask of every thread keeps them blocked.
   {
     const std::lock_guard lock(GateMutex());
     gate_open = true;

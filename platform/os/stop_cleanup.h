@@ -82,8 +82,9 @@ void StopFindsWorkDone();
 // Blocks the stop signals for the rest of the process, for a program whose run has written its
 // result: a signal during its exit can no longer turn that result into a kill (it stays pending,
 // and passes on through an exec). A program also calls it as its first step, so that a stop during
-// its start waits for its StopCleanup; then ReleaseStopSignals lets the stop thread take them. The
-// mask of every thread keeps them blocked either way.
+// its start waits for its StopCleanup; then ReleaseStopSignals acts on one that came meanwhile
+// before it returns (the run ends there, before its action) and lets the stop thread take later
+// ones. The mask of every thread keeps them blocked either way.
 void HoldStopSignalsForGood();
 void ReleaseStopSignals();
 // The same before any constructor runs, for a program's ".preinit_array": a stop while its
