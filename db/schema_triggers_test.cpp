@@ -260,6 +260,30 @@ TEST(OraTriggerFeedsColumnFromSequence, OnlyABeforeRowTriggerOnInsertFeeds) {
     EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.header + body, "ID"), r.fed) << r.header;
 }
 
+// A compound trigger changes the new row in its BEFORE EACH ROW section, as a BEFORE row trigger
+// does: on INSERT that section feeds the column. The controls: the plain BEFORE row trigger, a
+// compound one whose only section runs after the row, and one that fires on UPDATE alone.
+TEST(OraTriggerFeedsColumnFromSequence, CompoundTriggerFeedsInItsBeforeEachRowSection) {
+  const std::string compound = "TRIGGER TR FOR INSERT ON T COMPOUND TRIGGER\n";
+  const struct {
+    std::string text;
+    bool fed;
+  } rows[] = {
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;", true},  // control
+      {compound + "BEFORE EACH ROW IS BEGIN :NEW.ID := T_SEQ.NEXTVAL; END BEFORE EACH ROW;\nEND TR;", true},
+      {compound + "N NUMBER := 0;\nBEFORE STATEMENT IS BEGIN N := 1; END BEFORE STATEMENT;\n"
+                  "BEFORE EACH ROW IS BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END BEFORE EACH ROW;\nEND TR;",
+       true},
+      {"TRIGGER TR FOR UPDATE OR INSERT ON T COMPOUND TRIGGER\nBEFORE EACH ROW IS BEGIN IF :NEW.ID IS NULL THEN "
+       ":NEW.ID := T_SEQ.NEXTVAL; END IF; END BEFORE EACH ROW;\nEND TR;", true},
+      {compound + "AFTER EACH ROW IS BEGIN INSERT INTO LOG VALUES (T_SEQ.NEXTVAL); END AFTER EACH ROW;\nEND TR;",
+       false},  // control
+      {"TRIGGER TR FOR UPDATE ON T COMPOUND TRIGGER\nBEFORE EACH ROW IS BEGIN :NEW.ID := T_SEQ.NEXTVAL; "
+       "END BEFORE EACH ROW;\nEND TR;", false},  // control
+  };
+  for (const auto& r : rows) EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.text, "ID"), r.fed) << r.text;
+}
+
 // A trigger does nothing but feed the column when each statement gives that column, and no other,
 // a value (":=", SELECT ... INTO it alone FROM DUAL or SYS.DUAL), or is NULL, or an IF holding
 // only such. The controls: the plain forms, REFERENCING and an IF.
