@@ -173,27 +173,62 @@ class SequenceFeedReader {
   SequenceFeedReader(std::string_view text, std::string column) : t_(PlSqlTokens(text)), column_(std::move(column)) {
     FindRowName();
     FindBody();
+    end_ = std::min(end_, t_.size());
   }
 
   // The sequence, as Oracle holds its name, or "".
-  [[nodiscard]] std::string Sequence() { return FiresForRowWithoutValue() ? Walk() : std::string(); }
+  [[nodiscard]] std::string Sequence() {
+    if (!FiresForRowWithoutValue()) return {};
+    std::string out;
+    (void)Walk([&](size_t b, size_t e) { return !(out = SequenceIn(b, e)).empty(); });
+    return out;
+  }
+
+  // Whether the code gives the column the table's maximum, NVL(MAX(<column>), 0) ..., by
+  // SELECT ... INTO, for a row arriving without a value.
+  [[nodiscard]] bool Maximum() {
+    return FiresForRowWithoutValue() && Walk([&](size_t b, size_t e) {
+             return e - b >= 9 && Is(b, "NVL", true) && Is(b + 1, "(", false) && Is(b + 2, "MAX", true) &&
+                    Is(b + 3, "(", false) && Is(b + 4, column_, true) && Is(b + 5, ")", false) &&
+                    Is(b + 6, ",", false) && Is(b + 7, "0", true) && Is(b + 8, ")", false);
+           });
+  }
 
   // Whether the body does nothing but give the column a value: each statement an assignment to
   // it (":=", or SELECT ... INTO it alone FROM DUAL), NULL, or an IF whose branches hold only
-  // such. A declaration or an exception handler is other work.
-  [[nodiscard]] bool OnlyFeeds() const {
+  // such, with no call but NVL, COALESCE, NVL2, DECODE and a sequence's next value. A declaration,
+  // an exception handler, a compound trigger's sections, or a value given on an UPDATE the
+  // trigger also fires on (or a sequence taken on a DELETE) is other work.
+  [[nodiscard]] bool OnlyFeeds() {
     size_t i = body_;
-    if (!Keyword(i, "BEGIN")) return false;
+    if (compound_ != kNone || !Keyword(i, "BEGIN")) return false;
     i = OnlyAssignments(i + 1);
-    return i != kNone && Keyword(i, "END") && !Keyword(i + 1, "IF");
+    if (i == kNone || !Keyword(i, "END") || Keyword(i + 1, "IF")) return false;
+    if (body_ == 0) return true;
+    // The other events, each read for its own row: an UPDATE's column holds a value, a DELETE's
+    // new row none.
+    for (const Event other : {Event::kUpdate, Event::kDelete}) {
+      event_ = other;
+      const bool fires = FiresForRowWithoutValue();
+      const bool works = fires && Walk([&](size_t b, size_t e) {
+        return Any(Value(b, e), other == Event::kUpdate ? std::initializer_list<Val::Kind>{Val::kNull, Val::kLiteral, Val::kSequence, Val::kOther}
+                                                        : std::initializer_list<Val::Kind>{Val::kSequence, Val::kOther});
+      });
+      event_ = Event::kInsert;
+      if (works) return false;
+    }
+    return true;
   }
 
  private:
-  // What an expression may give: null, a literal, a sequence's next value, or something else.
+  // What an expression may give: null, a literal, a sequence's next value, the column's own
+  // value (on an UPDATE, never null), or something else.
   struct Val {
-    enum Kind { kNull, kLiteral, kSequence, kOther } kind = kOther;
+    enum Kind { kNull, kLiteral, kSequence, kOwn, kOther } kind = kOther;
     std::string text;
   };
+  // The statement the row is read for.
+  enum class Event { kInsert, kUpdate, kDelete };
   using Vals = std::vector<Val>;
   // kNull is SQL's unknown truth (a comparison with null): like false, no branch is taken on it.
   // kMaybe: the reader cannot decide.
@@ -227,10 +262,25 @@ class SequenceFeedReader {
   static constexpr size_t kNone = static_cast<size_t>(-1);
 
   // The body: from the first DECLARE or BEGIN after a header (TRIGGER name ...), else the text.
+  // A compound trigger's body is its BEFORE EACH ROW section, the one that may change the new
+  // row; one without that section has none.
   void FindBody() {
     while (body_ < t_.size() && !Keyword(body_, "BEGIN") && !Keyword(body_, "DECLARE")) ++body_;
     while (header_ < body_ && !Keyword(header_, "TRIGGER")) ++header_;
-    if (header_ == body_) header_ = body_ = 0;
+    if (header_ == body_) {
+      header_ = body_ = 0;
+      return;
+    }
+    size_t k = header_ + 1;
+    while (k + 1 < body_ && !(Keyword(k, "COMPOUND") && Keyword(k + 1, "TRIGGER"))) ++k;
+    if (k + 1 >= body_) return;
+    compound_ = k;
+    const auto section = [&](size_t i) { return Keyword(i, "BEFORE") && Keyword(i + 1, "EACH") && Keyword(i + 2, "ROW"); };
+    for (body_ = k + 2; body_ < t_.size() && !(section(body_) && Keyword(body_ + 3, "IS")); ++body_) {
+    }
+    body_ = std::min(body_ + 4, t_.size());
+    for (end_ = body_; end_ < t_.size() && !(Keyword(end_, "END") && section(end_ + 1)); ++end_) {
+    }
   }
 
   // Statements from i up to the END, ELSE or ELSIF that closes their block; kNone at one that
@@ -241,7 +291,7 @@ class SequenceFeedReader {
       if (Keyword(i, "IF")) {
         do {
           const size_t then = Next(i + 1, t_.size(), {"THEN"});
-          if (then == t_.size() || (i = OnlyAssignments(then + 1)) == kNone) return kNone;
+          if (then == t_.size() || !Plain(i + 1, then) || (i = OnlyAssignments(then + 1)) == kNone) return kNone;
         } while (Keyword(i, "ELSIF"));
         if (Keyword(i, "ELSE") && (i = OnlyAssignments(i + 1)) == kNone) return kNone;
         if (!Keyword(i, "END") || !Keyword(i + 1, "IF") || !Is(i + 2, ";", false)) return kNone;
@@ -259,33 +309,66 @@ class SequenceFeedReader {
   [[nodiscard]] bool AssignsTheColumn(size_t b, size_t e) const {
     const auto column = [&](size_t i) { return NewColumn(i) != nullptr && *NewColumn(i) == column_; };
     if (e == b + 1 && Keyword(b, "NULL")) return true;
-    if (column(b)) return Is(b + 4, ":=", false);
+    if (column(b)) return Is(b + 4, ":=", false) && Plain(b + 5, e);
     if (!Keyword(b, "SELECT")) return false;
     const size_t into = Next(b + 1, e, {"INTO"});
     const size_t from = Next(into, e, {"FROM"});
-    if (from != into + 5 || !column(into + 1)) return false;
+    if (from != into + 5 || !column(into + 1) || !Plain(b + 1, into)) return false;
     const size_t dual = Keyword(from + 1, "SYS") && Is(from + 2, ".", false) ? from + 3 : from + 1;
     return dual + 1 == e && Keyword(dual, "DUAL");
   }
 
-  // Whether the trigger fires for a row arriving without the column's value and may give it a
-  // value. Without a header the text is a body alone, which does.
+  // Whether the expression [b, e) calls nothing but NVL, COALESCE, NVL2, DECODE and a sequence's
+  // next value: any other name (a function, with or without arguments, maybe of a package) may do
+  // other work. Literals, numbers, signs, :<row>.<column> and CASE's words are plain.
+  [[nodiscard]] bool Plain(size_t b, size_t e) const {
+    static constexpr std::string_view kWords[] = {"NULL", "CASE", "WHEN", "THEN", "ELSE", "END", "IS", "NOT", "AND",
+                                                  "OR", "INSERTING", "UPDATING", "DELETING"};
+    static constexpr std::string_view kCalls[] = {"NVL", "COALESCE", "NVL2", "DECODE"};
+    for (size_t i = b; i < e; ++i) {
+      const PlSqlToken& w = t_[i];
+      if (Is(i, ":", false) && i + 3 < e && t_[i + 1].name && Is(i + 2, ".", false) && t_[i + 3].name) {
+        i += 3;  // a row's column
+      } else if (!w.name) {
+        if (w.text == ";") return false;
+      } else if (os::IsAsciiDigit(w.text.front()) && !w.quoted) {
+        if (Is(i + 1, ".", false) && i + 2 < e && t_[i + 2].name && os::IsAsciiDigit(t_[i + 2].text.front())) i += 2;
+      } else if (!w.quoted && std::find(std::begin(kWords), std::end(kWords), w.text) != std::end(kWords)) {
+      } else if (!w.quoted && std::find(std::begin(kCalls), std::end(kCalls), w.text) != std::end(kCalls) &&
+                 Is(i + 1, "(", false)) {
+      } else {
+        // [owner.]sequence.NEXTVAL
+        size_t k = i;
+        while (k + 2 < e && Is(k + 1, ".", false) && t_[k + 2].name && !Is(k + 2, "NEXTVAL", true)) k += 2;
+        if (!(k + 2 < e && Is(k + 1, ".", false) && Keyword(k + 2, "NEXTVAL"))) return false;
+        i = k + 2;
+      }
+    }
+    return true;
+  }
+
+  // Whether the trigger fires on the event read for (for an INSERT, for a row arriving without
+  // the column's value) and may give the column a value. Without a header the text is a body
+  // alone, which does.
   [[nodiscard]] bool FiresForRowWithoutValue() {
     if (body_ == 0) return true;
     // TRIGGER [schema.]name timing event [OR event ...] ON table ...
     size_t k = header_ + 2;
     while (Is(k, ".", false) && k + 1 < body_ && t_[k + 1].name) k += 2;
-    // Only a BEFORE row trigger may change the new row: the server keeps any other that does with
-    // its errors (AFTER, INSTEAD OF, a compound or a statement trigger), and it runs on no row.
-    if (!Keyword(k++, "BEFORE")) return false;
-    bool insert = false;
+    // Only a BEFORE row trigger, or a compound one's BEFORE EACH ROW section, may change the new
+    // row: the server keeps any other that does with its errors (AFTER, INSTEAD OF, a statement
+    // trigger), and it runs on no row.
+    if (!Keyword(k++, compound_ == kNone ? "BEFORE" : "FOR")) return false;
+    bool fires = false;
     for (;; ++k) {
       if (Keyword(k, "INSERT")) {
-        insert = true;
+        fires = fires || event_ == Event::kInsert;
         ++k;
       } else if (Keyword(k, "DELETE")) {
+        fires = fires || event_ == Event::kDelete;
         ++k;
       } else if (Keyword(k, "UPDATE")) {
+        fires = fires || event_ == Event::kUpdate;
         ++k;
         // UPDATE OF a, b: names of columns, whatever they spell.
         if (Keyword(k, "OF"))
@@ -296,17 +379,18 @@ class SequenceFeedReader {
       }
       if (!Keyword(k, "OR")) break;
     }
-    if (!insert || !Keyword(k, "ON")) return false;
-    const size_t when = Next(k, body_, {"WHEN"});
-    bool row = false;
+    if (!fires || !Keyword(k, "ON")) return false;
+    const size_t head_end = compound_ == kNone ? body_ : compound_;
+    const size_t when = Next(k, head_end, {"WHEN"});
+    bool row = compound_ != kNone && body_ < t_.size();
     for (size_t r = k; r + 2 < when; ++r) row = row || (Keyword(r, "FOR") && Keyword(r + 1, "EACH") && Keyword(r + 2, "ROW"));
     if (!row) return false;
     // WHEN (condition), the last clause before the body; it names the row without a colon.
-    if (when == body_) return true;
+    if (when == head_end) return true;
     in_when_ = true;
-    const Truth fires = Condition(when + 1, body_);
+    const Truth passes = Condition(when + 1, head_end);
     in_when_ = false;
-    return fires == Truth::kTrue || fires == Truth::kMaybe;
+    return passes == Truth::kTrue || passes == Truth::kMaybe;
   }
 
   // The column of :<row>.<column> at i (<row>.<column> in the WHEN clause), or nullptr.
@@ -375,7 +459,8 @@ class SequenceFeedReader {
       while (i + 1 < e && Is(i, ".", false) && t_[i + 1].name) i += 2;
       if (i == e) return {Val{Val::kSequence, t_[e - 3].text}};
     }
-    if (e - b == (in_when_ ? 3 : 4) && NewColumn(b) != nullptr && *NewColumn(b) == column_) return {Val{Val::kNull, {}}};
+    if (e - b == (in_when_ ? 3 : 4) && NewColumn(b) != nullptr && *NewColumn(b) == column_)
+      return {Val{event_ == Event::kUpdate ? Val::kOwn : Val::kNull, {}}};
     if (Is(b, "CASE", true) && Is(e - 1, "END", true)) return Case(b + 1, e - 1);
     const auto args = Arguments(b, e);
     if (args.empty()) return {Val{}};
@@ -474,13 +559,18 @@ class SequenceFeedReader {
     if (const size_t k = Next(b, e, {"OR"}); k < e) return Not(And(Not(Condition(b, k)), Not(Condition(k + 1, e))));
     if (const size_t k = Next(b, e, {"AND"}); k < e) return And(Condition(b, k), Condition(k + 1, e));
     if (Is(b, "NOT", true)) return Not(Condition(b + 1, e));
+    // The predicates naming the statement that fired the trigger.
+    if (e == b + 1 && (Keyword(b, "INSERTING") || Keyword(b, "UPDATING") || Keyword(b, "DELETING")))
+      return t_[b].text == (event_ == Event::kInsert ? "INSERTING" : event_ == Event::kUpdate ? "UPDATING" : "DELETING")
+                 ? Truth::kTrue
+                 : Truth::kFalse;
     if (Is(b, "(", false) && Next(b + 1, e, {")"}) == e - 1) return Condition(b + 1, e - 1);
     if (const size_t k = Next(b, e, {"IS"}); k < e) {
       const bool negated = Is(k + 1, "NOT", true);
       if (!Is(k + (negated ? 2 : 1), "NULL", true)) return Truth::kMaybe;
       const Vals v = Value(b, k);
       const bool may_null = Any(v, {Val::kNull, Val::kOther});
-      const bool may_value = Any(v, {Val::kLiteral, Val::kSequence, Val::kOther});
+      const bool may_value = Any(v, {Val::kLiteral, Val::kSequence, Val::kOwn, Val::kOther});
       const Truth null = may_null && may_value ? Truth::kMaybe : may_null ? Truth::kTrue : Truth::kFalse;
       return negated ? Not(null) : null;
     }
@@ -494,7 +584,7 @@ class SequenceFeedReader {
     if (op == "=") return Equal(l, r, false);
     if (op == "<>" || op == "!=" || op == "^=") return Not(Equal(l, r, false));
     // An order against a surely null side is unknown truth.
-    const auto surely_null = [](const Vals& v) { return !Any(v, {Val::kLiteral, Val::kSequence, Val::kOther}); };
+    const auto surely_null = [](const Vals& v) { return !Any(v, {Val::kLiteral, Val::kSequence, Val::kOwn, Val::kOther}); };
     return surely_null(l) || surely_null(r) ? Truth::kNull : Truth::kMaybe;
   }
 
@@ -505,8 +595,10 @@ class SequenceFeedReader {
     return {};
   }
 
-  // One reading of the code: the sequence a reachable assignment gives the column, or "".
-  [[nodiscard]] std::string Walk() {
+  // One reading of the code: whether `found` holds for the value [b, e) of an assignment to the
+  // column that may be reached.
+  template <typename Found>
+  [[nodiscard]] bool Walk(Found found) {
     std::vector<Block> blocks;
     const auto reachable = [&] {
       return std::none_of(blocks.begin(), blocks.end(),
@@ -518,7 +610,7 @@ class SequenceFeedReader {
       for (const Truth c : conditions) out = And(out, c == Truth::kNull ? Truth::kTrue : Not(c));
       return out;
     };
-    for (size_t i = body_; i < t_.size(); ++i) {
+    for (size_t i = body_; i < end_; ++i) {
       const bool in_if = !blocks.empty() && blocks.back().is_if;
       if (Is(i, "CASE", true)) {
         blocks.push_back({});
@@ -543,7 +635,7 @@ class SequenceFeedReader {
       // :NEW.<column> := <value>
       if (const std::string* column = NewColumn(i); column != nullptr && *column == column_ && Is(i + 4, ":=", false)) {
         const auto value = Items(i + 5, past);
-        if (std::string s = value.size() == 1 ? SequenceIn(value[0].first, value[0].second) : ""; !s.empty()) return s;
+        if (value.size() == 1 && found(value[0].first, value[0].second)) return true;
       }
       // SELECT <value>, ... INTO <target>, ...: each value goes to the target in its place.
       if (Is(i, "SELECT", true)) {
@@ -553,11 +645,11 @@ class SequenceFeedReader {
         for (size_t k = 0; k < targets.size() && k < values.size(); ++k) {
           const std::string* column = targets[k].second - targets[k].first == 4 ? NewColumn(targets[k].first) : nullptr;
           if (column == nullptr || *column != column_) continue;
-          if (std::string s = SequenceIn(values[k].first, values[k].second); !s.empty()) return s;
+          if (found(values[k].first, values[k].second)) return true;
         }
       }
     }
-    return {};
+    return false;
   }
 
   const std::vector<PlSqlToken> t_;
@@ -566,6 +658,11 @@ class SequenceFeedReader {
   // Where the header and the body start (both 0 for a text without header).
   size_t header_ = 0;
   size_t body_ = 0;
+  // Where the code read ends: a compound trigger's END BEFORE EACH ROW, else the text's end.
+  size_t end_ = static_cast<size_t>(-1);
+  // A compound trigger's word COMPOUND, else kNone.
+  size_t compound_ = kNone;
+  Event event_ = Event::kInsert;
   // Reading the WHEN clause, where the row is named without a colon.
   bool in_when_ = false;
 };
@@ -594,13 +691,13 @@ bool OraTriggerTakesSequence(std::string_view TriggerText, const std::string& Se
 
 namespace {
 
-[[nodiscard]] bool FindIdentityTrigger(const std::vector<TTrigg>& list, const std::string& maxPattern, const std::string& Column,
-                         std::string& TriggerText, std::string& TriggerName) {
+// The first enabled trigger of the list that `feeds`.
+template <typename Feeds>
+[[nodiscard]] bool FindIdentityTrigger(const std::vector<TTrigg>& list, Feeds feeds, std::string& TriggerText,
+                                       std::string& TriggerName) {
   for (const auto& t : list) {
     if (!t.enabled) continue;
-    // Upper-cased by one rule, every letter: the text may write max(länge) for LÄNGE.
-    const std::string u = os::SimpleUpperCase(t.Text);
-    if (OraTriggerFeedsColumnFromSequence(t.Text, Column) || u.find(maxPattern) != std::string::npos) {
+    if (feeds(t.Text)) {
       TriggerText = t.Text;
       TriggerName = t.name;
       return true;
@@ -615,16 +712,23 @@ bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std
                             std::string& TriggerName, const std::string& Column) {
   std::vector<TTrigg> list;
   (void)GetOraTableTriggers(Conn, Table, list);  // the list itself tells what was read
-  return FindIdentityTrigger(list, "SELECT NVL(MAX(" + os::SimpleUpperCase(OraHeldName(Column)) + "),0)", Column, TriggerText,
-                             TriggerName);
+  const auto feeds = [&](const std::string& text) {
+    SequenceFeedReader reader(text, OraHeldName(Column));
+    return !reader.Sequence().empty() || reader.Maximum();
+  };
+  return FindIdentityTrigger(list, feeds, TriggerText, TriggerName);
 }
 
 bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
                               std::string& TriggerName, const std::string& Column) {
   std::vector<TTrigg> list;
   (void)GetMSSQLTableTriggers(Conn, Table, list);  // the list itself tells what was read
-  return FindIdentityTrigger(list, "SELECT ISNULL(MAX(" + os::SimpleUpperCase(Column) + "), 0)", Column, TriggerText,
-                             TriggerName);
+  // Upper-cased by one rule, every letter: the text may write max(länge) for LÄNGE.
+  const std::string pattern = "SELECT ISNULL(MAX(" + os::SimpleUpperCase(Column) + "), 0)";
+  const auto feeds = [&](const std::string& text) {
+    return OraTriggerFeedsColumnFromSequence(text, Column) || os::SimpleUpperCase(text).find(pattern) != std::string::npos;
+  };
+  return FindIdentityTrigger(list, feeds, TriggerText, TriggerName);
 }
 
 bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column) {

@@ -28,8 +28,9 @@ struct TTrigg {
 // True when some text was read. Errors end the listing silently.
 [[nodiscard]] bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List);
 
-// True when an enabled trigger of the table fills Column (from a sequence or from the table's
-// maximum); its text and name are handed back. Errors give false.
+// True when an enabled trigger of the table fills Column (from a sequence or, in its code, by
+// SELECT NVL(MAX(<column>),0)... INTO it, under the same header rule); its text and name are
+// handed back. Errors give false.
 [[nodiscard]] bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
                                           std::string& TriggerName, const std::string& Column);
 [[nodiscard]] bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
@@ -43,14 +44,17 @@ struct TTrigg {
 // branch that such a row cannot reach; NEW maybe renamed by REFERENCING, with any blanks and line
 // breaks between the words. A text with its header (TRIGGER name ... BEGIN) counts only for a
 // BEFORE ... FOR EACH ROW trigger among whose events is INSERT and whose WHEN clause, if any, lets
-// such a row through.
+// such a row through, or for a compound trigger on INSERT whose BEFORE EACH ROW section does so.
 [[nodiscard]] bool OraTriggerFeedsColumnFromSequence(std::string_view TriggerText, const std::string& Column);
 // Oracle: the sequence (as the server holds its name) whose next value the trigger text gives
 // Column in the forms above; "" when none. A trigger feeding two columns names each one's own.
 [[nodiscard]] std::string OraTriggerSequenceOfColumn(std::string_view TriggerText, const std::string& Column);
 // Oracle: true when the trigger's body does no work but give Column a value: each statement
 // ":NEW.<column> := ...", "SELECT ... INTO :NEW.<column> FROM DUAL", NULL, or an IF holding only
-// such; a declaration, an exception handler or any other statement is other work.
+// such, calling no function but NVL, COALESCE, NVL2, DECODE and a sequence's NEXTVAL; a
+// declaration, an exception handler, a compound trigger, any other statement, and a reachable
+// change of the column on an UPDATE the trigger fires on (or a sequence taken on a DELETE) are
+// other work.
 [[nodiscard]] bool OraTriggerOnlyFeedsColumn(std::string_view TriggerText, const std::string& Column);
 // Oracle: true when the trigger's code (not its comments or literals) takes the next value of
 // Sequence, given as the server holds it, for whatever use.

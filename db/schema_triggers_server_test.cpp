@@ -136,6 +136,38 @@ TEST(SchemaTriggersServerTest, OracleDisabledTriggerFeedsNoColumn) {
   }
 }
 
+// The table's maximum feeds ID only as a sequence does: written in the code (not a comment) of an
+// enabled BEFORE row trigger on INSERT. A trigger that only reads the maximum after a delete, or
+// one that keeps the old form in a comment and gives only CREATED a value, feeds nothing. The
+// controls: the maximum given to ID before each row, and the same in lower case.
+TEST(SchemaTriggersServerTest, OracleMaximumFeedsOnlyFromTheCodeOfABeforeInsertRowTrigger) {
+  const struct {
+    const char* trigger;
+    bool fed;
+  } rows[] = {
+      {"CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n"
+       "  SELECT NVL(MAX(ID),0)+1 INTO :NEW.ID FROM T;\nEND;", true},  // control
+      {"CREATE TRIGGER TR_T_BI before insert on t for each row\nbegin\n"
+       "  select nvl(max(id),0)+1 into :new.id from t;\nend;", true},  // control
+      {"CREATE TRIGGER TR_T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n"
+       "  -- was: SELECT NVL(MAX(ID),0)+1 INTO :NEW.ID FROM T;\n  :NEW.CREATED := SYSDATE;\nEND;", false},
+      {"CREATE TRIGGER TR_T_AD AFTER DELETE ON T\nDECLARE\n  N NUMBER;\nBEGIN\n"
+       "  SELECT NVL(MAX(ID),0) INTO N FROM T;\n  UPDATE T_TOP SET TOP = N;\nEND;", false},
+      {"CREATE TRIGGER TR_T_BU BEFORE UPDATE ON T FOR EACH ROW\nBEGIN\n"
+       "  SELECT NVL(MAX(ID),0)+1 INTO :NEW.ID FROM T;\nEND;", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.trigger);
+    OraServer s;
+    dac::Connection& conn = s.conn;
+    conn.ExecSQL("CREATE TABLE T (ID NUMBER(10, 0), CREATED DATE)");
+    conn.ExecSQL("CREATE TABLE T_TOP (TOP NUMBER(10, 0))");
+    conn.ExecSQL(row.trigger);
+    std::string text, name;
+    EXPECT_EQ(FindOraIdentityTrigger(conn, "T", text, name, "ID"), row.fed);
+  }
+}
+
 // The table's triggers, enabled or not, each with its own source lines in order, every line
 // followed by CR LF (from the word TRIGGER, as the server keeps it); a table without triggers
 // gives none.

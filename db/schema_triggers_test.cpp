@@ -260,9 +260,35 @@ TEST(OraTriggerFeedsColumnFromSequence, OnlyABeforeRowTriggerOnInsertFeeds) {
     EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.header + body, "ID"), r.fed) << r.header;
 }
 
+// A compound trigger changes the new row in its BEFORE EACH ROW section, as a BEFORE row trigger
+// does: on INSERT that section feeds the column. The controls: the plain BEFORE row trigger, a
+// compound one whose only section runs after the row, and one that fires on UPDATE alone.
+TEST(OraTriggerFeedsColumnFromSequence, CompoundTriggerFeedsInItsBeforeEachRowSection) {
+  const std::string compound = "TRIGGER TR FOR INSERT ON T COMPOUND TRIGGER\n";
+  const struct {
+    std::string text;
+    bool fed;
+  } rows[] = {
+      {"TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;", true},  // control
+      {compound + "BEFORE EACH ROW IS BEGIN :NEW.ID := T_SEQ.NEXTVAL; END BEFORE EACH ROW;\nEND TR;", true},
+      {compound + "N NUMBER := 0;\nBEFORE STATEMENT IS BEGIN N := 1; END BEFORE STATEMENT;\n"
+                  "BEFORE EACH ROW IS BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END BEFORE EACH ROW;\nEND TR;",
+       true},
+      {"TRIGGER TR FOR UPDATE OR INSERT ON T COMPOUND TRIGGER\nBEFORE EACH ROW IS BEGIN IF :NEW.ID IS NULL THEN "
+       ":NEW.ID := T_SEQ.NEXTVAL; END IF; END BEFORE EACH ROW;\nEND TR;", true},
+      {compound + "AFTER EACH ROW IS BEGIN INSERT INTO LOG VALUES (T_SEQ.NEXTVAL); END AFTER EACH ROW;\nEND TR;",
+       false},  // control
+      {"TRIGGER TR FOR UPDATE ON T COMPOUND TRIGGER\nBEFORE EACH ROW IS BEGIN :NEW.ID := T_SEQ.NEXTVAL; "
+       "END BEFORE EACH ROW;\nEND TR;", false},  // control
+  };
+  for (const auto& r : rows) EXPECT_EQ(OraTriggerFeedsColumnFromSequence(r.text, "ID"), r.fed) << r.text;
+}
+
 // A trigger does nothing but feed the column when each statement gives that column, and no other,
 // a value (":=", SELECT ... INTO it alone FROM DUAL or SYS.DUAL), or is NULL, or an IF holding
-// only such. The controls: the plain forms, REFERENCING and an IF.
+// only such, calls nothing that may do more, and leaves the column alone on the other events it
+// fires on. The controls: the plain forms, REFERENCING, an IF, the allowed calls, and an UPDATE
+// kept out by NVL, INSERTING or WHEN.
 TEST(OraTriggerOnlyFeedsColumn, OnlyStatementsThatGiveTheColumnAValue) {
   const std::string head = "TRIGGER TR BEFORE INSERT ON T FOR EACH ROW\n";
   const struct {
@@ -281,6 +307,25 @@ TEST(OraTriggerOnlyFeedsColumn, OnlyStatementsThatGiveTheColumnAValue) {
       {head + "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM T; END;", false},
       {head + "DECLARE V NUMBER; BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;", false},
       {head + "BEGIN :NEW.ID := T_SEQ.NEXTVAL; EXCEPTION WHEN OTHERS THEN NULL; END;", false},
+      // A call other than NVL, COALESCE, NVL2, DECODE or the sequence's, in the value or the IF.
+      {head + "BEGIN :NEW.ID := NVL(:NEW.ID, DECODE(1, 1, QS.T_SEQ.NEXTVAL)); END;", true},  // control
+      {head + "BEGIN :NEW.ID := NVL(PKG.LOG(:NEW.ID), T_SEQ.NEXTVAL); END;", false},
+      {head + "BEGIN IF PKG.LOG(:NEW.ID) IS NULL THEN :NEW.ID := T_SEQ.NEXTVAL; END IF; END;", false},
+      {head + "BEGIN SELECT NEXT_ID INTO :NEW.ID FROM DUAL; END;", false},
+      // Another event the trigger fires on: the column changed on UPDATE, a number taken on DELETE.
+      {"TRIGGER TR BEFORE INSERT OR UPDATE ON T FOR EACH ROW BEGIN :NEW.ID := NVL(:NEW.ID, T_SEQ.NEXTVAL); END;",
+       true},  // control
+      {"TRIGGER TR BEFORE INSERT OR UPDATE ON T FOR EACH ROW BEGIN IF INSERTING THEN :NEW.ID := T_SEQ.NEXTVAL; "
+       "END IF; END;", true},  // control
+      {"TRIGGER TR BEFORE INSERT OR UPDATE ON T FOR EACH ROW WHEN (NEW.ID IS NULL) BEGIN :NEW.ID := T_SEQ.NEXTVAL; "
+       "END;", true},  // control
+      {"TRIGGER TR BEFORE INSERT OR UPDATE ON T FOR EACH ROW BEGIN :NEW.ID := T_SEQ.NEXTVAL; END;", false},
+      {"TRIGGER TR BEFORE UPDATE OF X OR INSERT ON T FOR EACH ROW BEGIN IF :NEW.ID > 0 OR :NEW.ID IS NULL THEN "
+       ":NEW.ID := T_SEQ.NEXTVAL; END IF; END;", false},
+      {"TRIGGER TR BEFORE INSERT OR DELETE ON T FOR EACH ROW BEGIN IF :NEW.ID IS NULL THEN :NEW.ID := "
+       "T_SEQ.NEXTVAL; END IF; END;", false},
+      {"TRIGGER TR FOR INSERT ON T COMPOUND TRIGGER\nBEFORE EACH ROW IS BEGIN :NEW.ID := T_SEQ.NEXTVAL; "
+       "END BEFORE EACH ROW;\nEND TR;", false},
   };
   for (const auto& r : rows) EXPECT_EQ(OraTriggerOnlyFeedsColumn(r.text, "ID"), r.only) << r.text;
 }

@@ -1811,6 +1811,44 @@ TEST(UpdateScriptServer, OracleDisabledTriggerWithOtherWorkStaysOff) {
   }();
 }
 
+// A disabled trigger that gives ID the sequence's value on UPDATE as well renumbers every row an
+// update touches once switched on: that is other work than feeding the counter, so the script
+// leaves it off and the counter gets a trigger of its own. After the script a row written without
+// ID gets one. The controls: the same trigger on INSERT alone, which the script may switch on, and
+// one whose IF keeps a row with an ID out.
+TEST(UpdateScriptServer, OracleDisabledTriggerThatAlsoFiresOnUpdateStaysOff) {
+  const std::string assigned = "BEGIN :new.ID := T_ID_SEQ.NEXTVAL; END;";
+  const std::string ifNull = "BEGIN IF :new.ID IS NULL THEN :new.ID := T_ID_SEQ.NEXTVAL; END IF; END;";
+  const struct {
+    const char* events;
+    const std::string& body;
+    const char* status;  // of T_ID_TRG_I after the script
+  } rows[] = {
+      {"INSERT", assigned, "ENABLED"},  // control
+      {"INSERT OR UPDATE", ifNull, "ENABLED"},  // control
+      {"INSERT OR UPDATE", assigned, "DISABLED"},
+      {"UPDATE OF NAME OR INSERT", assigned, "DISABLED"},
+  };
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(std::string(r.events) + ": " + r.body);
+    dac::TestServer server("Ora", "version 11.2.0.4.0\nuser QS\n"
+                                  "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), "
+                                  "CONSTRAINT PK_T PRIMARY KEY (ID))\nCREATE SEQUENCE T_ID_SEQ\n"
+                                  "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE " + std::string(r.events) +
+                                  " ON T FOR EACH ROW\n " + r.body + "\nALTER TRIGGER T_ID_TRG_I DISABLE\n");
+    server.Install();
+    const ScriptRun run = WriteCounterScript();
+    ASSERT_EQ(run.write, 0) << run.error;
+    ASSERT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+    dac::Connection conn(kOraConn);
+    conn.Open();
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'T_ID_TRG_I'").AsString(), r.status)
+        << run.script;
+    conn.ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
+    EXPECT_EQ(FirstValue(server, "T", "ID"), "1") << run.script;
+  }();
+}
+
 // The script feeds a counter on Oracle 11 unless an enabled trigger feeds that very column for a
 // row arriving without it: another insert trigger (feeding X), or one whose WHEN keeps such a row
 // out, feeds nothing, and the trigger made never takes a name another trigger holds (of this

@@ -3003,6 +3003,42 @@ TEST(TestServerRows, DisabledTriggersAndWhenClausesFeedOnlyTheirRows) {
   }
 }
 
+// A compound trigger on INSERT runs its BEFORE EACH ROW section for each row, after its WHEN
+// clause; one with any other section is beyond this server and refuses the insert. The controls:
+// the section guarded by IF, and a compound trigger on UPDATE alone, which fires on no insert.
+TEST(TestServerRows, OracleRunsACompoundTriggersBeforeEachRowSection) {
+  const std::string head = "CREATE OR REPLACE TRIGGER TR_T FOR INSERT ON T";
+  const std::string section = " COMPOUND TRIGGER\nBEFORE EACH ROW IS BEGIN :NEW.ID := S.NEXTVAL; END BEFORE EACH ROW;\n";
+  struct Row {
+    std::string trigger;
+    std::vector<std::string> expected;  // ID of the rows: without, 100; empty when refused
+  };
+  const Row rows[] = {
+      {head + " COMPOUND TRIGGER BEFORE EACH ROW IS BEGIN IF :NEW.ID IS NULL THEN :NEW.ID := S.NEXTVAL; END IF; "
+              "END BEFORE EACH ROW; END TR_T;", {"1", "100"}},  // control
+      {"CREATE OR REPLACE TRIGGER TR_T FOR UPDATE ON T" + section + "END;", {"~", "100"}},  // control
+      {head + section + "END TR_T;", {"1", "2"}},
+      {head + " WHEN (NEW.ID IS NULL)" + section + "END;", {"1", "100"}},
+      {head + section + "AFTER STATEMENT IS BEGIN NULL; END AFTER STATEMENT;\nEND TR_T;", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.trigger);
+    TestServer server("Ora", "version 11.2.0.4.0\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    for (const std::string& statement : {std::string("CREATE TABLE T (ID NUMBER(10), A NUMBER(10))"),
+                                         std::string("CREATE SEQUENCE S"), r.trigger})
+      ASSERT_EQ(Outcome(*conn, statement), "accepted") << statement;
+    const std::string inserted = Outcome(*conn, "INSERT INTO T (A) VALUES (1)");
+    if (r.expected.empty()) {
+      EXPECT_NE(inserted.find("its sections"), std::string::npos) << inserted;
+      continue;
+    }
+    ASSERT_EQ(inserted, "accepted");
+    ASSERT_EQ(Outcome(*conn, "INSERT INTO T (ID, A) VALUES (100, 2)"), "accepted");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT ID FROM T")), r.expected);
+  }
+}
+
 // A CHECK made again from the text SQL Server keeps of it (CONVERT([nvarchar](10),...), CAST(...
 // AS [int]), N'...', numbers in parentheses) is taken and kept as the same text; where the
 // condition is one this server judges, the rows are held as by the one first written (547 for

@@ -203,9 +203,10 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
     // CREATE [OR REPLACE] TRIGGER name timing event [OR event ...] ON table
     while (!c.AtEnd() && !c.Take("TRIGGER")) c.Skip();
     c.Name();
-    bool before = false, on_insert = false;
+    bool before = false, on_insert = false, compound = false;
     if (oracle) {
-      before = c.Take("BEFORE");
+      // FOR: a compound trigger, of which only a lone BEFORE EACH ROW section is run.
+      before = c.Take("BEFORE") || (compound = c.Take("FOR"));
       if (!before && !c.Take("AFTER") && !c.TakeAll({"INSTEAD", "OF"})) throw refuse("its timing");
     } else if (c.Take("ON")) {
       c.Name();
@@ -232,9 +233,16 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
     c.Name();
     // REFERENCING NEW AS n names the new row n.
     const std::string new_row = ReadOracleTrigger(trigger.text).new_name;
+    // A compound trigger's clauses end at WHEN or COMPOUND, a row trigger's at FOR EACH ROW.
+    const auto clauses_end = [&] {
+      const size_t at = c.pos();
+      const bool end = compound ? c.Take("WHEN") || c.Take("COMPOUND") : c.TakeAll({"FOR", "EACH", "ROW"});
+      if (compound || !end) c.set_pos(at);
+      return end;
+    };
     if (c.Take("REFERENCING"))
-      while (!c.AtEnd() && !c.TakeAll({"FOR", "EACH", "ROW"})) c.Skip();
-    else if (!c.TakeAll({"FOR", "EACH", "ROW"}))
+      while (!c.AtEnd() && !clauses_end()) c.Skip();
+    else if (!clauses_end())
       throw refuse("its body");
     // :NEW.column (NEW.column in the WHEN clause), its position in the row.
     auto new_column = [&](bool colon = true) -> size_t {
@@ -254,6 +262,7 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
       if (!c.Take("NULL") || !c.Take(")")) throw refuse("its WHEN clause");
       fires = row[column].IsNull() != negated;
     }
+    if (compound && !c.TakeAll({"COMPOUND", "TRIGGER", "BEFORE", "EACH", "ROW", "IS"})) throw refuse("its sections");
     if (!c.Take("BEGIN")) throw refuse("its body");
     // SELECT seq.NEXTVAL INTO :NEW.c FROM [SYS.]DUAL;  or  :NEW.c := seq.NEXTVAL;
     auto assignment = [&](bool run) {
@@ -291,6 +300,13 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
       } else {
         assignment(fires);
       }
+    }
+    // END BEFORE EACH ROW; END [name]: any other section is beyond this server.
+    if (compound) {
+      bool whole = c.TakeAll({"BEFORE", "EACH", "ROW", ";", "END"});
+      if (whole && c.Peek() != nullptr && c.Peek()->kind != Token::kPunct) c.Name();
+      c.Take(";");
+      if (!whole || !c.AtEnd()) throw refuse("its sections");
     }
   }
 }
