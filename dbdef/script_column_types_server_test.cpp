@@ -380,6 +380,31 @@ TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
   }
 }
 
+// A default the new type would round is no default of that type: it is dropped and named, as
+// one that does not convert is; a whole number goes over as it is. On every server.
+TEST(ScriptColumnTypes, ADefaultTheNewTypeWouldRoundIsDropped) {
+  struct Row {
+    const char* fallback;  // the default on the server
+    bool dropped;
+  };
+  const Row rows[] = {{"1.5", true}, {"2", false}};
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " DEFAULT " + r.fallback);
+      const std::string col = ora ? std::string("A_COL NUMBER(5, 2) DEFAULT ") + r.fallback
+                                  : std::string("A_COL DECIMAL(5, 2) CONSTRAINT DF_T_A_COL DEFAULT ") + r.fallback;
+      const Outcome run = WriteAndRun(s, Definition(ftInteger, ""),
+                                      std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, " +
+                                          col + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, 2)"});
+      EXPECT_EQ(run.text.find(std::string("-- The default ")) != std::string::npos, r.dropped) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.value, "2");
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
