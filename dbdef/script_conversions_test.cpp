@@ -65,7 +65,7 @@ TEST(ScriptConversions, EachPairOfTypesConvertsAsTheServerDocuments) {
       {TDBSystem::kOracle, "CLOB", "DATE", "TO_DATE(TO_CHAR(C), 'YYYY-MM-DD HH24:MI:SS')"},
       {TDBSystem::kOracle, "DATE", "VARCHAR2(19)", "TO_CHAR(C, 'YYYY-MM-DD HH24:MI:SS')"},
       {TDBSystem::kOracle, "NUMBER", "DATE", kNone},
-      {TDBSystem::kOracle, "NUMBER", "NVARCHAR2(30)", "TO_NCHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')"},
+      {TDBSystem::kOracle, "NUMBER", "NVARCHAR2(30)", "REGEXP_REPLACE(TO_NCHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,'''), '^(-?)\\.', '\\10.')"},
       {TDBSystem::kOracle, "NUMBER", "BLOB", kNone},
       {TDBSystem::kOracle, "BLOB", "VARCHAR2(100)", "UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(C, 100, 1))"},
       {TDBSystem::kOracle, "BLOB", "VARCHAR2(4000)", "UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(C, 2000, 1))"},
@@ -377,7 +377,7 @@ TEST(ScriptConversions, ConversionsThatChangeValuesAreNamedOrWrittenWhole) {
     const char* plain;  // the conversion without a style or a cut
     bool changes;       // whether the plain form gives back another value
   };
-  const char* toChar = "TO_CHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')";
+  const char* toChar = "REGEXP_REPLACE(TO_CHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,'''), '^(-?)\\.', '\\10.')";
   const Row rows[] = {
       {TDBSystem::kMSSQL, "FLOAT", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
       {TDBSystem::kMSSQL, "REAL", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
