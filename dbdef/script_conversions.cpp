@@ -252,6 +252,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
       if (IsCharKind(n) || IsClobKind(n)) return conv(W, nullIfEmpty());
       return std::nullopt;
     case Kind::kDate:
+      // A time alone holds no date and a date no time: no value goes over.
+      if ((now.word == "TIME" && wanted.word == "DATE") || (now.word == "DATE" && wanted.word == "TIME")) return std::nullopt;
       if (n == Kind::kDate) return C;
       if (IsCharKind(n) || IsClobKind(n)) return conv(W, nullIfEmpty(), "120");
       return std::nullopt;
@@ -1001,6 +1003,7 @@ bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
     return false;
   auto laterDate = [&](const TypeText& t) { return word(t, {"DATE", "TIME", "DATETIME2", "DATETIMEOFFSET"}); };
   if ((n == Kind::kNumber && laterDate(wanted)) || (laterDate(now) && w == Kind::kNumber)) return false;
+  if ((now.word == "TIME" && wanted.word == "DATE") || (now.word == "DATE" && wanted.word == "TIME")) return false;
   // Explicit only: a text into bytes (257), a date into a number or bytes.
   if ((text && toBytes) || (n == Kind::kDate && (w == Kind::kNumber || toBytes))) return false;
   // A time alone is written alike under every setting: it alters in place.

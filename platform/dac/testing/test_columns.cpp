@@ -242,6 +242,8 @@ int SqlServerConversion(const std::string& from, const std::string& to, bool exp
   if ((f == Family::kChar && from[0] == 'N' && g == Family::kImage) || (f == Family::kBinary && Is(to, {"FLOAT", "REAL"})) ||
       (f == Family::kNumber && later_date(to)) || (later_date(from) && g == Family::kNumber))
     return none;
+  // A time alone has no date, a date no time: neither converts into the other.
+  if ((from == "TIME" && to == "DATE") || (from == "DATE" && to == "TIME")) return none;
   switch (f) {
     case Family::kChar:
       return !explicit_call && (g == Family::kBinary || g == Family::kImage) ? 257 : 0;
@@ -660,6 +662,8 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       return kept(dt);
     }
     if (v.type() != ValueType::kText) return v;
+    // A time alone becomes that time of 1900-01-01.
+    if (!oracle && from == "TIME") return kept(SqlServerDate(version, "1900-01-01 " + text, t, "NVARCHAR").AsDateTime());
     if (!oracle) return kept(SqlServerDate(version, text, t, from).AsDateTime());
     if (!ParseDateTimeText(text, dt))
       throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
