@@ -337,5 +337,74 @@ TEST(ScriptColumnTypes, OracleBinaryFloatingColumnsChangeThroughANewColumn) {
   }
 }
 
+// A column whose type cannot hold every value of the definition's field type is a drift the
+// script mends: a single-precision REAL or BINARY_FLOAT under an Int32 (16777217 rounds), a
+// double under an Int64 (beyond 2^53), a TIME under a date, a DATE under a time. Each beside a
+// column that holds them all (no drift) or a wider drift the comparison already sees.
+TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
+  struct Row {
+    int server;  // into kServers
+    const char* now;
+    TFieldType type;
+    const char* value;
+    bool drift;
+  };
+  const Row rows[] = {
+      {0, "REAL", ftFloat, "5", true},
+      {0, "REAL", ftInteger, "5", true},
+      {1, "REAL", ftInteger, "5", true},
+      {1, "FLOAT", ftInteger, "5", false},
+      {1, "FLOAT", ftLargeint, "5", true},
+      {1, "DATE", ftDateTime, "'2024-01-02'", true},
+      {1, "TIME", ftDateTime, "'03:04:05'", true},
+      {1, "TIME", ftDate, "'03:04:05'", true},
+      {1, "DATE", ftTime, "'2024-01-02'", true},
+      {2, "BINARY_FLOAT", ftFloat, "5", true},
+      {2, "BINARY_FLOAT", ftInteger, "5", true},
+      {3, "BINARY_FLOAT", ftInteger, "5", true},
+      {3, "BINARY_DOUBLE", ftInteger, "5", false},
+      {3, "BINARY_DOUBLE", ftLargeint, "5", true},
+      {3, "NUMBER(10)", ftInteger, "5", false},
+  };
+  for (const Row& r : rows) {
+    const Server& s = kServers[r.server];
+    const bool ora = std::string(s.driver) == "Ora";
+    SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + r.now + " under " +
+                 FieldTypeName(r.type));
+    const Outcome run = WriteAndRun(s, Definition(r.type, ""),
+                                    std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " +
+                                        r.now + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                    {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.value + ")"});
+    EXPECT_EQ(run.text.find("A_COL") != std::string::npos, r.drift) << run.text;
+    EXPECT_EQ(run.refused, "") << run.text;
+  }
+}
+
+// A default the new type would round is no default of that type: it is dropped and named, as
+// one that does not convert is; a whole number goes over as it is. On every server.
+TEST(ScriptColumnTypes, ADefaultTheNewTypeWouldRoundIsDropped) {
+  struct Row {
+    const char* fallback;  // the default on the server
+    bool dropped;
+  };
+  const Row rows[] = {{"1.5", true}, {"2", false}};
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " DEFAULT " + r.fallback);
+      const std::string col = ora ? std::string("A_COL NUMBER(5, 2) DEFAULT ") + r.fallback
+                                  : std::string("A_COL DECIMAL(5, 2) CONSTRAINT DF_T_A_COL DEFAULT ") + r.fallback;
+      const Outcome run = WriteAndRun(s, Definition(ftInteger, ""),
+                                      std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, " +
+                                          col + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, 2)"});
+      EXPECT_EQ(run.text.find(std::string("-- The default ")) != std::string::npos, r.dropped) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.value, "2");
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
+

@@ -132,7 +132,7 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     case Kind::kChars:
     case Kind::kNChars:
       // A text narrower than the type's widest number: the rows there decide (the too-long check).
-      if (n == Kind::kNumber) return toChar + "(" + C + ", 'TM9', " + kOraNumbers + ")";
+      if (n == Kind::kNumber) return OracleNumberText(C, wide);
       if (n == Kind::kDate) return toChar + "(" + C + ", " + kDateFormat + ")";
       if (IsCharKind(n)) return toChar + "(" + C + ")";
       if (IsClobKind(n)) return toChar + "(DBMS_LOB.SUBSTR(" + C + ", " + std::to_string(OraTextChars(wanted.length)) + ", 1))";
@@ -144,7 +144,7 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     case Kind::kClob:
     case Kind::kNClob: {
       const std::string lob = wide ? "TO_NCLOB" : "TO_CLOB";
-      if (n == Kind::kNumber) return lob + "(" + toChar + "(" + C + ", 'TM9', " + kOraNumbers + "))";
+      if (n == Kind::kNumber) return lob + "(" + OracleNumberText(C, wide) + ")";
       if (n == Kind::kDate) return lob + "(" + toChar + "(" + C + ", " + kDateFormat + "))";
       if (IsCharKind(n) || IsClobKind(n)) return lob + "(" + C + ")";
       if (n == Kind::kRaw) return lob + "(UTL_RAW.CAST_TO_VARCHAR2(" + C + "))";
@@ -252,6 +252,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
       if (IsCharKind(n) || IsClobKind(n)) return conv(W, nullIfEmpty());
       return std::nullopt;
     case Kind::kDate:
+      // A time alone holds no date and a date no time: no value goes over.
+      if ((now.word == "TIME" && wanted.word == "DATE") || (now.word == "DATE" && wanted.word == "TIME")) return std::nullopt;
       if (n == Kind::kDate) return C;
       if (IsCharKind(n) || IsClobKind(n)) return conv(W, nullIfEmpty(), "120");
       return std::nullopt;
@@ -587,6 +589,11 @@ std::optional<std::string> ConvertedColumnValue(TDBSystem System, const std::str
   return MSSQLConverted(C, now, wanted, os::AsciiUpper(std::string(os::Trim(Wanted))), ServerVersion);
 }
 
+std::string OracleNumberText(const std::string& C, bool National) {
+  return "REGEXP_REPLACE(" + std::string(National ? "TO_NCHAR(" : "TO_CHAR(") + C + ", 'TM9', " + kOraNumbers +
+         "), '^(-?)\\.', '\\10.')";
+}
+
 std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted, uint64_t ServerVersion) {
   const TTypeFamily family = DialectOf(System).type_family;
   const TypeText now = Parse(family, Now), wanted = Parse(family, Wanted);
@@ -681,10 +688,13 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
   };
   auto rawFits = [&](size_t hexDigits) { return w != Kind::kRaw || wanted.length <= 0 || (hexDigits + 1) / 2 <= static_cast<size_t>(wanted.length); };
   switch (w) {
-    case Kind::kNumber:
-      if (number && NumberTextFits(family, value, wanted, true)) return value;
-      if (text && NumberTextFits(family, std::string(os::Trim(*text)), wanted, true)) return std::string(os::Trim(*text));
+    case Kind::kNumber: {
+      // A default the type would round or cut is another default: it goes by the rule the
+      // column's values go by.
+      const std::string n = number ? value : text ? std::string(os::Trim(*text)) : std::string();
+      if (IsNumberLiteral(n) && NumberValueKept(System, n, Wanted)) return n;
       return std::nullopt;
+    }
     case Kind::kChars:
     case Kind::kNChars:
     case Kind::kClob:
@@ -695,8 +705,8 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
       return std::nullopt;
     case Kind::kDate:
       if (IsDateFunction(upper)) return value;
-      // The server converts the default into the column's type itself: DATE drops a time.
-      if (text && DateTextFits(family, *text, wanted, true))
+      // A time DATE would drop, or a fraction the type rounds, is another default.
+      if (text && DateTextFits(family, *text, wanted))
         return family == TTypeFamily::kOracle ? "TO_DATE(" + dac::SqlStringLiteral(*text) + ", " + kDateFormat + ")"
                                               : "CONVERT(" + std::string(wanted.word == "TIME" ? "TIME" : "DATETIME") +
                                                     ", " + dac::SqlStringLiteral(*text) + ", 120)";
@@ -993,6 +1003,7 @@ bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
     return false;
   auto laterDate = [&](const TypeText& t) { return word(t, {"DATE", "TIME", "DATETIME2", "DATETIMEOFFSET"}); };
   if ((n == Kind::kNumber && laterDate(wanted)) || (laterDate(now) && w == Kind::kNumber)) return false;
+  if ((now.word == "TIME" && wanted.word == "DATE") || (now.word == "DATE" && wanted.word == "TIME")) return false;
   // Explicit only: a text into bytes (257), a date into a number or bytes.
   if ((text && toBytes) || (n == Kind::kDate && (w == Kind::kNumber || toBytes))) return false;
   // A time alone is written alike under every setting: it alters in place.

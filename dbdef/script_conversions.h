@@ -22,6 +22,11 @@ namespace lorvik {
                                                               const std::string& Now, const std::string& Wanted,
                                                               uint64_t ServerVersion = 0);
 
+// Oracle's text of the number C as the program writes numbers: the fewest characters, "." whatever
+// the session's settings, and the zero before the point TO_CHAR leaves out (0.5, -0.25). National:
+// TO_NCHAR's.
+[[nodiscard]] std::string OracleNumberText(const std::string& C, bool National = false);
+
 // Why values of the conversion of Now into Wanted may come back cut (empty when they come back
 // whole), for the comment the script writes.
 [[nodiscard]] std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted,

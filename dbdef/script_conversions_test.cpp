@@ -65,7 +65,7 @@ TEST(ScriptConversions, EachPairOfTypesConvertsAsTheServerDocuments) {
       {TDBSystem::kOracle, "CLOB", "DATE", "TO_DATE(TO_CHAR(C), 'YYYY-MM-DD HH24:MI:SS')"},
       {TDBSystem::kOracle, "DATE", "VARCHAR2(19)", "TO_CHAR(C, 'YYYY-MM-DD HH24:MI:SS')"},
       {TDBSystem::kOracle, "NUMBER", "DATE", kNone},
-      {TDBSystem::kOracle, "NUMBER", "NVARCHAR2(30)", "TO_NCHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')"},
+      {TDBSystem::kOracle, "NUMBER", "NVARCHAR2(30)", "REGEXP_REPLACE(TO_NCHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,'''), '^(-?)\\.', '\\10.')"},
       {TDBSystem::kOracle, "NUMBER", "BLOB", kNone},
       {TDBSystem::kOracle, "BLOB", "VARCHAR2(100)", "UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(C, 100, 1))"},
       {TDBSystem::kOracle, "BLOB", "VARCHAR2(4000)", "UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(C, 2000, 1))"},
@@ -145,11 +145,19 @@ TEST(ScriptConversions, DefaultsFollowTheirColumnOnlyWhereTheyFitTheNewType) {
       {TDBSystem::kOracle, "SYSDATE", "VARCHAR2(20)", kNone},
       {TDBSystem::kOracle, "'2024-01-02'", "DATE", "TO_DATE('2024-01-02', 'YYYY-MM-DD HH24:MI:SS')"},
       {TDBSystem::kOracle, "'x'", "BLOB", kNone},
-      // A default beyond the type's range or on a day its month lacks does not fit either.
+      // A default beyond the type's range, one the type would round, or on a day its month lacks
+      // does not fit either; a zero the type drops changes nothing.
       {TDBSystem::kMSSQL, "((40000))", "SMALLINT", kNone},
-      {TDBSystem::kMSSQL, "((1.5))", "INT", "1.5"},
+      {TDBSystem::kMSSQL, "((1.5))", "INT", kNone},
+      {TDBSystem::kMSSQL, "((2.0))", "INT", "2.0"},
       {TDBSystem::kMSSQL, "((123456.789))", "DECIMAL(5, 2)", kNone},
-      {TDBSystem::kMSSQL, "((123.456))", "DECIMAL(5, 2)", "123.456"},
+      {TDBSystem::kMSSQL, "((123.456))", "DECIMAL(5, 2)", kNone},
+      {TDBSystem::kMSSQL, "((123.45))", "DECIMAL(5, 2)", "123.45"},
+      {TDBSystem::kMSSQL, "((0.1234567))", "REAL", "0.1234567"},
+      {TDBSystem::kMSSQL, "((0.12345678))", "REAL", kNone},
+      {TDBSystem::kMSSQL, "('1.5')", "INT", kNone},
+      {TDBSystem::kOracle, "1.25", "NUMBER(5, 1)", kNone},
+      {TDBSystem::kOracle, "1.2", "NUMBER(5, 1)", "1.2"},
       {TDBSystem::kMSSQL, "('2024-02-30')", "DATETIME", kNone},
       {TDBSystem::kOracle, "999.999", "NUMBER(5, 2)", kNone},
       {TDBSystem::kOracle, "'2023-02-29'", "DATE", kNone},
@@ -377,7 +385,7 @@ TEST(ScriptConversions, ConversionsThatChangeValuesAreNamedOrWrittenWhole) {
     const char* plain;  // the conversion without a style or a cut
     bool changes;       // whether the plain form gives back another value
   };
-  const char* toChar = "TO_CHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')";
+  const char* toChar = "REGEXP_REPLACE(TO_CHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,'''), '^(-?)\\.', '\\10.')";
   const Row rows[] = {
       {TDBSystem::kMSSQL, "FLOAT", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
       {TDBSystem::kMSSQL, "REAL", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
@@ -639,9 +647,10 @@ TEST(ScriptConversions, TextValuesTheWantedTypeWouldChangeDoNotConvert) {
     EXPECT_EQ(TextValueConverts(system, value, type), converts) << "'" << value << "' -> " << type;
 }
 
-// Where the server converts a text itself (a condition's, a default's) it takes what it rounds
-// or cuts: such texts keep their check and default. What it refuses ("5." under INT, blanks on
-// Oracle, no time for TIME) does not come back.
+// Where the server converts a condition's text itself it takes what it rounds or cuts: such
+// texts keep their check. What it refuses ("5." under INT, blanks on Oracle, no time for TIME)
+// does not come back. A default goes by the rule of the column's values: a time DATE drops is
+// another default.
 TEST(ScriptConversions, TextsTheServerConvertsItselfFollowItsRules) {
   const TDBSystem ss = TDBSystem::kMSSQL, ora = TDBSystem::kOracle;
   const std::tuple<TDBSystem, const char*, const char*, bool> checks[] = {
@@ -656,7 +665,8 @@ TEST(ScriptConversions, TextsTheServerConvertsItselfFollowItsRules) {
     EXPECT_EQ(again.how != CheckAgain::How::kNot, kept) << condition << " -> " << type << ": " << again.why;
   }
   const std::tuple<const char*, const char*, const char*> defaults[] = {
-      {"('2024-01-02 03:04:05')", "DATE", "CONVERT(DATETIME, '2024-01-02 03:04:05', 120)"},
+      {"('2024-01-02 03:04:05')", "DATE", "(none)"},
+      {"('2024-01-02')", "DATE", "CONVERT(DATETIME, '2024-01-02', 120)"},
       {"('03:04:05')", "TIME", "CONVERT(TIME, '03:04:05', 120)"},
       {"('abc')", "TIME", "(none)"},
       {"('2024-01-02 03:04:05')", "DATETIME", "CONVERT(DATETIME, '2024-01-02 03:04:05', 120)"},

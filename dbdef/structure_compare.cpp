@@ -470,21 +470,45 @@ namespace {
   }
 }
 
-// Whether the column there holds not every value of the wanted type though both are written
-// alike: a NUMBER or DECIMAL with fewer digits before the point than the wanted integer's widest
-// value or creation's type for a currency, or under a floating number; REAL under a DOUBLE; a
-// date without a time, or SMALLDATETIME (whole minutes), under a date with one.
+// The whole decimal digits every value of which a floating type holds exactly: 7 in single
+// precision, 15 in double, an Oracle FLOAT(b) b bits' worth; 0 for a type that is not one.
+[[nodiscard]] int FloatWholeDigits(int DataType, int Prec) {
+  if (DataType == dac::dtSingle) return 7;
+  if (DataType != dac::dtDouble && DataType != dac::dtExtended) return 0;
+  return Prec > 0 && Prec < 53 ? Prec * 30103 / 100000 : 15;
+}
+
+// Whether the column there holds not every value of the wanted type, though the comparison of
+// sizes or written types would take it: a NUMBER or DECIMAL with fewer digits before or after the
+// point than the wanted number, or under a floating number; a floating type under an integer or
+// currency of more digits than it keeps (REAL under an Int32, a double under an Int64), under a
+// wider floating type or a number of more digits; an integer under a number with a fraction; a
+// date without a time, or SMALLDATETIME (whole minutes), under a date with one; a time alone
+// under a date, a date under a time.
 [[nodiscard]] bool NarrowerThanWanted(const CopyDataFields_Rec_t& R) {
   const int s = R.SourceType, d = R.DestType;
+  const bool sourceFloating = s == dac::dtSingle || s == dac::dtDouble || s == dac::dtExtended;
+  const bool sourceBcd = s == dac::dtBCD || s == dac::dtFmtBCD;
   if ((d == dac::dtBCD || d == dac::dtFmtBCD) && R.DestPrec > 0) {
     if (const int digits = IntegerDigits(s); digits > 0) return R.DestPrec - R.DestScale < digits;
     // Creation writes a CURRENCY column as NUMBER(18, 4) (DECIMAL(18, 4)): that type fits it.
     if (s == dac::dtCurrency) return R.DestPrec - R.DestScale < 14 || R.DestScale < 4;
-    return s == dac::dtSingle || s == dac::dtDouble || s == dac::dtExtended;
+    if (sourceBcd && R.SourcePrec > 0)
+      return R.DestPrec - R.DestScale < R.SourcePrec - R.SourceScale || R.DestScale < R.SourceScale;
+    return sourceFloating;
   }
-  if (d == dac::dtSingle) return s == dac::dtDouble || s == dac::dtExtended;
+  if (const int kept = FloatWholeDigits(d, R.DestPrec); kept > 0) {
+    if (const int digits = IntegerDigits(s); digits > 0) return digits > kept;
+    if (s == dac::dtCurrency) return 18 > kept;  // creation's 18 digits
+    if (sourceBcd && R.SourcePrec > 0) return R.SourcePrec > kept;
+    return sourceFloating && FloatWholeDigits(s, 0) > kept;
+  }
+  if (IntegerDigits(d) > 0 && d != dac::dtBoolean)
+    return sourceFloating || s == dac::dtCurrency || (sourceBcd && R.SourceScale > 0);
+  if (s == dac::dtTime) return d == dac::dtDate;
+  if (s == dac::dtDate) return d == dac::dtTime;
   if (s != dac::dtDateTime && s != dac::dtDateTimeStamp) return false;
-  return d == dac::dtDate || os::EqualsNoCase(R.DestTypeName, "smalldatetime");
+  return d == dac::dtDate || d == dac::dtTime || os::EqualsNoCase(R.DestTypeName, "smalldatetime");
 }
 
 }  // namespace

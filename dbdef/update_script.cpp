@@ -299,7 +299,7 @@ struct TypeLength {
     else if (is({"RAW"})) select = max("UTL_RAW.LENGTH(" + Column + ")");
     else if (is({"BLOB"})) select = max("DBMS_LOB.GETLENGTH(" + Column + ")");
     else if (is({"CLOB", "NCLOB"})) select = max("DBMS_LOB.GETLENGTH(" + Column + ")");
-    else if (is({"NUMBER", "FLOAT", "INTEGER"})) select = max(length + "(TO_CHAR(" + Column + ", 'TM9'))");
+    else if (is({"NUMBER", "FLOAT", "INTEGER"})) select = max(length + "(" + OracleNumberText(Column) + ")");
     else if (Bytes && is({Ora().wide_text_type, "NCHAR"})) select = max("LENGTHB(TO_CHAR(" + Column + "))");
     else select = max(length + "(" + Column + ")");
   } else {

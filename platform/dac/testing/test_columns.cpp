@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <regex>
 
 #include "platform/dac/testing/test_server_state.h"
 #include "platform/os/calendar.h"
@@ -241,6 +242,8 @@ int SqlServerConversion(const std::string& from, const std::string& to, bool exp
   if ((f == Family::kChar && from[0] == 'N' && g == Family::kImage) || (f == Family::kBinary && Is(to, {"FLOAT", "REAL"})) ||
       (f == Family::kNumber && later_date(to)) || (later_date(from) && g == Family::kNumber))
     return none;
+  // A time alone has no date, a date no time: neither converts into the other.
+  if ((from == "TIME" && to == "DATE") || (from == "DATE" && to == "TIME")) return none;
   switch (f) {
     case Family::kChar:
       return !explicit_call && (g == Family::kBinary || g == Family::kImage) ? 257 : 0;
@@ -671,6 +674,8 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       return kept(dt);
     }
     if (v.type() != ValueType::kText) return v;
+    // A time alone becomes that time of 1900-01-01.
+    if (!oracle && from == "TIME") return kept(SqlServerDate(version, "1900-01-01 " + text, t, "NVARCHAR").AsDateTime());
     if (!oracle) return kept(SqlServerDate(version, text, t, from).AsDateTime());
     if (!ParseDateTimeText(text, dt))
       throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
@@ -1758,7 +1763,7 @@ class RowReader {
         "GETDATE", "GETUTCDATE", "SYSDATETIME", "TO_DATE", "TO_TIMESTAMP", "TO_CHAR", "TO_NCHAR", "TO_CLOB", "TO_NCLOB",
         "TO_NUMBER", "TO_BLOB", "HEXTORAW", "RAWTOHEX", "TO_LOB", "UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_NVARCHAR2",
         "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR", "NLS_CHARSET_ID", "DATALENGTH", "LEN", "REPLACE", "LENGTH", "LENGTHB",
-        "DBMS_LOB.GETLENGTH", "UTL_RAW.LENGTH", "UPPER", "LOWER", "NEWID", "NULLIF"};
+        "DBMS_LOB.GETLENGTH", "UTL_RAW.LENGTH", "UPPER", "LOWER", "NEWID", "NULLIF", "REGEXP_REPLACE"};
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view f) { return name == f; })) {
       SkipToClose();
       return {};
@@ -1816,6 +1821,33 @@ class RowReader {
                       text.replace(at, search.size(), replacement);
                     return Value(text);
                   });
+    }
+    if (name == "REGEXP_REPLACE") {
+      // Oracle's REGEXP_REPLACE(text, pattern[, replacement]) with a literal POSIX extended
+      // pattern and replacement: every match replaced, \1 to \9 naming the pattern's groups.
+      const std::optional<std::string> pattern = text_arg(1);
+      if (!ora || !pattern || args.size() > 3 || (args.size() == 3 && args[2].kind != Expr::kConst) ||
+          OracleKind(from) != "CHAR")
+        return {};
+      std::string format;  // the replacement in std::regex's $n form
+      const std::string replacement = text_arg(2).value_or("");
+      for (size_t i = 0; i < replacement.size(); ++i) {
+        const char ch = replacement[i];
+        if (ch == '\\' && i + 1 < replacement.size()) {
+          const char next = replacement[++i];
+          format += next >= '1' && next <= '9' ? std::string("$") + next : next == '$' ? std::string("$$") : std::string(1, next);
+        } else {
+          format += ch == '$' ? std::string("$$") : std::string(1, ch);
+        }
+      }
+      std::regex re;
+      try {
+        re = std::regex(*pattern, std::regex::extended);
+      } catch (const std::regex_error&) {
+        throw TestServerState::NotModelled("the regular expression " + *pattern);
+      }
+      return Call(std::move(args[0]), IsNational(from) ? "NVARCHAR2" : "VARCHAR2",
+                  [re, format](const Value& v) { return Value(std::regex_replace(v.AsString(), re, format)); });
     }
     if (name == "UPPER" || name == "LOWER") {
       // SQL Server's UPPER and LOWER take what converts implicitly to a VARCHAR: no TEXT, NTEXT or
@@ -1875,13 +1907,21 @@ class RowReader {
     }
     if (name == "TO_CHAR" || name == "TO_NCHAR" || name == "TO_CLOB" || name == "TO_NCLOB") {
       refuse_blob(name == "TO_CLOB" || name == "TO_NCLOB" ? "CLOB" : "NUMBER");
-      const std::string format = text_arg(1).value_or(std::string(kNlsDateFormat));
+      const std::optional<std::string> given = text_arg(1);
+      const std::string format = given.value_or(std::string(kNlsDateFormat));
       const bool raw = from == "RAW";
+      // A number without a format or by 'TM9' ('TM') in the fewest characters: no zero before
+      // the point (.5, -.25).
+      const bool fewest = OracleKind(from) == "NUMBER" &&
+                          (!given || os::EqualsNoCase(*given, "TM9") || os::EqualsNoCase(*given, "TM"));
       return Call(std::move(args[0]), name == "TO_CHAR" ? "VARCHAR2" : name == "TO_NCHAR" ? "NVARCHAR2" : name.substr(3),
-                  [format, raw](const Value& v) {
+                  [format, raw, fewest](const Value& v) {
                     if (v.type() == ValueType::kDateTime) return Value(FormatOracleDate(v.AsDateTime(), format));
                     if (v.type() == ValueType::kBlob) return Value(raw ? HexOf(v.AsBytes()) : v.AsString());
-                    return Value(v.AsString());
+                    std::string text = v.AsString();
+                    const size_t sign = text.rfind('-', 0) == 0 ? 1 : 0;
+                    if (fewest && text.compare(sign, 2, "0.") == 0) text.erase(sign, 1);
+                    return Value(text);
                   });
     }
     if (name == "TO_NUMBER") {

@@ -3913,6 +3913,27 @@ TEST(TestServerRows, RollbackGivesBackWhatTheTransactionFound) {
   }
 }
 
+// TO_CHAR of a number by 'TM9' (and without a format) writes the fewest characters: no zero
+// before the point of a number below one. A number of one or more writes its whole digits.
+TEST(TestServerRows, ToCharWritesNoZeroBeforeThePoint) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"TO_CHAR(N, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')", ".5"},
+      {"TO_CHAR(M, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')", "-.25"},
+      {"TO_CHAR(N)", ".5"},
+      {"TO_CHAR(W, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')", "1.5"},
+  };
+  for (const char* version : {"version 11.2.0.4.0\n", "version 19.0.0.0.0\n"}) {
+    TestServer server("Ora", version);
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    Exec(*conn, "CREATE TABLE T (N NUMBER(5, 2), M NUMBER(5, 2), W NUMBER(5, 2))");
+    Exec(*conn, "INSERT INTO T (N, M, W) VALUES (0.5, -0.25, 1.5)");
+    for (const auto& [expr, text] : rows) {
+      SCOPED_TRACE(std::string(version) + expr);
+      EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT ") + expr + " FROM T")), std::vector<std::string>{text});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
