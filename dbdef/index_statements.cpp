@@ -512,6 +512,7 @@ std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::
   if (rows > 1) return std::to_string(rows) + " rows hold NULL" + in + ", which no value fills without duplicates";
   // One row: MakeKeyColumnNotNull gives a number column 0, where that makes no duplicate.
   for (size_t i = 0; i < Cols.size(); ++i) {
+    if (isNull[i].empty()) return "a row holds NULL" + in;  // nothing fills a column the script adds
     if (DestRowsWhere(T, isNull[i]) == 0) continue;
     TMetaResult q = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, T, SourceSchema,
                                      "COLUMN_NAME = " + dac::SqlStringLiteral(Cols[i]), {}, true, true);
