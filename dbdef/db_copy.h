@@ -185,6 +185,8 @@ class TDB_Copy {
   // clean-up on this server): the key is then not made.
   bool CheckDuplicate(const std::string& TableName, const std::vector<std::string>& IndexCols,
                       std::vector<std::string>& Script);
+  // Whether the destination's table holds the column now (false: the script is to add it).
+  [[nodiscard]] bool DestHasColumn(const std::string& TableName, const std::string& Column) const;
   // Script statements that give every user without a GUID (NULL or empty) a new one of its own.
   void FillMissingUserGUIDs(std::vector<std::string>& Script);
   // Writes the SQL*Plus script that creates or completes every source table on Oracle. 0, -1 on

@@ -498,14 +498,21 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
 }
 
 std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::string>& Cols) {
+  // A column the script adds holds NULL in every row there (an empty condition: all rows).
   std::vector<std::string> isNull;
-  for (const auto& c : Cols) isNull.push_back(DestReadName(T, c) + " IS NULL");
-  const size_t rows = DestRowsWhere(T, Join(isNull, " OR "));
+  bool added = false;
+  for (const auto& c : Cols) {
+    const bool there = DestHasColumn(T, c);
+    added = added || !there;
+    isNull.push_back(there ? DestReadName(T, c) + " IS NULL" : std::string());
+  }
+  const size_t rows = DestRowsWhere(T, added ? std::string() : Join(isNull, " OR "));
   if (rows == 0) return {};
   const std::string in = " in " + Join(Cols, ", ");
   if (rows > 1) return std::to_string(rows) + " rows hold NULL" + in + ", which no value fills without duplicates";
   // One row: MakeKeyColumnNotNull gives a number column 0, where that makes no duplicate.
   for (size_t i = 0; i < Cols.size(); ++i) {
+    if (isNull[i].empty()) return "a row holds NULL" + in;  // nothing fills a column the script adds
     if (DestRowsWhere(T, isNull[i]) == 0) continue;
     TMetaResult q = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, T, SourceSchema,
                                      "COLUMN_NAME = " + dac::SqlStringLiteral(Cols[i]), {}, true, true);
@@ -864,26 +871,72 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
   }
 }
 
+bool TDB_Copy::DestHasColumn(const std::string& T, const std::string& C) const {
+  try {
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT " + DestReadName(T, C) + " FROM " + DestReadName(T) + " WHERE 1 = 0");
+    q.Open();
+    return true;
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    return CodeForException(false);  // the script adds it (or its table)
+  }
+}
+
 bool TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::string>& IndexCols,
                               std::vector<std::string>& Script) {
   try {
-    // The rows are read as the server holds them, before the script's renames.
-    std::vector<std::string> held;
-    for (const std::string& c : IndexCols) held.push_back(DestReadName(T, c));
-    const std::string heldCols = Join(held, ", ");
     const std::string cols = Join(IndexCols, ", ");
-    std::string where;
+    std::vector<std::string> where;
     // Users without a GUID are no duplicates of each other: each gets its own GUID in the script,
     // ahead of the unique index, and only users sharing a real GUID are left for the question.
     if (os::EqualsNoCase(T, "LORVIK_USER") && IndexCols.size() == 1 && os::EqualsNoCase(IndexCols[0], "USERGUID")) {
       FillMissingUserGUIDs(Script);
-      where = " WHERE USERGUID IS NOT NULL AND USERGUID <> ''";
+      if (!DestHasColumn(T, IndexCols[0])) return false;
+      where.push_back("USERGUID IS NOT NULL AND USERGUID <> ''");
     }
-    dac::Query q(DestConnection);
-    q.SetSQL("SELECT  " + heldCols + ", COUNT(*) AS TEST FROM " + DestReadName(T) + where + " GROUP BY " + heldCols +
-             " HAVING (COUNT(*)>1)");
-    q.Open();
-    if (q.Eof()) return false;
+    // The values the key will hold when it is made: a column there as the server holds it (read
+    // before the script's renames), a column the script adds NULL in every row there (its ADD
+    // writes no value), a counter it adds a number of each row's own.
+    const TIndexDdl ddl = DialectOf(Dest_DB_Type).index_ddl;
+    std::vector<std::string> held;
+    bool added = false;
+    for (const std::string& c : IndexCols) {
+      if (DestHasColumn(T, c)) {
+        held.push_back(DestReadName(T, c));
+        continue;
+      }
+      if (HasLine(AutoIncList, NameKey(T, c))) return false;
+      added = true;
+    }
+    // Only SQL Server and Oracle are known to compare NULLs in a unique index (equal; Oracle
+    // leaves out a key that is NULL in every column): elsewhere an added column is no question.
+    if (added && ddl != TIndexDdl::kTransactSql && ddl != TIndexDdl::kOracle) return false;
+    if (ddl == TIndexDdl::kOracle) {
+      if (held.empty()) return false;
+      std::vector<std::string> valued;
+      for (const std::string& h : held) valued.push_back(h + " IS NOT NULL");
+      where.push_back(held.size() == 1 ? valued[0] : "(" + Join(valued, " OR ") + ")");
+    }
+    const std::string whereText = where.empty() ? std::string() : " WHERE " + Join(where, " AND ");
+    bool duplicates = false;
+    if (held.empty()) {
+      duplicates = DestRowsWhere(T, Join(where, " AND ")) > 1;
+    } else {
+      const std::string heldCols = Join(held, ", ");
+      dac::Query q(DestConnection);
+      q.SetSQL("SELECT  " + heldCols + ", COUNT(*) AS TEST FROM " + DestReadName(T) + whereText + " GROUP BY " +
+               heldCols + " HAVING (COUNT(*)>1)");
+      q.Open();
+      duplicates = !q.Eof();
+    }
+    if (!duplicates) return false;
+    // Rows that collide only once the script adds a column are no duplicates to clean up: a Yes
+    // would keep one row of the table.
+    if (added) {
+      if (LogMemo) LogMemo->push_back("Rows in " + T + " (" + cols + ") hold one value once the script adds its columns: the key is not made");
+      return true;
+    }
     // The clean-up runs with the script, inside its transaction, and keeps one row of each group;
     // a server that cannot run it gets no question whose Yes would do nothing.
     const TDBDialect& d = DialectOf(Dest_DB_Type);

@@ -728,7 +728,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     Script.insert(Script.end(), {generated, ""});
     return ColumnWritten::kNone;
   }
-  if (IsNumeric(R.SourceType) && inIndex && prim && !R.SourceAutoInc) {
+  // A column the script adds has no NULL to fill before its ADD.
+  if (!missing && IsNumeric(R.SourceType) && inIndex && prim && !R.SourceAutoInc) {
     const std::string fill = "UPDATE " + ScriptName(T) + " SET " + col + " = 0 WHERE " + col + " IS NULL";
     if (!HasLine(Script, fill)) {
       remember();
@@ -744,7 +745,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // them with, and the servers refuse it over a NULL (4901, 515, ORA-01758, ORA-02296).
   CopyDataFields_Rec_t line = R;
   std::string nullNote;
-  if (notNull && !inKey && (missing || !R.DestNotNull)) {
+  if (notNull && (!inKey || missing) && (missing || !R.DestNotNull)) {
     if (const size_t n = DestRowsWhere(T, missing ? std::string() : DestReadName(T, C) + " IS NULL"); n > 0) {
       notNull = line.SourceNotNull = false;
       nullNote = "-- " + T + "." + C + " stays nullable: " + std::to_string(n) + (n == 1 ? " row has" : " rows have") +
@@ -874,7 +875,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     stmt += " ADD ";
   else
     stmt += DialectOf(Dest_DB_Type).alter_column;
-  stmt = ScriptColumnLine(stmt, line, true, inKey, !missing);
+  stmt = ScriptColumnLine(stmt, line, true, inKey && nullNote.empty(), !missing);
   if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
   if (!nullNote.empty()) Script.push_back(nullNote);

@@ -577,7 +577,8 @@ TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
     SCOPED_TRACE(driver);
     dac::TestServer server(driver, "version 19.0.0.0.0\nuser QS\nschema dbo\nCREATE TABLE T (K INT, L INT)\n");
     const bool ora = std::string(driver) == "Ora";
-    server.Answer(ora ? "SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)"
+    server.Answer(ora ? "SELECT  K, L, COUNT(*) AS TEST FROM T WHERE (K IS NOT NULL OR L IS NOT NULL) GROUP BY K, L "
+                        "HAVING (COUNT(*)>1)"
                       : "SELECT  [K], [L], COUNT(*) AS TEST FROM [T] GROUP BY [K], [L] HAVING (COUNT(*)>1)",
                   {"K", "L", "TEST"}, {{int32_t(1), int32_t(2), int32_t(3)}});
     server.Install();
@@ -5895,6 +5896,74 @@ TEST(UpdateScriptServer, NumberTextsOfEveryFormRunToTheEnd) {
     runs.push_back({c.name, c.driver, source(c.type), dest(c.version, ora), row(c.value), "T", "A", c.kept, c.comparesEmpty});
   }
   RunDrifts(runs);
+}
+
+
+// A unique index or key over a column the script adds to a filled table: each row there gets
+// NULL in it (the ADD writes no value, a definition's default included), which SQL Server counts
+// as one value in a unique index, and Oracle leaves out only where the whole key is NULL, a partly
+// NULL key comparing its other columns. Where the rows would collide the index is left out with a
+// comment naming it; every script runs into the server to its end.
+TEST(UpdateScriptServer, KeysOverAnAddedColumnJudgeTheValuesItWillHold) {
+  const std::string plain = "CREATE TABLE T (K INTEGER NOT NULL, B INTEGER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string withDefault =
+      "CREATE TABLE T (K INTEGER NOT NULL, B INTEGER, A INTEGER DEFAULT 5, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string key = "CREATE TABLE T (K INTEGER, B INTEGER, A INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A))";
+  auto rowsOf = [](std::vector<const char*> bs) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < bs.size(); ++i)
+      out.push_back("INSERT INTO T (K, B) VALUES (" + std::to_string(i + 1) + ", " + bs[i] + ")");
+    return out;
+  };
+  const std::string uA = "CREATE UNIQUE INDEX U_A ON T (A)", uBA = "CREATE UNIQUE INDEX U_BA ON T (B, A)";
+  const char* const madeA[] = {"CREATE UNIQUE INDEX [U_A] ON [T]([A])", "ALTER TABLE T ADD CONSTRAINT U_A UNIQUE (A);"};
+  const char* const madeBA[] = {"CREATE UNIQUE INDEX [U_BA] ON [T]([B], [A])",
+                                "ALTER TABLE T ADD CONSTRAINT U_BA UNIQUE (B, A);"};
+  const char* const leftA = "-- Index U_A on T is not made: rows hold one value of (A) more than once";
+  const char* const leftBA = "-- Index U_BA on T is not made: rows hold one value of (B,A) more than once";
+  struct Row {
+    const char* name;
+    std::vector<std::string> source, rows;
+    const char* sqlServer;  // the line the script holds for the key on SQL Server
+    const char* oracle;     // ... and on Oracle
+  } rows[] = {
+      {"unique over an added column, one row (control)", {plain, uA}, rowsOf({"7"}), madeA[0], madeA[1]},
+      {"unique over an added column, two rows", {plain, uA}, rowsOf({"1", "2"}), leftA, madeA[1]},
+      {"unique over an added column with a default", {withDefault, uA}, rowsOf({"1", "2"}), leftA, madeA[1]},
+      {"with a unique column there (control)", {plain, uBA}, rowsOf({"1", "2"}), madeBA[0], madeBA[1]},
+      {"with a column there of NULLs", {plain, uBA}, rowsOf({"NULL", "NULL"}), leftBA, madeBA[1]},
+      {"with a column there of one value", {plain, uBA}, rowsOf({"1", "1"}), leftBA, leftBA},
+      {"primary key over an added column, no row (control)", {key}, {},
+       "ALTER TABLE [T] WITH CHECK ADD CONSTRAINT [PK_T] PRIMARY KEY ([A])", "ALTER TABLE T ADD ( CONSTRAINT PK_T PRIMARY KEY (A));"},
+      {"primary key over an added column, one row", {key}, rowsOf({"7"}),
+       "-- Key PK_T on T is not made: a row holds NULL in A", "-- Key PK_T on T is not made: a row holds NULL in A"},
+      {"primary key over an added column, two rows", {key}, rowsOf({"1", "2"}),
+       "-- Key PK_T on T is not made: 2 rows hold NULL in A, which no value fills without duplicates",
+       "-- Key PK_T on T is not made: 2 rows hold NULL in A, which no value fills without duplicates"},
+  };
+  for (const char* version : {kSS8, kSS15, kOra11, kOra19})
+    for (const Row& row : rows) {
+      const bool ora = version == kOra11 || version == kOra19;
+      SCOPED_TRACE(std::string(version) + row.name);
+      dac::testing::TempDb source;
+      {
+        auto c = source.Open();
+        for (const std::string& sql : row.source) c->ExecSQL(sql);
+      }
+      const char* conn = ora ? kOraConn : kMSSQLConn;
+      dac::TestServer server(ora ? "Ora" : "MSSQL", std::string(version) + (ora ? "CREATE TABLE T (K NUMBER(10) NOT NULL, B NUMBER(10))\n"
+                                                                                  : "CREATE TABLE T (K INT NOT NULL, B INT)\n"));
+      server.Install();
+      {
+        dac::Connection c(conn);
+        c.Open();
+        for (const std::string& sql : row.rows) c.ExecSQL(sql);
+      }
+      const ScriptRun r = Write(source, conn, false);
+      ASSERT_EQ(r.write, 0) << r.error;
+      EXPECT_NE(r.script.find(std::string("\n") + (ora ? row.oracle : row.sqlServer) + "\n"), std::string::npos) << r.script;
+      EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
+    }
 }
 
 }  // namespace
