@@ -251,15 +251,29 @@ std::string OracleTableConstraint(std::string_view name, std::string_view table)
          dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + dac::SqlStringLiteral(table) + " order by CONSTRAINT_TYPE";
 }
 
+// The names joined by `sep`, each followed by `suffix`.
+std::string JoinedNames(const std::vector<std::string>& names, std::string_view sep, std::string_view suffix) {
+  std::string out;
+  for (const std::string& n : names) {
+    if (!out.empty()) out += sep;
+    out += n;
+    out += suffix;
+  }
+  return out;
+}
+
 // Keeps one row of each group, inside the script's transaction.
-std::string MSSQLDeleteDuplicates(std::string_view table, std::string_view cols) {
-  const std::string t(table), c(cols);
+std::string MSSQLDeleteDuplicates(std::string_view table, const std::vector<std::string>& cols) {
+  const std::string t(table), c = JoinedNames(cols, ", ", "");
   return "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY " + c + " ORDER BY (SELECT 0)) AS RN FROM " + t +
          ") DELETE FROM D WHERE RN > 1";
 }
-std::string OracleDeleteDuplicates(std::string_view table, std::string_view cols) {
-  const std::string t(table), c(cols);
-  return "DELETE FROM " + t + " WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM " + t + " GROUP BY " + c + ");";
+// A key that is NULL in every column is no duplicate to Oracle (its unique index leaves it out):
+// those rows stay.
+std::string OracleDeleteDuplicates(std::string_view table, const std::vector<std::string>& cols) {
+  const std::string t(table), c = JoinedNames(cols, ", ", ""), valued = JoinedNames(cols, " OR ", " IS NOT NULL");
+  return "DELETE FROM " + t + " WHERE " + (cols.size() > 1 ? "(" + valued + ")" : valued) +
+         " AND ROWID NOT IN (SELECT MIN(ROWID) FROM " + t + " GROUP BY " + c + ");";
 }
 
 // sp_helptext fails for a missing object.

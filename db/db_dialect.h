@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/sql_dialect.h"
 #include "platform/dac/conn_def.h"
@@ -189,7 +190,7 @@ struct TDBDialect {
   bool key_columns_not_null;     // refuses a primary key over a nullable column
   // The statement that deletes all but one row of each group of `cols` in `table`; null where
   // the rows are left to the user.
-  std::string (*delete_duplicates_sql)(std::string_view table, std::string_view cols);
+  std::string (*delete_duplicates_sql)(std::string_view table, const std::vector<std::string>& cols);
   int delete_duplicates_from;    // the first major server version that runs delete_duplicates_sql
 
   // Stored procedures.

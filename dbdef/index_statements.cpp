@@ -940,8 +940,10 @@ bool TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
     // The clean-up runs with the script, inside its transaction, and keeps one row of each group;
     // a server that cannot run it gets no question whose Yes would do nothing.
     const TDBDialect& d = DialectOf(Dest_DB_Type);
+    std::vector<std::string> names;
+    for (const std::string& c : IndexCols) names.push_back(ScriptName(c));
     const std::string stmt = d.delete_duplicates_sql && GetMajorVersionNo(Dest_DB_Version) >= d.delete_duplicates_from
-                                 ? d.delete_duplicates_sql(ScriptName(T), ScriptNames(IndexCols, ", "))
+                                 ? d.delete_duplicates_sql(ScriptName(T), names)
                                  : std::string();
     if (stmt.empty()) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") must be removed by hand");

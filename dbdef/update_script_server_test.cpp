@@ -573,7 +573,7 @@ TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
        {std::tuple{"MSSQL", kMSSQLConn,
                    "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY [K], [L] ORDER BY (SELECT 0)) AS RN FROM [T]) DELETE "
                    "FROM D WHERE RN > 1"},
-        std::tuple{"Ora", kOraConn, "DELETE FROM T WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM T GROUP BY K, L);"}}) {
+        std::tuple{"Ora", kOraConn, "DELETE FROM T WHERE (K IS NOT NULL OR L IS NOT NULL) AND ROWID NOT IN (SELECT MIN(ROWID) FROM T GROUP BY K, L);"}}) {
     SCOPED_TRACE(driver);
     dac::TestServer server(driver, "version 19.0.0.0.0\nuser QS\nschema dbo\nCREATE TABLE T (K INT, L INT)\n");
     const bool ora = std::string(driver) == "Ora";

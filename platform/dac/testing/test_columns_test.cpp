@@ -2522,6 +2522,9 @@ TEST(TestServerRows, KeepsWhatColumnConstraintsAndCleanUpsLeave) {
         "\"QS\", table \"dbo.X\", column 'B'."}},
       // MIN(ROWID) keeps one row of each group, NULLs being one group; ROWID elsewhere is not read.
       {"Ora", then(ora_rows, clean_up), "SELECT A, B FROM X ORDER BY A", {"1|a", "3|b", "4|~"}},
+      // The clean-up the update script writes leaves the rows whose key is NULL, no duplicates to Oracle.
+      {"Ora", then(ora_rows, "DELETE FROM X WHERE B IS NOT NULL AND ROWID NOT IN (SELECT MIN(ROWID) FROM X GROUP BY B)"),
+       "SELECT A, B FROM X ORDER BY A", {"1|a", "3|b", "4|~", "5|~"}},
       {"Ora", ora_rows, "DELETE FROM X WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM X GROUP BY Q)",
        {"904 ORA-00904: \"Q\": invalid identifier"}},
       {"Ora", ora_rows, "SELECT ROWID FROM X", {"-1 stand-in: not modelled: the ROWID pseudocolumn: SELECT ROWID FROM X"}},
