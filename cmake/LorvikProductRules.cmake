@@ -4,7 +4,8 @@
 # lorvik_add_test(NAME <name> COMMAND <program> [args...] [<add_test's other options>...]): registers
 # <program>, an executable target, as a test with ctest and marks it a test program: the only
 # targets the product rules leave out besides the benchmarks', fuzz harnesses' and the tests'
-# precompiled header's. A target is judged by what it is, never by its name: a library named
+# precompiled header's. The programs and what they reach (lorvik_product_targets) stay the
+# product's when registered (a smoke test of vandrel). A target is judged by what it is, never by its name: a library named
 # like a test program is a product library.
 function(lorvik_add_test)
   cmake_parse_arguments(T "" "NAME" "COMMAND" ${ARGN})
@@ -267,6 +268,7 @@ function(lorvik_refuse_test_code_in_product)
   foreach(t IN LISTS product)
     lorvik_target_values(${t} links LINK_LIBRARIES INTERFACE_LINK_LIBRARIES LINK_OPTIONS INTERFACE_LINK_OPTIONS
                          LINK_FLAGS STATIC_LIBRARY_OPTIONS)
+    list(REMOVE_DUPLICATES links)
     foreach(link IN LISTS links)
       string(TOLOWER "${link}" lower)
       if(lower MATCHES "(^|[^a-z0-9_])(gtest|gmock)(::|_main|\\.|[^a-z0-9_]|$)|libg(test|mock)")
@@ -276,7 +278,7 @@ function(lorvik_refuse_test_code_in_product)
       string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)*" names "${link}")
       foreach(name IN LISTS names)
         if(name IN_LIST hidden)
-          message(SEND_ERROR "${t} links ${name}: an imported library of a folder, whose file the product rules cannot judge (make it GLOBAL)")
+          message(SEND_ERROR "${t} links ${name}: an imported library of a folder, whose file and folders the product rules cannot judge (make it GLOBAL)")
         endif()
       endforeach()
     endforeach()
