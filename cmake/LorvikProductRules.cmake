@@ -4,7 +4,8 @@
 # lorvik_add_test(NAME <name> COMMAND <program> [args...] [<add_test's other options>...]): registers
 # <program>, an executable target, as a test with ctest and marks it a test program: the only
 # targets the product rules leave out besides the benchmarks', fuzz harnesses' and the tests'
-# precompiled header's. A target is judged by what it is, never by its name: a library named
+# precompiled header's. The programs and what they reach (lorvik_product_targets) stay the
+# product's when registered (a smoke test of vandrel). A target is judged by what it is, never by its name: a library named
 # like a test program is a product library.
 function(lorvik_add_test)
   cmake_parse_arguments(T "" "NAME" "COMMAND" ${ARGN})
@@ -20,11 +21,64 @@ function(lorvik_add_test)
   set_property(GLOBAL APPEND PROPERTY LORVIK_TEST_PROGRAMS ${program})
 endfunction()
 
-# lorvik_test_program(<target> <var>): TRUE when <target> is an executable lorvik_add_test registered.
+# lorvik_link_names(<target> <var>): the targets <target> links or takes the objects of
+# ($<TARGET_OBJECTS:...>), each ALIAS as the target it names, read from every name inside its
+# link items and sources (a generator expression holds several).
+function(lorvik_link_names t var)
+  lorvik_target_values(${t} items LINK_LIBRARIES INTERFACE_LINK_LIBRARIES SOURCES INTERFACE_SOURCES)
+  set(found)
+  foreach(item IN LISTS items)
+    string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)*" names "${item}")
+    foreach(name IN LISTS names)
+      if(TARGET ${name})
+        get_target_property(aliased ${name} ALIASED_TARGET)
+        if(aliased)
+          set(name ${aliased})
+        endif()
+        list(APPEND found ${name})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# lorvik_product_targets(<var>): the programs vandrel and vandrel-window and every target they
+# reach through links and object libraries: the product, whatever else a target is (registered
+# as a test, named like one). Read once all targets exist (the rules below run last).
+function(lorvik_product_targets var)
+  get_property(done GLOBAL PROPERTY LORVIK_PRODUCT_DONE)
+  if(NOT done)
+    set(todo)
+    foreach(program vandrel vandrel-window)
+      if(TARGET ${program})
+        list(APPEND todo ${program})
+      endif()
+    endforeach()
+    set(product)
+    while(todo)
+      list(POP_FRONT todo t)
+      if(t IN_LIST product)
+        continue()
+      endif()
+      list(APPEND product ${t})
+      lorvik_link_names(${t} reached)
+      list(APPEND todo ${reached})
+    endwhile()
+    set_property(GLOBAL PROPERTY LORVIK_PRODUCT_TARGETS ${product})
+    set_property(GLOBAL PROPERTY LORVIK_PRODUCT_DONE TRUE)
+  endif()
+  get_property(product GLOBAL PROPERTY LORVIK_PRODUCT_TARGETS)
+  set(${var} ${product} PARENT_SCOPE)
+endfunction()
+
+# lorvik_test_program(<target> <var>): TRUE when <target> is an executable lorvik_add_test
+# registered and no part of the product: a smoke test of a program leaves it the product's.
 function(lorvik_test_program target var)
   get_property(programs GLOBAL PROPERTY LORVIK_TEST_PROGRAMS)
+  lorvik_product_targets(product)
   set(program FALSE)
-  if(TARGET ${target} AND target IN_LIST programs)
+  if(TARGET ${target} AND target IN_LIST programs AND NOT target IN_LIST product)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       set(program TRUE)
@@ -87,6 +141,31 @@ function(lorvik_testing_library name var)
     if(aliased)
       set(name ${aliased})
     endif()
+    # An imported library is judged by its file as well.
+    get_target_property(imported ${name} IMPORTED)
+    if(imported)
+      get_target_property(type ${name} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(configs ${name} IMPORTED_CONFIGURATIONS)
+        set(locations)
+        foreach(c IN ITEMS "" ${configs})
+          if(c)
+            string(TOUPPER "_${c}" c)
+          endif()
+          get_target_property(location ${name} IMPORTED_LOCATION${c})
+          if(location)
+            list(APPEND locations ${location})
+          endif()
+        endforeach()
+        foreach(location IN LISTS locations)
+          get_filename_component(file ${location} NAME)
+          string(TOLOWER "${file}" file)
+          if(file MATCHES "_testing\\.(a|so)" OR "${location}" MATCHES "/testing/")
+            set(testing TRUE)
+          endif()
+        endforeach()
+      endif()
+    endif()
     get_target_property(marked ${name} LORVIK_TESTING_LIBRARY)
     get_target_property(dir ${name} SOURCE_DIR)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
@@ -119,8 +198,10 @@ endfunction()
 # compiles a testing/ folder's source (its own or one a linked library's INTERFACE_SOURCES
 # carries): the checks of the product skip the testing folders, whose code only test programs
 # may hold. A library that links one is refused, so that a program linking it cannot get one by
-# its way either.
+# its way either. The product's targets are judged for the test framework and tests' sources too
+# (lorvik_refuse_test_code_in_product).
 function(lorvik_refuse_testing_links dir)
+  lorvik_refuse_test_code_in_product()
   lorvik_tree_targets(${dir} targets)
   foreach(t IN LISTS targets)
     lorvik_testing_library(${t} testing)
@@ -158,6 +239,53 @@ function(lorvik_refuse_testing_links dir)
       # Each offender is told (the configure goes on to name them all, and then fails).
       if(found)
         message(SEND_ERROR "${t} links ${found}: a testing library is for test programs (TEST_DEPS) only")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# lorvik_refuse_test_code_in_product(): no product target (lorvik_product_targets) links the test
+# framework (GTest, GMock, by target, name or file) or compiles a test's source (*_test.* or one of
+# an e2e/ folder), its own or one an object library gives it: a test's code in a program runs
+# where the product's checks pass it by.
+function(lorvik_refuse_test_code_in_product)
+  lorvik_product_targets(product)
+  # The imported libraries a folder's own files make, whose files cannot be read from here.
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(hidden)
+  while(dirs)
+    list(POP_FRONT dirs d)
+    get_property(imported DIRECTORY ${d} PROPERTY IMPORTED_TARGETS)
+    foreach(i IN LISTS imported)
+      if(NOT TARGET ${i})
+        list(APPEND hidden ${i})
+      endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
+  foreach(t IN LISTS product)
+    lorvik_target_values(${t} links LINK_LIBRARIES INTERFACE_LINK_LIBRARIES LINK_OPTIONS INTERFACE_LINK_OPTIONS
+                         LINK_FLAGS STATIC_LIBRARY_OPTIONS)
+    list(REMOVE_DUPLICATES links)
+    foreach(link IN LISTS links)
+      string(TOLOWER "${link}" lower)
+      if(lower MATCHES "(^|[^a-z0-9_])(gtest|gmock)(::|_main|\\.|[^a-z0-9_]|$)|libg(test|mock)")
+        message(SEND_ERROR "${t} links ${link}: the test framework is for test programs only, and ${t} is the product's")
+        break()
+      endif()
+      string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)*" names "${link}")
+      foreach(name IN LISTS names)
+        if(name IN_LIST hidden)
+          message(SEND_ERROR "${t} links ${name}: an imported library of a folder, whose file and folders the product rules cannot judge (make it GLOBAL)")
+        endif()
+      endforeach()
+    endforeach()
+    lorvik_target_values(${t} sources SOURCES INTERFACE_SOURCES)
+    foreach(source IN LISTS sources)
+      if("/${source}" MATCHES "(_test\\.[A-Za-z+]+|/e2e/[^>]*)$")
+        message(SEND_ERROR "${t} compiles ${source}: a test's source, and ${t} is the product's")
         break()
       endif()
     endforeach()
