@@ -97,7 +97,9 @@ std::string HeldGeneratorSequence(dac::Connection& connection, const std::string
       const std::string fed = OraColumnDefaultSequence(connection, table, os::SimpleUpperCase(column));
       if (known(fed)) return fed;
     } catch (const dac::DacError& e) {
-      if (e.kind() != dac::ErrorKind::kObjectMissing) throw;  // no such table: nothing feeds it
+      // reason: a missing table has no default to read, so nothing feeds the column;
+      // `HeldGeneratorSequence` then asks USER_SEQUENCES, and every other failure is rethrown
+      if (e.kind() != dac::ErrorKind::kObjectMissing) throw;
     }
   }
   for (const std::string& name : names) {
@@ -193,6 +195,8 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
       try {
         connection.ExecSQL(sql);
       } catch (const dac::DacError& e) {
+        // reason: an object that is not there is what the drop wants; `BuildCreateStatements`
+        // then makes it anew, and every other failure is rethrown
         if (e.kind() != dac::ErrorKind::kObjectMissing) throw;
       }
     }

@@ -501,6 +501,9 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBS
     }
     (Transmit ? Rec->WVTransmitCommandText : Rec->WVCommandText) = BuildPlainInsertSQL(Rec, Transmit);
   } catch (const std::exception&) {
+    // reason: `WVInsertValid` stays false (set above), so the archive writes its values by plain
+    // inserts instead; on the servers that keep it, the failed text goes to a file and the user's
+    // dialog
     // system: which systems keep the failed statement in a file is the tool's choice, not a
     // dialect property
     if (!create.empty() && (db == TDBSystem::kMSSQL || db == TDBSystem::kPostgres)) {

@@ -157,6 +157,13 @@ OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
   // item counts, as the driver manager reads a repeated keyword.
   std::vector<std::string> given;
   for (ConnectionItem& advanced : ReadOdbcAttributes(params.odbc_advanced)) {
+    // The driver manager writes the connection's attributes to the file SAVEFILE names, and makes
+    // the file data source FILEDSN names when it is missing: files the user's text would choose.
+    for (std::string_view writer : {"SAVEFILE", "FILEDSN"}) {
+      if (os::EqualsNoCase(advanced.key, writer))
+        throw DacError(ErrorKind::kOther, "The ODBC option " + std::string(writer) +
+                                              " is refused: it has the driver manager write a file");
+    }
     // An entry without a name goes on as it stands, matched by its whole text.
     std::string key = advanced.key.empty() ? advanced.text : advanced.key;
     const auto same_key = [&key](std::string_view other) { return os::EqualsNoCase(other, key); };

@@ -59,7 +59,8 @@ OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
 // first; the driver's name always braced. `installed` is the driver manager's list of
 // drivers (InstalledOdbcDrivers). Throws DacError when the named or any usable driver is not
 // installed: the message names the driver(s), and for "MSSQL" the native code is
-// kNoSqlServerDriverResult.
+// kNoSqlServerDriverResult; and when the pass-through options hold SAVEFILE or FILEDSN, with
+// which the driver manager writes a file.
 std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
                                       const std::vector<std::string>& installed);
 

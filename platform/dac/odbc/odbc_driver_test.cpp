@@ -569,6 +569,52 @@ TEST(OdbcSqliteFiles, LockedFileFailsAfterBusyTimeout) {
   }
 }
 
+// An option that has the driver manager write a file (the connection's attributes saved under
+// the name it gives, or a file data source it names made when missing) is refused before
+// connecting, in any spelling, and nothing is written; the same connection with other options,
+// or with the word inside a value, connects.
+TEST(OdbcSqliteFiles, AnOptionThatWritesAFileIsRefused) {
+  if (!odbc::FirstInstalledDriver(odbc::InstalledOdbcDrivers(), {"SQLite3"}))
+    GTEST_SKIP() << "the SQLite3 ODBC driver is not installed (package libsqliteodbc)";
+  lorvik::testing::TestFolder folder;
+  const fs::path dir = folder.path();
+  const std::string path = (dir / "q.mdb").string();
+  ASSERT_EQ(RawExec(path, "CREATE TABLE T (A INTEGER)"), "");
+  const std::string made = (dir / "made.dsn").string();
+  struct Case {
+    std::string options;
+    const char* refused;  // the option named in the error; nullptr: connects
+  };
+  const Case cases[] = {
+      {"SAVEFILE=" + made, "SAVEFILE"},
+      {" savefile = " + made + " ", "SAVEFILE"},
+      {"SaveFile={" + made + "}", "SAVEFILE"},
+      {"Timeout=900;\"SAVEFILE=" + made + ";Timeout=800\"", "SAVEFILE"},
+      {"FILEDSN=" + made, "FILEDSN"},
+      {"Timeout=900;filedsn={" + made + "}", "FILEDSN"},
+      {"Timeout=900", nullptr},
+      {"Timeout=900;APP={SAVEFILE=" + made + "};WSID={FILEDSN=" + made + "}", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ConnectionDefinition def = ConnectionDefinition::Parse("DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + path);
+    def.Set("ODBCAdvanced", c.options);
+    Connection conn(def.ToString());
+    try {
+      conn.Open();
+      EXPECT_EQ(c.refused, nullptr) << "connected";
+      EXPECT_EQ(conn.GetTableNames(), std::vector<std::string>{"T"});
+    } catch (const DacError& e) {
+      ASSERT_NE(c.refused, nullptr) << e.what();
+      EXPECT_EQ(std::string(e.what()),
+                "The ODBC option " + std::string(c.refused) + " is refused: it has the driver manager write a file");
+    }
+    conn.Close();
+    EXPECT_EQ(Names(dir), std::set<std::string>{"q.mdb"});
+    fs::remove(made);
+  }
+}
+
 TEST(OdbcDriver, MapsServerTypes) {
   struct Case {
     odbc::SqlTypeInfo info;
