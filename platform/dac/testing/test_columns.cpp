@@ -2548,11 +2548,16 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
   // Deletes the rows that meet every condition, or with groups all but the first stored row of
   // each group (NULLs group together; which row stays is the server's choice).
   auto delete_rows = [&](Table* table, const std::vector<std::function<bool(const std::vector<Value>&)>>& conditions,
-                         const std::vector<size_t>& groups) {
+                         const std::vector<size_t>& groups, const std::vector<size_t>& valued) {
     std::vector<std::vector<Value>> rows = table->rows;
     if (!groups.empty()) {
       std::vector<std::vector<Value>> kept;
       for (auto& row : rows) {
+        // Spared by the clean-up's condition: NULL in every column it names.
+        if (!valued.empty() && std::all_of(valued.begin(), valued.end(), [&](size_t v) { return row[v].IsNull(); })) {
+          kept.push_back(std::move(row));
+          continue;
+        }
         const bool seen = std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
           return std::all_of(groups.begin(), groups.end(), [&](size_t g) {
             return k[g].IsNull() || row[g].IsNull()
@@ -2615,7 +2620,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       if (at < 0) throw InvalidColumn(name);
       groups.push_back(static_cast<size_t>(at));
     }
-    return delete_rows(table, {}, groups);
+    return delete_rows(table, {}, groups, {});
   }
   if (c.Take("DELETE")) {
     // SQL Server's DELETE t FROM t (the second FROM naming the same table, no join).
@@ -2636,8 +2641,39 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       alias = c.Name();
     std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
     std::vector<size_t> groups;  // Oracle's clean-up of duplicates: the columns it groups by
-    if (oracle && alias.empty() &&
-        c.TakeAll({"WHERE", "ROWID", "NOT", "IN", "(", "SELECT", "MIN", "(", "ROWID", ")", "FROM"})) {
+    // The clean-up may spare the rows whose key is NULL in every column:
+    // WHERE (a IS NOT NULL OR b IS NOT NULL) AND ROWID NOT IN (...).
+    std::vector<size_t> valued;
+    bool rowid_form = false;
+    if (oracle && alias.empty()) {
+      const size_t start = c.pos();
+      if (c.Take("WHERE")) {
+        const size_t after_where = c.pos();
+        const bool grouped = c.Take("(");
+        do {
+          const Token* t = c.Peek();
+          const int at = t != nullptr && (t->kind == Token::kWord || t->kind == Token::kQuoted) &&
+                                 !os::EqualsNoCase(t->text, "ROWID")
+                             ? ColumnIndex(*table, c.Name())
+                             : -1;
+          if (at < 0 || !c.TakeAll({"IS", "NOT", "NULL"})) {
+            valued.clear();
+            break;
+          }
+          valued.push_back(static_cast<size_t>(at));
+        } while (grouped && c.Take("OR"));
+        if (valued.empty() || (grouped && !c.Take(")")) || !c.Take("AND")) {
+          valued.clear();
+          c.set_pos(after_where);
+        }
+        rowid_form = c.TakeAll({"ROWID", "NOT", "IN", "(", "SELECT", "MIN", "(", "ROWID", ")", "FROM"});
+        if (!rowid_form) {
+          valued.clear();
+          c.set_pos(start);
+        }
+      }
+    }
+    if (rowid_form) {
       if (!SameName(c.Name(), table->name) || !c.TakeAll({"GROUP", "BY"})) throw NotModelled("ROWID in a DELETE: " + sql);
       do {
         const std::string name = c.Name();
@@ -2651,7 +2687,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     }
     // OUTPUT, a join ...: beyond this server, never a DELETE of every row.
     if (!c.AtEnd()) throw NotModelled("the end of a DELETE: " + sql);
-    return delete_rows(table, conditions, groups);
+    return delete_rows(table, conditions, groups, valued);
   }
   return false;
 }
