@@ -322,5 +322,27 @@ TEST(ConnectionDefinition, TheKeyStoreSecretOfTheDriverOptionsIsMasked) {
   }
 }
 
+// A mistyped argument may hold a connection: every key the connection masking counts as a secret,
+// spelled as the connection reader reads it (a stored scrambled form, a line end before "=", the
+// key in braces or quotes), is masked in it too. Controls: the spellings masked today.
+TEST(ConnectionDefinition, FreeTextMasksEverySecretKeyTheConnectionMasks) {
+  const char* const texts[] = {
+      "DriverID=MSSQL;Password=geheim",  // control
+      "DriverID=MSSQL;Pwd \t=geheim",    // control
+      "DriverID=MSSQL;QEncrypted Password=geheim",  // control
+      "DriverID=MSSQL;QEncrypted Password Base64=geheim",
+      "DriverID=MSSQL;Password\r\n=geheim",
+      "DriverID=MSSQL;{Pwd}=geheim",
+      "DriverID=MSSQL;\"Password\"=geheim",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(ConnectionDefinition::MaskedText(text).find("geheim"), std::string::npos);
+    const std::string free = MaskedFreeText(text);
+    EXPECT_EQ(free.find("geheim"), std::string::npos) << free;
+    EXPECT_EQ(free.rfind("DriverID=MSSQL;", 0), 0u) << free;
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac
