@@ -195,8 +195,6 @@ TEST(UpdateScriptServer, AFailingIndexReadFailsTheScript) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-// A catalog read of the comparison that fails is no "nothing there": the comparison fails with
-// the reason. Only an object that does not exist counts as none.
 // The foreign keys that reference a key are read from the catalog of the database the driver is
 // in, which a DATABASE among the ODBC options names over the parameter; the server refuses the
 // catalog of a database it does not hold. The control: no option, the other database refused.
@@ -223,6 +221,8 @@ TEST(UpdateScriptServer, ReferencingKeysComeFromTheDriversDatabase) {
   }
 }
 
+// A catalog read of the comparison that fails is no "nothing there": the comparison fails with
+// the reason. Only an object that does not exist counts as none.
 TEST(UpdateScriptServer, AFailingCatalogReadFailsTheComparison) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
