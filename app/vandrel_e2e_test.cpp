@@ -978,6 +978,26 @@ TEST_F(VandrelE2E, TerminalRunsSayWhatWasReadOnStderr) {
   }
 }
 
+// A mistyped connection option is shown on stderr and in the log as not read: no secret of it
+// stands there in the clear, whichever spelling of a secret key it holds. The control: "Pwd=".
+TEST_F(VandrelE2E, AMistypedConnectionShowsNoSecret) {
+  const char* const options[] = {
+      "--conn=DriverID=MSSQL;Pwd=geheim",  // control
+      "--conn=DriverID=MSSQL;QEncrypted Password Base64=geheim",
+      "--conn=DriverID=MSSQL;{Pwd}=geheim",
+      "--conn=DriverID=MSSQL;\"Password\"=geheim",
+  };
+  for (const char* option : options) {
+    SCOPED_TRACE(option);
+    fs::remove(dir / "VANDREL.TXT");
+    const RunResult r = Vandrel({"-TYPE=DATA", option});
+    EXPECT_EQ(r.status, 251);
+    EXPECT_NE(Output().find("not read: --conn=DriverID=MSSQL;"), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("geheim"), std::string::npos) << Output();
+    EXPECT_EQ(r.log.find("geheim"), std::string::npos) << r.log;
+  }
+}
+
 // A display that cannot be opened (a stale DISPLAY) leads to the run without a window, as if there
 // were none; a display with no window program beside vandrel ends with -12 and the reason.
 TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "core/exception_log.h"
@@ -135,7 +136,7 @@ void SetOptions(dac::ConnectionDefinition& def, const dac::ConnectionDefinition&
   const auto dropped = [&](std::initializer_list<const char*> parameters) {
     if (EmbeddedEngineServes(def)) return;
     for (const char* parameter : parameters)
-      if (const std::string_view option = DriverOptionOf(f.system, parameter); !option.empty()) drop.push_back(option);
+      for (const std::string_view option : DriverOptionsOf(f.system, parameter)) drop.push_back(option);
   };
   if (system.server && f.server != before.server) {
     def.Set("Server", f.server);
@@ -200,7 +201,10 @@ std::string ComposeDBListConnString(const DBConnDialogFields& f) {
   // Nor the option that would take the driver to the saved database in place of the server's.
   dac::ConnectionDefinition options;
   for (dac::ConnectionItem& o : dac::odbc::ReadOdbcAttributes(list.Get("ODBCAdvanced"))) options.Add(std::move(o));
-  if (options.RemoveAll(std::string(DriverOptionOf(TDBSystem::kMSSQL, "Database"))) > 0) SetOptions(list, options);
+  size_t removed = 0;
+  for (const std::string_view option : DriverOptionsOf(TDBSystem::kMSSQL, "Database"))
+    removed += options.RemoveAll(std::string(option));
+  if (removed > 0) SetOptions(list, options);
   return list.ToString();
 }
 
@@ -235,7 +239,9 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   // The login, server and database the driver gets: its ODBC options (UID, PWD, SERVER,
   // DATABASE or DBQ, SQL Server's Trusted_Connection) over the parameters.
   const TConnectionItems& items = DialectOf(f.system).connection;
-  const std::string_view trusted = items.os_login ? DriverOptionOf(f.system, "OSAuthent") : std::string_view();
+  const std::span<const std::string_view> trusted_options = DriverOptionsOf(f.system, "OSAuthent");
+  const std::string_view trusted =
+      items.os_login && !trusted_options.empty() ? trusted_options.front() : std::string_view();
   f.user = DriverValueOf(def, "User_Name");
   f.password = DriverValueOf(def, "Password");
   f.os_auth = !trusted.empty() && !EmbeddedEngineServes(def) && advanced.Has(std::string(trusted))

@@ -528,8 +528,8 @@ TEST(DBConnString, LoginShownAndEditedIsTheDriversWhateverKeyCarriesIt) {
 }
 
 // The server and database the dialog shows are those the driver gets, and an edit of either
-// reaches the driver: SERVER, DATABASE (SQL Server) and DBQ (Oracle) among the ODBC options win
-// over the parameters, as the login's do. An edit of one leaves the other as the driver had it.
+// reaches the driver: SERVER (an Address over it), DATABASE (SQL Server) and DBQ (Oracle) among
+// the ODBC options win over the parameters, as the login's do. An edit of one leaves the other as the driver had it.
 // The controls: options without them.
 TEST(DBConnString, ServerAndDatabaseShownAndEditedAreTheDrivers) {
   // The driver's attributes by their keys, in any spelling.
@@ -545,6 +545,7 @@ TEST(DBConnString, ServerAndDatabaseShownAndEditedAreTheDrivers) {
       {"DriverID=MSSQL;Server=p", "\"Encrypt=No\""},  // control
       {"DriverID=MSSQL;Server=p", "{\"Encrypt=No;SERVER=o;DATABASE=od\"}"},
       {"DriverID=MSSQL;Server=p", "{\"server=o;Encrypt=No;database=od\"}"},
+      {"DriverID=MSSQL;Server=p", "{\"Encrypt=No;SERVER=o;Address=oa\"}"},
       {"DriverID=Ora", "\"FBS=60000\""},  // control
       {"DriverID=Ora", "\"DBQ=od\""},
   };
@@ -557,7 +558,8 @@ TEST(DBConnString, ServerAndDatabaseShownAndEditedAreTheDrivers) {
     ASSERT_TRUE(ParseDBConnString(read, shown)) << read;
     EXPECT_EQ(shown.database, driver.at(database_key)) << read;
     if (sql_server) {
-      EXPECT_EQ(shown.server, driver.at("SERVER")) << read;
+      // The driver goes to the Address over the server.
+      EXPECT_EQ(shown.server, driver.contains("ADDRESS") ? driver.at("ADDRESS") : driver.at("SERVER")) << read;
     }
 
     DBConnDialogFields f = shown;
@@ -572,6 +574,7 @@ TEST(DBConnString, ServerAndDatabaseShownAndEditedAreTheDrivers) {
     saved = ComposeDBConnString(f);
     wanted = driver;
     wanted["SERVER"] = "neu-s";
+    wanted.erase("ADDRESS");
     EXPECT_EQ(attributes(saved), wanted) << read << "\n saved as " << saved;
   }
 }

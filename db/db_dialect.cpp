@@ -795,24 +795,34 @@ const TDBDialect& DialectOf(TDBSystem system) {
   return kUnknown;
 }
 
-std::string_view DriverOptionOf(TDBSystem system, std::string_view parameter) {
+std::span<const std::string_view> DriverOptionsOf(TDBSystem system, std::string_view parameter) {
   // The keywords the ODBC connection is built with (dac::odbc::PlanOdbcConnection), which an
-  // option of the same keyword replaces.
+  // option of the same keyword replaces; SQL Server's driver goes to the Address over the
+  // server it is given.
+  static constexpr std::string_view kUser[] = {"UID"}, kPassword[] = {"PWD"}, kFile[] = {"DBQ"},
+                                    kDatabase[] = {"DATABASE"}, kServer[] = {"Address", "Addr", "SERVER"},
+                                    kTrusted[] = {"Trusted_Connection"};
   const bool sql_server = system == TDBSystem::kMSSQL;
-  if (os::EqualsNoCase(parameter, "User_Name")) return "UID";
-  if (os::EqualsNoCase(parameter, "Password")) return "PWD";
-  if (os::EqualsNoCase(parameter, "Database")) return sql_server ? "DATABASE" : "DBQ";
-  if (sql_server && os::EqualsNoCase(parameter, "Server")) return "SERVER";
-  if (sql_server && os::EqualsNoCase(parameter, "OSAuthent")) return "Trusted_Connection";
+  if (os::EqualsNoCase(parameter, "User_Name")) return kUser;
+  if (os::EqualsNoCase(parameter, "Password")) return kPassword;
+  if (os::EqualsNoCase(parameter, "Database")) return sql_server ? kDatabase : kFile;
+  if (sql_server && os::EqualsNoCase(parameter, "Server")) return kServer;
+  if (sql_server && os::EqualsNoCase(parameter, "OSAuthent")) return kTrusted;
   return {};
 }
 
 std::string DriverValueOf(const dac::ConnectionDefinition& def, std::string_view parameter) {
-  const std::string_view option =
-      EmbeddedEngineServes(def) ? std::string_view() : DriverOptionOf(def.System(), parameter);
-  if (!option.empty())
-    for (const dac::ConnectionItem& o : dac::odbc::ReadOdbcAttributes(def.Get("ODBCAdvanced")))
-      if (os::EqualsNoCase(o.key, option)) return o.value;
+  const std::span<const std::string_view> options =
+      EmbeddedEngineServes(def) ? std::span<const std::string_view>() : DriverOptionsOf(def.System(), parameter);
+  if (!options.empty()) {
+    const std::vector<dac::ConnectionItem> given = dac::odbc::ReadOdbcAttributes(def.Get("ODBCAdvanced"));
+    for (const std::string_view option : options) {
+      // "Address=" takes the driver to the server it is given.
+      const bool address = os::EqualsNoCase(option, "Address") || os::EqualsNoCase(option, "Addr");
+      for (const dac::ConnectionItem& o : given)
+        if (os::EqualsNoCase(o.key, option) && !(address && o.value.empty())) return o.value;
+    }
+  }
   return def.Get(std::string(parameter));
 }
 

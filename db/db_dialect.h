@@ -223,13 +223,15 @@ struct TConnectionOwner {
 };
 [[nodiscard]] TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def);
 
-// The ODBC option that the driver of `system` takes in place of the connection parameter
-// `parameter` ("Server", "Database", "User_Name", "Password", "OSAuthent"): SERVER, DATABASE
-// (SQL Server) or DBQ, UID, PWD, Trusted_Connection; "" where none does.
-[[nodiscard]] std::string_view DriverOptionOf(TDBSystem system, std::string_view parameter);
+// The ODBC options that the driver of `system` takes in place of the connection parameter
+// `parameter` ("Server", "Database", "User_Name", "Password", "OSAuthent"), the one that wins
+// first: SQL Server's Address and its synonym Addr over SERVER; DATABASE (SQL Server) or DBQ;
+// UID; PWD; Trusted_Connection. None where none does.
+[[nodiscard]] std::span<const std::string_view> DriverOptionsOf(TDBSystem system, std::string_view parameter);
 // What the driver gets for `parameter`: where the connection goes through an ODBC driver, the
-// value of the first ODBCAdvanced option of DriverOptionOf (an option overrides the parameter),
-// else the parameter's value. For OSAuthent the option's own value ("Yes").
+// value of the first ODBCAdvanced item of the option of DriverOptionsOf that wins (an option
+// overrides the parameter; an empty Address or Addr leaves it to the server's), else the
+// parameter's value. For OSAuthent the option's own value ("Yes").
 [[nodiscard]] std::string DriverValueOf(const dac::ConnectionDefinition& def, std::string_view parameter);
 
 // True when the embedded engine serves the connection: the file database's system, with no ODBC

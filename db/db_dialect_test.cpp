@@ -125,6 +125,11 @@ TEST(DbDialect, DriverValueIsTheOptionOverTheParameter) {
       {"DriverID=Ora;User_Name=p;ODBCAdvanced=\"Uid=o5\"", "User_Name", "o5"},
       {"DriverID=MSSQL;Password=p;ODBCAdvanced={PWD={o;6}}}", "Password", "o;6"},
       {"DriverID=MSAcc;Database=p;ODBCDriver=SQLite3;ODBCAdvanced=\"DBQ=o7\"", "Database", "o7"},
+      // SQL Server's driver goes to the Address (or Addr) over any server; an empty one leaves it.
+      {"DriverID=MSSQL;Server=p;ODBCAdvanced=\"SERVER=o;Address=a1\"", "Server", "a1"},
+      {"DriverID=MSSQL;Server=p;ODBCAdvanced={addr=a2;Encrypt=No}", "Server", "a2"},
+      {"DriverID=MSSQL;Server=p;ODBCAdvanced=\"Address=;SERVER=o8\"", "Server", "o8"},
+      {"DriverID=MSSQL;Server=p;ODBCAdvanced=\"Addr=\"", "Server", "p"},
       // Controls: another keyword, a keyword the system's driver does not take, the embedded engine.
       {"DriverID=MSSQL;Server=p;ODBCAdvanced=\"DBQ=o;Encrypt=No\"", "Server", "p"},
       {"DriverID=MSSQL;Database=p;ODBCAdvanced=\"DBQ=o\"", "Database", "p"},

@@ -303,10 +303,8 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
           if (B != dac::ikPrimaryKey) colText += TextOf(*f, "SORT_ORDER") == "D" ? " DESC" : " ASC";
         }
         if (!holds) continue;
-        std::string db;
-        BracketIdentifier(DriverValueOf(Connection.Params(), "Database"), true, db);
         dac::Query constraints(&Connection);
-        constraints.SetSQL("SELECT * FROM " + db + "." + "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+        constraints.SetSQL("SELECT * FROM " + SqlServerCatalogQualifier(Connection.Params()) + "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
                            dac::SqlStringLiteral(I));
         constraints.Open();
         const bool constraint = !constraints.Eof();

@@ -509,6 +509,14 @@ namespace {
 
 }  // namespace
 
+std::string SqlServerCatalogQualifier(const dac::ConnectionDefinition& Params) {
+  const std::string database = DriverValueOf(Params, "Database");
+  if (database.empty()) return {};
+  std::string db;
+  BracketIdentifier(database, true, db);
+  return db + ".";
+}
+
 std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,
                                                          const std::string& Key) {
   std::vector<ReferencingForeignKey> refs;
@@ -520,10 +528,7 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
   };
   const TIndexDdl dictionary = DialectOf(System).index_ddl;
   if (dictionary == TIndexDdl::kTransactSql) {
-    // The database the driver is in: a DATABASE among the ODBC options overrides the parameter.
-    std::string db;
-    BracketIdentifier(DriverValueOf(Connection.Params(), "Database"), true, db);
-    db += ".";
+    const std::string db = SqlServerCatalogQualifier(Connection.Params());
     rows("SELECT * FROM " + db + "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
              dac::SqlStringLiteral(Key),
          [&](dac::Query& q) {

@@ -19,7 +19,7 @@ namespace lorvik {
 // A name as a script writes it (quoted where the server needs it).
 using ScriptNamer = std::function<std::string(const std::string&)>;
 
-namespace dac { class Connection; }
+namespace dac { class Connection; class ConnectionDefinition; }
 struct system_rec_t;
 
 // Opens both sides as CompareDBStructure does and writes the header and the statements of Tree
@@ -127,6 +127,11 @@ struct ReferencingForeignKey {
 // out and named in *Left (" ON UPDATE CASCADE"), for the script's comment.
 [[nodiscard]] std::string ForeignKeyRuleClausesFor(TDBSystem System, uint64_t ServerVersion, int DeleteRule,
                                                    int UpdateRule, std::string* Left);
+
+// "[db]." before a SQL Server catalog view: the database the driver is in (a DATABASE among the
+// ODBC options over the parameter); "" where the connection names none, so that the view is the
+// one of the login's default database.
+[[nodiscard]] std::string SqlServerCatalogQualifier(const dac::ConnectionDefinition& Params);
 
 // The foreign keys of the database of Connection (System SQL Server or Oracle) that reference the
 // key or unique index Key; none on the other systems. The catalog's failures pass as dac::DacError.

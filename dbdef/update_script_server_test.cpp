@@ -48,6 +48,15 @@ std::string WithoutDate(const std::string& script) {
   return out;
 }
 
+// The server refuses a catalog read qualified by `qualifier`: "[db]." of a database it does not
+// hold, or "." (a qualifier with no name) as bad syntax.
+void RefuseCatalogOf(dac::TestServer& server, const std::string& qualifier) {
+  const std::string name = qualifier.substr(1, qualifier.size() > 3 ? qualifier.size() - 3 : 0);
+  server.FailOn("SELECT * FROM " + qualifier, dac::ErrorKind::kOther,
+                name.empty() ? "Incorrect syntax near '.'."
+                             : "Database '" + name + "' does not exist. Make sure that the name is entered correctly.");
+}
+
 struct ScriptRun {
   int compare = 0, write = 0;
   std::string diff, script, error;
@@ -195,26 +204,25 @@ TEST(UpdateScriptServer, AFailingIndexReadFailsTheScript) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-// A catalog read of the comparison that fails is no "nothing there": the comparison fails with
-// the reason. Only an object that does not exist counts as none.
 // The foreign keys that reference a key are read from the catalog of the database the driver is
 // in, which a DATABASE among the ODBC options names over the parameter; the server refuses the
-// catalog of a database it does not hold. The control: no option, the other database refused.
+// catalog of a database it does not hold. Without a database the catalog is the one of the
+// login's default database, named by no qualifier. The control: no option, the other database
+// refused.
 TEST(UpdateScriptServer, ReferencingKeysComeFromTheDriversDatabase) {
   const struct {
     const char* dest;
-    const char* missing;  // the database the server does not hold
+    const char* refused;  // a catalog read the server refuses
   } rows[] = {
-      {kMSSQLConn, "q2"},  // control
-      {"DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim;ODBCAdvanced=\"Encrypt=No;DATABASE=q2\"", "q"},
+      {kMSSQLConn, "[q2]."},  // control
+      {"DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim;ODBCAdvanced=\"Encrypt=No;DATABASE=q2\"", "[q]."},
+      {"DriverID=MSSQL;Server=s;User_Name=sa;Password=geheim", "."},
   };
   for (const auto& row : rows) {
     dac::testing::TempDb source;
     MakeSqlServerSource(source);
     dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\n") + kSqlServerDest);
-    server.FailOn(std::string("SELECT * FROM [") + row.missing + "].", dac::ErrorKind::kOther,
-                  std::string("Database '") + row.missing + "' does not exist. Make sure that the name is entered "
-                  "correctly.");
+    RefuseCatalogOf(server, row.refused);
     server.Install();
     const ScriptRun r = Write(source, row.dest, true);
     ASSERT_EQ(r.write, 0) << row.dest << ": " << r.error;
@@ -223,6 +231,8 @@ TEST(UpdateScriptServer, ReferencingKeysComeFromTheDriversDatabase) {
   }
 }
 
+// A catalog read of the comparison that fails is no "nothing there": the comparison fails with
+// the reason. Only an object that does not exist counts as none.
 TEST(UpdateScriptServer, AFailingCatalogReadFailsTheComparison) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
@@ -381,26 +391,27 @@ std::string OracleUnicodeScript(const std::string& definition) {
 
 // Whether an index is a key constraint is read from the catalog of the database the driver is
 // in, which a DATABASE among the ODBC options names over the parameter; the server refuses the
-// catalog of a database it does not hold. The control: no option, the other database refused.
+// catalog of a database it does not hold. Without a database the catalog is the one of the
+// login's default database, named by no qualifier. The control: no option, the other database
+// refused.
 TEST(UnicodeScriptServer, KeyConstraintsComeFromTheDriversDatabase) {
   const struct {
     const char* conn;
-    const char* held;
-    const char* missing;
+    const char* held;     // the qualifier of the catalog read
+    const char* refused;  // a catalog read the server refuses
   } rows[] = {
-      {kMSSQLConn, "q", "q2"},  // control
-      {"DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim;ODBCAdvanced=\"DATABASE=q2\"", "q2", "q"},
+      {kMSSQLConn, "[q].", "[q2]."},  // control
+      {"DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim;ODBCAdvanced=\"DATABASE=q2\"", "[q2].", "[q]."},
+      {"DriverID=MSSQL;Server=s;User_Name=sa;Password=geheim", "", "."},
   };
   for (const auto& row : rows) {
     dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n"
                                     "CREATE TABLE T (K VARCHAR(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
                                     "CREATE TABLE TEIL (TETEIL INT)\n");
-    server.Answer(std::string("SELECT * FROM [") + row.held +
-                      "].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'PK_T'",
+    server.Answer(std::string("SELECT * FROM ") + row.held +
+                      "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'PK_T'",
                   {"CONSTRAINT_NAME"}, {{std::string("PK_T")}});
-    server.FailOn(std::string("SELECT * FROM [") + row.missing + "].", dac::ErrorKind::kOther,
-                  std::string("Database '") + row.missing + "' does not exist. Make sure that the name is entered "
-                  "correctly.");
+    RefuseCatalogOf(server, row.refused);
     server.Install();
     dac::testing::TempDb dir;
     std::string file = dir.dir() + "/u.sql";

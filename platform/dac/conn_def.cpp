@@ -57,10 +57,6 @@ constexpr const char* kMask = "XXXXXX";
 // an unbounded depth lets a short text grow beyond any size.
 constexpr int kMaskedNesting = 2;
 
-std::string Lower(std::string_view text) {
-  return os::AsciiLower(text);
-}
-
 // Unreadable (or nested too deep): no value can be told from a password, so every value goes
 // and only the names stay, as the tolerant reader finds them. A text without "=" names nothing
 // and is no connection string (a role such as "CACHE", "Excel 8.0"): it stays.
@@ -155,7 +151,7 @@ namespace {
 
 // The key without the braces, quotes and blanks around it: a nesting written with doubled braces
 // ("{{Extended Properties=...}}") reads its key as "{Extended Properties", still the same key.
-std::string_view BareKey(std::string_view key) { return TrimSet(key, " \t\r\n{}\"'"); }
+std::string_view BareKey(std::string_view key) { return TrimSet(key, " \t\r\n\v\f{}\"'"); }
 
 template <size_t N>
 bool IsKeyOf(std::string_view key, const std::string_view (&keys)[N]) {
@@ -197,19 +193,31 @@ bool HoldsSecretAt(std::string_view value, int depth) {
 
 bool HoldsSecretConnectionKey(std::string_view value) { return HoldsSecretAt(value, 0); }
 
+namespace {
+
+// Whether the text before an "=" ends in a secret key as the connection reader reads a key (the
+// blanks, line ends, braces and quotes around it gone, any case): the text that is not known to
+// be a connection names its keys among other words ("-Pwd=", "--conn=...;{Pwd}=").
+bool EndsInSecretKey(std::string_view before) {
+  const std::string_view bare = BareKey(before);
+  for (std::string_view k : kSecretKeys)
+    if (bare.size() >= k.size() && os::EqualsNoCase(bare.substr(bare.size() - k.size()), k)) return true;
+  // "QEncr_<Key>", with a key after it.
+  return !bare.empty() && os::ContainsNoCase(bare.substr(0, bare.size() - 1), "QEncr_");
+}
+
+}  // namespace
+
 std::string MaskedFreeText(std::string_view text) {
-  const std::string lower = Lower(text);
-  for (size_t from = 0;;) {
-    size_t at = std::string::npos, end = 0;
-    for (const std::string_view key : {"password", "pwd", "keystoresecret", "clientkey"}) {
-      const size_t k = lower.find(key, from);
-      if (k < at) at = k, end = k + key.size();
-    }
-    if (at == std::string::npos) return std::string(text);
-    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
-    if (end < text.size() && text[end] == '=') return std::string(text.substr(0, end + 1)) + kMask;
-    from = at + 1;
+  // Each "=" closes the text since the last ";" or "=" before it: a key, if anything.
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ';') from = i + 1;
+    if (text[i] != '=') continue;
+    if (EndsInSecretKey(text.substr(from, i - from))) return std::string(text.substr(0, i + 1)) + kMask;
+    from = i + 1;
   }
+  return std::string(text);
 }
 
 std::vector<ConnectionItem> ReadConnectionItems(std::string_view text, ConnReading mode) {

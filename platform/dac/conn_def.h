@@ -56,8 +56,9 @@ bool IsNestedConnectionKey(std::string_view key);
 // deeper than 16 levels: the value of any key that does is masked as a nested connection string.
 bool HoldsSecretConnectionKey(std::string_view value);
 // A text that is not known to be a connection string (a command-line argument): from the first
-// secret key (a password key, "KeystoreSecret", "ClientKey") followed by "=" on, the rest is
-// "XXXXXX".
+// "=" whose text since the ";" or "=" before it ends in a secret key (IsSecretConnectionKey's,
+// read alike: braces, quotes, blanks and line ends around it and case do not count) on, the
+// rest is "XXXXXX".
 std::string MaskedFreeText(std::string_view text);
 
 // How the writer quotes a value that would not read back as it stands.

@@ -298,9 +298,7 @@ TEST(ConnectionDefinition, DeepNestingIsMaskedInBoundedDepth) {
 
 // The SQL Server ODBC driver takes the secret of a column-encryption key store among its options
 // (KeystoreSecret, beside KeystoreAuthentication and KeystorePrincipalId): a password as much as
-// PWD, it never reaches a log in the clear. FAILING for the KeystoreSecret rows: the masking knows
-// only the password keys of the connection and its login, so the secret is shown. The controls:
-// PWD in the same place.
+// PWD, it never reaches a log in the clear. The controls: PWD in the same place.
 TEST(ConnectionDefinition, TheKeyStoreSecretOfTheDriverOptionsIsMasked) {
   const char* const texts[] = {
       "DriverID=MSSQL;ODBCAdvanced={\"ColumnEncryption=Enabled;PWD=geheim\"}",  // control
@@ -320,6 +318,33 @@ TEST(ConnectionDefinition, TheKeyStoreSecretOfTheDriverOptionsIsMasked) {
     EXPECT_EQ(free.find("heim"), std::string::npos) << free;
     EXPECT_NE(free.find("ColumnEncryption=Enabled"), std::string::npos) << free;
   }
+}
+
+// A mistyped argument may hold a connection: every key the connection masking counts as a secret,
+// spelled as the connection reader reads it (a stored scrambled form, a line end before "=", the
+// key in braces or quotes), is masked in it too. Controls: the spellings masked today.
+TEST(ConnectionDefinition, FreeTextMasksEverySecretKeyTheConnectionMasks) {
+  const char* const texts[] = {
+      "DriverID=MSSQL;Password=geheim",  // control
+      "DriverID=MSSQL;Pwd \t=geheim",    // control
+      "DriverID=MSSQL;QEncrypted Password=geheim",  // control
+      "DriverID=MSSQL;QEncrypted Password Base64=geheim",
+      "DriverID=MSSQL;Password\r\n=geheim",
+      "DriverID=MSSQL;{Pwd}=geheim",
+      "DriverID=MSSQL;\"Password\"=geheim",
+      "DriverID=MSSQL;qencrypted password BASE64\v=geheim",
+      "DriverID=MSSQL;QEncr_Other=geheim",
+      "DriverID=MSSQL;ODBCAdvanced={'KeyStoreSecret'=geheim}",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(ConnectionDefinition::MaskedText(text).find("geheim"), std::string::npos);
+    const std::string free = MaskedFreeText(text);
+    EXPECT_EQ(free.find("geheim"), std::string::npos) << free;
+    EXPECT_EQ(free.rfind("DriverID=MSSQL;", 0), 0u) << free;
+  }
+  // No secret key before an "=": the text stays whole.
+  EXPECT_EQ(MaskedFreeText("--conn=DriverID=MSSQL;APP=Pwd Lauf;QEncr_=x"), "--conn=DriverID=MSSQL;APP=Pwd Lauf;QEncr_=x");
 }
 
 }  // namespace

@@ -361,9 +361,11 @@ std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& r
   // Per connection text: one connection may be pointed at another one between questions, and
   // an unqualified name is the login's own object (on Oracle the user is the schema). Any item
   // may name the server, database or login (a data source, a driver, the ODBC options): the
-  // whole text counts, by its length first so that no text runs into the question's part.
-  const std::string masked = params_.ToMaskedString();
-  const std::string text = std::to_string(masked.size()) + ':' + masked + '\x1f' +
+  // whole text counts, by its length first so that no text runs into the question's part. Not
+  // its masked form: a text that does not read masks every value, the database's too. The key
+  // stays inside this cache, never shown or logged.
+  const std::string whole = params_.ToString();
+  const std::string text = std::to_string(whole.size()) + ':' + whole + '\x1f' +
                            MetaInfoCacheSuffix(req.kind) + '\x1f' +
                            key.catalog + '\x1f' + key.schema + '\x1f' + key.base_object + '\x1f' +
                            key.object + '\x1f' + std::to_string(req.overload) + '\x1f' +

@@ -566,6 +566,42 @@ TEST(Connection, MetaInfoCacheKeepsEachLoginsLists) {
   }
 }
 
+// Two connections whose driver options differ only in the database, server or login the driver
+// gets keep their own lists, however another option among them is written (a value in quotes
+// with text after them is plain text to the driver). Controls: the same options again.
+TEST(Connection, MetaInfoCacheKeepsEachDriverOptionsLists) {
+  const struct {
+    const char* driver;
+    const char* first;  // ODBCAdvanced of the first connect
+    const char* second;
+    bool asks;
+  } rows[] = {
+      {"MSSQL", "DATABASE=Eins;APP=Lauf", "DATABASE=Zwei;APP=Lauf", true},
+      {"MSSQL", "DATABASE=Eins;APP='QS' Lauf", "DATABASE=Eins;APP='QS' Lauf", false},  // control
+      {"MSSQL", "DATABASE=Eins;APP='QS' Lauf", "DATABASE=Zwei;APP='QS' Lauf", true},
+      {"MSSQL", "SERVER=eins;APP='QS' Lauf", "SERVER=zwei;APP='QS' Lauf", true},
+      {"Ora", "UID=EINS;APP=Lauf", "UID=ZWEI;APP=Lauf", true},
+      {"Ora", "UID=EINS;APP='QS' Lauf", "UID=ZWEI;APP='QS' Lauf", true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.first + " -> " + r.second);
+    const bool oracle = std::string(r.driver) == "Ora";
+    TestServer server(r.driver, std::string("CREATE TABLE TEIL (A ") + (oracle ? "NUMBER(10))" : "INT)"));
+    server.Install();
+    const std::string base = std::string("DriverID=") + r.driver + ";Server=s;Database=QS;User_Name=QS;Password=x;";
+    Connection conn(base + "ODBCAdvanced=\"" + r.first + "\"");
+    conn.Open();
+    ASSERT_EQ(conn.GetFieldNames("TEIL"), std::vector<std::string>{"A"});
+    conn.Close();
+    conn.SetConnectionString(base + "ODBCAdvanced=\"" + r.second + "\"");
+    conn.Open();
+    server.ClearRecord();
+    EXPECT_EQ(conn.GetFieldNames("TEIL"), std::vector<std::string>{"A"});
+    const auto events = server.Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "META 4 TEIL"), r.asks ? 1 : 0);
+  }
+}
+
 // The cached lists fold a name once by Oracle's rule before the driver is asked: a bare name
 // upper-cased, a quoted one exact and without its quotes.
 TEST(Connection, OracleNamesReachTheDriverFoldedOnce) {
