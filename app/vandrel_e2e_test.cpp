@@ -998,6 +998,36 @@ TEST_F(VandrelE2E, AMistypedConnectionShowsNoSecret) {
   }
 }
 
+// An option's value that carries a connection (a caller's quoted "-TYPE=... -CONN=..." read as
+// one argument) is named on stderr and in the log with no secret of it in the clear: TYPE, BUTTON
+// and EXEC alike. The control: the same text as an option not read.
+TEST_F(VandrelE2E, AnOptionsValueNamedShowsNoSecret) {
+  const fs::path db = dir / "server.sqlite", script = dir / "u.sql";
+  const std::string conn = "-CONN=DriverID=MSAcc;Database=" + (dir / "x.mdb").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;  // the value's start, as stderr or the log name it
+  };
+  const Case cases[] = {
+      {{"-TYPE=DATA", "--conn=DriverID=MSSQL;Pwd=geheim"}, "not read: --conn=DriverID=MSSQL;Pwd="},  // control
+      {{"-TYPE=DATA -CONN=DriverID=MSSQL;Pwd=geheim"}, "TYPE \"DATA -CONN=DriverID=MSSQL;Pwd="},
+      {{"-TYPE=DATA", conn, "-BUTTON=B_CREATE_DB -Pwd=geheim"}, "BUTTON \"B_CREATE_DB -Pwd="},
+      {{"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=CACHE", StandInServer("", db), "-SCRIPTFILENAME=" + script.string(),
+        "-EXEC=2 -Pwd=geheim"},
+       "EXEC=2 -Pwd="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    fs::remove(dir / "VANDREL.TXT");
+    fs::remove(db);
+    ASSERT_EQ(ServerHoldingATable(db, "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)"), "");
+    const RunResult r = Vandrel(c.args);
+    EXPECT_NE((Output() + r.log).find(c.named), std::string::npos) << Output() << r.log;
+    EXPECT_EQ(Output().find("geheim"), std::string::npos) << Output();
+    EXPECT_EQ(r.log.find("geheim"), std::string::npos) << r.log;
+  }
+}
+
 // A display that cannot be opened (a stale DISPLAY) leads to the run without a window, as if there
 // were none; a display with no window program beside vandrel ends with -12 and the reason.
 TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {

@@ -231,6 +231,23 @@ TEST(UpdateScriptServer, ReferencingKeysComeFromTheDriversDatabase) {
   }
 }
 
+// The catalog views are named in the driver's database as the server reads a delimited name: a
+// "]" in it doubled, a "[" at its start kept as a letter. The control: a plain name.
+TEST(UpdateScriptServer, CatalogQualifierDelimitsAnyDatabaseName) {
+  const struct {
+    const char* conn;
+    const char* qualifier;
+  } rows[] = {
+      {"DriverID=MSSQL;Server=s;Database=q", "[q]."},  // control
+      {"DriverID=MSSQL;Server=s;Database={a]b}", "[a]]b]."},
+      {"DriverID=MSSQL;Server=s;Database={q]}", "[q]]]."},
+      {"DriverID=MSSQL;Server=s;Database={[q}", "[[q]."},
+      {"DriverID=MSSQL;Server=s;Database=q;ODBCAdvanced=\"DATABASE={x]].y}\"", "[x]]]].y]."},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(SqlServerCatalogQualifier(dac::ConnectionDefinition::Parse(row.conn)), row.qualifier) << row.conn;
+}
+
 // A catalog read of the comparison that fails is no "nothing there": the comparison fails with
 // the reason. Only an object that does not exist counts as none.
 TEST(UpdateScriptServer, AFailingCatalogReadFailsTheComparison) {
