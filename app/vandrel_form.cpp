@@ -179,12 +179,12 @@ void TF_Vandrel::FormShow() {
     std::string kinds;
     for (const std::string& k : VandrelKindNames()) kinds += (kinds.empty() ? "" : ", ") + k;
     detail = cl_.DB_TYPE_P.empty() ? "no TYPE given; one of " + kinds
-                                   : "TYPE \"" + cl_.DB_TYPE_P + "\" is none of " + kinds;
+                                   : "TYPE \"" + dac::MaskedFreeText(cl_.DB_TYPE_P) + "\" is none of " + kinds;
   } else if (cl_.CONN_P.empty()) {
     line = "Choose Connection", code = -5;
     detail = "no CONN given";
   } else if (!exists) {
-    line = "parameter error: BUTTON \"" + cl_.BUTTON_P + "\" names no button";
+    line = "parameter error: BUTTON \"" + dac::MaskedFreeText(cl_.BUTTON_P) + "\" names no button";
   } else {
     line = "parameter error: " + button + " is not available for TYPE " + VandrelKindNames()[view_.SelectedKind()];
   }
@@ -462,7 +462,7 @@ os::StopReport TF_Vandrel::StopReportOfRun() const {
 bool TF_Vandrel::ConfirmExecuteScript() {
   if (cl_.EXEC_P == 1) return true;
   // Every script left unexecuted says why, naming the value read.
-  const std::string given = "EXEC=" + cl_.EXEC_TEXT;
+  const std::string given = "EXEC=" + dac::MaskedFreeText(cl_.EXEC_TEXT);
   if (cl_.EXEC_P != -1) {
     if (auto_ || view_.Headless()) WriteToLog(given + " is not 1: the script was not executed");
     return false;
