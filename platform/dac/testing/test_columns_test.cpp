@@ -3937,6 +3937,35 @@ TEST(TestServerRows, ToCharWritesNoZeroBeforeThePoint) {
   }
 }
 
+// REGEXP_REPLACE's \1 to \9 name one group each: a digit after one is a character of the
+// replacement (Oracle takes no \10). The update script's number text relies on it: '\10.' writes
+// the sign, then "0.".
+TEST(TestServerRows, RegexpReplaceBackReferenceBeforeADigit) {
+  struct Row {
+    const char* value;
+    const char* replacement;
+    const char* read;
+  };
+  const Row rows[] = {
+      {"-.5", "\\1X.", "-X.5"},  // control: a letter after the group
+      {"-.5", "\\10.", "-0.5"},
+      {".5", "\\10.", "0.5"},
+      {"-.25", "\\19.", "-9.25"},
+      {"7", "\\10.", "7"},  // control: no match
+  };
+  for (const char* version : {"version 11.2.0.4.0\n", "version 19.0.0.0.0\n"}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(version) + r.value + " " + r.replacement);
+      TestServer server("Ora", version);
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+      Exec(*conn, "CREATE TABLE T (C VARCHAR2(10))");
+      Exec(*conn, std::string("INSERT INTO T (C) VALUES ('") + r.value + "')");
+      EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT REGEXP_REPLACE(C, '^(-?)\\.', '") + r.replacement + "') FROM T")),
+                std::vector<std::string>{r.read});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
