@@ -1829,17 +1829,9 @@ class RowReader {
       if (!ora || !pattern || args.size() > 3 || (args.size() == 3 && args[2].kind != Expr::kConst) ||
           OracleKind(from) != "CHAR")
         return {};
-      std::string format;  // the replacement in std::regex's $n form
+      // Written here, not by std::regex's $nn form: Oracle's \1 to \9 take one digit, so "\10"
+      // is group 1 and a "0".
       const std::string replacement = text_arg(2).value_or("");
-      for (size_t i = 0; i < replacement.size(); ++i) {
-        const char ch = replacement[i];
-        if (ch == '\\' && i + 1 < replacement.size()) {
-          const char next = replacement[++i];
-          format += next >= '1' && next <= '9' ? std::string("$") + next : next == '$' ? std::string("$$") : std::string(1, next);
-        } else {
-          format += ch == '$' ? std::string("$$") : std::string(1, ch);
-        }
-      }
       std::regex re;
       try {
         re = std::regex(*pattern, std::regex::extended);
@@ -1847,7 +1839,28 @@ class RowReader {
         throw TestServerState::NotModelled("the regular expression " + *pattern);
       }
       return Call(std::move(args[0]), IsNational(from) ? "NVARCHAR2" : "VARCHAR2",
-                  [re, format](const Value& v) { return Value(std::regex_replace(v.AsString(), re, format)); });
+                  [re, replacement](const Value& v) {
+                    const std::string in = v.AsString();
+                    std::string out;
+                    auto last = in.cbegin();
+                    for (std::sregex_iterator it(in.begin(), in.end(), re), end; it != end; ++it) {
+                      const std::smatch& m = *it;
+                      out.append(last, m[0].first);
+                      for (size_t i = 0; i < replacement.size(); ++i) {
+                        const char ch = replacement[i];
+                        if (ch != '\\' || i + 1 == replacement.size()) {
+                          out += ch;
+                          continue;
+                        }
+                        const char next = replacement[++i];
+                        if (next < '1' || next > '9') out += next;
+                        else if (const auto group = static_cast<size_t>(next - '0'); group < m.size()) out += m[group].str();
+                      }
+                      last = m[0].second;
+                    }
+                    out.append(last, in.cend());
+                    return Value(out);
+                  });
     }
     if (name == "UPPER" || name == "LOWER") {
       // SQL Server's UPPER and LOWER take what converts implicitly to a VARCHAR: no TEXT, NTEXT or
