@@ -58,7 +58,10 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
     for (TableFieldDef& f : def.fields) f.name = ColumnNameFromSource(f.name);
     for (TableIndexDef& i : def.indexes) {
       std::string fields;
-      for (const std::string& n : SplitFieldList(i.fields)) fields += (fields.empty() ? "" : ";") + ColumnNameFromSource(n);
+      for (const std::string& n : SplitFieldList(i.fields)) {
+        if (!fields.empty()) fields += ';';
+        fields += ColumnNameFromSource(n);
+      }
       i.fields = fields;
     }
     def.update.generator_name = CopyGeneratorName(dest);
