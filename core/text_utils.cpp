@@ -1,5 +1,6 @@
 // Small text helpers.
 #include "core/text_utils.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/text_case.h"
 
@@ -165,14 +166,23 @@ void RemoveFormatPart(std::string_view format, char letter, std::string& result)
   result = std::move(out);
 }
 
+namespace {
+
+// Whether the name is one whole bracketed name: "[" first, "]" last and every "]" between them
+// doubled. "[A" or "A]B]" is not one: written as it is, it would leave a bracket open.
+bool IsBracketedName(std::string_view name) {
+  if (name.size() < 2 || name.front() != '[' || name.back() != ']') return false;
+  const std::string_view inner = name.substr(1, name.size() - 2);
+  for (size_t i = 0; i < inner.size(); ++i)
+    if (inner[i] == ']' && (i + 1 == inner.size() || inner[++i] != ']')) return false;
+  return true;
+}
+
+}  // namespace
+
 void BracketIdentifier(std::string_view name, bool bracket, std::string& result) {
   // Built aside: `name` may view `result`.
-  std::string out;
-  const bool wrap = bracket && !name.empty() && name.front() != '[' && name.back() != ']';
-  out.reserve(name.size() + 2);
-  if (wrap) out += '[';
-  out += name;
-  if (wrap) out += ']';
+  std::string out = bracket && !name.empty() && !IsBracketedName(name) ? dac::Enclosed(name, '[', ']') : std::string(name);
   result = std::move(out);
 }
 

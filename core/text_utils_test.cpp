@@ -104,8 +104,10 @@ TEST(TextUtils, BlanksAndBrackets) {
     const char* name;
     bool bracket;
     const char* out;
-  } cases[] = {{"TEIL", true, "[TEIL]"}, {"TEIL", false, "TEIL"}, {"[TEIL", true, "[TEIL"},
-               {"TEIL]", true, "TEIL]"}, {"", true, ""}};
+  } cases[] = {{"TEIL", true, "[TEIL]"},    {"TEIL", false, "TEIL"},       {"[TEIL]", true, "[TEIL]"},
+               {"[TE]]IL]", true, "[TE]]IL]"}, {"[TEIL", true, "[[TEIL]"},    {"TEIL]", true, "[TEIL]]]"},
+               {"TE]IL", true, "[TE]]IL]"},   {"[TE]IL]", true, "[[TE]]IL]]]"}, {"A B", true, "[A B]"},
+               {"TE]IL", false, "TE]IL"},     {"", true, ""}};
   for (const auto& c : cases) {
     std::string r;
     BracketIdentifier(c.name, c.bracket, r);

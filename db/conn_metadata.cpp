@@ -8,6 +8,7 @@
 
 #include "platform/dac/error.h"
 #include "platform/dac/meta_info.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/text_case.h"
 
@@ -109,13 +110,25 @@ bool TFDPhysConnectionMetadata::IsPlainIdentifier(std::string_view name) const {
   return true;
 }
 
+namespace {
+
+// Whether `inner` may stand between the quotes as it is: every closing character doubled where the
+// server reads two as one, none at all where it does not.
+bool QuotableAsIs(std::string_view inner, char close, bool doubled) {
+  for (size_t i = 0; i < inner.size(); ++i)
+    if (inner[i] == close && (!doubled || i + 1 == inner.size() || inner[++i] != close)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool TFDPhysConnectionMetadata::IsQuotedName(std::string_view name) const {
   if (name.size() < 3 || !InQuoteChars(name.front())) return false;
   for (auto level : {ncDefault, ncSecond, ncThird}) {
     const char open = QuoteChar(level, nsLeft);
     const char close = QuoteChar(level, nsRight);
     if (IsQuoteAvailable(open) && IsQuoteAvailable(close) && name.front() == open &&
-        name.back() == close) {
+        name.back() == close && QuotableAsIs(name.substr(1, name.size() - 2), close, DoublesCloseQuote())) {
       return true;
     }
   }
@@ -123,8 +136,14 @@ bool TFDPhysConnectionMetadata::IsQuotedName(std::string_view name) const {
 }
 
 std::string TFDPhysConnectionMetadata::UnquoteName(std::string_view name) const {
-  if (IsQuotedName(name)) return std::string(name.substr(1, name.size() - 2));
-  return std::string(name);
+  if (!IsQuotedName(name)) return std::string(name);
+  const char close = name.back();
+  std::string out;
+  for (size_t i = 1; i + 1 < name.size(); ++i) {
+    out += name[i];
+    if (name[i] == close) ++i;
+  }
+  return out;
 }
 
 std::string TFDPhysConnectionMetadata::QuoteNamePart(std::string_view name,
@@ -132,16 +151,26 @@ std::string TFDPhysConnectionMetadata::QuoteNamePart(std::string_view name,
   if (name.empty() || IsQuotedName(name) || !Has(QuotedNameParts(), part)) {
     return std::string(name);
   }
+  // A level whose characters the name does not hold first; else the first level, its closing
+  // character doubled.
+  char first_open = 0, first_close = 0;
   for (auto level : {ncDefault, ncSecond, ncThird}) {
     const char open = QuoteChar(level, nsLeft);
     const char close = QuoteChar(level, nsRight);
     if (!IsQuoteAvailable(open) || !IsQuoteAvailable(close)) continue;
+    if (first_open == 0) first_open = open, first_close = close;
     if (name.find(open) != std::string_view::npos || name.find(close) != std::string_view::npos) {
       continue;
     }
     return open + std::string(name) + close;
   }
-  return std::string(name);
+  if (first_open == 0) return std::string(name);
+  if (!DoublesCloseQuote() && name.find(first_close) != std::string_view::npos) {
+    // Written bare, the quote in it would open a name that never closes.
+    throw dac::DacError(dac::ErrorKind::kOther, "The name " + std::string(name) +
+                                                    " holds a quote character, which no name of this server can hold");
+  }
+  return dac::Enclosed(name, first_open, first_close);
 }
 
 std::string TFDPhysConnectionMetadata::FoldNamePart(std::string_view name,

@@ -108,6 +108,9 @@ class TFDPhysConnectionMetadata {
   [[nodiscard]] virtual TFDPhysNameParts LowerCaseParts() const { return 0; }
   // The quote character of a level and side; '\0' when the level does not exist.
   [[nodiscard]] virtual char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const;
+  // Whether a closing quote character inside a quoted name is written twice; where it is not, no
+  // name can hold one.
+  [[nodiscard]] virtual bool DoublesCloseQuote() const { return true; }
   [[nodiscard]] virtual char CatalogSeparator() const { return '.'; }
   [[nodiscard]] virtual char SchemaSeparator() const { return '.'; }
   [[nodiscard]] virtual bool GeneratorsSupported() const { return false; }

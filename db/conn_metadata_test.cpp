@@ -154,8 +154,16 @@ TEST(ConnMetadataTest, QuoteNamePartPicksALevelWhoseCharactersAreFree) {
   TFDPhysMSSQLMetadata with_dq(0, 0);
   TFDPhysMSSQLMetadata without_dq(0, 0, no_dq);
   EXPECT_EQ(with_dq.QuoteNamePart("a]b", npObject), "\"a]b\"");
-  EXPECT_EQ(without_dq.QuoteNamePart("a]b", npObject), "a]b");
+  // With no level free the closing character is doubled; Oracle doubles none, so no name holds one.
+  EXPECT_EQ(without_dq.QuoteNamePart("a]b", npObject), "[a]]b]");
+  EXPECT_EQ(with_dq.QuoteNamePart("a]\"b", npObject), "[a]]\"b]");
   EXPECT_EQ(with_dq.QuoteNamePart("[x]", npObject), "[x]");
+  EXPECT_EQ(with_dq.QuoteNamePart("[x]y]", npObject), "\"[x]y]\"");
+  TFDPhysOraMetadata ora(kOra12, kOra12, true);
+  EXPECT_EQ(ora.QuoteNamePart("a]b c", npObject), "\"a]b c\"");
+  EXPECT_THROW((void)ora.QuoteNamePart("a\"b", npObject), dac::DacError);
+  EXPECT_THROW((void)ora.QuoteNamePart("\"a\"b\"", npObject), dac::DacError);
+  EXPECT_EQ(without_dq.UnquoteName("[a]]b]"), "a]b");
   EXPECT_EQ(with_dq.QuoteNamePart("", npObject), "");
 }
 

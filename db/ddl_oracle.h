@@ -27,6 +27,8 @@ class TFDPhysOraMetadata : public TFDPhysConnectionMetadata {
     return NamePartBit(npSchema) | NamePartBit(npDBLink) | NamePartBit(npBaseObject) |
            NamePartBit(npObject);
   }
+  // An Oracle name can hold no double quote.
+  [[nodiscard]] bool DoublesCloseQuote() const override { return false; }
   [[nodiscard]] bool GeneratorsSupported() const override { return true; }
   [[nodiscard]] bool NativeTimeout() const override { return OraNativeTimeout; }
   [[nodiscard]] bool IdentitySupported() const override;

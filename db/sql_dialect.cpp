@@ -15,6 +15,7 @@
 #include "db/table_names.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -196,7 +197,7 @@ std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {
       ++chars;
     }
   }
-  return bracketed ? "[" + out + "]" : out;
+  return bracketed ? dac::Enclosed(out, '[', ']') : out;
 }
 
 bool IsInTableNames(const TTableName* list, std::string_view name) {

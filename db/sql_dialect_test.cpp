@@ -162,6 +162,7 @@ TEST(SqlDialect, KFieldTypes) {
 TEST(SqlDialect, MakeSQLIdentifier) {
   EXPECT_EQ(MakeSQLIdentifier("  Prüf größe ä Ö  ", false), "PrUEf_grOESSe_AE_OE");
   EXPECT_EQ(MakeSQLIdentifier("abc", true), "[abc]");
+  EXPECT_EQ(MakeSQLIdentifier("a]b", true), "[a]]b]");
   // cut to 30 characters before the brackets
   EXPECT_EQ(MakeSQLIdentifier(std::string(40, 'x'), true), "[" + std::string(30, 'x') + "]");
   EXPECT_EQ(MakeSQLIdentifier(std::string(29, 'x') + "ü", false), std::string(29, 'x') + "U");

@@ -269,7 +269,7 @@ TEST(ConnectionMetadataOfTest, OpenSqlServerSessionUsesTheDriversAnswers) {
   auto meta = ConnectionMetadataOf(c);
   EXPECT_TRUE(meta->CaseSensitiveParts() & NamePartBit(npCatalog));
   EXPECT_FALSE(meta->CaseSensitiveParts() & NamePartBit(npObject));
-  EXPECT_EQ(meta->QuoteNamePart("a]b", npObject), "a]b");  // no double quote from this driver
+  EXPECT_EQ(meta->QuoteNamePart("a]b", npObject), "[a]]b]");  // no double quote from this driver
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ std::vector<GeneratedColumn> GeneratedColumns(dac::Connection& Conn, bool Oracle
 
 bool ExpressionNamesColumn(const std::string& Expression, const std::string& Column, bool Oracle) {
   if (Oracle) return Expression.find("\"" + Column + "\"") != std::string::npos;
-  return os::AsciiUpper(Expression).find("[" + os::AsciiUpper(Column) + "]") != std::string::npos;
+  return os::AsciiUpper(Expression).find(dac::Enclosed(os::AsciiUpper(Column), '[', ']')) != std::string::npos;
 }
 
 namespace {
@@ -118,7 +118,7 @@ struct EnclosingCall {
 bool ComputesOverLargeType(const std::string& Expression, const std::string& Column, bool Oracle,
                            const std::string& LargeType) {
   const std::string expr = Oracle ? Expression : os::AsciiUpper(Expression);
-  const std::string name = Oracle ? "\"" + Column + "\"" : "[" + os::AsciiUpper(Column) + "]";
+  const std::string name = Oracle ? "\"" + Column + "\"" : dac::Enclosed(os::AsciiUpper(Column), '[', ']');
   static const char* const kOracle[] = {"LENGTH",  "LENGTHB",  "DBMS_LOB.GETLENGTH", "DBMS_LOB.SUBSTR",
                                         "DBMS_LOB.INSTR", "INSTR", "TO_CHAR", "TO_NCHAR"};
   // SQL Server takes TEXT, NTEXT and IMAGE into DATALENGTH, PATINDEX, SUBSTRING and TEXTPTR only,

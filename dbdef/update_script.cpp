@@ -512,10 +512,10 @@ namespace {
 std::string SqlServerCatalogQualifier(const dac::ConnectionDefinition& Params) {
   const std::string database = DriverValueOf(Params, "Database");
   if (database.empty()) return {};
-  // Always delimited, a "]" doubled (as QUOTENAME writes it): the name is the user's text.
-  std::string db = "[";
-  for (const char ch : database) db += ch == ']' ? std::string("]]") : std::string(1, ch);
-  return db + "].";
+  // Always delimited: the name is the user's text.
+  std::string db;
+  BracketIdentifier(database, true, db);
+  return db + ".";
 }
 
 std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,

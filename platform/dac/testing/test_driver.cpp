@@ -42,6 +42,27 @@ void RefuseOracleTerminator(const std::string& sql) {
       throw DacError(ErrorKind::kOther, "ORA-00911: invalid character", 911, "42000");
 }
 
+// A literal or a delimited name that never closes, or a delimited name of no characters, is refused
+// before the statement is read (SQL Server 105 and 1038, ORA-01756, ORA-01740 and ORA-01741).
+void RefuseOpenQuotes(const std::string& sql, bool oracle) {
+  for (const SqlToken& t : SqlTokens(sql)) {
+    if (t.kind != SqlTokenKind::kString && t.kind != SqlTokenKind::kQuotedName) continue;
+    if (!t.closed) {
+      if (!oracle)
+        throw DacError(ErrorKind::kOther,
+                       "Unclosed quotation mark after the character string '" + std::string(t.text.substr(1)) + "'.", 105,
+                       "42000");
+      if (t.kind == SqlTokenKind::kString)
+        throw DacError(ErrorKind::kOther, "ORA-01756: quoted string not properly terminated", 1756, "42000");
+      throw DacError(ErrorKind::kOther, "ORA-01740: missing double quote in identifier", 1740, "42000");
+    }
+    if (t.kind == SqlTokenKind::kQuotedName && t.text.size() == 2) {
+      if (oracle) throw DacError(ErrorKind::kOther, "ORA-01741: illegal zero-length identifier", 1741, "42000");
+      throw DacError(ErrorKind::kOther, "An object or column name is missing or empty.", 1038, "42000");
+    }
+  }
+}
+
 class TestStatement : public DriverStatement {
  public:
   TestStatement(std::shared_ptr<TestServerState> state, uint64_t generation, DriverSql sql)
@@ -66,6 +87,7 @@ class TestStatement : public DriverStatement {
     for (const ScriptedAnswer& a : state_->answers) {
       if (os::EqualsNoCase(os::Trim(a.sql), text)) return Open({a.columns, a.rows, {}});
     }
+    RefuseOpenQuotes(text, state_->oracle);
     if (state_->oracle) RefuseOracleTerminator(text);
     // SQL Server takes a statement's terminator.
     if (!state_->oracle && !text.empty() && text.back() == ';') text = std::string(os::Trim(text.substr(0, text.size() - 1)));
