@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "db/db_connection.h"
 #include "db/table_names.h"
@@ -190,6 +191,37 @@ TEST(StructureCompareServer, OracleSequencesTriggersAndKeys) {
   }
 }
 
+// A source and a destination Oracle server and a copy from the first into the second, for the
+// trigger-copy tests. The source's connection opens before the destination is installed, so it
+// stays on the source.
+class OracleTriggerCopy {
+ public:
+  explicit OracleTriggerCopy(const std::string& sourceFixture) : source("Ora", sourceFixture) {
+    source.Install();
+    sourceConn.SetConnectionString(kOra);
+    sourceConn.Open();
+  }
+  // Installs the destination and makes the copy onto it.
+  TDB_Copy& Onto(const std::string& destFixture, const std::string& destConn = kOra) {
+    dest.emplace("Ora", destFixture);
+    dest->Install();
+    copy.emplace(nullptr, nullptr, "DATA", true, destConn, true, TOperationType::otActivateOnly, false, false,
+                 textOrConfig_, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    copy->XML = false;  // the source is the first server
+    copy->SourceConnection = &sourceConn;
+    return *copy;
+  }
+
+ private:
+  bool textOrConfig_ = false;
+
+ public:
+  dac::TestServer source;
+  DADIREZOZAdavizerov sourceConn;
+  std::optional<dac::TestServer> dest;
+  std::optional<TDB_Copy> copy;
+};
+
 // A disabled trigger runs on no statement. The destination's is reported missing where the
 // source's runs, and does not make its column a counter; the source's asks the destination for
 // none; beside an enabled trigger of the same event the enabled one counts. The controls: both
@@ -220,19 +252,11 @@ TEST(StructureCompareServer, OracleDisabledTriggerIsNoneOfTheTable) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    dac::TestServer source("Ora", fixture + r.source);
-    source.Install();
-    dac::Connection sourceConn(kOra);
-    sourceConn.Open();
-    dac::TestServer dest("Ora", fixture + r.dest);
-    dest.Install();
-    bool textOrConfig = false;
-    TDB_Copy copy(nullptr, nullptr, "DATA", true, kOra, true, TOperationType::otActivateOnly, false, false, textOrConfig,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    OracleTriggerCopy servers(fixture + r.source);
+    TDB_Copy& copy = servers.Onto(fixture + r.dest);
     ASSERT_NE(copy.DestConnection, nullptr);
-    copy.XML = false;  // the source is the first server
     TDiffNode node("Fehlender Trigger");
-    EXPECT_EQ(copy.CheckTrigger("TEIL", "QS", &sourceConn, "QS", copy.DestConnection, node), r.reported);
+    EXPECT_EQ(copy.CheckTrigger("TEIL", "QS", &servers.sourceConn, "QS", copy.DestConnection, node), r.reported);
     EXPECT_EQ(node.Count() > 0 && node.Children[0]->Count() > 0 && node.Children[0]->Children[0]->Text == "TEIL.INSERT",
               r.reported);
     std::string text, name, sequence;
@@ -281,21 +305,11 @@ TEST(StructureCompareServer, OracleTriggerCopiedWithItsWholeHeader) {
   };
   for (const Row& r : rows) [&] {
     SCOPED_TRACE(r.name);
-    dac::TestServer source("Ora", fixture + r.trigger);
-    source.Install();
-    DADIREZOZAdavizerov sourceConn;
-    sourceConn.SetConnectionString(kOra);
-    sourceConn.Open();
-    dac::TestServer dest("Ora", fixture);
-    dest.Install();
-    bool textOrConfig = false;
-    TDB_Copy copy(nullptr, nullptr, "DATA", true, kOra, true, TOperationType::otActivateOnly, false, false, textOrConfig,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    OracleTriggerCopy servers(fixture + r.trigger);
+    TDB_Copy& copy = servers.Onto(fixture);
     ASSERT_NE(copy.DestConnection, nullptr);
-    copy.XML = false;  // the source is the first server
-    copy.SourceConnection = &sourceConn;
     TDiffNode node("Fehlender Trigger");
-    ASSERT_TRUE(copy.CheckTrigger("T", "QS", &sourceConn, "QS", copy.DestConnection, node));
+    ASSERT_TRUE(copy.CheckTrigger("T", "QS", &servers.sourceConn, "QS", copy.DestConnection, node));
     std::vector<std::string> script;
     copy.CreateTrigger("T", r.key, script);
     ASSERT_EQ(script.size(), 1u);
@@ -307,11 +321,11 @@ TEST(StructureCompareServer, OracleTriggerCopiedWithItsWholeHeader) {
     ASSERT_EQ(dac::testing::RunScript(kOra, Joined(script)), "") << script[0];
     dac::Connection destConn(kOra);
     destConn.Open();
-    for (dac::Connection* c : {static_cast<dac::Connection*>(&sourceConn), &destConn}) {
+    for (dac::Connection* c : {static_cast<dac::Connection*>(&servers.sourceConn), &destConn}) {
       c->ExecSQL("INSERT INTO T (ID, NAME) VALUES (50, 'given')");
       c->ExecSQL("INSERT INTO T (NAME) VALUES ('none')");
     }
-    EXPECT_EQ(ids(dest), ids(source)) << script[0];
+    EXPECT_EQ(ids(*servers.dest), ids(servers.source)) << script[0];
   }();
 }
 
@@ -353,23 +367,14 @@ TEST(StructureCompareServer, OracleTriggerCopiedToAnotherOwnerLandsOnItsTable) {
   for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(version) + ", " + r.name);
-      dac::TestServer source("Ora", std::string("version ") + version + "\nschema QS\nuser QS\n" + table);
-      source.Install();
-      DADIREZOZAdavizerov sourceConn;
-      sourceConn.SetConnectionString(kOra);
-      sourceConn.Open();
+      OracleTriggerCopy servers(std::string("version ") + version + "\nschema QS\nuser QS\n" + table);
+      DADIREZOZAdavizerov& sourceConn = servers.sourceConn;
       sourceConn.ExecSQL(std::string(r.header) + body);
       const std::string before = triggers(sourceConn);
       ASSERT_NE(before.find("T_TRG|T|ENABLED|"), std::string::npos) << before;
       const std::string destText = "DriverID=Ora;Database=orcl;User_Name=QS2";
-      dac::TestServer dest("Ora", std::string("version ") + version + "\nschema QS2\nuser QS2\n" + table);
-      dest.Install();
-      bool textOrConfig = false;
-      TDB_Copy copy(nullptr, nullptr, "DATA", true, destText, true, TOperationType::otActivateOnly, false, false,
-                    textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+      TDB_Copy& copy = servers.Onto(std::string("version ") + version + "\nschema QS2\nuser QS2\n" + table, destText);
       ASSERT_NE(copy.DestConnection, nullptr);
-      copy.XML = false;
-      copy.SourceConnection = &sourceConn;
       TDiffNode node("Fehlender Trigger");
       ASSERT_TRUE(copy.CheckTrigger("T", "QS", &sourceConn, "QS2", copy.DestConnection, node));
       std::vector<std::string> script;
@@ -380,8 +385,8 @@ TEST(StructureCompareServer, OracleTriggerCopiedToAnotherOwnerLandsOnItsTable) {
       destConn.Open();
       for (dac::Connection* c : {static_cast<dac::Connection*>(&sourceConn), &destConn})
         c->ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
-      EXPECT_EQ(ids(source), "1 ");
-      EXPECT_EQ(ids(dest), "1 ") << script[0];
+      EXPECT_EQ(ids(servers.source), "1 ");
+      EXPECT_EQ(ids(*servers.dest), "1 ") << script[0];
       EXPECT_EQ(triggers(sourceConn), before);
       const std::string made = triggers(destConn);
       EXPECT_TRUE(made.starts_with("T_TRG|T|ENABLED|" + std::string(r.when) + "|")) << made;

@@ -1763,7 +1763,14 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
     std::string text, feeding;
     // The comparison's rule: an enabled trigger that feeds this very column.
     const bool fed = FindOraIdentityTrigger(*DestConnection, T, text, feeding, field);
-    if (!fed && held && !triggerEnabled && OraTriggerOnlyFeedsColumn(triggerText, field)) {
+    // A trigger that does not compile, enabled, fails every insert into its table (ORA-04098).
+    const bool invalid = !fed && held && !triggerEnabled &&
+                         DestConnection->ExecSQLScalar("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_TYPE = 'TRIGGER' "
+                                                       "AND STATUS = 'INVALID' AND OBJECT_NAME = " +
+                                                       dac::SqlStringLiteral(trigger)).AsInt64() > 0;
+    if (invalid)
+      List.insert(List.end(), {"-- Trigger " + trigger + " on " + T + " is not enabled: it does not compile (INVALID)", ""});
+    if (!fed && held && !triggerEnabled && !invalid && OraTriggerOnlyFeedsColumn(triggerText, field)) {
       List.insert(List.end(), {"ALTER TRIGGER " + ScriptHeldName(trigger) + " ENABLE;", ""});
     } else if (!fed) {
       // A disabled trigger that does other work too stays off as the database's keeper left it.

@@ -21,6 +21,7 @@
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
@@ -1810,6 +1811,40 @@ TEST(UpdateScriptServer, OracleCounterWithADisabledTriggerIsFedAgain) {
     conn.ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
     EXPECT_EQ(FirstValue(server, "T", "ID"), "1");
     EXPECT_EQ(FirstValue(server, "T", "X"), "~");
+  }
+}
+
+// A disabled trigger that feeds the counter but does not compile (made before its sequence, so
+// Oracle keeps it INVALID) is not enabled: enabled, it would fail every insert into its table. The
+// script says so and feeds the counter with a trigger of its own; a row then written gets its ID.
+// The control: the same trigger made after its sequence, VALID, is enabled.
+TEST(UpdateScriptServer, OracleInvalidDisabledTriggerIsNotEnabled) {
+  const std::string trigger = "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T FOR EACH ROW\n"
+                              " BEGIN SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL; END;\n";
+  const std::string sequence = "CREATE SEQUENCE T_ID_SEQ\n";
+  const struct {
+    bool valid;
+    std::string fixture;
+  } rows[] = {{true, sequence + trigger}, {false, trigger + sequence}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.valid ? "valid" : "invalid");
+    dac::TestServer server("Ora", "version 11.2.0.4.0\nuser QS\n"
+                                  "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), "
+                                  "CONSTRAINT PK_T PRIMARY KEY (ID))\n" +
+                                      r.fixture + "ALTER TRIGGER T_ID_TRG_I DISABLE\n");
+    server.Install();
+    const ScriptRun run = WriteCounterScript();
+    ASSERT_EQ(run.write, 0) << run.error;
+    const std::string note = "-- Trigger T_ID_TRG_I on T is not enabled: it does not compile (INVALID)\n";
+    EXPECT_EQ(run.script.find(note) != std::string::npos, !r.valid) << run.script;
+    EXPECT_EQ(run.script.find("ALTER TRIGGER T_ID_TRG_I ENABLE;") != std::string::npos, r.valid) << run.script;
+    EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+    dac::Connection conn(kOraConn);
+    conn.Open();
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'T_ID_TRG_I'").AsString(),
+              r.valid ? "ENABLED" : "DISABLED");
+    conn.ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
+    EXPECT_EQ(FirstValue(server, "T", "ID"), "1");
   }
 }
 
@@ -5991,6 +6026,48 @@ TEST(UpdateScriptServer, KeysOverAnAddedColumnJudgeTheValuesItWillHold) {
       ASSERT_EQ(r.write, 0) << r.error;
       EXPECT_NE(r.script.find(std::string("\n") + (ora ? row.oracle : row.sqlServer) + "\n"), std::string::npos) << r.script;
       EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
+    }
+}
+
+// A name the user gives (table, column, index, key) reaches the server delimited with its closing
+// character doubled: SQL Server takes any of these names, a missing table and a missing column with
+// its index, and the script runs to its end, after which the comparison finds nothing. Oracle can
+// hold every name but one with a double quote: the script for that one is refused with the reason
+// and the server keeps what it had. The controls: a plain name.
+TEST(UpdateScriptServer, NamesHoldingBracketsQuotesOrBlanksRunToTheEnd) {
+  const char* const names[] = {"TEIL", "TE]IL", "TEIL]", "[TEIL", "[TE]IL]", "TE IL", "TE\"IL"};
+  for (const char* driver : {"MSSQL", "Ora"})
+    for (const std::string name : names) {
+      SCOPED_TRACE(std::string(driver) + " " + name);
+      const bool ora = std::string(driver) == "Ora";
+      const std::string conn = ora ? kOraConn : kMSSQLConn;
+      dac::testing::TempDb source;
+      {
+        auto c = source.Open();
+        auto q = [](const std::string& n) { return dac::QuoteSqlName(n, dac::NameQuote::kBrackets); };
+        c->ExecSQL("CREATE TABLE " + q(name) + " (ID INTEGER NOT NULL, " + q("C" + name) + " TEXT(20), CONSTRAINT " +
+                   q("PK" + name) + " PRIMARY KEY (ID))");
+        c->ExecSQL("CREATE INDEX " + q("IX" + name) + " ON " + q(name) + " (" + q("C" + name) + ")");
+        c->ExecSQL("CREATE TABLE K (ID INTEGER NOT NULL, " + q("C" + name) + " TEXT(20), CONSTRAINT PK_K PRIMARY KEY (ID))");
+        c->ExecSQL("CREATE INDEX " + q("IXK" + name) + " ON K (" + q("C" + name) + ")");
+      }
+      dac::TestServer server(driver, ora ? "version 19.0.0.0.0\nuser QS\nCREATE TABLE K (ID NUMBER(10) NOT NULL, "
+                                           "CONSTRAINT PK_K PRIMARY KEY (ID))\n"
+                                         : "version 15.0.4153.1\nschema dbo\nCREATE TABLE K (ID INT NOT NULL, "
+                                           "CONSTRAINT PK_K PRIMARY KEY (ID))\n");
+      server.Install();
+      const ScriptRun r = Write(source, conn, false);
+      if (ora && name.find('"') != std::string::npos) {
+        EXPECT_NE(r.write, 0);
+        EXPECT_NE(r.error.find("quote"), std::string::npos) << r.error;
+        continue;
+      }
+      ASSERT_EQ(r.write, 0) << r.error;
+      EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
+      std::filesystem::remove(source.dir() + "/update.sql");
+      const ScriptRun again = Write(source, conn, false);
+      EXPECT_EQ(again.diff, "Fehlende Tabellen\nFehlende Tabellenspalten\nFehlender Unique Index\n"
+                            "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
     }
 }
 

@@ -1205,6 +1205,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
         throw DacError(ErrorKind::kObjectMissing, "ORA-01918: user '" + owner + "' does not exist", 1918, "42000");
       // Stored with its errors, as Oracle keeps a trigger that does not compile.
       if (oracle) trigger.error = OracleTriggerError(sql);
+      if (oracle && trigger.error.empty()) trigger.error = OracleTriggerMissingSequence(sql);
       while (!c.AtEnd() && !c.Take("ON")) c.Skip();
       if (!c.AtEnd()) {
         owner.clear();

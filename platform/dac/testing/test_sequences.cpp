@@ -193,8 +193,25 @@ std::string test_server::OracleTriggerError(std::string_view text) {
   return {};
 }
 
+std::string TestServerState::OracleTriggerMissingSequence(std::string_view text) const {
+  const OracleTriggerParts p = ReadOracleTrigger(text);
+  if (p.body == std::string::npos) return {};
+  const std::vector<Token> t = Tokenize(text.substr(p.body));
+  for (size_t i = 0; i + 2 < t.size(); ++i) {
+    if (t[i].kind != Token::kWord && t[i].kind != Token::kQuoted) continue;
+    if (t[i + 1].kind != Token::kPunct || t[i + 1].text != ".") continue;
+    if (t[i + 2].kind != Token::kWord ||
+        !(os::EqualsNoCase(t[i + 2].text, "NEXTVAL") || os::EqualsNoCase(t[i + 2].text, "CURRVAL")))
+      continue;
+    const std::string name = t[i].kind == Token::kWord ? test_server::OracleBareName(t[i].text) : t[i].text;
+    if (std::none_of(sequences.begin(), sequences.end(), [&](const std::string& s) { return SameName(s, name); }))
+      return "ORA-02289: sequence does not exist";
+  }
+  return {};
+}
+
 void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>& row) {
-  for (const Trigger& trigger : triggers) {
+  for (Trigger& trigger : triggers) {
     // A disabled trigger fires on no statement.
     if (!SameName(trigger.table, table.name) || !trigger.enabled) continue;
     const std::vector<Token> tokens = Tokenize(trigger.text);
@@ -226,8 +243,14 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
                       "ORA-04098: trigger '" + schema + "." + trigger.name + "' is invalid and failed re-validation", 4098,
                       "42000");
     };
-    // A trigger stored with its errors fails every statement it fires on.
-    if (!trigger.error.empty()) throw invalid();
+    // A trigger stored with its errors is compiled again when it fires: it runs once the sequence
+    // it missed is there, and else fails every statement it fires on.
+    if (!trigger.error.empty()) {
+      if (trigger.error.starts_with("ORA-02289") && OracleTriggerMissingSequence(trigger.text).empty())
+        trigger.error.clear();
+      else
+        throw invalid();
+    }
     // SQL Server runs Transact-SQL after AS; Oracle anything but a row trigger of this shape.
     if (!oracle || !before || !c.Take("ON")) throw refuse("its body");
     c.Name();

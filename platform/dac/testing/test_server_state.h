@@ -542,6 +542,9 @@ struct TestServerState {
   // sequence's next value into a column, always or where it is NULL, for the rows a WHEN (NEW.c IS
   // [NOT] NULL) lets through. Any other trigger that fires on an INSERT is not modelled.
   void FireInsertTriggers(const Table& table, std::vector<Value>& row);
+  // The error of an Oracle trigger whose body names a sequence this server does not hold (it is
+  // made with warnings, ORA-24344, and INVALID); empty when every one is there.
+  std::string OracleTriggerMissingSequence(std::string_view text) const;
 
   // DDL; false when the statement is none this server keeps.
   bool ApplyDdl(const std::string& sql);
