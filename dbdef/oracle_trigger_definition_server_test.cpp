@@ -5,10 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "db/db_connection.h"
+#include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/packed_definition.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
+#include "platform/dac/script_engine.h"
+#include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/ascii.h"
@@ -121,6 +125,67 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
     reader.GetTrigger("T", triggers, false);
     ASSERT_EQ(triggers.size(), 1u);
     EXPECT_EQ(triggers[0].key, r.key);
+  }();
+}
+
+// A trigger the comparison finds missing reaches the server whole through the script, though a
+// line of its body holds only "/", which ends a statement in a script: inside a comment or a
+// literal it stays as it is; as code (a division) it joins the line before, the code unchanged.
+// Where neither keeps the trigger whole, the script says so and leaves it out, never half of it.
+// The control: a body without such a line.
+TEST(OracleTriggerDefinition, ScriptCarriesATriggerWholeOrLeavesItOut) {
+  const std::string head = "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW\nDECLARE V VARCHAR2(20);\nBEGIN\n";
+  const struct {
+    const char* name;
+    std::string body;  // between BEGIN and END
+    const char* made;  // "as is", "joined" or "left out"
+  } rows[] = {
+      {"no such line (control)", "  V := 'a';\n", "as is"},
+      {"in a block comment", "  /* one\n/\n two */ V := 'a';\n", "as is"},
+      {"in a literal", "  V := 'a\n/\nb';\n", "as is"},
+      {"in a quoted literal", "  V := q'[a\n/\nb]';\n", "as is"},
+      {"a division", "  :NEW.ID := 10\n/\n2;\n", "joined"},
+      {"a division with a comment", "  :NEW.ID := 10\n  / -- halved\n2;\n", "joined"},
+      {"a division after a comment", "  :NEW.ID := 10 -- ten\n/\n2;\n", "left out"},
+      {"in a quoted literal holding a quote", "  V := q'[it's\n/\nit's]';\n", "left out"},
+  };
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(r.name);
+    const std::string statement = head + r.body + "END;";
+    dac::TestServer source("Ora", kTables);
+    source.Install();
+    DADIREZOZAdavizerov sourceConn;
+    sourceConn.SetConnectionString(kOra);
+    sourceConn.Open();
+    sourceConn.ExecSQL(statement);
+    dac::TestServer dest("Ora", kTables);
+    dest.Install();
+    bool textOrConfig = false;
+    TDB_Copy copy(nullptr, nullptr, "DATA", true, kOra, true, TOperationType::otActivateOnly, false, false, textOrConfig,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    ASSERT_NE(copy.DestConnection, nullptr);
+    copy.XML = false;
+    copy.SourceConnection = &sourceConn;
+    TDiffNode node("Fehlender Trigger");
+    ASSERT_TRUE(copy.CheckTrigger("T", "QS", &sourceConn, "QS", copy.DestConnection, node));
+    std::vector<std::string> script;
+    copy.CreateTrigger("T", "T.INSERT", script);
+    ASSERT_EQ(script.size(), 1u);
+    std::string lines;
+    for (const auto& s : script) lines += s + "\n";
+    ASSERT_EQ(dac::testing::RunScript(kOra, lines), "") << lines;
+    dac::Connection destConn(kOra);
+    destConn.Open();
+    const std::string made = r.made;
+    if (made == "left out") {
+      EXPECT_TRUE(script[0].starts_with("-- The trigger TR of the table T is left out")) << script[0];
+      EXPECT_EQ(Dictionary(destConn), "\n");
+      return;
+    }
+    std::string sent = script[0];
+    std::erase(sent, '\r');
+    EXPECT_EQ(sent == "create or replace TRIGGER " + statement.substr(26) + "\n/", made == "as is") << sent;
+    EXPECT_EQ(Dictionary(destConn), Dictionary(sourceConn)) << sent;
   }();
 }
 
