@@ -284,38 +284,6 @@ int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connecti
   }
 }
 
-std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  dac::SqlScanState state;  // a literal, name or comment that runs on into the next line
-  for (const std::string& line : lines) {
-    dac::SqlScanner scanner(line, state);
-    std::string kept;
-    bool cut = false;
-    bool gap = false;  // a comment was removed since the last kept token
-    for (dac::SqlToken t; scanner.Next(t);) {
-      if (t.Is(dac::SqlTokenKind::kComment)) {
-        cut = gap = true;
-        continue;
-      }
-      if (gap) {
-        // A comment between two words leaves one blank: it must not join them.
-        const bool blank_before = kept.empty() || kept.back() == ' ' || kept.back() == '\t';
-        if (t.Is(dac::SqlTokenKind::kSpace) && blank_before) continue;
-        if (!t.Is(dac::SqlTokenKind::kSpace) && !blank_before) kept += ' ';
-        gap = false;
-      }
-      kept.append(t.text);
-    }
-    state = scanner.State();
-    if (cut) {
-      while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.pop_back();
-      if (os::Trim(kept).empty()) continue;  // a comment line goes whole
-    }
-    out.push_back(kept);
-  }
-  return out;
-}
-
 ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const std::string& ScriptFile,
                               const std::function<void(const std::string&)>& onError) {
   ScriptRunResult r;

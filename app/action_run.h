@@ -11,6 +11,7 @@
 #include "core/progress.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/conn_def.h"
+#include "platform/dac/script_engine.h"
 
 namespace lorvik {
 
@@ -84,11 +85,8 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
 int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, TDBSystem DBSystem,
                           const std::string& Owner, const std::string& LogFile);
 
-// The script lines without their comments ("--" to the line end, "/* */" also over several
-// lines), read by the SQL scanner that runs the script: a line left blank by a comment goes
-// whole, a line keeps what stands outside its comments (a comment between two words leaves a
-// blank); comment marks inside a string literal or a quoted name stay.
-std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines);
+// The script without its comments, as the execute step runs it (dac::StripScriptComments).
+using dac::StripScriptComments;
 
 struct ScriptRunResult {
   enum class Kind { Success, ValidationError, ExecutionError, Exception } kind = Kind::Success;

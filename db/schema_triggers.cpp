@@ -779,7 +779,15 @@ bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::
   }
 }
 
-std::string OraTriggerHeaderOn(std::string_view Description, const std::string& Table) {
+namespace {
+
+// A header as OraTriggerHeaderOn gives it, cut after the name: the name as written, and the rest.
+struct HeaderParts {
+  std::string name;
+  std::string rest;
+};
+
+[[nodiscard]] HeaderParts OraTriggerHeaderParts(std::string_view Description, const std::string& Table) {
   const std::vector<PlSqlToken> t = PlSqlTokens(Description);
   const auto written = [&](size_t from, size_t to) { return std::string(Description.substr(from, to - from)); };
   const auto keyword = [&](size_t i, std::string_view w) { return i < t.size() && t[i].name && !t[i].quoted && t[i].text == w; };
@@ -788,41 +796,85 @@ std::string OraTriggerHeaderOn(std::string_view Description, const std::string& 
     while (i + 2 < t.size() && t[i + 1].text == "." && !t[i + 1].name && t[i + 2].name) i += 2;
     return i;
   };
-  if (t.empty() || !t[0].name) return std::string(Description);
+  if (t.empty() || !t[0].name) return {{}, std::string(Description)};
   const size_t name = lastPart(0);
+  HeaderParts out{written(t[name].begin, t[name].end), {}};
   size_t on = name + 1;
   while (on < t.size() && !keyword(on, "ON")) ++on;
   const size_t table = on + 1;
   // A schema or database event, or a nested table's column, names no table of its own.
   if (table >= t.size() || !t[table].name || keyword(table, "SCHEMA") || keyword(table, "DATABASE") ||
-      keyword(table, "NESTED"))
-    return written(t[name].begin, Description.size());
+      keyword(table, "NESTED")) {
+    out.rest = written(t[name].end, Description.size());
+    return out;
+  }
   const size_t last = lastPart(table);
   const std::string onTable = t[last].text == OraHeldName(Table) ? written(t[last].begin, t[last].end) : Table;
-  return written(t[name].begin, t[table].begin) + onTable + written(t[last].end, Description.size());
+  out.rest = written(t[name].end, t[table].begin) + onTable + written(t[last].end, Description.size());
+  return out;
 }
 
-namespace {
-
-// The statement that makes the trigger of the current row of USER_TRIGGERS again on Table, in the
-// schema it runs in: its header as written (name, timing, events with UPDATE OF columns,
-// REFERENCING, level) but for schema qualifiers, its WHEN clause and its body. A row without a header (none was read) gets one from the trigger's type and event.
-[[nodiscard]] std::string OraTriggerStatement(dac::Query& q, const std::string& Table) {
-  const std::string body = q.FieldByName("TRIGGER_BODY").AsString();
-  std::string header = OraTriggerHeaderOn(q.FieldByName("DESCRIPTION").AsString(), Table);
-  if (header.empty()) {
-    const std::string type = q.FieldByName("TRIGGER_TYPE").AsString();
-    header = q.FieldByName("TRIGGER_NAME").AsString() + " " + type.substr(0, type.find(' ')) + " " +
-             q.FieldByName("TRIGGERING_EVENT").AsString() + " ON " + Table +
-             (type.ends_with("EACH ROW") ? " FOR EACH ROW" : "");
+// The statement's parts for the trigger of `row` on Table: the name as written and what follows
+// it (header, WHEN clause, body). A row without a header gets one from its type and event.
+[[nodiscard]] HeaderParts OraTriggerStatementParts(const TOraTriggerRow& row, const std::string& Table) {
+  HeaderParts out = OraTriggerHeaderParts(row.description, Table);
+  if (out.name.empty() && out.rest.empty()) {
+    out.name = row.name;
+    out.rest = " " + row.type.substr(0, row.type.find(' ')) + " " + row.event + " ON " + Table +
+               (row.type.ends_with("EACH ROW") ? " FOR EACH ROW" : "");
   }
-  if (!header.empty() && !os::IsAsciiSpace(header.back())) header += ' ';
-  const std::string when = q.FieldByName("WHEN_CLAUSE").AsString();
-  if (!when.empty()) header += "WHEN (" + when + ") ";
-  return "create or replace TRIGGER " + header + body;
+  const std::string& tail = out.rest.empty() ? out.name : out.rest;
+  if (!tail.empty() && !os::IsAsciiSpace(tail.back())) out.rest += ' ';
+  if (!row.when.empty()) out.rest += "WHEN (" + row.when + ") ";
+  out.rest += row.body;
+  return out;
 }
 
 }  // namespace
+
+std::string OraTriggerHeaderOn(std::string_view Description, const std::string& Table) {
+  const HeaderParts p = OraTriggerHeaderParts(Description, Table);
+  return p.name + p.rest;
+}
+
+TOraTriggerRow OraTriggerRowOf(dac::Query& q) {
+  return {q.FieldByName("TRIGGER_NAME").AsString(),     q.FieldByName("TRIGGER_TYPE").AsString(),
+          q.FieldByName("TRIGGERING_EVENT").AsString(), q.FieldByName("DESCRIPTION").AsString(),
+          q.FieldByName("WHEN_CLAUSE").AsString(),      q.FieldByName("TRIGGER_BODY").AsString()};
+}
+
+std::string OraTriggerAfterName(const TOraTriggerRow& Row, const std::string& Table) {
+  const std::string rest = OraTriggerStatementParts(Row, Table).rest;
+  // Without the blanks after the name, so that the text starts with the timing.
+  size_t first = 0;
+  while (first < rest.size() && os::IsAsciiSpace(rest[first])) ++first;
+  return rest.substr(first);
+}
+
+bool OraSameCode(std::string_view A, std::string_view B) {
+  const std::vector<PlSqlToken> a = PlSqlTokens(A), b = PlSqlTokens(B);
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PlSqlToken& x, const PlSqlToken& y) {
+    return x.text == y.text && x.name == y.name && x.quoted == y.quoted;
+  });
+}
+
+std::string OraTriggerEvents(std::string_view AfterName) {
+  const std::vector<PlSqlToken> t = PlSqlTokens(AfterName);
+  const auto keyword = [&](size_t i, std::string_view w) { return i < t.size() && t[i].name && !t[i].quoted && t[i].text == w; };
+  size_t i = keyword(0, "INSTEAD") && keyword(1, "OF") ? 2 : 1;
+  std::string events;
+  while (keyword(i, "INSERT") || keyword(i, "UPDATE") || keyword(i, "DELETE")) {
+    events += (events.empty() ? "" : " OR ") + t[i].text;
+    ++i;
+    // UPDATE OF a, b: the columns are no event.
+    if (keyword(i, "OF"))
+      for (i += 2; i < t.size() && t[i].text == "," && !t[i].name; i += 2) {
+      }
+    if (!keyword(i, "OR")) break;
+    ++i;
+  }
+  return events;
+}
 
 void GetOraTriggerScripts(dac::Connection& Conn, const std::string& Table, std::vector<TOraTriggerEntry>& List,
                           bool Objects) {
@@ -845,7 +897,8 @@ void GetOraTriggerScripts(dac::Connection& Conn, const std::string& Table, std::
     e.trigger.enabled = enabled;
     if (Objects) {
       e.trigger.name = name;
-      e.trigger.Text = OraTriggerStatement(q, Table) + kCrLf + "/";
+      const HeaderParts parts = OraTriggerStatementParts(OraTriggerRowOf(q), Table);
+      e.trigger.Text = "create or replace TRIGGER " + parts.name + parts.rest + kCrLf + "/";
     }
     if (kept != List.end()) *kept = std::move(e);
     else List.push_back(std::move(e));

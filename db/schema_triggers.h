@@ -9,7 +9,7 @@
 
 namespace lorvik {
 
-namespace dac { class Connection; }
+namespace dac { class Connection; class Query; }
 
 // One trigger of a table: its name and its source text (or create statement).
 struct TTrigg {
@@ -78,6 +78,28 @@ struct TTrigg {
 // ON [schema.]table ...) for a copy on Table in another schema: the name's last part and Table
 // (as written where it names the same table), every other word, blank and line break as written.
 [[nodiscard]] std::string OraTriggerHeaderOn(std::string_view Description, const std::string& Table);
+
+// Oracle: a row of USER_TRIGGERS, as far as a create statement needs it.
+struct TOraTriggerRow {
+  std::string name;
+  std::string type;   // TRIGGER_TYPE: BEFORE EACH ROW, AFTER STATEMENT, COMPOUND ...
+  std::string event;  // TRIGGERING_EVENT: INSERT OR UPDATE ...
+  std::string description;
+  std::string when;  // WHEN_CLAUSE, within its parentheses
+  std::string body;
+};
+// The current row of a query over USER_TRIGGERS that reads the columns above.
+[[nodiscard]] TOraTriggerRow OraTriggerRowOf(dac::Query& q);
+// Oracle: the create statement of the trigger on Table from its name on, without the name: the
+// whole header as OraTriggerHeaderOn gives it, its WHEN clause and its body. A row without a
+// header gets one from its type and event.
+[[nodiscard]] std::string OraTriggerAfterName(const TOraTriggerRow& Row, const std::string& Table);
+// Oracle: true when two PL/SQL texts hold the same words, literals and signs (blanks, line breaks
+// and comments aside, bare names in any case).
+[[nodiscard]] bool OraSameCode(std::string_view A, std::string_view B);
+// Oracle: the events of such a text (timing, events, ON ...), as TRIGGERING_EVENT names them
+// ("INSERT OR UPDATE" for BEFORE INSERT OR UPDATE OF A ON T); "" when it names none.
+[[nodiscard]] std::string OraTriggerEvents(std::string_view AfterName);
 
 // Oracle: the table's triggers as create statements, keyed Table + "." + event; only the first
 // trigger per event in name order is kept, an enabled one before a disabled one (whose entry says

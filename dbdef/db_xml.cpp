@@ -10,6 +10,7 @@
 #include "core/exception_log.h"
 #include "core/passwords.h"
 #include "db/db_dialect.h"
+#include "db/schema_triggers.h"
 #include "db/sql_dialect.h"
 #include "db/table_create.h"
 #include "db/table_names.h"
@@ -831,10 +832,7 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
   if (DialectOf(DatabaseSystem()).proc_language != TProcLanguage::kPlSql || !MTab_) return;
   for (const auto& [name, item] : MTab_->FKList) {
     if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;
-    std::string head = item.CHECK.substr(0, item.CHECK.find(" ON " + TableName));
-    auto blank = head.find(' ');
-    std::string event(os::Trim(blank == std::string::npos ? std::string() : head.substr(blank + 1)));
-    TriggerInfo info{TableName + "." + event, {}, {}};
+    TriggerInfo info{TableName + "." + OraTriggerEvents(item.CHECK), {}, {}};
     if (full) {
       info.name = name;
       info.text = "CREATE OR REPLACE TRIGGER " + name + " " + item.CHECK + " " + kCrLf + "/";

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "db/db_dialect.h"
+#include "db/schema_triggers.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "core/exception_log.h"
@@ -268,15 +269,21 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         }
         MTab.FKList.emplace_back(name, std::move(item));
       }
-      for (const auto& r : rows("select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE from "
-                                "USER_TRIGGERS where TABLE_NAME = " + dac::SqlStringLiteral(Tab) +
-                                " order by TRIGGER_NAME")) {
-        std::string type = r[3].AsString();
+      dac::Query q(FDConnection);
+      q.SetSQL("select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, DESCRIPTION, WHEN_CLAUSE from "
+               "USER_TRIGGERS where TABLE_NAME = " + dac::SqlStringLiteral(Tab) + " order by TRIGGER_NAME");
+      q.Open();
+      for (; !q.Eof(); q.Next()) {
+        const TOraTriggerRow row = OraTriggerRowOf(q);
         TFKItem item;
         item.CONSTRAINT_TYPE = "T";
-        item.CHECK = type.substr(0, type.find(' ')) + " " + r[1].AsString() + " ON " + Tab + " FOR EACH ROW " +
-                     r[2].AsString();
-        MTab.FKList.emplace_back(r[0].AsString(), std::move(item));
+        // The short form files have always held, where it makes the same trigger; else the whole
+        // header (UPDATE OF columns, REFERENCING, level, WHEN, a compound trigger).
+        const std::string whole = OraTriggerAfterName(row, Tab);
+        const std::string short_form =
+            row.type.substr(0, row.type.find(' ')) + " " + row.event + " ON " + Tab + " FOR EACH ROW " + row.body;
+        item.CHECK = OraSameCode(whole, short_form) ? short_form : whole;
+        MTab.FKList.emplace_back(row.name, std::move(item));
       }
     }
   } catch (const std::exception&) {

@@ -22,6 +22,7 @@
 #include "db/schema_triggers.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
+#include "platform/dac/script_engine.h"
 #include "platform/os/ascii.h"
 #include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
@@ -427,6 +428,24 @@ bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::
   return false;
 }
 
+namespace {
+
+// The trigger's statement as the execute step takes it whole; a trigger it would cut in two (or
+// fail to read) is left out with a comment, never run in part.
+void ScriptTrigger(const std::string& Name, const std::string& Table, const std::string& Text,
+                   std::vector<std::string>& Script) {
+  // Joining lines keeps the code only outside the literals the step's scanner cannot read.
+  std::string joined = Text;
+  if (dac::MakeBlockWholeForScript(joined) && OraSameCode(joined, Text)) {
+    Script.push_back(std::move(joined));
+    return;
+  }
+  Script.push_back("-- The trigger " + Name + " of the table " + Table +
+                   " is left out: a line of its text would end the statement in the script. Create it by hand.");
+}
+
+}  // namespace
+
 void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& TriggerKey,
                              std::vector<std::string>& Script) {
   try {
@@ -435,7 +454,7 @@ void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& Tr
       db_xml->GetTrigger(TableName, list, true);
       for (const auto& t : list)
         if (t.key == TriggerKey) {
-          Script.push_back(t.text);
+          ScriptTrigger(t.name, TableName, t.text, Script);
           return;
         }
     } else if (SourceConnection) {
@@ -443,7 +462,7 @@ void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& Tr
       GetOraTriggerScripts(*SourceConnection, TableName, list, true);
       for (const auto& t : list)
         if (t.key == TriggerKey) {
-          Script.push_back(t.trigger.Text);
+          ScriptTrigger(t.trigger.name, TableName, t.trigger.Text, Script);
           return;
         }
     }

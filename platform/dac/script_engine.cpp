@@ -138,6 +138,94 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
+std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  SqlScanState state;  // a literal, name or comment that runs on into the next line
+  for (const std::string& line : lines) {
+    SqlScanner scanner(line, state);
+    std::string kept;
+    bool cut = false;
+    bool gap = false;  // a comment was removed since the last kept token
+    for (SqlToken t; scanner.Next(t);) {
+      if (t.Is(SqlTokenKind::kComment)) {
+        cut = gap = true;
+        continue;
+      }
+      if (gap) {
+        // A comment between two words leaves one blank: it must not join them.
+        const bool blank_before = kept.empty() || kept.back() == ' ' || kept.back() == '\t';
+        if (t.Is(SqlTokenKind::kSpace) && blank_before) continue;
+        if (!t.Is(SqlTokenKind::kSpace) && !blank_before) kept += ' ';
+        gap = false;
+      }
+      kept.append(t.text);
+    }
+    state = scanner.State();
+    if (cut) {
+      while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.pop_back();
+      if (os::Trim(kept).empty()) continue;  // a comment line goes whole
+    }
+    out.push_back(kept);
+  }
+  return out;
+}
+
+bool MakeBlockWholeForScript(std::string& text) {
+  // The lines and their own breaks, which stay as they are (a literal may span them).
+  std::vector<std::string> lines, breaks;
+  for (size_t b = 0; b < text.size();) {
+    size_t e = text.find('\n', b);
+    e = e == std::string::npos ? text.size() : e + 1;
+    size_t end = e;
+    while (end > b && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+    lines.push_back(text.substr(b, end - b));
+    breaks.push_back(text.substr(end, e - end));
+    b = e;
+  }
+  // Where each line starts: inside a literal or comment or not.
+  std::vector<SqlScanState> starts;
+  SqlScanState state;
+  for (const std::string& line : lines) {
+    starts.push_back(state);
+    SqlScanner scanner(line, state);
+    for (SqlToken t; scanner.Next(t);) {
+    }
+    state = scanner.State();
+  }
+  // The code of line i, without comments; whether it ends in a "--" comment.
+  const auto code = [&](size_t i, bool& line_comment) {
+    std::string out;
+    line_comment = false;
+    SqlScanner scanner(lines[i], starts[i]);
+    for (SqlToken t; scanner.Next(t);) {
+      if (t.Is(SqlTokenKind::kComment)) line_comment = t.text.starts_with("--");
+      else out.append(t.text);
+    }
+    return std::string(os::Trim(out));
+  };
+  size_t last = lines.size();
+  while (last > 0 && os::Trim(lines[last - 1]).empty()) --last;
+  // The block's own "/" line stays; lines before it are joined from the end, so that each
+  // index before stays where it was.
+  for (size_t i = last == 0 ? 0 : last - 1; i-- > 1;) {
+    bool after_comment = false;
+    if (starts[i].close != 0 || code(i, after_comment) != "/") continue;
+    (void)code(i - 1, after_comment);
+    if (after_comment) continue;
+    lines[i - 1] += " " + lines[i];
+    breaks[i - 1] = breaks[i];
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+    breaks.erase(breaks.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  std::vector<ScriptStatement> statements;
+  std::string error;
+  if (!SplitScript(StripScriptComments(lines), ScriptDialect::kSemicolon, statements, error) || statements.size() != 1)
+    return false;
+  text.clear();
+  for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + breaks[i];
+  return true;
+}
+
 ScriptDialect ScriptDialectOf(const std::string& driver_id) {
   // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
   return os::EqualsNoCase(driver_id, "MSSQL") ? ScriptDialect::kGoLines

@@ -33,6 +33,19 @@ struct ScriptStatement {
 bool SplitScript(const std::vector<std::string>& lines, ScriptDialect dialect,
                  std::vector<ScriptStatement>& out, std::string& error);
 
+// The script lines without their comments ("--" to the line end, "/* */" also over several
+// lines), read by the SQL scanner that runs the script: a line left blank by a comment goes
+// whole, a line keeps what stands outside its comments (a comment between two words leaves a
+// blank); comment marks inside a string literal or a quoted name stay.
+std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines);
+
+// Makes a PL/SQL block statement followed by its "/" line (text, lines broken by CR LF or LF) one
+// the execute step (comments stripped, then split) takes as one statement: a line of the block
+// whose code is only "/" (a division) would end it there, so it is joined to the line before
+// (the code stays the same). False, text unchanged, when the step would still not take the block
+// whole (such a line after a "--" comment, a literal the scanner cannot read).
+bool MakeBlockWholeForScript(std::string& text);
+
 // Not thread-safe. Borrows its connection.
 class ScriptEngine {
  public:

@@ -1207,10 +1207,24 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       if (oracle) trigger.error = OracleTriggerError(sql);
       if (oracle && trigger.error.empty()) trigger.error = OracleTriggerMissingSequence(sql);
       while (!c.AtEnd() && !c.Take("ON")) c.Skip();
-      if (!c.AtEnd()) {
+      // ON SCHEMA, ON DATABASE, ON ALL SERVER and a nested table's column name no table here.
+      const Token* on = c.Peek();
+      const bool table_event = on != nullptr && !(on->kind == Token::kWord && (os::EqualsNoCase(on->text, "SCHEMA") ||
+                                                                                os::EqualsNoCase(on->text, "DATABASE") ||
+                                                                                os::EqualsNoCase(on->text, "ALL") ||
+                                                                                os::EqualsNoCase(on->text, "NESTED")));
+      if (table_event) {
         owner.clear();
         trigger.table = c.Name(&owner);
         if (oracle && !owner.empty() && !SameName(owner, schema)) throw Missing("table", trigger.table);
+        // Both servers refuse a trigger on a table or view they lack (ORA-00942, error 8197).
+        if (FindTable(trigger.table) == nullptr)
+          throw oracle ? Missing("table", trigger.table)
+                       : DacError(ErrorKind::kObjectMissing,
+                                  "The object '" + trigger.table + "' does not exist or is invalid for this operation.",
+                                  8197, "42000");
+      } else if (!c.AtEnd()) {
+        trigger.table = c.Name();
       }
       auto it = std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) { return SameName(t.name, trigger.name); });
       // A trigger's name is the schema's: OR REPLACE replaces only the same table's trigger.
