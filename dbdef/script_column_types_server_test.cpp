@@ -2,6 +2,7 @@
 // a definition holds, on SQL Server 8 and 15 and Oracle 11 and 19.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -401,6 +402,35 @@ TEST(ScriptColumnTypes, ADefaultTheNewTypeWouldRoundIsDropped) {
       EXPECT_EQ(run.text.find(std::string("-- The default ")) != std::string::npos, r.dropped) << run.text;
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.value, "2");
+    }
+  }
+}
+
+// A table just made from the definition is no drift: for every field type on every server the
+// comparison takes the type creation writes, the narrow-column rule included.
+TEST(ScriptColumnTypes, CreationsOwnTypeIsNoDrift) {
+  for (const Server& s : kServers) {
+    for (const FieldType& f : kFieldTypes) {
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + FieldTypeName(f.type));
+      const std::string definition = Definition(f.type, f.sizes);
+      std::string made;
+      {
+        dac::TestServer server(s.driver, s.fixture);
+        server.Install();
+        dac::Connection conn(s.conn);
+        conn.Open();
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(definition, false));
+        TFKMemTab* tab = nullptr;
+        ASSERT_EQ(x.LoadTable("T", tab, true, false, false), 0);
+        for (const std::string& statement : server.Statements())
+          if (statement.rfind("CREATE TABLE", 0) == 0) made = statement;
+      }
+      std::replace(made.begin(), made.end(), '\n', ' ');
+      std::replace(made.begin(), made.end(), '\r', ' ');
+      std::replace(made.begin(), made.end(), '\t', ' ');
+      const Outcome run = WriteAndRun(s, definition, made);
+      EXPECT_EQ(run.text.find("A_COL"), std::string::npos) << made << "\n" << run.text;
     }
   }
 }
