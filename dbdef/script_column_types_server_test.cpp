@@ -349,6 +349,7 @@ TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
     TFieldType type;
     const char* value;
     bool drift;
+    const char* sizes = "";
   };
   const Row rows[] = {
       {0, "REAL", ftFloat, "5", true},
@@ -366,13 +367,23 @@ TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
       {3, "BINARY_DOUBLE", ftInteger, "5", false},
       {3, "BINARY_DOUBLE", ftLargeint, "5", true},
       {3, "NUMBER(10)", ftInteger, "5", false},
+      {2, "FLOAT(24)", ftFloat, "5", true},
+      {2, "FLOAT(126)", ftFloat, "5", false},
+      {3, "FLOAT(30)", ftExtended, "5", true},
+      {3, "FLOAT", ftExtended, "5", false},
+      {3, "NUMBER(1, 1)", ftBoolean, "0", true},
+      {3, "NUMBER(1)", ftBoolean, "1", false},
+      {0, "SMALLINT", ftBoolean, "1", false},
+      {2, "NUMBER(10, 4)", ftFMTBcd, "5", true, "prec=\"10\" size=\"2\""},
+      {2, "NUMBER(12, 4)", ftFMTBcd, "5", false, "prec=\"10\" size=\"2\""},
+      {1, "DECIMAL(10, 4)", ftFMTBcd, "5", true, "prec=\"10\" size=\"2\""},
   };
   for (const Row& r : rows) {
     const Server& s = kServers[r.server];
     const bool ora = std::string(s.driver) == "Ora";
     SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + r.now + " under " +
                  FieldTypeName(r.type));
-    const Outcome run = WriteAndRun(s, Definition(r.type, ""),
+    const Outcome run = WriteAndRun(s, Definition(r.type, r.sizes),
                                     std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " +
                                         r.now + ", CONSTRAINT PK_T PRIMARY KEY (K))",
                                     {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.value + ")"});
