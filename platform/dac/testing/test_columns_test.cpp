@@ -3979,6 +3979,8 @@ TEST(TestServerRows, OracleNumberTextKeepsNoTrailingZeros) {
       {"NUMBER(10, 3)", "1.250", "1.25"},
       {"NUMBER", "1.50", "1.5"},
       {"NUMBER", "10.000", "10"},
+      {"NUMBER", "-2.50", "-2.5"},
+      {"NUMBER", "-0.00", "0"},
       {"NUMBER(10, 3)", "2.0006", "2.001"},  // control: rounded to the scale
   };
   for (const char* version : {"version 11.2.0.4.0\n", "version 19.0.0.0.0\n"}) {
