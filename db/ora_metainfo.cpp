@@ -74,6 +74,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
   const std::string length = "DECODE(DATA_TYPE, 'CHAR', " + L + ", 'VARCHAR', " + L +
                              ", 'VARCHAR2', " + L + ", 'NCHAR', " + L + ", 'NCHAR VARYING', " + L +
                              ", 'NVARCHAR2', " + L + ", 'RAW', DATA_LENGTH, 'ROWID', 18, NULL)";
+  const std::string precision = "LEAST(DATA_PRECISION, " + std::to_string(dac::kOracleCatalogPrecisionCap) + ")";
   const bool wildcard = !request.wildcard.empty();
   const std::string head = "SELECT TO_NUMBER(NULL) AS RECNO, TO_CHAR(NULL) AS CATALOG_NAME, ";
 
@@ -159,7 +160,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
             " AS COLUMN_DATATYPE, DECODE(DATA_TYPE_OWNER, NULL, DATA_TYPE, '\"' || "
             "DATA_TYPE_OWNER || '\".\"' || DATA_TYPE || '\"') AS COLUMN_TYPENAME, " +
             AttributeDecode(true, v) +
-            " AS COLUMN_ATTRIBUTES, LEAST(DATA_PRECISION, 38) AS COLUMN_PRECISION, "
+            " AS COLUMN_ATTRIBUTES, " + precision + " AS COLUMN_PRECISION, "
             "GREATEST(DATA_SCALE, 0) AS COLUMN_SCALE, " +
             length + " AS COLUMN_LENGTH FROM " + P + "_TAB_COLUMNS";
       where.Add("OWNER = " + S);
@@ -333,7 +334,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
             "TYPE_NAME || '\"' || DECODE(TYPE_SUBNAME, NULL, NULL, '.\"' || TYPE_SUBNAME || "
             "'\"'), DATA_TYPE) AS PARAM_TYPENAME, " +
             AttributeDecode(false, v) +
-            " AS PARAM_ATTRIBUTES, LEAST(DATA_PRECISION, 38) AS PARAM_PRECISION, "
+            " AS PARAM_ATTRIBUTES, " + precision + " AS PARAM_PRECISION, "
             "GREATEST(DATA_SCALE, 0) AS PARAM_SCALE, " +
             length + " AS PARAM_LENGTH FROM ALL_ARGUMENTS";
       if (!request.base_object.empty()) {

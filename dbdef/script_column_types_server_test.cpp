@@ -2,6 +2,7 @@
 // a definition holds, on SQL Server 8 and 15 and Oracle 11 and 19.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -348,6 +349,7 @@ TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
     TFieldType type;
     const char* value;
     bool drift;
+    const char* sizes = "";
   };
   const Row rows[] = {
       {0, "REAL", ftFloat, "5", true},
@@ -365,13 +367,23 @@ TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
       {3, "BINARY_DOUBLE", ftInteger, "5", false},
       {3, "BINARY_DOUBLE", ftLargeint, "5", true},
       {3, "NUMBER(10)", ftInteger, "5", false},
+      {2, "FLOAT(24)", ftFloat, "5", true},
+      {2, "FLOAT(126)", ftFloat, "5", false},
+      {3, "FLOAT(30)", ftExtended, "5", true},
+      {3, "FLOAT", ftExtended, "5", false},
+      {3, "NUMBER(1, 1)", ftBoolean, "0", true},
+      {3, "NUMBER(1)", ftBoolean, "1", false},
+      {0, "SMALLINT", ftBoolean, "1", false},
+      {2, "NUMBER(10, 4)", ftFMTBcd, "5", true, "prec=\"10\" size=\"2\""},
+      {2, "NUMBER(12, 4)", ftFMTBcd, "5", false, "prec=\"10\" size=\"2\""},
+      {1, "DECIMAL(10, 4)", ftFMTBcd, "5", true, "prec=\"10\" size=\"2\""},
   };
   for (const Row& r : rows) {
     const Server& s = kServers[r.server];
     const bool ora = std::string(s.driver) == "Ora";
     SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + r.now + " under " +
                  FieldTypeName(r.type));
-    const Outcome run = WriteAndRun(s, Definition(r.type, ""),
+    const Outcome run = WriteAndRun(s, Definition(r.type, r.sizes),
                                     std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " +
                                         r.now + ", CONSTRAINT PK_T PRIMARY KEY (K))",
                                     {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.value + ")"});
@@ -401,6 +413,35 @@ TEST(ScriptColumnTypes, ADefaultTheNewTypeWouldRoundIsDropped) {
       EXPECT_EQ(run.text.find(std::string("-- The default ")) != std::string::npos, r.dropped) << run.text;
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.value, "2");
+    }
+  }
+}
+
+// A table just made from the definition is no drift: for every field type on every server the
+// comparison takes the type creation writes, the narrow-column rule included.
+TEST(ScriptColumnTypes, CreationsOwnTypeIsNoDrift) {
+  for (const Server& s : kServers) {
+    for (const FieldType& f : kFieldTypes) {
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + FieldTypeName(f.type));
+      const std::string definition = Definition(f.type, f.sizes);
+      std::string made;
+      {
+        dac::TestServer server(s.driver, s.fixture);
+        server.Install();
+        dac::Connection conn(s.conn);
+        conn.Open();
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(definition, false));
+        TFKMemTab* tab = nullptr;
+        ASSERT_EQ(x.LoadTable("T", tab, true, false, false), 0);
+        for (const std::string& statement : server.Statements())
+          if (statement.rfind("CREATE TABLE", 0) == 0) made = statement;
+      }
+      std::replace(made.begin(), made.end(), '\n', ' ');
+      std::replace(made.begin(), made.end(), '\r', ' ');
+      std::replace(made.begin(), made.end(), '\t', ' ');
+      const Outcome run = WriteAndRun(s, definition, made);
+      EXPECT_EQ(run.text.find("A_COL"), std::string::npos) << made << "\n" << run.text;
     }
   }
 }

@@ -21,6 +21,7 @@
 #include "dbdef/update_script.h"
 #include "db/schema_triggers.h"
 #include "platform/dac/mem_table.h"
+#include "platform/dac/oracle_types.h"
 #include "platform/dac/query.h"
 #include "platform/dac/script_engine.h"
 #include "platform/os/ascii.h"
@@ -490,11 +491,12 @@ namespace {
 }
 
 // The whole decimal digits every value of which a floating type holds exactly: 7 in single
-// precision, 15 in double, an Oracle FLOAT(b) b bits' worth; 0 for a type that is not one.
+// precision, 15 in double, an Oracle FLOAT(b) b bits' worth; 0 for a type that is not one. The
+// catalog reads Oracle's FLOAT (126 bits) as 38: a double.
 [[nodiscard]] int FloatWholeDigits(int DataType, int Prec) {
   if (DataType == dac::dtSingle) return 7;
   if (DataType != dac::dtDouble && DataType != dac::dtExtended) return 0;
-  return Prec > 0 && Prec < 53 ? Prec * 30103 / 100000 : 15;
+  return Prec > 0 && Prec < dac::kOracleCatalogPrecisionCap ? Prec * 30103 / 100000 : 15;
 }
 
 // Whether the column there holds not every value of the wanted type, though the comparison of
@@ -571,8 +573,10 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
     else wideEnough = R.DestLen == 0 || R.DestLen >= R.SourceLen;
     typeDiff = !wideEnough;
   }
-  const bool counts = narrower || !(meta_fields::IsNumeric(R.SourceType) && meta_fields::IsNumeric(R.DestType) &&
-                        DataTypeSize(R.DestType) >= DataTypeSize(R.SourceType));
+  // A truth value is a number to the columns that hold it: Oracle's is NUMBER(1, 0).
+  const bool sourceNumeric = meta_fields::IsNumeric(R.SourceType) || R.SourceType == dac::dtBoolean;
+  const bool counts = narrower || !(sourceNumeric && meta_fields::IsNumeric(R.DestType) &&
+                                    DataTypeSize(R.DestType) >= DataTypeSize(R.SourceType));
   const bool ansiForWide = R.DestType == dac::dtAnsiString && R.SourceType == dac::dtWideString;
   const bool typeReport = (typeDiff && counts && !ansiForWide) || (R.SourceAutoInc && !R.DestAutoInc);
   // The layer reads SQL Server's TEXT, NTEXT and IMAGE as the (MAX) types' data, which a type
@@ -620,6 +624,14 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
     report("Field too small : " + F + " Scale : " + std::to_string(R.DestScale) + " < " + std::to_string(R.SourceScale));
   } else if (R.DestPrec < R.SourcePrec) {
     report("Field too small : " + F + " Prec : " + std::to_string(R.DestPrec) + " < " + std::to_string(R.SourcePrec));
+  } else if (narrower) {
+    // The same type in fewer digits than the wanted one: FLOAT(24) under a double, NUMBER(10, 4)
+    // under a number of eight digits before the point.
+    std::string now = os::AsciiUpper(R.DestTypeName);
+    if (R.DestPrec > 0)
+      now += "(" + std::to_string(R.DestPrec) + (meta_fields::IsNumeric(R.DestType) && FloatWholeDigits(R.DestType, 0) == 0
+                                                     ? ", " + std::to_string(R.DestScale) : std::string()) + ")";
+    report("Field too small : " + F + " " + now + " < " + ScriptColumnType(R, true));
   }
 }
 

@@ -35,6 +35,7 @@
 #include "dbdef/script_conversions.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
+#include "platform/dac/oracle_types.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
 #include "platform/os/number_text.h"
@@ -152,6 +153,10 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
     case OraKind::kBlob: return "BLOB";
     case OraKind::kLongRaw: return "LONG RAW";
     case OraKind::kNumber:
+      // A FLOAT's precision is in bits; the catalog reads FLOAT (126 bits) as 38.
+      if (os::EqualsNoCase(typeName, "FLOAT"))
+        return precision > 0 && precision < dac::kOracleCatalogPrecisionCap ? "FLOAT(" + std::to_string(precision) + ")"
+                                                                             : "FLOAT";
       return precision > 0 ? "NUMBER(" + std::to_string(precision) + ", " + std::to_string(scale) + ")" : "NUMBER";
     case OraKind::kBinaryFloat: return "BINARY_FLOAT";
     case OraKind::kBinaryDouble: return "BINARY_DOUBLE";

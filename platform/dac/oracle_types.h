@@ -18,6 +18,10 @@ struct OracleTypeRow {
 std::span<const OracleTypeRow> OracleTypesBeforeTimestamps();
 std::span<const OracleTypeRow> OracleTypesAfterTimestamps();
 
+// The highest precision the dictionary queries read (LEAST(DATA_PRECISION, 38)): NUMBER's digits.
+// A FLOAT's precision is in bits, up to 126: one of 38 bits or more reads as 38.
+inline constexpr int kOracleCatalogPrecisionCap = 38;
+
 // caBase: the attribute bits of a column whose type is not in the table.
 inline constexpr int kOracleBaseAttributes = 16384;
 

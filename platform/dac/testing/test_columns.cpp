@@ -508,6 +508,18 @@ std::optional<std::string> AtScale(const std::string& text, size_t scale, bool c
   return negative && !zero ? "-" + out : out;
 }
 
+// Oracle's NUMBER holds the value, not the literal: no zero ends its fraction (1.50 is 1.5).
+Value WithoutTrailingZeros(const Value& number) {
+  if (number.type() != ValueType::kDecimal) return number;
+  std::string text = number.AsString();
+  if (text.find('.') == std::string::npos || text.find_first_of("eE") != std::string::npos) return number;
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  if (text.find_first_not_of("+-0") == std::string::npos) return Value(int64_t{0});
+  if (const auto whole = os::ReadInt64(text)) return Value(*whole);
+  return Value(Decimal{text});
+}
+
 }  // namespace
 
 int TestServerState::CompareAsServer(const Value& a, const Value& b, bool padded) const {
@@ -543,11 +555,6 @@ Value TestServerState::AtColumnScale(const Column& col, const Value& given, cons
   if (scale < 0) return number;
   auto text = AtScale(number.AsString(), static_cast<size_t>(scale), cut);
   if (!text) return number;
-  // Oracle keeps no trailing zeros after the point.
-  if (oracle && text->find('.') != std::string::npos) {
-    text->erase(text->find_last_not_of('0') + 1);
-    if (text->back() == '.') text->pop_back();
-  }
   if (text->find('.') == std::string::npos)
     if (const auto whole = os::ReadInt64(*text)) return Value(*whole);
   return Value(Decimal{*text});
@@ -732,6 +739,7 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       else throw IsInteger(col) ? conversion(os::AsciiLower(t).c_str(), 245) : conversion("numeric", 8114);
     }
     number = AtColumnScale(col, number, from);
+    if (oracle) number = WithoutTrailingZeros(number);
     CheckNumberFits(col, number, text_value ? SqlServerTextType(from) : std::string());
     // REAL, FLOAT(1) to FLOAT(24) and BINARY_FLOAT keep a single-precision number.
     const bool single = oracle ? t == "BINARY_FLOAT"

@@ -3979,6 +3979,36 @@ TEST(TestServerRows, RegexpReplaceBackReferenceBeforeADigit) {
   }
 }
 
+// A NUMBER keeps no trailing zeros: Oracle stores the value, not the literal, so TO_CHAR by 'TM9'
+// writes 1.25 for a 1.250 inserted. The update script sizes and fills text columns by that text.
+TEST(TestServerRows, OracleNumberTextKeepsNoTrailingZeros) {
+  struct Row {
+    const char* type;
+    const char* value;
+    const char* read;
+  };
+  const Row rows[] = {
+      {"NUMBER(10, 3)", "1.25", "1.25"},  // control
+      {"NUMBER(10, 3)", "1.250", "1.25"},
+      {"NUMBER", "1.50", "1.5"},
+      {"NUMBER", "10.000", "10"},
+      {"NUMBER", "-2.50", "-2.5"},
+      {"NUMBER", "-0.00", "0"},
+      {"NUMBER(10, 3)", "2.0006", "2.001"},  // control: rounded to the scale
+  };
+  for (const char* version : {"version 11.2.0.4.0\n", "version 19.0.0.0.0\n"}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(version) + r.type + " " + r.value);
+      TestServer server("Ora", version);
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+      Exec(*conn, std::string("CREATE TABLE T (N ") + r.type + ")");
+      Exec(*conn, std::string("INSERT INTO T (N) VALUES (") + r.value + ")");
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT TO_CHAR(N, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''') FROM T")),
+                std::vector<std::string>{r.read});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
