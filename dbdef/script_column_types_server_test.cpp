@@ -405,6 +405,35 @@ TEST(ScriptColumnTypes, ADefaultTheNewTypeWouldRoundIsDropped) {
   }
 }
 
+// A unique index over a column whose type the script changes is judged by the values the new type
+// holds: '01' and '1' become one number. Such an index is left unmade with a comment, so the
+// script runs to its end; the control's values stay apart and the index is made.
+TEST(ScriptColumnTypes, AUniqueIndexOverValuesTheNewTypeMakesEqual) {
+  struct Row {
+    const char* first;
+    const char* second;
+    bool made;
+  };
+  const Row rows[] = {{"1", "2", true}, {"1", "01", false}};
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " '" + r.first + "' '" +
+                   r.second + "'");
+      const Outcome run = WriteAndRun(
+          s, Definition(ftInteger, "", "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+          std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10) NOT NULL, A_COL VARCHAR2(10)" : "K INT NOT NULL, A_COL VARCHAR(10)") +
+              ", CONSTRAINT PK_T PRIMARY KEY (K))",
+          {std::string("INSERT INTO T (K, A_COL) VALUES (1, '") + r.first + "')",
+           std::string("INSERT INTO T (K, A_COL) VALUES (2, '") + r.second + "')"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("U_T_A") != std::string::npos && run.text.find("-- Index U_T_A") == std::string::npos,
+                r.made)
+          << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
