@@ -766,14 +766,14 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
 }
 
 size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::string>& Cols,
-                                  const std::map<std::string, std::string>& Types) {
+                                  const std::map<std::string, std::string>& Types, const std::string& Where) {
   const TDBDialect& d = DialectOf(Dest_DB_Type);
   // Oracle keeps no row whose key columns are all NULL in a unique index; SQL Server one such row.
   const bool nullsApart = d.index_ddl == TIndexDdl::kOracle;
   std::vector<std::string> held;
   for (const std::string& c : Cols) held.push_back(DestReadName(T, c));
   dac::Query q(DestConnection);
-  q.SetSQL("SELECT " + Join(held, ", ") + " FROM " + DestReadName(T));
+  q.SetSQL("SELECT " + Join(held, ", ") + " FROM " + DestReadName(T) + (Where.empty() ? "" : " WHERE " + Where));
   q.Open();
   std::map<std::vector<std::optional<std::string>>, size_t> rows;
   for (; !q.Eof(); q.Next()) {
@@ -951,7 +951,7 @@ bool TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
       for (const std::string& c : IndexCols)
         if (const auto at = columns_after_script_.find(NameKey(T, c)); at != columns_after_script_.end() && !at->second.left)
           types[NameKey(c)] = at->second.type;
-      if (!types.empty() && ConvertedKeyRows(T, IndexCols, types) > 0) {
+      if (!types.empty() && ConvertedKeyRows(T, IndexCols, types, Join(where, " AND ")) > 0) {
         if (LogMemo) LogMemo->push_back("Rows in " + T + " (" + cols + ") hold one value once the script changes their types: the key is not made");
         return true;
       }
