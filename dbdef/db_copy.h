@@ -165,6 +165,11 @@ class TDB_Copy {
   // (1505, ORA-01452, ORA-02437); empty when none are.
   [[nodiscard]] std::string ConvertedKeyClash(const std::string& TableName, const std::string& Column,
                                               const std::string& Type);
+  // The rows of the destination's table (those Where takes, all when empty) that share one key of
+  // columns Cols once each column Types names (by NameKey) holds the value its new type gives it;
+  // 0 when no two do.
+  [[nodiscard]] size_t ConvertedKeyRows(const std::string& TableName, const std::vector<std::string>& Cols,
+                                        const std::map<std::string, std::string>& Types, const std::string& Where = {});
   // Whether R's text column becomes a number, a date or a GUID.
   [[nodiscard]] static bool TextBecomesValue(const CopyDataFields_Rec_t& R);
   // Why text column T.C cannot become Type with its values (a text that does not convert, rows

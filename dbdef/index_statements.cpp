@@ -765,38 +765,52 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
   return result;
 }
 
-std::string TDB_Copy::ConvertedKeyClash(const std::string& T, const std::string& C, const std::string& Type) {
+size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::string>& Cols,
+                                  const std::map<std::string, std::string>& Types, const std::string& Where) {
+  const TDBDialect& d = DialectOf(Dest_DB_Type);
   // Oracle keeps no row whose key columns are all NULL in a unique index; SQL Server one such row.
-  const bool nullsApart = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle;
+  const bool nullsApart = d.index_ddl == TIndexDdl::kOracle;
+  std::vector<std::string> held;
+  for (const std::string& c : Cols) held.push_back(DestReadName(T, c));
+  dac::Query q(DestConnection);
+  q.SetSQL("SELECT " + Join(held, ", ") + " FROM " + DestReadName(T) + (Where.empty() ? "" : " WHERE " + Where));
+  q.Open();
+  std::map<std::vector<std::optional<std::string>>, size_t> rows;
+  for (; !q.Eof(); q.Next()) {
+    std::vector<std::optional<std::string>> key;
+    bool allNull = true;
+    for (size_t k = 0; k < Cols.size(); ++k) {
+      std::optional<std::string> v;
+      const dac::Field& f = q.Fields(static_cast<int>(k));
+      if (!f.IsNull()) {
+        std::string text = f.AsString();
+        if (const auto to = Types.find(NameKey(Cols[k])); to != Types.end()) {
+          v = ConvertedValueForm(Dest_DB_Type, text, to->second);
+        } else {
+          // SQL Server compares texts without their trailing blanks.
+          if (d.type_family == TTypeFamily::kTransactSql && (f.data_type() == dac::dtAnsiString || f.data_type() == dac::dtWideString))
+            text.erase(text.find_last_not_of(' ') + 1);
+          v = std::move(text);
+        }
+      }
+      allNull = allNull && !v;
+      key.push_back(std::move(v));
+    }
+    if (!allNull || !nullsApart) ++rows[key];
+  }
+  size_t clashing = 0;
+  for (const auto& [key, n] : rows)
+    if (n > 1) clashing += n;
+  return clashing;
+}
+
+std::string TDB_Copy::ConvertedKeyClash(const std::string& T, const std::string& C, const std::string& Type) {
   try {
     for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
       if (I.type != dac::ikUnique && I.type != dac::ikPrimaryKey) continue;
       const std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, I.name, false);
       if (!HoldsName(cols, C)) continue;
-      std::vector<std::string> held;
-      for (const std::string& c : cols) held.push_back(DestReadName(T, c));
-      dac::Query q(DestConnection);
-      q.SetSQL("SELECT " + Join(held, ", ") + " FROM " + DestReadName(T));
-      q.Open();
-      std::map<std::vector<std::optional<std::string>>, size_t> rows;
-      for (; !q.Eof(); q.Next()) {
-        std::vector<std::optional<std::string>> key;
-        bool allNull = true;
-        for (size_t k = 0; k < cols.size(); ++k) {
-          std::optional<std::string> v;
-          if (!q.Fields(static_cast<int>(k)).IsNull()) {
-            const std::string text = q.Fields(static_cast<int>(k)).AsString();
-            v = NameKey(cols[k]) == NameKey(C) ? ConvertedValueForm(Dest_DB_Type, text, Type) : text;
-          }
-          allNull = allNull && !v;
-          key.push_back(std::move(v));
-        }
-        if (!allNull || !nullsApart) ++rows[key];
-      }
-      size_t clashing = 0;
-      for (const auto& [key, n] : rows)
-        if (n > 1) clashing += n;
-      if (clashing > 0)
+      if (const size_t clashing = ConvertedKeyRows(T, cols, {{NameKey(C), Type}}); clashing > 0)
         return std::to_string(clashing) + " rows hold one value of " + Type + " under " + I.name;
     }
   } catch (const dac::DacError& e) {
@@ -929,6 +943,18 @@ bool TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
                heldCols + " HAVING (COUNT(*)>1)");
       q.Open();
       duplicates = !q.Eof();
+    }
+    // Rows apart now that the script's changes of their columns' types make one key ('1' and
+    // '01' as numbers): no duplicates to clean up either, a Yes would delete rows of their own.
+    if (!duplicates && !added) {
+      std::map<std::string, std::string> types;
+      for (const std::string& c : IndexCols)
+        if (const auto at = columns_after_script_.find(NameKey(T, c)); at != columns_after_script_.end() && !at->second.left)
+          types[NameKey(c)] = at->second.type;
+      if (!types.empty() && ConvertedKeyRows(T, IndexCols, types, Join(where, " AND ")) > 0) {
+        if (LogMemo) LogMemo->push_back("Rows in " + T + " (" + cols + ") hold one value once the script changes their types: the key is not made");
+        return true;
+      }
     }
     if (!duplicates) return false;
     // Rows that collide only once the script adds a column are no duplicates to clean up: a Yes

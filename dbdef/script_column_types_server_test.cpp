@@ -83,6 +83,7 @@ std::string CreationType(const Server& s, const std::string& definition) {
 struct Outcome {
   std::string text, refused, value;  // the value of A_COL in the row K = 1 afterwards
   int compared_after = 0;
+  int64_t rows = 0;  // rows of T afterwards
 };
 
 Outcome WriteAndRun(const Server& s, const std::string& definition, const std::string& dest,
@@ -115,6 +116,7 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
     dac::Connection c(s.conn);
     c.Open();
     out.value = c.ExecSQLScalar("SELECT A_COL FROM T WHERE K = 1").AsString();
+    out.rows = c.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInt64();
   }
   return out;
 }
@@ -442,6 +444,80 @@ TEST(ScriptColumnTypes, CreationsOwnTypeIsNoDrift) {
       std::replace(made.begin(), made.end(), '\t', ' ');
       const Outcome run = WriteAndRun(s, definition, made);
       EXPECT_EQ(run.text.find("A_COL"), std::string::npos) << made << "\n" << run.text;
+    }
+  }
+}
+
+// A new unique index, key or unique constraint over a column the script changes is judged by
+// the values the new type holds: '01' and '1' become one number, 'a' and 'a ' one CHAR on Oracle
+// (SQL Server's comparison passes over trailing blanks in any text). Such a key is left unmade
+// with a comment, the script runs to its end and every row stays; the control's values stay apart
+// and the key is made.
+TEST(ScriptColumnTypes, AUniqueIndexOverValuesTheNewTypeMakesEqual) {
+  enum Kind { kIndex, kKey, kConstraint };
+  struct Row {
+    const char* servers;  // "SS", "Ora" or "all"
+    Kind kind;
+    TFieldType type;
+    const char* first;
+    const char* second;
+    bool made;
+  };
+  const Row rows[] = {
+      {"all", kIndex, ftInteger, "1", "2", true},
+      {"all", kIndex, ftInteger, "1", "01", false},
+      {"all", kKey, ftInteger, "1", "2", true},
+      {"all", kKey, ftInteger, "1", "01", false},
+      {"all", kConstraint, ftInteger, "1", "2", true},
+      {"all", kConstraint, ftInteger, "1", "01", false},
+      {"Ora", kIndex, ftDateTime, "2024-01-02 03:04:05", "2024-01-02 03:04:06", true},
+      {"Ora", kIndex, ftDateTime, "2024-01-02 00:00:00", "2024-01-02", false},
+      {"SS", kIndex, ftDateTime, "2024-01-02 03:04:05", "2024-01-02 03:04:05.002", true},
+      {"SS", kIndex, ftDateTime, "2024-01-02 03:04:05", "2024-01-02 03:04:05.001", false},
+      {"all", kIndex, ftFixedChar, "a", "b", true},
+      {"all", kIndex, ftFixedChar, "a", "a ", false},
+      {"all", kKey, ftFixedChar, "a", "b", true},
+      {"all", kKey, ftFixedChar, "a", "a ", false},
+      {"all", kConstraint, ftFixedChar, "a", "b", true},
+      {"Ora", kConstraint, ftFixedChar, "a", "a ", false},
+      {"Ora", kIndex, ftString, "a", "a ", true},
+  };
+  const std::string names[] = {"U_T_A", "PK_T", "U_T_A"};
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    for (const Row& r : rows) {
+      if (std::string(r.servers) != "all" && (std::string(r.servers) == "Ora") != ora) continue;
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + FieldTypeName(r.type) +
+                   " " + names[r.kind] + " '" + r.first + "' '" + r.second + "'");
+      // A key's column is NOT NULL in the definition as on the server.
+      std::string def = Definition(r.type,
+                                   std::string(r.type == ftInteger || r.type == ftDateTime ? "" : "size=\"10\"") +
+                                       (r.kind == kKey ? " notnull=\"1\"" : ""),
+                                   r.kind == kKey ? "" : "<U_T_A fields=\"A_COL\" unique=\"1\"/>");
+      const std::string keyOverK = "<PK_T fields=\"K\"";
+      if (r.kind == kKey) def.replace(def.find(keyOverK), keyOverK.size(), "<PK_T fields=\"A_COL\"");
+      // The server's unique constraint over the column: the script makes it again after the change.
+      const std::string constraint = r.kind == kConstraint ? ", CONSTRAINT U_T_A UNIQUE (A_COL)" : "";
+      const Outcome run = WriteAndRun(
+          s, def,
+          std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10) NOT NULL, A_COL VARCHAR2(" : "K INT NOT NULL, A_COL VARCHAR(") +
+              (r.type == ftDateTime ? "30)" : "5)") + (r.kind == kKey ? " NOT NULL" : "") + ", CONSTRAINT PK_T PRIMARY KEY (K)" + constraint + ")",
+          {std::string("INSERT INTO T (K, A_COL) VALUES (1, '") + r.first + "')",
+           std::string("INSERT INTO T (K, A_COL) VALUES (2, '") + r.second + "')"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      bool made = false, noted = false;
+      std::istringstream lines(run.text);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.find(names[r.kind]) == std::string::npos && line.find("A_COL is left") == std::string::npos) continue;
+        if (line.rfind("-- ", 0) == 0)
+          noted = noted || line.find(" is not made") != std::string::npos || line.find(" is left as it is") != std::string::npos;
+        else
+          made = made || line.find("UNIQUE") != std::string::npos || line.find("PRIMARY KEY") != std::string::npos;
+      }
+      EXPECT_EQ(made, r.made) << run.text;
+      EXPECT_EQ(noted, !r.made) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+      EXPECT_EQ(run.compared_after == 0, r.made) << run.text;
     }
   }
 }

@@ -767,6 +767,12 @@ std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::strin
       if (time) return clock;
       return std::to_string(d->year) + "-" + two(d->month) + "-" + two(d->day) + " " + clock;
     }
+  // Trailing blanks tell no two texts apart in a fixed-length text (padded to its length), nor in
+  // any text on SQL Server, whose comparison passes over them.
+  const TTypeFamily family = DialectOf(System).type_family;
+  if ((wanted.kind == Kind::kChars || wanted.kind == Kind::kNChars) &&
+      (family == TTypeFamily::kTransactSql || wanted.word == "CHAR" || wanted.word == "NCHAR"))
+    return Value.substr(0, Value.find_last_not_of(' ') + 1);
   if (wanted.kind == Kind::kNumber)
     if (const std::optional<DecimalText> d = ReadNumberValue(v)) {
       const bool zero = d->whole.empty() && d->fraction.empty();

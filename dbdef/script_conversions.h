@@ -62,7 +62,8 @@ namespace lorvik {
 // The value a text of a column becomes in type Wanted (a number, a date or a GUID), in one form
 // for every text that becomes it ('1', '01' and ' 1.0' one number): two rows under a key or
 // unique index whose forms are equal collide once converted. nullopt for a text that becomes
-// NULL (an empty one); the text itself for any other type or a text that does not convert.
+// NULL (an empty one); without its trailing blanks into a CHAR or NCHAR, or any text on SQL
+// Server; the text itself for any other type or a text that does not convert.
 [[nodiscard]] std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::string& Value,
                                                             const std::string& Wanted);
 

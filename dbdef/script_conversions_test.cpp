@@ -700,5 +700,22 @@ TEST(ScriptConversions, DateTextsThatRoundToOneValueAreOneValue) {
         << a << " / " << b << " -> " << type << ": " << Text(ConvertedValueForm(ss, a, type));
 }
 
+// Trailing blanks part no two texts in a fixed-length text (padded) nor on SQL Server, whose
+// comparison passes over them; in Oracle's VARCHAR2 they do. Leading blanks always part them.
+TEST(ScriptConversions, TextsThatDifferInTrailingBlanksAreOneValueWhereTheServerPads) {
+  const std::tuple<TDBSystem, const char*, const char*, const char*, bool> rows[] = {
+      {TDBSystem::kOracle, "a", "a  ", "CHAR(10)", true},
+      {TDBSystem::kOracle, "a", "a  ", "NCHAR(10)", true},
+      {TDBSystem::kOracle, "a", "a  ", "VARCHAR2(10)", false},
+      {TDBSystem::kOracle, "a", " a", "CHAR(10)", false},
+      {TDBSystem::kMSSQL, "a", "a  ", "VARCHAR(10)", true},
+      {TDBSystem::kMSSQL, "a", "a  ", "NCHAR(10)", true},
+      {TDBSystem::kMSSQL, "a", " a", "NVARCHAR(10)", false},
+  };
+  for (const auto& [system, a, b, type, one] : rows)
+    EXPECT_EQ(ConvertedValueForm(system, a, type) == ConvertedValueForm(system, b, type), one)
+        << "'" << a << "' / '" << b << "' -> " << type;
+}
+
 }  // namespace
 }  // namespace lorvik
