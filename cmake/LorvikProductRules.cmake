@@ -23,13 +23,17 @@ endfunction()
 
 # lorvik_link_names(<target> <var>): the targets <target> links or takes the objects of
 # ($<TARGET_OBJECTS:...>), each ALIAS as the target it names, read from every name inside its
-# link items and sources (a generator expression holds several).
+# link items, link options (a library's file, $<TARGET_FILE:...>) and sources (a generator
+# expression holds several).
 function(lorvik_link_names t var)
-  lorvik_target_values(${t} items LINK_LIBRARIES INTERFACE_LINK_LIBRARIES SOURCES INTERFACE_SOURCES)
+  lorvik_target_values(${t} items LINK_LIBRARIES INTERFACE_LINK_LIBRARIES SOURCES INTERFACE_SOURCES
+                       LINK_OPTIONS INTERFACE_LINK_OPTIONS LINK_FLAGS STATIC_LIBRARY_OPTIONS)
   set(found)
   foreach(item IN LISTS items)
     string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)*" names "${item}")
     foreach(name IN LISTS names)
+      # A library's file names its target.
+      string(REGEX REPLACE "^lib(.+)\\.(a|so)(\\.[0-9.]+)?$" "\\1" name "${name}")
       if(TARGET ${name})
         get_target_property(aliased ${name} ALIASED_TARGET)
         if(aliased)
@@ -284,7 +288,15 @@ function(lorvik_refuse_test_code_in_product)
     endforeach()
     lorvik_target_values(${t} sources SOURCES INTERFACE_SOURCES)
     foreach(source IN LISTS sources)
-      if("/${source}" MATCHES "(_test\\.[A-Za-z+]+|/e2e/[^>]*)$")
+      # Each path inside a generator expression ($<$<CONFIG:Debug>:x_test.cpp>) too.
+      string(REGEX MATCHALL "[^$<>:,;]+" paths "${source}")
+      set(found)
+      foreach(path IN LISTS paths)
+        if("/${path}" MATCHES "(_test\\.[A-Za-z+]+|/e2e/.*)$")
+          set(found TRUE)
+        endif()
+      endforeach()
+      if(found)
         message(SEND_ERROR "${t} compiles ${source}: a test's source, and ${t} is the product's")
         break()
       endif()
