@@ -320,3 +320,19 @@ function(lorvik_list_testing_libraries dir)
   endforeach()
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/lorvik_testing_libraries CONTENT "${files}")
 endfunction()
+
+# lorvik_list_test_programs(): the file lorvik_test_programs in the build folder names the test
+# programs (lorvik_test_program: registered with lorvik_add_test, no part of the product), one
+# target a line, for scripts/check-layers, which knows them by that alone.
+function(lorvik_list_test_programs)
+  get_property(programs GLOBAL PROPERTY LORVIK_TEST_PROGRAMS)
+  list(REMOVE_DUPLICATES programs)
+  set(names)
+  foreach(t IN LISTS programs)
+    lorvik_test_program(${t} program)
+    if(program)
+      string(APPEND names "${t}\n")
+    endif()
+  endforeach()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/lorvik_test_programs CONTENT "${names}")
+endfunction()
