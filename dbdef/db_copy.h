@@ -177,6 +177,8 @@ class TDB_Copy {
   // empty when it can. Empty gets the count of empty texts the change makes NULL (SQL Server).
   [[nodiscard]] std::string TextsNotConverting(const std::string& TableName, const std::string& Column,
                                                const std::string& Type, bool NotNull, size_t& Empty);
+  // Whether Column is one of the definition's primary key of TableName.
+  [[nodiscard]] bool InDefinitionKey(const std::string& TableName, const std::string& Column);
   [[nodiscard]] bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
                                     const std::string& SField, bool& prim);
   // True when the index is the table's primary key (by name, or by the same columns), on the
@@ -475,6 +477,7 @@ class TDB_Copy {
   struct ColumnAfterScript {
     std::string type;
     bool left = false;
+    bool not_null = false;  // as the script writes it (a column left keeps the server's)
   };
   std::map<std::string, ColumnAfterScript> columns_after_script_;
   // The foreign keys the script being written makes, by statement: a column of one is left as it

@@ -469,7 +469,10 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
   try {
     ColInfo dst, src;
     if (!read(DestConnection, DestSchema, false, dst)) return false;
-    if ((dst.attrs & dac::caAllowNull) == 0) return false;
+    // A column the script changes is as nullable as its statement writes it, whatever it is now.
+    const auto after = columns_after_script_.find(NameKey(T, C));
+    const bool written = after != columns_after_script_.end() && !after->second.left;
+    if (written ? after->second.not_null : (dst.attrs & dac::caAllowNull) == 0) return false;
     if (!read(SourceConnection, SourceSchema, true, src)) src = dst;
     bool srcAuto = (src.attrs & dac::caAutoInc) != 0;
     if (!srcAuto && IsNumeric(src.type) && !XML) srcAuto = ColumnAutoInc(SourceConnection, Source_DB_Type, T, C);
@@ -478,10 +481,13 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     if (srcAuto) return false;
     const std::string col = ScriptName(C);
     const bool national = UnicodeUpdate || meta_fields::IsNationalText(dst.type);
-    const std::string type = GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, national,
-                                                 IsLongTextColumn(os::AsciiUpper(C)), srcAuto,
-                                                 CommonTextLength(false, src.len, dst.len, national), true,
-                                                 DestServerVersion(), (src.attrs & dac::caFixedLen) != 0);
+    // The type the column has after the script's change, or left: a column left as it is keeps its type.
+    const std::string type = after != columns_after_script_.end()
+                                 ? after->second.type
+                                 : GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, national,
+                                                       IsLongTextColumn(os::AsciiUpper(C)), srcAuto,
+                                                       CommonTextLength(false, src.len, dst.len, national), true,
+                                                       DestServerVersion(), (src.attrs & dac::caFixedLen) != 0);
     const std::string notNull = "ALTER TABLE " + ScriptName(T) +
                                 std::string(DialectOf(Dest_DB_Type).alter_column) + "\t" + col +
                                 std::string(C.size() < 30 ? 30 - C.size() : 0, ' ') + "\t" + type + " NOT NULL";
@@ -849,6 +855,18 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
     NotifyHandledException();  // no constraint found
   }
   return found;
+}
+
+bool TDB_Copy::InDefinitionKey(const std::string& T, const std::string& C) {
+  try {
+    std::string pk;
+    std::vector<std::string> cols;
+    return GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pk, cols, true) &&
+           HoldsName(cols, C);
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    return CodeForException(false);
+  }
 }
 
 bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, bool source) {

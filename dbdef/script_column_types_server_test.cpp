@@ -481,6 +481,60 @@ TEST(ScriptColumnTypes, AUniqueIndexOverValuesTheNewTypeMakesEqual) {
   }
 }
 
+// A column of the key the script makes is NOT NULL through the script, whether the definition
+// marks it or not: a change of its type keeps it so (SQL Server's ALTER COLUMN without NOT NULL
+// makes it nullable, and then refuses the key, 8111). NULLs under the new key are filled where a
+// number 0 fills them without a duplicate, else the key is left with a comment; every row stays.
+// The controls: the definition marks the column, and a key that stays on K.
+TEST(ScriptColumnTypes, AColumnOfTheNewKeyStaysNotNullThroughTheScript) {
+  struct Row {
+    const char* column;  // A_COL's type and nullability on the server ("VARCHAR" becomes VARCHAR2)
+    const char* first;   // A_COL of the rows K = 1 and 2 (a bare NULL or a literal)
+    const char* second;
+    bool marked;  // notnull in the definition
+    bool moved;   // the definition's key is on A_COL, not K
+    bool made;    // the key over A_COL is made
+  };
+  const Row rows[] = {
+      {"VARCHAR(10) NOT NULL", "'1'", "'2'", false, true, true},
+      {"VARCHAR(10) NOT NULL", "'1'", "'2'", true, true, true},  // control: marked
+      {"VARCHAR(10)", "'1'", "'2'", false, true, true},
+      {"VARCHAR(10)", "'1'", "NULL", false, true, true},
+      {"VARCHAR(10)", "NULL", "NULL", false, true, false},
+      {"INT", "1", "2", false, true, true},
+      {"INT", "1", "NULL", false, true, true},
+      {"INT", "0", "NULL", false, true, false},  // a 0 there already: no fill
+      {"INT", "NULL", "NULL", false, true, false},
+      {"VARCHAR(10) NOT NULL", "'1'", "'2'", false, false, false},  // control: the key stays on K
+  };
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    for (const Row& r : rows) {
+      std::string column = r.column;
+      if (ora && column.rfind("VARCHAR", 0) == 0) column.insert(7, "2");
+      if (ora && column.rfind("INT", 0) == 0) column.replace(0, 3, "NUMBER(10)");
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + column + " " + r.first +
+                   " " + r.second + (r.marked ? " marked" : "") + (r.moved ? " moved" : ""));
+      std::string def = Definition(ftInteger, r.marked ? "notnull=\"1\"" : "");
+      const std::string keyOverK = "<PK_T fields=\"K\"";
+      if (r.moved) def.replace(def.find(keyOverK), keyOverK.size(), "<PK_T fields=\"A_COL\"");
+      const Outcome run = WriteAndRun(
+          s, def,
+          std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + column +
+              ", CONSTRAINT PK_T PRIMARY KEY (K))",
+          {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.first + ")",
+           std::string("INSERT INTO T (K, A_COL) VALUES (2, ") + r.second + ")"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+      const bool made = run.text.find("PRIMARY KEY (A_COL)") != std::string::npos ||
+                        run.text.find("PRIMARY KEY ([A_COL])") != std::string::npos;
+      EXPECT_EQ(made, r.made) << run.text;
+      EXPECT_EQ(run.text.find("-- Key PK_T on T is not made") != std::string::npos, r.moved && !r.made) << run.text;
+      EXPECT_EQ(run.compared_after == 0, r.made || !r.moved) << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
