@@ -177,6 +177,13 @@ class TDB_Copy {
   // empty when it can. Empty gets the count of empty texts the change makes NULL (SQL Server).
   [[nodiscard]] std::string TextsNotConverting(const std::string& TableName, const std::string& Column,
                                                const std::string& Type, bool NotNull, size_t& Empty);
+  // The columns of an index or foreign key (each with the column it references) as NameKeys in
+  // one order: two lists are the same key whatever order a catalog gives them in.
+  [[nodiscard]] std::vector<std::string> KeyColumnSet(dac::Connection* Conn, const std::string& TableName,
+                                                      const std::string& Schema, bool FK, const std::string& Name,
+                                                      bool Source);
+  // Whether Column is one of the definition's primary key of TableName.
+  [[nodiscard]] bool InDefinitionKey(const std::string& TableName, const std::string& Column);
   [[nodiscard]] bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
                                     const std::string& SField, bool& prim);
   // True when the index is the table's primary key (by name, or by the same columns), on the
@@ -411,9 +418,10 @@ class TDB_Copy {
   [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
                                           std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
                                           std::vector<std::string>& CCheckScript);
-  // Drops the destination indexes on the same columns as a new one; true when the new one is
-  // written elsewhere. Throws on a catalog error.
-  [[nodiscard]] bool DropSameColumnIndexes(const std::string& TableName, const std::string& ColText, bool FK,
+  // Drops the destination indexes on the same columns as a new one, and the one of its name
+  // (Name) over other columns; true when the new one is written elsewhere. Throws on a catalog error.
+  [[nodiscard]] bool DropSameColumnIndexes(const std::string& TableName, const std::string& Name,
+                                           const std::string& ColText, bool FK,
                                            bool CreateUnique, const std::vector<std::string>& NewCols,
                                            std::vector<std::string>& CreateList, std::vector<std::string>& DropList,
                                            std::vector<std::string>& DCheckScript);
@@ -475,6 +483,7 @@ class TDB_Copy {
   struct ColumnAfterScript {
     std::string type;
     bool left = false;
+    bool not_null = false;  // as the script writes it (a column left keeps the server's)
   };
   std::map<std::string, ColumnAfterScript> columns_after_script_;
   // The foreign keys the script being written makes, by statement: a column of one is left as it
@@ -528,6 +537,8 @@ class TDB_Copy {
   [[nodiscard]] std::string NameKey(const std::string& TableName, const std::string& Column = {}) const;
   // True when Names holds Name by NameKey.
   [[nodiscard]] bool HoldsName(const std::vector<std::string>& Names, const std::string& Name) const;
+  // The entry of Names that is Name by NameKey, as Names spells it; Name when none is.
+  [[nodiscard]] std::string HeldName(const std::vector<std::string>& Names, const std::string& Name) const;
   // True when Lines holds the drop statement Drop, or the same one naming its table or object in
   // another case the destination takes for the same (the catalog's spelling against the
   // definition's): a key or index is dropped once.

@@ -683,8 +683,11 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     if (item.CONSTRAINT_TYPE == "R") {
       schema_used_ |= kSchemaForeignKeys | kSchemaForeignKeyFields;
       FKSchemaTab->AppendRecord({int64_t{dac::mkForeignKeys}, TableName, std::string(c.name()), item.PKEY_TABLE_NAME});
-      for (const auto& col : SplitList(item.PKEY_COLUMN_NAME))
-        FKFSchemaTab->AppendRecord({int64_t{dac::mkForeignKeyFields}, TableName, std::string(c.name()), item.COLUMN_NAME, col});
+      // One row a column pair, as a catalog lists them.
+      const std::vector<std::string> from = SplitList(item.COLUMN_NAME), to = SplitList(item.PKEY_COLUMN_NAME);
+      for (size_t k = 0; k < to.size(); ++k)
+        FKFSchemaTab->AppendRecord({int64_t{dac::mkForeignKeyFields}, TableName, std::string(c.name()),
+                                    from.size() == to.size() ? from[k] : item.COLUMN_NAME, to[k]});
     }
     tab->FKList.emplace_back(c.name(), std::move(item));
   }

@@ -245,7 +245,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
       }
     }
     const std::string colText = Join(cols, ",");
-    if (DropSameColumnIndexes(T, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
+    if (DropSameColumnIndexes(T, name, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
     if (!writes) return 0;  // no key is made: its rows are no question
     // A key over rows that hold one value twice would stop the script: it is left unmade.
     if (!FK && !NewTab && (Primary || Uniqueness) && CheckDuplicate(T, cols, CreateScript)) {
@@ -469,7 +469,10 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
   try {
     ColInfo dst, src;
     if (!read(DestConnection, DestSchema, false, dst)) return false;
-    if ((dst.attrs & dac::caAllowNull) == 0) return false;
+    // A column the script changes is as nullable as its statement writes it, whatever it is now.
+    const auto after = columns_after_script_.find(NameKey(T, C));
+    const bool written = after != columns_after_script_.end() && !after->second.left;
+    if (written ? after->second.not_null : (dst.attrs & dac::caAllowNull) == 0) return false;
     if (!read(SourceConnection, SourceSchema, true, src)) src = dst;
     bool srcAuto = (src.attrs & dac::caAutoInc) != 0;
     if (!srcAuto && IsNumeric(src.type) && !XML) srcAuto = ColumnAutoInc(SourceConnection, Source_DB_Type, T, C);
@@ -478,10 +481,13 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     if (srcAuto) return false;
     const std::string col = ScriptName(C);
     const bool national = UnicodeUpdate || meta_fields::IsNationalText(dst.type);
-    const std::string type = GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, national,
-                                                 IsLongTextColumn(os::AsciiUpper(C)), srcAuto,
-                                                 CommonTextLength(false, src.len, dst.len, national), true,
-                                                 DestServerVersion(), (src.attrs & dac::caFixedLen) != 0);
+    // The type the column has after the script's change, or left: a column left as it is keeps its type.
+    const std::string type = after != columns_after_script_.end()
+                                 ? after->second.type
+                                 : GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, national,
+                                                       IsLongTextColumn(os::AsciiUpper(C)), srcAuto,
+                                                       CommonTextLength(false, src.len, dst.len, national), true,
+                                                       DestServerVersion(), (src.attrs & dac::caFixedLen) != 0);
     const std::string notNull = "ALTER TABLE " + ScriptName(T) +
                                 std::string(DialectOf(Dest_DB_Type).alter_column) + "\t" + col +
                                 std::string(C.size() < 30 ? 30 - C.size() : 0, ' ') + "\t" + type + " NOT NULL";
@@ -645,7 +651,8 @@ void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& 
   MSSQLChangedTypeDefaults(*DestConnection, T, C, Type, Before, After);
 }
 
-bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N, bool FK, bool CreateUnique,
+bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Name, const std::string& N, bool FK,
+                                     bool CreateUnique,
                                      const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
                                      std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript) {
   if (!WritesIndexStatements()) return false;
@@ -669,6 +676,9 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
     const std::string colText = Join(ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false), ",");
     bool drop = NameKey(colText) == NameKey(N);
+    // The name is taken until the one over other columns goes (1913, 2714, ORA-00955, ORA-02264).
+    const bool sameName = !drop && NameKey(d.name) == NameKey(Name);
+    drop = drop || sameName;
     // A primary key of other columns than the source's gives way; the table's other indexes
     // stay (nothing would write them again).
     if (!drop && destPK && NameKey(d.name) == NameKey(pkName)) {
@@ -679,7 +689,9 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
     if (!drop) continue;
     const std::string key = NameKey(T, d.name);
     if (!HasLine(DropDupKeyList, key)) {
-      const std::string stmt = DropIndexStatement(T, d.name);
+      const std::string stmt = FK ? "ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(d.name) +
+                                        (DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql ? "" : " DROP INDEX")
+                                  : DropIndexStatement(T, d.name);
       if (!HoldsDrop(DCheckScript, stmt) && !HoldsDrop(CreateList, stmt) && !HoldsDrop(DropList, stmt)) {
         NoteIndexDrop(stmt, T, d.name, FK);
         CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
@@ -693,7 +705,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
         DropDupKeyList.push_back(key);
       }
     }
-    answer = HasLine(pending, N) && !CreateUnique;
+    answer = answer || (!sameName && HasLine(pending, N) && !CreateUnique);
   }
   return answer;
 }
@@ -849,6 +861,33 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
     NotifyHandledException();  // no constraint found
   }
   return found;
+}
+
+std::vector<std::string> TDB_Copy::KeyColumnSet(dac::Connection* Conn, const std::string& T, const std::string& Schema,
+                                               bool FK, const std::string& Name, bool Source) {
+  std::vector<std::string> referenced;
+  std::vector<std::string> cols = ReadIndexColumns(*this, Conn, T, Schema, FK, Name, Source, FK ? &referenced : nullptr);
+  if (Source) {
+    cols = ColumnsAsMade(cols);
+    referenced = ColumnsAsMade(referenced);
+  }
+  std::vector<std::string> out;
+  for (size_t k = 0; k < cols.size(); ++k)
+    out.push_back(NameKey(cols[k]) + (k < referenced.size() ? " > " + NameKey(referenced[k]) : std::string()));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool TDB_Copy::InDefinitionKey(const std::string& T, const std::string& C) {
+  try {
+    std::string pk;
+    std::vector<std::string> cols;
+    return GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pk, cols, true) &&
+           HoldsName(cols, C);
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    return CodeForException(false);
+  }
 }
 
 bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, bool source) {

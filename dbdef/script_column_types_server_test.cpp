@@ -82,7 +82,7 @@ std::string CreationType(const Server& s, const std::string& definition) {
 // refuses of it, and what the comparison after it finds.
 struct Outcome {
   std::string text, refused, value;  // the value of A_COL in the row K = 1 afterwards
-  int compared_after = 0;
+  int compared_before = 0, compared_after = 0;
   int64_t rows = 0;  // rows of T afterwards
 };
 
@@ -107,7 +107,7 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
   };
   TDiffTree tree = TDiffTree::WithStandardRoots();
   std::vector<std::string> lines;
-  (void)compare(tree, &lines);
+  out.compared_before = compare(tree, &lines);
   for (const std::string& line : lines) out.text += line + "\n";
   out.refused = dac::testing::RunScript(s.conn, out.text);
   TDiffTree after = TDiffTree::WithStandardRoots();
@@ -518,6 +518,118 @@ TEST(ScriptColumnTypes, AUniqueIndexOverValuesTheNewTypeMakesEqual) {
       EXPECT_EQ(noted, !r.made) << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
       EXPECT_EQ(run.compared_after == 0, r.made) << run.text;
+    }
+  }
+}
+
+// A column of the key the script makes is NOT NULL through the script, whether the definition
+// marks it or not: a change of its type keeps it so (SQL Server's ALTER COLUMN without NOT NULL
+// makes it nullable, and then refuses the key, 8111). NULLs under the new key are filled where a
+// number 0 fills them without a duplicate, else the key is left with a comment; every row stays.
+// The controls: the definition marks the column, and a key that stays on K.
+TEST(ScriptColumnTypes, AColumnOfTheNewKeyStaysNotNullThroughTheScript) {
+  struct Row {
+    const char* column;  // A_COL's type and nullability on the server ("VARCHAR" becomes VARCHAR2)
+    const char* first;   // A_COL of the rows K = 1 and 2 (a bare NULL or a literal)
+    const char* second;
+    bool marked;  // notnull in the definition
+    bool moved;   // the definition's key is on A_COL, not K
+    bool made;    // the key over A_COL is made
+  };
+  const Row rows[] = {
+      {"VARCHAR(10) NOT NULL", "'1'", "'2'", false, true, true},
+      {"VARCHAR(10) NOT NULL", "'1'", "'2'", true, true, true},  // control: marked
+      {"VARCHAR(10)", "'1'", "'2'", false, true, true},
+      {"VARCHAR(10)", "'1'", "NULL", false, true, true},
+      {"VARCHAR(10)", "NULL", "NULL", false, true, false},
+      {"INT", "1", "2", false, true, true},
+      {"INT", "1", "NULL", false, true, true},
+      {"INT", "0", "NULL", false, true, false},  // a 0 there already: no fill
+      {"INT", "NULL", "NULL", false, true, false},
+      {"VARCHAR(10) NOT NULL", "'1'", "'2'", false, false, false},  // control: the key stays on K
+  };
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    for (const Row& r : rows) {
+      std::string column = r.column;
+      if (ora && column.rfind("VARCHAR", 0) == 0) column.insert(7, "2");
+      if (ora && column.rfind("INT", 0) == 0) column.replace(0, 3, "NUMBER(10)");
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + column + " " + r.first +
+                   " " + r.second + (r.marked ? " marked" : "") + (r.moved ? " moved" : ""));
+      std::string def = Definition(ftInteger, r.marked ? "notnull=\"1\"" : "");
+      const std::string keyOverK = "<PK_T fields=\"K\"";
+      if (r.moved) def.replace(def.find(keyOverK), keyOverK.size(), "<PK_T fields=\"A_COL\"");
+      const Outcome run = WriteAndRun(
+          s, def,
+          std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + column +
+              ", CONSTRAINT PK_T PRIMARY KEY (K))",
+          {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.first + ")",
+           std::string("INSERT INTO T (K, A_COL) VALUES (2, ") + r.second + ")"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+      const bool made = run.text.find("PRIMARY KEY (A_COL)") != std::string::npos ||
+                        run.text.find("PRIMARY KEY ([A_COL])") != std::string::npos;
+      EXPECT_EQ(made, r.made) << run.text;
+      EXPECT_EQ(run.text.find("-- Key PK_T on T is not made") != std::string::npos, r.moved && !r.made) << run.text;
+      EXPECT_EQ(run.compared_after == 0, r.made || !r.moved) << run.text;
+    }
+  }
+}
+
+// A unique constraint, unique index, primary key or foreign key the server holds under the
+// definition's name but over other columns is a drift: the comparison names it, the script
+// drops it and makes it again over the definition's columns, and runs to its end. The controls:
+// each over the definition's columns.
+TEST(ScriptColumnTypes, AKeyOrIndexOverOtherColumnsUnderItsNameIsADrift) {
+  struct Row {
+    const char* servers;     // "SS", "Ora" or "all"
+    const char* definition;  // T's indexes and constraints in the definition
+    const char* server;      // what the server's T holds beside its columns
+    bool drift;
+  };
+  const char* const unique = "<U_T_A fields=\"A_COL\" unique=\"1\"/>";
+  const char* const fk = "<FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>";
+  const Row rows[] = {
+      {"all", unique, ", CONSTRAINT U_T_A UNIQUE (A_COL)", false},
+      {"all", unique, ", CONSTRAINT U_T_A UNIQUE (B_COL)", true},
+      {"all", unique, ", CONSTRAINT U_T_A UNIQUE (A_COL, B_COL)", true},
+      {"SS", unique, ", CONSTRAINT U_T_A UNIQUE (K)", true},
+      {"all", unique, ")\nCREATE UNIQUE INDEX U_T_A ON T (A_COL", false},
+      {"all", unique, ")\nCREATE UNIQUE INDEX U_T_A ON T (B_COL", true},
+      {"all", "", ", CONSTRAINT PK_T PRIMARY KEY (K, A_COL)", false},
+      {"all", "", ", CONSTRAINT PK_T PRIMARY KEY (K, B_COL)", true},
+      {"all", fk, ", CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)", false},
+      {"all", fk, ", CONSTRAINT FK_T_P FOREIGN KEY (B_COL) REFERENCES P (ID)", true},
+  };
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string number = ora ? "NUMBER(10)" : "INT";
+    for (const Row& r : rows) {
+      if (std::string(r.servers) != "all" && (std::string(r.servers) == "Ora") != ora) continue;
+      SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + r.server);
+      const std::string server = r.server;
+      const bool pk = server.find("PRIMARY KEY") != std::string::npos;
+      const bool fkRow = server.find("FOREIGN KEY") != std::string::npos;
+      const std::string def =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><ID dataType=\"3\" "
+          "notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/>"
+          "<ROWS/></P><T><FIELDS><K dataType=\"3\" notnull=\"1\"/><A_COL dataType=\"3\"" +
+          std::string(pk ? " notnull=\"1\"" : "") + "/><B_COL dataType=\"3\"" + (pk ? " notnull=\"1\"" : "") +
+          "/></FIELDS><INDEXES><PK_T fields=\"" + (pk ? "K;A_COL" : "K") + "\" unique=\"1\" primary=\"1\"/>" +
+          (fkRow ? "" : r.definition) + "</INDEXES><CONSTRAINTS>" + (fkRow ? r.definition : "") +
+          "</CONSTRAINTS><ROWS/></T></TABLES></DB>";
+      const std::string dest = "CREATE TABLE P (ID " + number + " NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                               "CREATE TABLE T (K " + number + " NOT NULL, A_COL " + number + (pk ? " NOT NULL" : "") +
+                               ", B_COL " + number + (pk ? " NOT NULL" : "") + (pk ? "" : ", CONSTRAINT PK_T PRIMARY KEY (K)") +
+                               server + ")";
+      const Outcome run = WriteAndRun(s, def, dest,
+                                      {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO P (ID) VALUES (2)",
+                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)",
+                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"});
+      EXPECT_EQ(run.compared_before != 0, r.drift) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
     }
   }
 }

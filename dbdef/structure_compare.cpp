@@ -3,6 +3,7 @@
 // definition and a database) into a difference tree.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -267,12 +268,21 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
     GetUniqueIndex(TableName, SourceSchema_, SourceConnection_, src, true);
     GetUniqueIndex(TableName, DestSchema_, DestConnection_, dst, false);
     int same = -1;  // asked once, when first needed
+    std::string pk;
+    std::vector<std::string> pkCols;
+    const bool hasPK = GetCreateConstraintIndexes(TableName, SourceSchema_, SourceConnection_, DestSchema_,
+                                                  DestConnection_, pk, pkCols, true);
     for (const auto& name : src) {
       bool missing = !HoldsName(dst, name);
       if (!missing) {
         if (same < 0) same = PKSameFields(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_);
         missing = same == 0;
       }
+      // A unique index or constraint of the name over other columns is missing as well; the key's
+      // columns were compared above.
+      if (!missing && !(hasPK && NameKey(name) == NameKey(pk)))
+        missing = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true) !=
+                  KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(dst, name), false);
       if (missing) {
         TableNode(Node, TableName).Add(name);
         added = true;
@@ -293,6 +303,7 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
   if (!DialectOf(Dest_DB_Type).takes_constraints) return false;
   try {
     std::vector<std::string> names;
+    std::map<std::string, std::string> targets;  // the table each references
     {
       TMetaResult fk = GetMetaInfoQuery(SourceConnection_, dac::mkForeignKeys, TableName, SourceSchema_, {}, {}, true,
                                         false);
@@ -300,16 +311,29 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
         for (fk.ds->First(); !fk.ds->Eof(); fk.ds->Next()) {
           const std::string n = TextOf(*fk.ds, "FKEY_NAME");
           if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+          targets[n] = TextOf(*fk.ds, "PKEY_TABLE_NAME");
         }
     }
     if (names.empty()) return false;
     // The destination's names by its own rule of case, as its indexes and columns.
     std::vector<std::string> held;
-    TMetaResult dst = GetMetaInfoQuery(DestConnection_, dac::mkForeignKeys, TableName, DestSchema_, {}, {}, false, false);
-    if (dst)
-      for (dst.ds->First(); !dst.ds->Eof(); dst.ds->Next()) held.push_back(TextOf(*dst.ds, "FKEY_NAME"));
+    std::map<std::string, std::string> heldTargets;  // by NameKey: the table each references
+    {
+      TMetaResult dst = GetMetaInfoQuery(DestConnection_, dac::mkForeignKeys, TableName, DestSchema_, {}, {}, false, false);
+      if (dst)
+        for (dst.ds->First(); !dst.ds->Eof(); dst.ds->Next()) {
+          held.push_back(TextOf(*dst.ds, "FKEY_NAME"));
+          heldTargets[NameKey(held.back())] = NameKey(TextOf(*dst.ds, "PKEY_TABLE_NAME"));
+        }
+    }
     for (const auto& name : names) {
-      if (!HoldsName(held, name)) {
+      // A key of the name from other columns or to another table is missing as well.
+      bool missing = !HoldsName(held, name);
+      if (!missing)
+        missing = NameKey(targets[name]) != heldTargets[NameKey(name)] ||
+                  KeyColumnSet(SourceConnection_, TableName, SourceSchema_, true, name, true) !=
+                      KeyColumnSet(DestConnection_, TableName, DestSchema_, true, HeldName(held, name), false);
+      if (missing) {
         TableNode(Node, TableName).Add(name);
         added = true;
       }
@@ -672,6 +696,12 @@ std::string TDB_Copy::NameKey(const std::string& T, const std::string& C) const 
 bool TDB_Copy::HoldsName(const std::vector<std::string>& Names, const std::string& Name) const {
   const std::string key = NameKey(Name);
   return std::any_of(Names.begin(), Names.end(), [&](const std::string& n) { return NameKey(n) == key; });
+}
+
+std::string TDB_Copy::HeldName(const std::vector<std::string>& Names, const std::string& Name) const {
+  const std::string key = NameKey(Name);
+  const auto at = std::find_if(Names.begin(), Names.end(), [&](const std::string& n) { return NameKey(n) == key; });
+  return at == Names.end() ? Name : *at;
 }
 
 bool TDB_Copy::HoldsDrop(const std::vector<std::string>& Lines, const std::string& Drop) const {

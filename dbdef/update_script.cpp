@@ -747,22 +747,28 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       Script.insert(Script.end(), {fill, ScriptTerminator(), "", ""});
     }
   }
-  // Only a primary key's columns are NOT NULL by rule: a unique constraint's may hold NULL.
-  const bool inKey = inIndex && prim && HoldsName(keyCols, R.FieldName);
+  // Only a primary key's columns are NOT NULL by rule: a unique constraint's may hold NULL. A
+  // column of the key the script makes counts too: a change of its type that made it nullable
+  // would have the key refused (8111).
+  const bool inOldKey = inIndex && prim && HoldsName(keyCols, R.FieldName);
+  const bool inNewKey = !inOldKey && InDefinitionKey(T, R.FieldName);
   const std::string C = os::AsciiUpper(R.FieldName);
   const std::string type = ScriptColumnType(R, true);
-  bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inKey);
+  bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inOldKey || inNewKey);
   // A NOT NULL the rows there have no value for is left out: the definition gives none to fill
-  // them with, and the servers refuse it over a NULL (4901, 515, ORA-01758, ORA-02296).
+  // them with, and the servers refuse it over a NULL (4901, 515, ORA-01758, ORA-02296). NULLs
+  // under the new key are the key's to fill or to leave it unmade for.
   CopyDataFields_Rec_t line = R;
   std::string nullNote;
-  if (notNull && (!inKey || missing) && (missing || !R.DestNotNull)) {
+  if (notNull && (!inOldKey || missing) && (missing || !R.DestNotNull)) {
     if (const size_t n = DestRowsWhere(T, missing ? std::string() : DestReadName(T, C) + " IS NULL"); n > 0) {
       notNull = line.SourceNotNull = false;
-      nullNote = "-- " + T + "." + C + " stays nullable: " + std::to_string(n) + (n == 1 ? " row has" : " rows have") +
-                 " no value for it";
+      if (!inNewKey || R.SourceNotNull)
+        nullNote = "-- " + T + "." + C + " stays nullable: " + std::to_string(n) + (n == 1 ? " row has" : " rows have") +
+                   " no value for it";
     }
   }
+  const bool inKey = (inOldKey || inNewKey) && notNull;
   if (!missing && text == NotNullLostText(R.FieldName)) {
     remember();
     return ScriptNotNullAgain(T, R, nullNote, Script);
@@ -770,7 +776,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // A column that is given a type no index or key can hold: its indexes and keys are not made again.
   auto written = [&](ColumnWritten w) {
     if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[NameKey(T, C)] = type;
-    columns_after_script_[NameKey(T, C)] = {type, false};
+    columns_after_script_[NameKey(T, C)] = {type, false, notNull};
     return w;
   };
   auto comment = [&](const std::string& line) { Script.push_back("-- " + line); };
@@ -886,7 +892,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     stmt += " ADD ";
   else
     stmt += DialectOf(Dest_DB_Type).alter_column;
-  stmt = ScriptColumnLine(stmt, line, true, inKey && nullNote.empty(), !missing);
+  stmt = ScriptColumnLine(stmt, line, true, inKey, !missing);
   if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
   if (!nullNote.empty()) Script.push_back(nullNote);

@@ -391,6 +391,15 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
           {"Ora", ora11, "INSERT INTO P (ID, CODE) VALUES (1, 'c')", "1 ORA-00001: unique constraint (QS.PK_P) violated"},
           {"Ora", ora19, "UPDATE P SET CODE = 'a'", "1 ORA-00001: unique constraint (QS.UQ_P_CODE) violated"},
           {"Ora", ora19, "INSERT INTO P (ID, CODE) VALUES (3, 'A')", "accepted"},
+          // A key added to a column: Oracle makes it NOT NULL unless a row holds NULL there; SQL
+          // Server wants it NOT NULL already.
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (PID)",
+           "1449 ORA-01449: column contains NULL values; cannot alter to NOT NULL", "INSERT INTO C (ID) VALUES (1)"},
+          {"Ora", ora11, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (PID)", "accepted",
+           "INSERT INTO C (ID, PID) VALUES (1, 2)"},
+          {"MSSQL", ss8, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (PID)",
+           "8111 Cannot define PRIMARY KEY constraint on nullable column in table 'C'."},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID)", "accepted"},
           // The lengths a type takes.
           {"Ora", ora11, "ALTER TABLE C ADD (Z VARCHAR2(4001))", "910 ORA-00910: specified length too long for its datatype"},
           {"Ora", ora19, "ALTER TABLE C ADD (Z NVARCHAR2(2001))", "910 ORA-00910: specified length too long for its datatype"},

@@ -494,6 +494,14 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                          8111, "42000");
       }
     }
+    // Oracle makes a key's columns NOT NULL as it adds the key, and refuses it over a NULL.
+    if (oracle && !in_create)
+      for (const std::string& k : columns)
+        if (const int at = ColumnIndex(table, k);
+            at >= 0 && std::any_of(table.rows.begin(), table.rows.end(),
+                                   [&](const auto& r) { return r[static_cast<size_t>(at)].IsNull(); }))
+          throw DacError(ErrorKind::kConstraintViolated, "ORA-01449: column contains NULL values; cannot alter to NOT NULL",
+                         1449, "23000");
     const std::string name = constraint.empty() ? "PK_" + table.name : constraint;
     CheckIndexColumns(table, columns, true);
     CheckNoDuplicates(table, columns, name, "PRIMARY KEY");
