@@ -43,6 +43,7 @@ std::string ChooseDriver(const OdbcConnectParams& params,
   }
   if (params.system == DatabaseSystem::kOracle) {  // system: its driver is named for the product
     for (const std::string& name : installed) {
+      // system: the vendor's driver carries the product's name
       if (os::ContainsNoCase(name, "ORACLE")) return name;
     }
     ThrowDriverMissing("no Oracle ODBC driver is installed", false);
