@@ -342,8 +342,9 @@ TEST(ScriptColumnTypes, OracleBinaryFloatingColumnsChangeThroughANewColumn) {
 
 // A column whose type cannot hold every value of the definition's field type is a drift the
 // script mends: a single-precision REAL or BINARY_FLOAT under an Int32 (16777217 rounds), a
-// double under an Int64 (beyond 2^53), a TIME under a date, a DATE under a time. Each beside a
-// column that holds them all (no drift) or a wider drift the comparison already sees.
+// double under an Int64 (beyond 2^53), a TIME under a date, a DATE under a time, an Oracle FLOAT
+// of fewer than 50 bits under a double (the catalog reads one of 38 bits or more as 38). Each
+// beside a column that holds them all (no drift) or a wider drift the comparison already sees.
 TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
   struct Row {
     int server;  // into kServers
@@ -379,6 +380,12 @@ TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
       {2, "NUMBER(10, 4)", ftFMTBcd, "5", true, "prec=\"10\" size=\"2\""},
       {2, "NUMBER(12, 4)", ftFMTBcd, "5", false, "prec=\"10\" size=\"2\""},
       {1, "DECIMAL(10, 4)", ftFMTBcd, "5", true, "prec=\"10\" size=\"2\""},
+      {2, "FLOAT(38)", ftFloat, "5", true},
+      {2, "FLOAT(40)", ftFloat, "5", true},
+      {3, "FLOAT(49)", ftFloat, "5", true},
+      {3, "FLOAT(45)", ftExtended, "5", true},
+      {2, "FLOAT(50)", ftFloat, "5", false},
+      {3, "FLOAT(53)", ftFloat, "5", false},
   };
   for (const Row& r : rows) {
     const Server& s = kServers[r.server];
