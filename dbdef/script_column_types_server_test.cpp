@@ -529,6 +529,54 @@ TEST(ScriptColumnTypes, AUniqueIndexOverValuesTheNewTypeMakesEqual) {
   }
 }
 
+// A unique key over a column the script converts is judged as the server compares the new type's
+// values. On SQL Server an empty or blank text is a value apart from NULL, and a unique key takes
+// one of each: the key is made, new (an index of the definition) or kept (a constraint the table
+// has); a text moved into a number turns an empty text into NULL, so there it is one with NULL.
+// The controls: a text beside NULL; Oracle, where the empty text is NULL and a unique key holds
+// any number of NULLs.
+TEST(ScriptColumnTypes, AUniqueKeyOverConvertedValuesJudgesWhatTheServerCompares) {
+  struct Row {
+    int server;  // into kServers
+    const char* now;
+    TFieldType type;
+    const char* first;
+    const char* second;
+    bool existing;  // the table holds the key already
+    bool made;
+  };
+  const Row rows[] = {
+      {1, "VARCHAR(5)", ftWideString, "'a'", "NULL", false, true},
+      {1, "VARCHAR(5)", ftWideString, "''", "NULL", false, true},
+      {0, "VARCHAR(5)", ftWideString, "' '", "NULL", false, true},
+      {1, "VARCHAR(5)", ftWideString, "'a'", "NULL", true, true},
+      {1, "VARCHAR(5)", ftWideString, "''", "NULL", true, true},
+      {2, "VARCHAR2(5)", ftWideString, "''", "NULL", false, true},
+      {1, "VARCHAR(5)", ftInteger, "'1'", "'0'", false, true},
+      {1, "VARCHAR(5)", ftInteger, "''", "'0'", false, true},
+      {1, "VARCHAR(5)", ftInteger, "''", "NULL", false, false},
+  };
+  for (const Row& r : rows) {
+    const Server& s = kServers[r.server];
+    const bool ora = std::string(s.driver) == "Ora";
+    SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + r.now + " under " +
+                 FieldTypeName(r.type) + ": " + r.first + ", " + r.second + (r.existing ? ", existing key" : ""));
+    const Outcome run = WriteAndRun(
+        s, Definition(r.type, "size=\"10\"", "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+        std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + r.now +
+            ", CONSTRAINT PK_T PRIMARY KEY (K)" + (r.existing ? ", CONSTRAINT U_T_A UNIQUE (A_COL)" : "") + ")",
+        {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.first + ")",
+         std::string("INSERT INTO T (K, A_COL) VALUES (2, ") + r.second + ")"});
+    EXPECT_EQ(run.refused, "") << run.text;
+    EXPECT_EQ(run.text.find("U_T_A") != std::string::npos && run.text.find("-- Index U_T_A") == std::string::npos,
+              r.made)
+        << run.text;
+    if (r.made) {
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
