@@ -533,8 +533,10 @@ TEST(ScriptColumnTypes, AUniqueIndexOverValuesTheNewTypeMakesEqual) {
 // values. On SQL Server an empty or blank text is a value apart from NULL, and a unique key takes
 // one of each: the key is made, new (an index of the definition) or kept (a constraint the table
 // has); a text moved into a number turns an empty text into NULL, so there it is one with NULL.
-// The controls: a text beside NULL; Oracle, where the empty text is NULL and a unique key holds
-// any number of NULLs.
+// Its default collation compares texts without case: bytes that become 'abc' and 'ABC'
+// are one value, and such a key is left unmade with a comment. The controls: a text beside NULL,
+// bytes that stay apart; Oracle, where the empty text is NULL, a unique key holds any number of
+// NULLs, and texts compare with their case.
 TEST(ScriptColumnTypes, AUniqueKeyOverConvertedValuesJudgesWhatTheServerCompares) {
   struct Row {
     int server;  // into kServers
@@ -555,6 +557,12 @@ TEST(ScriptColumnTypes, AUniqueKeyOverConvertedValuesJudgesWhatTheServerCompares
       {1, "VARCHAR(5)", ftInteger, "'1'", "'0'", false, true},
       {1, "VARCHAR(5)", ftInteger, "''", "'0'", false, true},
       {1, "VARCHAR(5)", ftInteger, "''", "NULL", false, false},
+      {1, "VARBINARY(10)", ftString, "0x616263", "0x616264", false, true},
+      {1, "VARBINARY(10)", ftString, "0x616263", "0x414243", false, false},
+      {0, "VARBINARY(10)", ftString, "0x616263", "0x414243", false, false},
+      {1, "VARBINARY(10)", ftString, "0x616263", "0x616264", true, true},
+      {1, "VARBINARY(10)", ftString, "0x616263", "0x414243", true, false},
+      {3, "RAW(10)", ftString, "HEXTORAW('616263')", "HEXTORAW('414243')", false, true},
   };
   for (const Row& r : rows) {
     const Server& s = kServers[r.server];
@@ -574,6 +582,44 @@ TEST(ScriptColumnTypes, AUniqueKeyOverConvertedValuesJudgesWhatTheServerCompares
     if (r.made) {
       EXPECT_EQ(run.compared_after, 0) << run.text;
     }
+  }
+}
+
+// A new unique key over a column the script converts and a text column it keeps: '1' and '01'
+// become one number, and the kept texts compare as the server compares them, on SQL Server without
+// case and trailing blanks. Rows that become one key leave it unmade with a comment and the script
+// runs to its end. The controls: texts apart; Oracle, which compares with case.
+TEST(ScriptColumnTypes, AKeyOverAConvertedAndAKeptColumnJudgesTheKeptTextsAsTheServer) {
+  struct Row {
+    int server;  // into kServers
+    const char* second;  // B_COL of the row whose A_COL is '01'; the other's is 'x'
+    bool made;
+  };
+  const Row rows[] = {
+      {1, "y", true}, {1, "x ", false}, {1, "X", false}, {0, "X", false}, {3, "X", true},
+  };
+  const std::string definition =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS>"
+      "<K dataType=\"3\" notnull=\"1\"/><A_COL dataType=\"" + std::to_string(ftInteger) +
+      "\"/><B_COL dataType=\"" + std::to_string(ftString) + "\" size=\"10\"/></FIELDS><INDEXES>"
+      "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"
+      "</INDEXES><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+  for (const Row& r : rows) {
+    const Server& s = kServers[r.server];
+    const bool ora = std::string(s.driver) == "Ora";
+    SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " 'x' / '" + r.second + "'");
+    const Outcome run = WriteAndRun(
+        s, definition,
+        std::string("CREATE TABLE T (") +
+            (ora ? "K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), B_COL VARCHAR2(10)"
+                 : "K INT NOT NULL, A_COL VARCHAR(10), B_COL VARCHAR(10)") +
+            ", CONSTRAINT PK_T PRIMARY KEY (K))",
+        {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, '1', 'x')",
+         std::string("INSERT INTO T (K, A_COL, B_COL) VALUES (2, '01', '") + r.second + "')"});
+    EXPECT_EQ(run.refused, "") << run.text;
+    EXPECT_EQ(run.text.find("U_T_A") != std::string::npos && run.text.find("-- Index U_T_A") == std::string::npos,
+              r.made)
+        << run.text;
   }
 }
 
