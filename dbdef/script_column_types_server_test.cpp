@@ -343,8 +343,10 @@ TEST(ScriptColumnTypes, OracleBinaryFloatingColumnsChangeThroughANewColumn) {
 // A column whose type cannot hold every value of the definition's field type is a drift the
 // script mends: a single-precision REAL or BINARY_FLOAT under an Int32 (16777217 rounds), a
 // double under an Int64 (beyond 2^53), a TIME under a date, a DATE under a time, an Oracle FLOAT
-// of fewer than 50 bits under a double (the catalog reads one of 38 bits or more as 38). Each
-// beside a column that holds them all (no drift) or a wider drift the comparison already sees.
+// of fewer than 50 bits under a double (the catalog reads one of 38 bits or more as 38), INT
+// under an Int64, SMALLMONEY (to 214748.3647) under a currency, DATETIME2(0) under a date and
+// time. Each beside a column that holds them all (no drift) or a wider drift the comparison
+// already sees.
 TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
   struct Row {
     int server;  // into kServers
@@ -386,6 +388,14 @@ TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
       {3, "FLOAT(45)", ftExtended, "5", true},
       {2, "FLOAT(50)", ftFloat, "5", false},
       {3, "FLOAT(53)", ftFloat, "5", false},
+      {1, "BIGINT", ftLargeint, "5", false},
+      {1, "INT", ftLargeint, "5", true},
+      {0, "INT", ftLargeint, "5", true},
+      {1, "MONEY", ftCurrency, "5", false},
+      {1, "SMALLMONEY", ftCurrency, "5", true},
+      {0, "SMALLMONEY", ftCurrency, "5", true},
+      {1, "DATETIME2(7)", ftDateTime, "'2024-01-02 03:04:05'", false},
+      {1, "DATETIME2(0)", ftDateTime, "'2024-01-02 03:04:05'", true},
   };
   for (const Row& r : rows) {
     const Server& s = kServers[r.server];
