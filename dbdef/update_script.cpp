@@ -153,10 +153,9 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
     case OraKind::kBlob: return "BLOB";
     case OraKind::kLongRaw: return "LONG RAW";
     case OraKind::kNumber:
-      // A FLOAT's precision is in bits; the catalog reads FLOAT (126 bits) as 38.
+      // A FLOAT's precision is in bits: 126 is FLOAT without a number.
       if (os::EqualsNoCase(typeName, "FLOAT"))
-        return precision > 0 && precision < dac::kOracleCatalogPrecisionCap ? "FLOAT(" + std::to_string(precision) + ")"
-                                                                             : "FLOAT";
+        return precision > 0 && precision < 126 ? "FLOAT(" + std::to_string(precision) + ")" : "FLOAT";
       return precision > 0 ? "NUMBER(" + std::to_string(precision) + ", " + std::to_string(scale) + ")" : "NUMBER";
     case OraKind::kBinaryFloat: return "BINARY_FLOAT";
     case OraKind::kBinaryDouble: return "BINARY_DOUBLE";
