@@ -562,7 +562,8 @@ TEST(ScriptColumnTypes, AUniqueIndexOverValuesTheNewTypeMakesEqual) {
 // one of each: the key is made, new (an index of the definition) or kept (a constraint the table
 // has); a text moved into a number turns an empty text into NULL, so there it is one with NULL.
 // Its default collation compares texts without case: bytes that become 'abc' and 'ABC'
-// are one value, and such a key is left unmade with a comment. The controls: a text beside NULL,
+// are one value, and such a new key is left unmade with a comment; under a key the table holds
+// the column stays as it is with its key. The controls: a text beside NULL,
 // bytes that stay apart; Oracle, where the empty text is NULL, a unique key holds any number of
 // NULLs, and texts compare with their case.
 TEST(ScriptColumnTypes, AUniqueKeyOverConvertedValuesJudgesWhatTheServerCompares) {
@@ -604,9 +605,15 @@ TEST(ScriptColumnTypes, AUniqueKeyOverConvertedValuesJudgesWhatTheServerCompares
         {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.first + ")",
          std::string("INSERT INTO T (K, A_COL) VALUES (2, ") + r.second + ")"});
     EXPECT_EQ(run.refused, "") << run.text;
-    EXPECT_EQ(run.text.find("U_T_A") != std::string::npos && run.text.find("-- Index U_T_A") == std::string::npos,
-              r.made)
-        << run.text;
+    if (r.existing && !r.made) {
+      // A key the table holds is never dropped without being made again: the column stays.
+      EXPECT_EQ(run.text.find("DROP CONSTRAINT [U_T_A]"), std::string::npos) << run.text;
+      EXPECT_NE(run.text.find("T.A_COL is left as it is"), std::string::npos) << run.text;
+    } else {
+      EXPECT_EQ(run.text.find("U_T_A") != std::string::npos && run.text.find("-- Index U_T_A") == std::string::npos,
+                r.made)
+          << run.text;
+    }
     if (r.made) {
       EXPECT_EQ(run.compared_after, 0) << run.text;
     }

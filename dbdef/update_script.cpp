@@ -791,6 +791,15 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       Script.push_back("");
       return ColumnWritten::kNone;
     }
+  // Values the new type makes one under a key the table holds ('abc' and 'ABC' from bytes on SQL
+  // Server): the key could not be made again, so the column stays as it is with its key.
+  if (!missing && !TextBecomesValue(R))
+    if (const std::string clash = ConvertedKeyClash(T, C, type); !clash.empty()) {
+      remember();
+      left(clash);
+      Script.push_back("");
+      return ColumnWritten::kNone;
+    }
   // A value longer than the wanted type's length stops the statement that changes the column in
   // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it; a
   // number the wanted type does not keep is rounded, cut (1.2 and 1.4 both 1) or stops it (8115,
