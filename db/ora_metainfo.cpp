@@ -74,7 +74,9 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
   const std::string length = "DECODE(DATA_TYPE, 'CHAR', " + L + ", 'VARCHAR', " + L +
                              ", 'VARCHAR2', " + L + ", 'NCHAR', " + L + ", 'NCHAR VARYING', " + L +
                              ", 'NVARCHAR2', " + L + ", 'RAW', DATA_LENGTH, 'ROWID', 18, NULL)";
-  const std::string precision = "LEAST(DATA_PRECISION, " + std::to_string(dac::kOracleCatalogPrecisionCap) + ")";
+  // A FLOAT's precision is in bits, up to 126: read as it is, NUMBER's digits capped.
+  const std::string precision = "DECODE(DATA_TYPE, 'FLOAT', DATA_PRECISION, LEAST(DATA_PRECISION, " +
+                                std::to_string(dac::kOracleCatalogPrecisionCap) + "))";
   const bool wildcard = !request.wildcard.empty();
   const std::string head = "SELECT TO_NUMBER(NULL) AS RECNO, TO_CHAR(NULL) AS CATALOG_NAME, ";
 

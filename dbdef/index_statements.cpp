@@ -19,6 +19,7 @@
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
@@ -782,6 +783,11 @@ size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::s
   const TDBDialect& d = DialectOf(Dest_DB_Type);
   // Oracle keeps no row whose key columns are all NULL in a unique index; SQL Server one such row.
   const bool nullsApart = d.index_ddl == TIndexDdl::kOracle;
+  // SQL Server compares texts by its collation: without case unless it is a _CS or _BIN one
+  // (what the server reports; creation writes none of its own). Oracle compares with case.
+  const std::string collation = os::AsciiUpper(DestConnection->DriverInfo().collation);
+  const bool caseBlind = d.type_family == TTypeFamily::kTransactSql && collation.find("_CS") == std::string::npos &&
+                         collation.find("_BIN") == std::string::npos;
   std::vector<std::string> held;
   for (const std::string& c : Cols) held.push_back(DestReadName(T, c));
   dac::Query q(DestConnection);
@@ -797,12 +803,12 @@ size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::s
       if (!f.IsNull()) {
         std::string text = f.AsString();
         if (const auto to = Types.find(NameKey(Cols[k])); to != Types.end()) {
-          v = ConvertedValueForm(Dest_DB_Type, text, to->second);
+          v = ConvertedValueForm(Dest_DB_Type, text, to->second, caseBlind);
         } else {
           // SQL Server compares texts without their trailing blanks.
-          if (d.type_family == TTypeFamily::kTransactSql && (f.data_type() == dac::dtAnsiString || f.data_type() == dac::dtWideString))
-            text.erase(text.find_last_not_of(' ') + 1);
-          v = std::move(text);
+          const bool kept = f.data_type() == dac::dtAnsiString || f.data_type() == dac::dtWideString;
+          if (d.type_family == TTypeFamily::kTransactSql && kept) text.erase(text.find_last_not_of(' ') + 1);
+          v = caseBlind && kept ? os::FoldCase(text) : std::move(text);
         }
       }
       allNull = allNull && !v;

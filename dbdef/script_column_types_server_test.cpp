@@ -342,8 +342,11 @@ TEST(ScriptColumnTypes, OracleBinaryFloatingColumnsChangeThroughANewColumn) {
 
 // A column whose type cannot hold every value of the definition's field type is a drift the
 // script mends: a single-precision REAL or BINARY_FLOAT under an Int32 (16777217 rounds), a
-// double under an Int64 (beyond 2^53), a TIME under a date, a DATE under a time. Each beside a
-// column that holds them all (no drift) or a wider drift the comparison already sees.
+// double under an Int64 (beyond 2^53), a TIME under a date, a DATE under a time, an Oracle FLOAT
+// of fewer than 50 bits under a double (the catalog reads one of 38 bits or more as 38), INT
+// under an Int64, SMALLMONEY (to 214748.3647) under a currency, DATETIME2(0) under a date and
+// time. Each beside a column that holds them all (no drift) or a wider drift the comparison
+// already sees.
 TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
   struct Row {
     int server;  // into kServers
@@ -379,6 +382,38 @@ TEST(ScriptColumnTypes, AColumnTooNarrowForTheFieldTypeIsADrift) {
       {2, "NUMBER(10, 4)", ftFMTBcd, "5", true, "prec=\"10\" size=\"2\""},
       {2, "NUMBER(12, 4)", ftFMTBcd, "5", false, "prec=\"10\" size=\"2\""},
       {1, "DECIMAL(10, 4)", ftFMTBcd, "5", true, "prec=\"10\" size=\"2\""},
+      {2, "FLOAT(38)", ftFloat, "5", true},
+      {2, "FLOAT(40)", ftFloat, "5", true},
+      {3, "FLOAT(49)", ftFloat, "5", true},
+      {3, "FLOAT(45)", ftExtended, "5", true},
+      {2, "FLOAT(50)", ftFloat, "5", false},
+      {3, "FLOAT(53)", ftFloat, "5", false},
+      {1, "BIGINT", ftLargeint, "5", false},
+      {1, "INT", ftLargeint, "5", true},
+      {0, "INT", ftLargeint, "5", true},
+      {1, "MONEY", ftCurrency, "5", false},
+      {1, "SMALLMONEY", ftCurrency, "5", true},
+      {0, "SMALLMONEY", ftCurrency, "5", true},
+      {1, "DATETIME2(7)", ftDateTime, "'2024-01-02 03:04:05'", false},
+      {1, "DATETIME2(0)", ftDateTime, "'2024-01-02 03:04:05'", true},
+      {1, "DATETIME2(3)", ftDateTime, "'2024-01-02 03:04:05'", false},
+      {1, "DATETIME2(2)", ftDateTime, "'2024-01-02 03:04:05'", true},
+      {1, "TIME(0)", ftTime, "'03:04:05'", true},
+      {1, "TIME", ftTime, "'03:04:05'", false},
+      {0, "SMALLINT", ftInteger, "5", true},
+      {0, "TINYINT", ftSmallint, "5", true},
+      {0, "SMALLINT", ftSmallint, "5", false},
+      {0, "BIGINT", ftLongWord, "5", false},
+      {1, "INT", ftLongWord, "5", true},
+      {1, "SMALLINT", ftWord, "5", true},
+      {1, "INT", ftWord, "5", false},
+      {1, "TINYINT", ftShortint, "5", true},
+      {1, "SMALLINT", ftShortint, "5", false},
+      {1, "SMALLMONEY", ftInteger, "5", true},
+      {1, "MONEY", ftInteger, "5", false},
+      {1, "MONEY", ftLargeint, "5", true},
+      {3, "NUMBER(18, 4)", ftCurrency, "5", false},
+      {2, "NUMBER(10, 4)", ftCurrency, "5", true},
   };
   for (const Row& r : rows) {
     const Server& s = kServers[r.server];
@@ -631,6 +666,107 @@ TEST(ScriptColumnTypes, AKeyOrIndexOverOtherColumnsUnderItsNameIsADrift) {
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
     }
+  }
+}
+
+// A unique key over a column the script converts is judged as the server compares the new type's
+// values. On SQL Server an empty or blank text is a value apart from NULL, and a unique key takes
+// one of each: the key is made, new (an index of the definition) or kept (a constraint the table
+// has); a text moved into a number turns an empty text into NULL, so there it is one with NULL.
+// Its default collation compares texts without case: bytes that become 'abc' and 'ABC'
+// are one value, and such a new key is left unmade with a comment; under a key the table holds
+// the column stays as it is with its key. The controls: a text beside NULL,
+// bytes that stay apart; Oracle, where the empty text is NULL, a unique key holds any number of
+// NULLs, and texts compare with their case.
+TEST(ScriptColumnTypes, AUniqueKeyOverConvertedValuesJudgesWhatTheServerCompares) {
+  struct Row {
+    int server;  // into kServers
+    const char* now;
+    TFieldType type;
+    const char* first;
+    const char* second;
+    bool existing;  // the table holds the key already
+    bool made;
+  };
+  const Row rows[] = {
+      {1, "VARCHAR(5)", ftWideString, "'a'", "NULL", false, true},
+      {1, "VARCHAR(5)", ftWideString, "''", "NULL", false, true},
+      {0, "VARCHAR(5)", ftWideString, "' '", "NULL", false, true},
+      {1, "VARCHAR(5)", ftWideString, "'a'", "NULL", true, true},
+      {1, "VARCHAR(5)", ftWideString, "''", "NULL", true, true},
+      {2, "VARCHAR2(5)", ftWideString, "''", "NULL", false, true},
+      {1, "VARCHAR(5)", ftInteger, "'1'", "'0'", false, true},
+      {1, "VARCHAR(5)", ftInteger, "''", "'0'", false, true},
+      {1, "VARCHAR(5)", ftInteger, "''", "NULL", false, false},
+      {1, "VARBINARY(10)", ftString, "0x616263", "0x616264", false, true},
+      {1, "VARBINARY(10)", ftString, "0x616263", "0x414243", false, false},
+      {0, "VARBINARY(10)", ftString, "0x616263", "0x414243", false, false},
+      {1, "VARBINARY(10)", ftString, "0x616263", "0x616264", true, true},
+      {1, "VARBINARY(10)", ftString, "0x616263", "0x414243", true, false},
+      {3, "RAW(10)", ftString, "HEXTORAW('616263')", "HEXTORAW('414243')", false, true},
+  };
+  for (const Row& r : rows) {
+    const Server& s = kServers[r.server];
+    const bool ora = std::string(s.driver) == "Ora";
+    SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + r.now + " under " +
+                 FieldTypeName(r.type) + ": " + r.first + ", " + r.second + (r.existing ? ", existing key" : ""));
+    const Outcome run = WriteAndRun(
+        s, Definition(r.type, "size=\"10\"", "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+        std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + r.now +
+            ", CONSTRAINT PK_T PRIMARY KEY (K)" + (r.existing ? ", CONSTRAINT U_T_A UNIQUE (A_COL)" : "") + ")",
+        {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.first + ")",
+         std::string("INSERT INTO T (K, A_COL) VALUES (2, ") + r.second + ")"});
+    EXPECT_EQ(run.refused, "") << run.text;
+    if (r.existing && !r.made) {
+      // A key the table holds is never dropped without being made again: the column stays.
+      EXPECT_EQ(run.text.find("DROP CONSTRAINT [U_T_A]"), std::string::npos) << run.text;
+      EXPECT_NE(run.text.find("T.A_COL is left as it is"), std::string::npos) << run.text;
+    } else {
+      EXPECT_EQ(run.text.find("U_T_A") != std::string::npos && run.text.find("-- Index U_T_A") == std::string::npos,
+                r.made)
+          << run.text;
+    }
+    if (r.made) {
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+    }
+  }
+}
+
+// A new unique key over a column the script converts and a text column it keeps: '1' and '01'
+// become one number, and the kept texts compare as the server compares them, on SQL Server without
+// case and trailing blanks. Rows that become one key leave it unmade with a comment and the script
+// runs to its end. The controls: texts apart; Oracle, which compares with case.
+TEST(ScriptColumnTypes, AKeyOverAConvertedAndAKeptColumnJudgesTheKeptTextsAsTheServer) {
+  struct Row {
+    int server;  // into kServers
+    const char* second;  // B_COL of the row whose A_COL is '01'; the other's is 'x'
+    bool made;
+  };
+  const Row rows[] = {
+      {1, "y", true}, {1, "x ", false}, {1, "X", false}, {0, "X", false}, {3, "X", true},
+  };
+  const std::string definition =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS>"
+      "<K dataType=\"3\" notnull=\"1\"/><A_COL dataType=\"" + std::to_string(ftInteger) +
+      "\"/><B_COL dataType=\"" + std::to_string(ftString) + "\" size=\"10\"/></FIELDS><INDEXES>"
+      "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"
+      "</INDEXES><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+  for (const Row& r : rows) {
+    const Server& s = kServers[r.server];
+    const bool ora = std::string(s.driver) == "Ora";
+    SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " 'x' / '" + r.second + "'");
+    const Outcome run = WriteAndRun(
+        s, definition,
+        std::string("CREATE TABLE T (") +
+            (ora ? "K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), B_COL VARCHAR2(10)"
+                 : "K INT NOT NULL, A_COL VARCHAR(10), B_COL VARCHAR(10)") +
+            ", CONSTRAINT PK_T PRIMARY KEY (K))",
+        {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, '1', 'x')",
+         std::string("INSERT INTO T (K, A_COL, B_COL) VALUES (2, '01', '") + r.second + "')"});
+    EXPECT_EQ(run.refused, "") << run.text;
+    EXPECT_EQ(run.text.find("U_T_A") != std::string::npos && run.text.find("-- Index U_T_A") == std::string::npos,
+              r.made)
+        << run.text;
   }
 }
 

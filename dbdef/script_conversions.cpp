@@ -11,6 +11,7 @@
 #include "platform/os/ascii.h"
 #include "platform/os/calendar.h"
 #include "platform/os/number_text.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -732,10 +733,14 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
   }
 }
 
-std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::string& Value, const std::string& Wanted) {
+std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::string& Value, const std::string& Wanted,
+                                              bool CaseBlind) {
   const std::string v(os::Trim(Value));
-  if (v.empty()) return std::nullopt;
   const TypeText wanted = Parse(DialectOf(System).type_family, Wanted);
+  const bool textWanted = wanted.kind == Kind::kChars || wanted.kind == Kind::kNChars;
+  // An empty or blank text stays a value in a text, where the server holds one (not Oracle's
+  // ''); into any other type the script writes it as NULL.
+  if (v.empty() && !(textWanted && !(Value.empty() && DialectOf(System).empty_text_is_null))) return std::nullopt;
   if (wanted.kind == Kind::kGuid && IsGuidText(Value)) {
     std::string g = os::AsciiUpper(v);
     return g.front() == '{' ? g.substr(1, 36) : g;
@@ -770,8 +775,8 @@ std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::strin
   // Trailing blanks tell no two texts apart in a fixed-length text (padded to its length), nor in
   // any text on SQL Server, whose comparison passes over them.
   const TTypeFamily family = DialectOf(System).type_family;
-  if ((wanted.kind == Kind::kChars || wanted.kind == Kind::kNChars) &&
-      (family == TTypeFamily::kTransactSql || wanted.word == "CHAR" || wanted.word == "NCHAR"))
+  if (textWanted && CaseBlind) return os::FoldCase(Value.substr(0, Value.find_last_not_of(' ') + 1));
+  if (textWanted && (family == TTypeFamily::kTransactSql || wanted.word == "CHAR" || wanted.word == "NCHAR"))
     return Value.substr(0, Value.find_last_not_of(' ') + 1);
   if (wanted.kind == Kind::kNumber)
     if (const std::optional<DecimalText> d = ReadNumberValue(v)) {

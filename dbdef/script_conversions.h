@@ -62,10 +62,12 @@ namespace lorvik {
 // The value a text of a column becomes in type Wanted (a number, a date or a GUID), in one form
 // for every text that becomes it ('1', '01' and ' 1.0' one number): two rows under a key or
 // unique index whose forms are equal collide once converted. nullopt for a text that becomes
-// NULL (an empty one); without its trailing blanks into a CHAR or NCHAR, or any text on SQL
-// Server; the text itself for any other type or a text that does not convert.
+// NULL (an empty or blank one into a number or date; Oracle's empty text); without its trailing
+// blanks into a CHAR or NCHAR, or any text on SQL Server, and case-folded there under a
+// collation blind to case (CaseBlind); the text itself for any other type or a text that does
+// not convert.
 [[nodiscard]] std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::string& Value,
-                                                            const std::string& Wanted);
+                                                            const std::string& Wanted, bool CaseBlind = false);
 
 // Whether a text is a GUID as SQL Server converts it into UNIQUEIDENTIFIER whole: 36 hexadecimal
 // digits and hyphens in the form 8-4-4-4-12, or that in braces, trailing blanks aside. A longer

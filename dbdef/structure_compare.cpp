@@ -514,13 +514,35 @@ namespace {
   }
 }
 
+// Whether every value of integer type Inner fits integer type Outer (SMALLINT holds no Word,
+// TINYINT no negative byte). No integer type is wider than BIGINT: creation writes it for the
+// unsigned 64 bits too. True for a type that is no integer.
+[[nodiscard]] bool IntegerRangeHolds(int Outer, int Inner) {
+  auto range = [](int t) -> std::pair<int64_t, int64_t> {
+    switch (t) {
+      case dac::dtBoolean: return {0, 1};
+      case dac::dtSByte: return {-128, 127};
+      case dac::dtByte: return {0, 255};
+      case dac::dtInt16: return {-32768, 32767};
+      case dac::dtUInt16: return {0, 65535};
+      case dac::dtInt32: return {INT32_MIN, INT32_MAX};
+      case dac::dtUInt32: return {0, UINT32_MAX};
+      case dac::dtInt64: case dac::dtUInt64: return {INT64_MIN, INT64_MAX};
+      default: return {0, 0};
+    }
+  };
+  if (IntegerDigits(Outer) == 0 || IntegerDigits(Inner) == 0) return true;
+  const auto [outerMin, outerMax] = range(Outer);
+  const auto [innerMin, innerMax] = range(Inner);
+  return outerMin <= innerMin && innerMax <= outerMax;
+}
+
 // The whole decimal digits every value of which a floating type holds exactly: 7 in single
-// precision, 15 in double, an Oracle FLOAT(b) b bits' worth; 0 for a type that is not one. The
-// catalog reads Oracle's FLOAT (126 bits) as 38: a double.
+// precision, 15 in double, an Oracle FLOAT(b) b bits' worth; 0 for a type that is not one.
 [[nodiscard]] int FloatWholeDigits(int DataType, int Prec) {
   if (DataType == dac::dtSingle) return 7;
   if (DataType != dac::dtDouble && DataType != dac::dtExtended) return 0;
-  return Prec > 0 && Prec < dac::kOracleCatalogPrecisionCap ? Prec * 30103 / 100000 : 15;
+  return Prec > 0 ? Prec * 30103 / 100000 : 15;
 }
 
 // Whether the column there holds not every value of the wanted type, though the comparison of
@@ -534,7 +556,8 @@ namespace {
   const int s = R.SourceType, d = R.DestType;
   const bool sourceFloating = s == dac::dtSingle || s == dac::dtDouble || s == dac::dtExtended;
   const bool sourceBcd = s == dac::dtBCD || s == dac::dtFmtBCD;
-  if ((d == dac::dtBCD || d == dac::dtFmtBCD) && R.DestPrec > 0) {
+  // MONEY and SMALLMONEY report their digits as a DECIMAL does (19, 4 and 10, 4).
+  if ((d == dac::dtBCD || d == dac::dtFmtBCD || d == dac::dtCurrency) && R.DestPrec > 0) {
     if (const int digits = IntegerDigits(s); digits > 0) return R.DestPrec - R.DestScale < digits;
     // Creation writes a CURRENCY column as NUMBER(18, 4) (DECIMAL(18, 4)): that type fits it.
     if (s == dac::dtCurrency) return R.DestPrec - R.DestScale < 14 || R.DestScale < 4;
@@ -549,7 +572,13 @@ namespace {
     return sourceFloating && FloatWholeDigits(s, 0) > kept;
   }
   if (IntegerDigits(d) > 0 && d != dac::dtBoolean)
-    return sourceFloating || s == dac::dtCurrency || (sourceBcd && R.SourceScale > 0);
+    return sourceFloating || s == dac::dtCurrency || (sourceBcd && R.SourceScale > 0) || !IntegerRangeHolds(d, s);
+  // The digits of a second SQL Server's later date types keep: the field's milliseconds need 3.
+  const bool msSource = s == dac::dtDateTime || s == dac::dtDateTimeStamp || s == dac::dtTime;
+  if (msSource && R.DestScale < 3 &&
+      (os::EqualsNoCase(R.DestTypeName, "datetime2") || os::EqualsNoCase(R.DestTypeName, "datetimeoffset") ||
+       (os::EqualsNoCase(R.DestTypeName, "time") && d == dac::dtTime)))
+    return true;
   if (s == dac::dtTime) return d == dac::dtDate;
   if (s == dac::dtDate) return d == dac::dtTime;
   if (s != dac::dtDateTime && s != dac::dtDateTimeStamp) return false;

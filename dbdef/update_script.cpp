@@ -153,10 +153,9 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
     case OraKind::kBlob: return "BLOB";
     case OraKind::kLongRaw: return "LONG RAW";
     case OraKind::kNumber:
-      // A FLOAT's precision is in bits; the catalog reads FLOAT (126 bits) as 38.
+      // A FLOAT's precision is in bits: 126 is FLOAT without a number.
       if (os::EqualsNoCase(typeName, "FLOAT"))
-        return precision > 0 && precision < dac::kOracleCatalogPrecisionCap ? "FLOAT(" + std::to_string(precision) + ")"
-                                                                             : "FLOAT";
+        return precision > 0 && precision < 126 ? "FLOAT(" + std::to_string(precision) + ")" : "FLOAT";
       return precision > 0 ? "NUMBER(" + std::to_string(precision) + ", " + std::to_string(scale) + ")" : "NUMBER";
     case OraKind::kBinaryFloat: return "BINARY_FLOAT";
     case OraKind::kBinaryDouble: return "BINARY_DOUBLE";
@@ -795,6 +794,15 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     if (const std::string why = TextsNotConverting(T, C, type, notNull, emptyTexts); !why.empty()) {
       remember();
       left(why);
+      Script.push_back("");
+      return ColumnWritten::kNone;
+    }
+  // Values the new type makes one under a key the table holds ('abc' and 'ABC' from bytes on SQL
+  // Server): the key could not be made again, so the column stays as it is with its key.
+  if (!missing && !TextBecomesValue(R))
+    if (const std::string clash = ConvertedKeyClash(T, C, type); !clash.empty()) {
+      remember();
+      left(clash);
       Script.push_back("");
       return ColumnWritten::kNone;
     }

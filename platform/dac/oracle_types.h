@@ -18,8 +18,8 @@ struct OracleTypeRow {
 std::span<const OracleTypeRow> OracleTypesBeforeTimestamps();
 std::span<const OracleTypeRow> OracleTypesAfterTimestamps();
 
-// The highest precision the dictionary queries read (LEAST(DATA_PRECISION, 38)): NUMBER's digits.
-// A FLOAT's precision is in bits, up to 126: one of 38 bits or more reads as 38.
+// The highest precision the dictionary queries read of a NUMBER (LEAST(DATA_PRECISION, 38)). A
+// FLOAT's precision is in bits, up to 126, and reads as it is.
 inline constexpr int kOracleCatalogPrecisionCap = 38;
 
 // caBase: the attribute bits of a column whose type is not in the table.

@@ -211,6 +211,8 @@ void TableFields(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
         data_type == dtSingle || data_type == dtDouble) {
       precision = Int(r[6]);
       scale = data_type == dtSingle || data_type == dtDouble ? 0 : Int(r[8]);
+    } else if (data_type == dtDateTime || data_type == dtDateTimeStamp || data_type == dtTime) {
+      scale = Int(r[8]);  // the digits of a second: 0 in DATETIME2(0), 3 in DATETIME
     } else if (HasLength(data_type) && Int(r[6]) < (int64_t{1} << 30)) {
       length = Int(r[6]);
     }

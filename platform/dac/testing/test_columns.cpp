@@ -329,8 +329,15 @@ Value BlankPadded(const Column& col, bool oracle, Value v) {
   return Value(std::move(s));
 }
 
-// Precision (digits) a column of NUMBER, DECIMAL or INTEGER holds; 38 without one.
-int PrecisionOf(const Column& c) { return c.has_size && c.size > 0 ? c.size : 38; }
+// Precision (digits) a column of NUMBER, DECIMAL or INTEGER holds; 38 without one. A FLOAT's is
+// in bits (126 without one, REAL's 63): its digits' worth.
+int PrecisionOf(const Column& c) {
+  if (c.type == "FLOAT" || c.type == "REAL" || c.type == "DOUBLE PRECISION") {
+    const int bits = c.has_size && c.size > 0 ? c.size : c.type == "REAL" ? 63 : 126;
+    return (bits * 30103 + 99999) / 100000;
+  }
+  return c.has_size && c.size > 0 ? c.size : 38;
+}
 
 // The name SQL Server gives the type of a text in its conversion messages: a parameter's is
 // nvarchar.

@@ -73,7 +73,7 @@ TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
                 "TETEIL|1|4|int identity|33|0|0|0",       // caSearchable | caAutoInc
                 "TENAME|2|24|nvarchar|3|0|0|40",          // caSearchable | caAllowNull
                 "TEWERT|3|14|decimal|3|12|3|0",
-                "TEDATUM|4|19|datetime|131|0|0|0",        // ... | caDefault
+                "TEDATUM|4|19|datetime|131|0|3|0",        // ... | caDefault
                 "KEY|5|27|varchar|10|0|0|0"}));           // caBlobData | caAllowNull
   EXPECT_EQ(Lines(Meta(*conn, mkIndexes, "TEIL"), 4),
             (std::vector<std::string>{"PK_TEIL|PK_TEIL|2", "I_TEIL_NAME|~|1", "A_TEIL_DATUM|~|0"}));
@@ -205,7 +205,7 @@ TEST(TestServer, KeepsDdlAsTheOracleDictionaryDocumentsIt) {
   // allows no NULL and has a default.
   EXPECT_EQ(Lines(Meta(*conn, mkTableFields, {}, "T"), 4),
             (std::vector<std::string>{"ID|1|15|NUMBER|16513|10|0|~", "G|2|25|RAW|16387|~|~|16",
-                                      "N|3|24|NVARCHAR2|16515|~|~|40", "F|4|11|FLOAT|16387|38|~|~",
+                                      "N|3|24|NVARCHAR2|16515|~|~|40", "F|4|11|FLOAT|16387|126|~|~",
                                       "D|5|16|DATE|16387|~|~|~", "I|6|15|NUMBER|16387|~|0|~"}));
   EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, POSITION FROM USER_CONS_COLUMNS "
                               "WHERE TABLE_NAME = 'T'")),

@@ -527,7 +527,9 @@ ColumnFacts TestServerState::Facts(const Column& col) const {
     if (d.nullable == "Y") attributes += caAllowNull;
     if (!d.default_length.IsNull()) attributes += caDefault;
     if (col.identity && version >= 1200000000) attributes += caAutoInc;
-    f.precision = d.data_precision.IsNull() ? Value::Null() : Value(std::min<int64_t>(d.data_precision.AsInt64(), 38));
+    f.precision = d.data_precision.IsNull()    ? Value::Null()
+                  : d.data_type == "FLOAT"         ? d.data_precision
+                                                   : Value(std::min<int64_t>(d.data_precision.AsInt64(), 38));
     f.scale = d.data_scale.IsNull() ? Value::Null() : Value(std::max<int64_t>(d.data_scale.AsInt64(), 0));
     f.length = IsOracleCharType(d.data_type) ? (version > 900010100 ? d.char_length : d.data_length)
                : d.data_type == "RAW"        ? d.data_length
@@ -546,6 +548,16 @@ ColumnFacts TestServerState::Facts(const Column& col) const {
         }
       }
     }
+    // The later date types take their digits of a second as their one number (7 without):
+    // DECIMAL_DIGITS, and COLUMN_SIZE the characters of the whole text.
+    if (col.type == "DATETIME2" || col.type == "TIME" || col.type == "DATETIMEOFFSET") {
+      digits = col.has_size ? col.size : 7;
+      const int base = col.type == "TIME" ? 8 : col.type == "DATETIME2" ? 19 : 26;
+      size = base + (digits > 0 ? digits + 1 : 0);
+    } else if (col.type == "SMALLDATETIME") {
+      size = 16;
+      digits = 0;
+    }
     odbc::SqlTypeInfo info{sql_type, static_cast<SQLULEN>(size), static_cast<SQLSMALLINT>(digits),
                            f.type_name, col.type == "TINYINT"};
     TFDDataType dt = odbc::DataTypeOf(info);
@@ -556,6 +568,8 @@ ColumnFacts TestServerState::Facts(const Column& col) const {
     if (dt == dtBCD || dt == dtFmtBCD || dt == dtCurrency || dt == dtSingle || dt == dtDouble) {
       f.precision = int64_t{size};
       f.scale = int64_t{dt == dtSingle || dt == dtDouble ? 0 : digits};
+    } else if (dt == dtDateTime || dt == dtDateTimeStamp || dt == dtTime) {
+      f.scale = int64_t{digits};
     } else if (odbc::HasLength(dt)) {
       f.length = int64_t{size};
     }
