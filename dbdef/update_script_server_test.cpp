@@ -243,6 +243,8 @@ TEST(UpdateScriptServer, CatalogQualifierDelimitsAnyDatabaseName) {
       {"DriverID=MSSQL;Server=s;Database={a]b}", "[a]]b]."},
       {"DriverID=MSSQL;Server=s;Database={q]}", "[q]]]."},
       {"DriverID=MSSQL;Server=s;Database={[q}", "[[q]."},
+      {"DriverID=MSSQL;Server=s;Database={[q]}", "[[q]]]."},
+      {"DriverID=MSSQL;Server=s;Database={[a]]b]}", "[[a]]]]b]]]."},
       {"DriverID=MSSQL;Server=s;Database=q;ODBCAdvanced=\"DATABASE={x]].y}\"", "[x]]]].y]."},
   };
   for (const auto& row : rows)
