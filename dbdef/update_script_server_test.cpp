@@ -1850,6 +1850,31 @@ TEST(UpdateScriptServer, OracleInvalidDisabledTriggerIsNotEnabled) {
   }
 }
 
+// An enabled trigger that feeds the counter from a sequence the server lacks does not compile
+// (INVALID): every insert into its table fails until the script gives the counter a value that
+// works. After the script a row written without ID gets one, on 11 and on 19. The controls: the
+// sequence there, the trigger valid.
+TEST(UpdateScriptServer, OracleEnabledInvalidCounterTriggerIsNotTakenAsFeeding) {
+  const std::string trigger = "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T FOR EACH ROW\n"
+                              " BEGIN SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL; END;\n";
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"})
+    for (const bool valid : {true, false}) {
+      SCOPED_TRACE(std::string(version) + (valid ? " valid" : " invalid"));
+      dac::TestServer server("Ora", std::string("version ") + version + "\nuser QS\n"
+                                    "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), "
+                                    "CONSTRAINT PK_T PRIMARY KEY (ID))\n" +
+                                        (valid ? "CREATE SEQUENCE T_ID_SEQ\n" : "") + trigger);
+      server.Install();
+      const ScriptRun run = WriteCounterScript();
+      ASSERT_EQ(run.write, 0) << run.error;
+      EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+      dac::Connection conn(kOraConn);
+      conn.Open();
+      EXPECT_NO_THROW(conn.ExecSQL("INSERT INTO T (NAME) VALUES ('n')")) << run.script;
+      EXPECT_EQ(FirstValue(server, "T", "ID"), "1") << run.script;
+    }
+}
+
 // A disabled insert trigger that feeds the counter and does other work too (here: X from its own
 // sequence) is not switched on by the script: the other work stays off as the database's keeper
 // left it, and the counter gets a trigger of its own. After the script a row written with X and
