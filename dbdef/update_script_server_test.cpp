@@ -6062,7 +6062,7 @@ TEST(UpdateScriptServer, KeysOverAnAddedColumnJudgeTheValuesItWillHold) {
 // hold every name but one with a double quote: the script for that one is refused with the reason
 // and the server keeps what it had. The controls: a plain name.
 TEST(UpdateScriptServer, NamesHoldingBracketsQuotesOrBlanksRunToTheEnd) {
-  const char* const names[] = {"TEIL", "TE]IL", "TEIL]", "[TEIL", "[TE]IL]", "TE IL", "TE\"IL"};
+  const char* const names[] = {"TEIL", "TE]IL", "TEIL]", "[TEIL", "[TE]IL]", "TE IL", "TE\"IL", "[TEIL]", "[TE]]IL]"};
   for (const char* driver : {"MSSQL", "Ora"})
     for (const std::string name : names) {
       SCOPED_TRACE(std::string(driver) + " " + name);
