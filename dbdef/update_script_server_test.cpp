@@ -442,6 +442,28 @@ TEST(UnicodeScriptServer, KeyConstraintsComeFromTheDriversDatabase) {
   }
 }
 
+// A table or column whose name holds a bracket or a blank is changed by the Unicode script under
+// its own name: the script runs to its end and, written again, changes nothing. The controls:
+// plain names.
+TEST(UnicodeScriptServer, SqlServerNamesWithBracketsRunToTheEnd) {
+  for (const char* version : {"15.0.4153.1"})
+    for (const std::string name : {"T", "T]1", "[T1", "[T1]", "T 1"}) [&] {
+      SCOPED_TRACE(std::string(version) + " " + name);
+      const auto q = [](const std::string& n) { return dac::QuoteSqlName(n, dac::NameQuote::kBrackets); };
+      dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\nCREATE TABLE " + q(name) +
+                                          " (" + q("C" + name) + " VARCHAR(20), I INT)\nCREATE TABLE TEIL (TETEIL INT)\n");
+      server.Install();
+      const std::string script = InstalledUnicodeScript(false);
+      ASSERT_NE(script.find("nvarchar(20)"), std::string::npos) << script;
+      ASSERT_EQ(RunScript(kMSSQLConn, script), "") << script;
+      // Written again: nothing left to change (1, an empty script).
+      dac::testing::TempDb dir;
+      std::string error, file = dir.dir() + "/u.sql";
+      EXPECT_EQ(WriteUnicodeScript(3, nullptr, kMSSQLConn, TDBSystem::kMSSQL, "dbo", file, &error), 1)
+          << error << "\n" << ReadFile(file);
+    }();
+}
+
 TEST(UnicodeScriptServer, SqlServer) {
   const std::string script = MSSQLUnicodeScript(
       "version 15.0.4153.1\nschema dbo\n"
