@@ -122,7 +122,7 @@ TDBSystem TDB_XML::DatabaseSystem() const {
 
 std::string TDB_XML::QuoteName(const std::string& name) const {
   if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
-  return meta_->QuoteNamePartIfNeeded(name, npObject);
+  return meta_->QuoteBareNamePartIfNeeded(name, npObject);
 }
 
 pugi::xml_node TDB_XML::Root() const { return XmlDoc.document_element(); }
