@@ -82,7 +82,7 @@ TEST(SqlScanner, AlternativeQuotingRunsToItsClosingDelimiter) {
       {"Q'{a'b}' x", kAlt, "string:Q'{a'b}' word:x", "a'b"},
       {"q'<:p>' q'(a)'", kAlt, "string:q'<:p>' string:q'(a)'", ":p"},
       {"nQ'!a'!' x", kAlt, "string:nQ'!a'!' word:x", "a'"},
-      {"q'Ã¤it'sÃ¤' x", kAlt, "string:q'Ã¤it'sÃ¤' word:x", "it's"},
+      {"q'\xC3\xA4it's\xC3\xA4' x", kAlt, "string:q'\xC3\xA4it's\xC3\xA4' word:x", "it's"},
       {"q'[a]]'", kAlt, "string:q'[a]]'", "a]"},
       {"q'[open]", kAlt, "string:q'[open]...", "open]"},
       {"xq'[a]'", kAlt, "word:xq string:'[a]'", "[a]"},

@@ -199,6 +199,8 @@ std::string TestServerState::OracleTriggerMissingSequence(std::string_view text)
   const std::vector<Token> t = Tokenize(text.substr(p.body), SqlQuoting::kAlternative);
   for (size_t i = 0; i + 2 < t.size(); ++i) {
     if (t[i].kind != Token::kWord && t[i].kind != Token::kQuoted) continue;
+    // :NEW.NEXTVAL is the row's column of that name.
+    if (i > 0 && t[i - 1].kind == Token::kPunct && t[i - 1].text == ":") continue;
     if (t[i + 1].kind != Token::kPunct || t[i + 1].text != ".") continue;
     if (t[i + 2].kind != Token::kWord ||
         !(os::EqualsNoCase(t[i + 2].text, "NEXTVAL") || os::EqualsNoCase(t[i + 2].text, "CURRVAL")))
