@@ -533,7 +533,10 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
       options.parts |= tpGenerators | tpTriggers;
     options.table_tablespace = TTabS;
     options.index_tablespace = ITabS;
-    MTab.Definition.name = name;
+    // The statements take the table's name as SQL text: one that cannot stand bare goes quoted,
+    // so a quote or a point in it is part of the name.
+    if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
+    MTab.Definition.name = meta_->IsPlainIdentifier(name) ? name : meta_->QuoteBareNamePart(name, npObject);
     CreateTable(*FDConnection, MTab.Definition, options, &failing);
     return TableExists(name);
   } catch (const std::exception& e) {
