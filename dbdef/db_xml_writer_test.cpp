@@ -113,6 +113,44 @@ TEST(DefinitionWriter, NamesBeyondPlainWordsReadBack) {
   }
 }
 
+// How the file holds a name: a valid element name is the element, as files have always held it
+// (the controls); any other name is a stand-in element's "name" attribute. A name the file could
+// not give back (a control character) stops the writer before any file is written.
+TEST(DefinitionWriter, NameThatIsNoElementNameIsHeldInAnAttribute) {
+  const struct {
+    std::string name;
+    const char* element;  // nullptr: the writer refuses
+  } rows[] = {
+      {"TEIL", "TEIL"}, {"T\xC3\x84IL", "T\xC3\x84IL"}, {"TE_IL.2", "TE_IL.2"},
+      {"TE IL", "_NAMED"}, {"2TEIL", "_NAMED"}, {"TE'IL", "_NAMED"}, {"TE\tIL", nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDb src;
+    auto conn = src.Open();
+    conn->ExecSQL("CREATE TABLE " + dac::QuoteSqlName(r.name, dac::NameQuote::kBrackets) + " (ID INTEGER)");
+    const std::string file = src.dir() + "/DATA.def";
+    TDB_XML w(conn.get(), {}, "DATA");
+    w.DefinitionFileName = file;
+    if (!r.element) {
+      try {
+        w.SaveToFile();
+        ADD_FAILURE() << "no error";
+      } catch (const dac::DacError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"" + r.name + "\""), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(std::filesystem::exists(file));
+      continue;
+    }
+    w.SaveToFile();
+    pugi::xml_document doc;
+    const pugi::xml_node table = Unpacked(doc, file).child("TABLES").first_child();
+    EXPECT_STREQ(table.name(), r.element);
+    EXPECT_EQ(table.attribute("name").value(), std::string(r.element) == "_NAMED" ? r.name : "");
+    EXPECT_FALSE(table.next_sibling());
+  }
+}
+
 TEST(DefinitionWriter, AutoIncStaysAndRowsAreRewrittenNotAppended) {
   TempDb src;
   auto conn = src.Open();
