@@ -1,29 +1,18 @@
 #include "dbdef/definition_names.h"
 
-#include <cstring>
-
 namespace lorvik {
 namespace {
 
 constexpr const char* kNameAttribute = "name";
-// Itself a valid element name no writer gives an object: older builds read it as an unknown name.
+// A valid element name, and none the built-in definitions give an object.
 constexpr const char* kStandIn = "_NAMED";
-
-// As the parser has them: letters, "_", ":" and every byte of a multi-byte character start a
-// name; digits, "-" and "." may follow.
-[[nodiscard]] bool IsNameStart(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
-}
-[[nodiscard]] bool IsNameChar(unsigned char c) {
-  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
 
 }  // namespace
 
 bool IsPlainElementName(std::string_view name) {
-  if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0]))) return false;
+  if (name.empty() || !IsElementNameStart(static_cast<unsigned char>(name[0]))) return false;
   for (const char c : name)
-    if (!IsNameChar(static_cast<unsigned char>(c))) return false;
+    if (!IsElementNameChar(static_cast<unsigned char>(c))) return false;
   return true;
 }
 

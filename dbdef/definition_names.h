@@ -10,6 +10,15 @@
 
 namespace lorvik {
 
+// Characters of element names as the XML parser has them: letters, "_", ":" and every byte of a
+// multi-byte character start a name; digits, "-" and "." may follow.
+[[nodiscard]] constexpr bool IsElementNameStart(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+[[nodiscard]] constexpr bool IsElementNameChar(unsigned char c) {
+  return IsElementNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
 // Whether name can be an element's name as the XML parser reads it.
 [[nodiscard]] bool IsPlainElementName(std::string_view name);
 
