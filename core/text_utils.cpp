@@ -166,23 +166,9 @@ void RemoveFormatPart(std::string_view format, char letter, std::string& result)
   result = std::move(out);
 }
 
-namespace {
-
-// Whether the name is one whole bracketed name: "[" first, "]" last and every "]" between them
-// doubled. "[A" or "A]B]" is not one: written as it is, it would leave a bracket open.
-bool IsBracketedName(std::string_view name) {
-  if (name.size() < 2 || name.front() != '[' || name.back() != ']') return false;
-  const std::string_view inner = name.substr(1, name.size() - 2);
-  for (size_t i = 0; i < inner.size(); ++i)
-    if (inner[i] == ']' && (i + 1 == inner.size() || inner[++i] != ']')) return false;
-  return true;
-}
-
-}  // namespace
-
 void BracketIdentifier(std::string_view name, bool bracket, std::string& result) {
-  // Built aside: `name` may view `result`.
-  std::string out = bracket && !name.empty() && !IsBracketedName(name) ? dac::Enclosed(name, '[', ']') : std::string(name);
+  // Built aside: `name` may view `result`. Always enclosed: "[X]" is an ordinary name.
+  std::string out = bracket && !name.empty() ? dac::Enclosed(name, '[', ']') : std::string(name);
   result = std::move(out);
 }
 

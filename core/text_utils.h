@@ -32,8 +32,8 @@ std::string RemoveBlanks(std::string_view text);
 // separator left over where that part stood.
 void RemoveFormatPart(std::string_view format, char letter, std::string& result);
 
-// The name, or, when `bracket` is set and the name is not empty and not already one bracketed
-// name, the name in "[" and "]" with every "]" in it doubled ("A]B" gives "[A]]B]").
+// The name, or, when `bracket` is set and the name is not empty, the name in "[" and "]" with
+// every "]" in it doubled ("A]B" gives "[A]]B]", "[A]" gives "[[A]]]"): the name is bare.
 void BracketIdentifier(std::string_view name, bool bracket, std::string& result);
 
 // Number of characters (code points) of UTF-8 text.

@@ -104,8 +104,8 @@ TEST(TextUtils, BlanksAndBrackets) {
     const char* name;
     bool bracket;
     const char* out;
-  } cases[] = {{"TEIL", true, "[TEIL]"},    {"TEIL", false, "TEIL"},       {"[TEIL]", true, "[TEIL]"},
-               {"[TE]]IL]", true, "[TE]]IL]"}, {"[TEIL", true, "[[TEIL]"},    {"TEIL]", true, "[TEIL]]]"},
+  } cases[] = {{"TEIL", true, "[TEIL]"},    {"TEIL", false, "TEIL"},       {"[TEIL]", true, "[[TEIL]]]"},
+               {"[TE]]IL]", true, "[[TE]]]]IL]]]"}, {"[TEIL", true, "[[TEIL]"},    {"TEIL]", true, "[TEIL]]]"},
                {"TE]IL", true, "[TE]]IL]"},   {"[TE]IL]", true, "[[TE]]IL]]]"}, {"A B", true, "[A B]"},
                {"TE]IL", false, "TE]IL"},     {"", true, ""}};
   for (const auto& c : cases) {

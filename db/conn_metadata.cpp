@@ -148,9 +148,11 @@ std::string TFDPhysConnectionMetadata::UnquoteName(std::string_view name) const 
 
 std::string TFDPhysConnectionMetadata::QuoteNamePart(std::string_view name,
                                                      TFDPhysNamePart part) const {
-  if (name.empty() || IsQuotedName(name) || !Has(QuotedNameParts(), part)) {
-    return std::string(name);
-  }
+  return IsQuotedName(name) ? std::string(name) : QuoteBareNamePart(name, part);
+}
+
+std::string TFDPhysConnectionMetadata::QuoteBareNamePart(std::string_view name, TFDPhysNamePart part) const {
+  if (name.empty() || !Has(QuotedNameParts(), part)) return std::string(name);
   // A level whose characters the name does not hold first; else the first level, its closing
   // character doubled.
   char first_open = 0, first_close = 0;
@@ -188,21 +190,29 @@ std::string TFDPhysConnectionMetadata::NormalizeNamePart(std::string_view name,
     if (Has(QuotedCaseSensitiveParts(), part)) return std::string(name);
     return FoldNamePart(name, part);
   }
+  return NormalizeBareNamePart(name, part);
+}
+
+std::string TFDPhysConnectionMetadata::NormalizeBareNamePart(std::string_view name, TFDPhysNamePart part) const {
   std::string text = Has(CaseSensitiveParts(), part) ? std::string(name) : FoldNamePart(name, part);
-  if (!IsPlainIdentifier(text) || IsReservedWord(text)) return QuoteNamePart(text, part);
+  if (!IsPlainIdentifier(text) || IsReservedWord(text)) return QuoteBareNamePart(text, part);
   return text;
 }
 
 std::string TFDPhysConnectionMetadata::QuoteNamePartIfNeeded(std::string_view name,
                                                              TFDPhysNamePart part) const {
-  if (name.empty() || IsQuotedName(name)) return std::string(name);
-  if (!IsPlainIdentifier(name) || IsReservedWord(name)) return QuoteNamePart(name, part);
+  return IsQuotedName(name) ? std::string(name) : QuoteBareNamePartIfNeeded(name, part);
+}
+
+std::string TFDPhysConnectionMetadata::QuoteBareNamePartIfNeeded(std::string_view name, TFDPhysNamePart part) const {
+  if (name.empty()) return {};
+  if (!IsPlainIdentifier(name) || IsReservedWord(name)) return QuoteBareNamePart(name, part);
   if (Has(CaseSensitiveParts(), part) || !Has(QuotedCaseSensitiveParts(), part)) {
     return std::string(name);
   }
   // Quoted names keep their case here, so a name that folding would change must be quoted.
   if (FoldNamePart(name, part) == name) return std::string(name);
-  return QuoteNamePart(name, part);
+  return QuoteBareNamePart(name, part);
 }
 
 bool TFDPhysConnectionMetadata::SplitObjectName(std::string_view name, TFDPhysParsedName& out,

@@ -146,9 +146,15 @@ class TFDPhysConnectionMetadata {
   [[nodiscard]] virtual bool IsPlainIdentifier(std::string_view name) const;
   [[nodiscard]] bool IsQuotedName(std::string_view name) const;
   [[nodiscard]] std::string UnquoteName(std::string_view name) const;
+  // The part of a name as SQL text: one already quoted stays as it is. A name from the catalog, a
+  // definition or the user is bare ("[X]" is an ordinary SQL Server name): the Bare forms quote it
+  // as it is.
   [[nodiscard]] std::string QuoteNamePart(std::string_view name, TFDPhysNamePart part) const;
+  [[nodiscard]] std::string QuoteBareNamePart(std::string_view name, TFDPhysNamePart part) const;
   [[nodiscard]] std::string NormalizeNamePart(std::string_view name, TFDPhysNamePart part) const;
+  [[nodiscard]] std::string NormalizeBareNamePart(std::string_view name, TFDPhysNamePart part) const;
   [[nodiscard]] std::string QuoteNamePartIfNeeded(std::string_view name, TFDPhysNamePart part) const;
+  [[nodiscard]] std::string QuoteBareNamePartIfNeeded(std::string_view name, TFDPhysNamePart part) const;
   // Upper case, or lower case for the dialect's lower-case parts (Unicode-aware).
   [[nodiscard]] std::string FoldNamePart(std::string_view name, TFDPhysNamePart part) const;
 

@@ -289,6 +289,9 @@ std::string TFDPhysCommandGenerator::CreateIndexText(const std::string& name,
   if (index_name.empty() ||
       (index_name.size() >= 4 && os::AsciiUpper(index_name.substr(0, 4)) == "VIEW")) {
     index_name = DerivedName("I_");
+  } else if (!meta_.IsPlainIdentifier(index_name) || meta_.IsReservedWord(index_name)) {
+    // A definition's index name is bare: one that cannot stand bare is quoted as it is.
+    index_name = meta_.QuoteBareNamePart(index_name, npObject);
   }
   std::string list;
   for (const std::string& c : SplitFieldList(columns)) {

@@ -712,6 +712,11 @@ bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std
                             std::string& TriggerName, const std::string& Column) {
   std::vector<TTrigg> list;
   (void)GetOraTableTriggers(Conn, Table, list);  // the list itself tells what was read
+  // One that does not compile (INVALID) feeds nothing: enabled, it fails every insert (ORA-04098).
+  for (TTrigg& t : list)
+    if (t.enabled && Conn.ExecSQLScalar("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_TYPE = 'TRIGGER' AND STATUS = "
+                                        "'INVALID' AND OBJECT_NAME = " + dac::SqlStringLiteral(t.name)).AsInt64() > 0)
+      t.enabled = false;
   const auto feeds = [&](const std::string& text) {
     SequenceFeedReader reader(text, OraHeldName(Column));
     return !reader.Sequence().empty() || reader.Maximum();

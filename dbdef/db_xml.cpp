@@ -17,6 +17,7 @@
 #include "dbdef/builtin_definitions.h"
 #include "dbdef/db_xml_stream.h"
 #include "dbdef/db_xml_values.h"
+#include "dbdef/definition_names.h"
 #include "dbdef/packed_definition.h"
 #include "platform/dac/command.h"
 #include "platform/dac/error.h"
@@ -122,13 +123,13 @@ TDBSystem TDB_XML::DatabaseSystem() const {
 
 std::string TDB_XML::QuoteName(const std::string& name) const {
   if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
-  return meta_->QuoteNamePartIfNeeded(name, npObject);
+  return meta_->QuoteBareNamePartIfNeeded(name, npObject);
 }
 
 pugi::xml_node TDB_XML::Root() const { return XmlDoc.document_element(); }
 
 pugi::xml_node TDB_XML::FindTable(const std::string& TableName) const {
-  return Root().child("TABLES").child(TableName.c_str());
+  return DefinitionChild(Root().child("TABLES"), TableName);
 }
 
 // --- loading ------------------------------------------------------------------------------
@@ -275,7 +276,7 @@ void TDB_XML::TableNames(TTableName* Sl) const {
   pugi::xml_node first = root.first_child();
   pugi::xml_node tables = std::strcmp(first.name(), "TABLES") == 0 ? first.first_child() : first;
   for (pugi::xml_node t = tables; t; t = t.next_sibling())
-    if (t.type() == pugi::node_element) Sl->Add(os::AsciiUpper(t.name()), "TABLE");
+    if (t.type() == pugi::node_element) Sl->Add(os::AsciiUpper(DefinitionName(t)), "TABLE");
 }
 
 bool TDB_XML::OracleTakesLongNames(uint64_t ServerVersion) {
@@ -299,14 +300,14 @@ std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, con
   for (const auto& e : Tables) {
     const pugi::xml_node table = FindTable(e->Entry());
     if (!table) continue;
-    check(table.name());
+    check(DefinitionName(table));
     for (const char* section : {"FIELDS", "INDEXES", "CONSTRAINTS"})
       for (pugi::xml_node n : table.child(section).children())
-        if (n.type() == pugi::node_element) check(n.name());
+        if (n.type() == pugi::node_element) check(DefinitionName(n));
     // The key named after the table is the tool's own name, cut to the limit where it is made.
   }
   for (pugi::xml_node n : Root().child("FUNCPROCS").children())
-    if (n.type() == pugi::node_element) check(n.name());
+    if (n.type() == pugi::node_element) check(DefinitionName(n));
   return OracleNamesTooLong(ServerVersion, names);
 }
 
@@ -375,7 +376,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
   }
   pugi::xml_node table = FindTable(TableName);
   if (!table) return 0;
-  if (TabLabel) TabLabel(table.name());
+  if (TabLabel) TabLabel(DefinitionName(table));
   MakeTabAdapter(TableName, false, MTab, {});
   TFKMemTab& tab = *MTab_;
   int result = 0;
@@ -385,7 +386,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
     if (kind == "FIELDS") {
       if (ActLabel) ActLabel("FIELDS");
       for (pugi::xml_node col : section.children()) {
-        std::string name = col.name();
+        std::string name = DefinitionName(col);
         auto& fields = tab.Definition.fields;
         if (std::any_of(fields.begin(), fields.end(), [&](const TableFieldDef& f) { return f.name == name; })) continue;
         TableFieldDef fd;
@@ -417,7 +418,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
     } else if (kind == "INDEXES") {
       if (ActLabel) ActLabel("INDEXES");
       for (pugi::xml_node idx : section.children()) {
-        std::string name = idx.name();
+        std::string name = DefinitionName(idx);
         auto& indexes = tab.Definition.indexes;
         if (std::any_of(indexes.begin(), indexes.end(), [&](const TableIndexDef& i) { return i.name == name; })) continue;
         TableIndexDef id;
@@ -487,7 +488,7 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
     FDConnection->Commit();  // also what a failed creation did make, as without the transaction
   } catch (const std::exception& e) {
     NotifyHandledException();
-    Log(std::string("Error at : ") + "ROWS : " + table.name() + kCrLf + e.what() + kCrLf + ExceptionClass(e));
+    Log(std::string("Error at : ") + "ROWS : " + DefinitionName(table) + kCrLf + e.what() + kCrLf + ExceptionClass(e));
     result = -1;
     try {
       FDConnection->Rollback();
@@ -502,12 +503,12 @@ std::vector<std::pair<std::string, std::string>> TDB_XML::IdentityColumns() cons
   std::vector<std::pair<std::string, std::string>> out;
   for (pugi::xml_node t : Root().child("TABLES").children())
     for (pugi::xml_node f : t.child("FIELDS").children())
-      if (IntAttr(f, "dataType", 0) == ftAutoInc) out.emplace_back(t.name(), f.name());
+      if (IntAttr(f, "dataType", 0) == ftAutoInc) out.emplace_back(DefinitionName(t), DefinitionName(f));
   return out;
 }
 
 bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result) {
-  std::string name = table.name();
+  std::string name = DefinitionName(table);
   std::string failing;
   try {
     if (TableExists(name)) return false;
@@ -519,7 +520,7 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
       const bool apart = IdentityNamesYield(name, MTab.IdentityColumn, IdentityColumns());
       std::string sequence = IdentitySequenceName(name, MTab.IdentityColumn, apart);
       const std::string earlier = EarlierIdentitySequenceName(name, MTab.IdentityColumn);
-      pugi::xml_node listed = Root() ? Root().child("FUNCPROCS").child(earlier.c_str()) : pugi::xml_node();
+      pugi::xml_node listed = Root() ? DefinitionChild(Root().child("FUNCPROCS"), earlier) : pugi::xml_node();
       if (!apart && earlier != sequence && listed && !listed.first_child()) sequence = earlier;
       MTab.Definition.update.generator_name = sequence;
     }
@@ -532,7 +533,10 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
       options.parts |= tpGenerators | tpTriggers;
     options.table_tablespace = TTabS;
     options.index_tablespace = ITabS;
-    MTab.Definition.name = name;
+    // The statements take the table's name as SQL text: one that cannot stand bare goes quoted,
+    // so a quote or a point in it is part of the name.
+    if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
+    MTab.Definition.name = meta_->IsPlainIdentifier(name) ? name : meta_->QuoteBareNamePart(name, npObject);
     CreateTable(*FDConnection, MTab.Definition, options, &failing);
     return TableExists(name);
   } catch (const std::exception& e) {
@@ -548,7 +552,7 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
 // the document, or decoded already when the definition was read streamed.
 bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                          const std::function<void(int, int)>& Progress_in) {
-  const std::string name = table.name();
+  const std::string name = DefinitionName(table);
   const auto& fields = MTab.Definition.fields;
   if (fields.empty()) return true;
   const StreamedRows* streamed = StreamedSection(rows);
@@ -667,7 +671,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
 int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std::vector<std::string>* script) {
   pugi::xml_node table = FindTable(TableName);
   if (!table) return 0;
-  if (TabLabel) TabLabel(table.name());
+  if (TabLabel) TabLabel(DefinitionName(table));
   TFKMemTab* tab = nullptr;
   MakeTabAdapter(TableName, false, tab, {});
   AktTab_.clear();  // the fields of this table are not loaded
@@ -682,14 +686,14 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
                  c.attribute("update_rule").value()};
     if (item.CONSTRAINT_TYPE == "R") {
       schema_used_ |= kSchemaForeignKeys | kSchemaForeignKeyFields;
-      FKSchemaTab->AppendRecord({int64_t{dac::mkForeignKeys}, TableName, std::string(c.name()), item.PKEY_TABLE_NAME});
+      FKSchemaTab->AppendRecord({int64_t{dac::mkForeignKeys}, TableName, std::string(DefinitionName(c)), item.PKEY_TABLE_NAME});
       // One row a column pair, as a catalog lists them.
       const std::vector<std::string> from = SplitList(item.COLUMN_NAME), to = SplitList(item.PKEY_COLUMN_NAME);
       for (size_t k = 0; k < to.size(); ++k)
-        FKFSchemaTab->AppendRecord({int64_t{dac::mkForeignKeyFields}, TableName, std::string(c.name()),
+        FKFSchemaTab->AppendRecord({int64_t{dac::mkForeignKeyFields}, TableName, std::string(DefinitionName(c)),
                                     from.size() == to.size() ? from[k] : item.COLUMN_NAME, to[k]});
     }
-    tab->FKList.emplace_back(c.name(), std::move(item));
+    tab->FKList.emplace_back(DefinitionName(c), std::move(item));
   }
   if (!DoCreateIfNotExist || tab->FKList.empty()) return 0;
   std::string first, second;
@@ -708,20 +712,20 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     const bool sequence_default = d.sequence_default_from > 0 && FDConnection->ServerVersion() >= d.sequence_default_from;
     std::string identity;
     for (pugi::xml_node f : table.child("FIELDS").children())
-      if (IntAttr(f, "dataType", 0) == ftAutoInc) identity = f.name();
+      if (IntAttr(f, "dataType", 0) == ftAutoInc) identity = DefinitionName(f);
     for (const auto& [name, item] : tab->FKList) {
       current = &item;
       first.clear();
       second.clear();
       // The definitions' trigger texts are PL/SQL.
       if (item.CONSTRAINT_TYPE == "T" && !item.CHECK.empty() && d.proc_language == TProcLanguage::kPlSql) {
-        first = "CREATE OR REPLACE TRIGGER " + name + " " + item.CHECK + " ";
+        first = "CREATE OR REPLACE TRIGGER " + QuoteName(name) + " " + item.CHECK + " ";
         auto at = item.CHECK.find(":new.");
         auto dual = item.CHECK.find("FROM DUAL");
         if (sequence_default && item.CHECK.find("BEFORE INSERT") != std::string::npos && at != std::string::npos &&
             dual != std::string::npos && dual > at &&
             os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity))
-          second = "ALTER TRIGGER " + name + " DISABLE";
+          second = "ALTER TRIGGER " + QuoteName(name) + " DISABLE";
       } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
         first = "ALTER TABLE " + TableName + " ADD CONSTRAINT " + name + " CHECK(" + item.CHECK + ")";
       } else if (item.CONSTRAINT_TYPE == "R") {
@@ -760,7 +764,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
   List.clear();
   if (!Root()) return;
   for (pugi::xml_node f : Root().child("FUNCPROCS").children()) {
-    std::string name = f.name();
+    std::string name = DefinitionName(f);
     if (std::any_of(Main_PF_S_List.begin(), Main_PF_S_List.end(), [&](const ProcEntry& p) { return p.name == name; }))
       continue;
     ProcEntry entry{name, !f.first_child(), {}};
@@ -838,7 +842,7 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
     TriggerInfo info{TableName + "." + OraTriggerEvents(item.CHECK), {}, {}};
     if (full) {
       info.name = name;
-      info.text = "CREATE OR REPLACE TRIGGER " + name + " " + item.CHECK + " " + kCrLf + "/";
+      info.text = "CREATE OR REPLACE TRIGGER " + QuoteName(name) + " " + item.CHECK + " " + kCrLf + "/";
     }
     STriggerList.push_back(std::move(info));
   }

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "core/base64.h"
+#include "dbdef/definition_names.h"
 #include "dbdef/packed_definition.h"
 #include "platform/xml/xml_document.h"
 
@@ -21,16 +22,17 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kBlockSize = 4 * kHugePage;
 constexpr std::size_t kInflateStep = std::size_t{1} << 20;
 
-// Character classes of the tokenizer, as the XML parser has them: blanks, name starts (letters,
-// "_", ":" and every byte of a multi-byte character) and further name characters.
+// Character classes of the tokenizer: blanks, name starts and further name characters.
 enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4 };
 [[nodiscard]] constexpr std::array<uint8_t, 256> MakeCharClasses() {
   std::array<uint8_t, 256> t{};
   for (int c : {' ', '\t', '\r', '\n'}) t[static_cast<std::size_t>(c)] = kSpace;
   for (int c = 0; c < 256; ++c) {
-    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
-    if (start) t[static_cast<std::size_t>(c)] = kNameStart | kName;
-    if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[static_cast<std::size_t>(c)] = kName;
+    const auto u = static_cast<unsigned char>(c);
+    if (IsElementNameStart(u))
+      t[u] = kNameStart | kName;
+    else if (IsElementNameChar(u))
+      t[u] = kName;
   }
   return t;
 }

@@ -17,6 +17,7 @@
 #include "platform/dac/sql_text.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/db_xml_values.h"
+#include "dbdef/definition_names.h"
 #include "dbdef/packed_definition.h"
 #include "platform/dac/error.h"
 #include "platform/dac/query.h"
@@ -77,6 +78,17 @@ void WriteFile(const std::string& path, const std::string& text) {
 pugi::xml_node ChildOrNew(pugi::xml_node parent, const std::string& name) {
   pugi::xml_node n = parent.child(name.c_str());
   return n ? n : parent.append_child(name.c_str());
+}
+
+// The element of the named object, made when the file holds none. A control character would
+// not read back as it was written: such a name stops the writer before any file is written.
+pugi::xml_node ObjectOrNew(pugi::xml_node parent, const std::string& name) {
+  pugi::xml_node n = DefinitionChild(parent, name);
+  if (n) return n;
+  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    throw dac::DacError(dac::ErrorKind::kOther, std::string("The name \"") + name + "\" in " + parent.name() +
+                                                    " holds a control character; a definition file cannot keep it");
+  return AppendDefinitionChild(parent, name);
 }
 
 void SetAttr(pugi::xml_node node, const char* name, const std::string& value) {
@@ -323,11 +335,11 @@ void TDB_XML::SaveToFile() {
     MakeTabAdapter(name, true, tab, {});
     std::string element = os::AsciiUpper(name);
     if (TabLabel) TabLabel(element);
-    pugi::xml_node t = ChildOrNew(tables, element);
+    pugi::xml_node t = ObjectOrNew(tables, element);
     if (ActLabel) ActLabel("FIELDS");
     pugi::xml_node fields = ChildOrNew(t, "FIELDS");
     for (const TableFieldDef& f : tab->Definition.fields) {
-      pugi::xml_node col = ChildOrNew(fields, os::AsciiUpper(f.name));
+      pugi::xml_node col = ObjectOrNew(fields, os::AsciiUpper(f.name));
       if (std::strcmp(col.attribute("fieldType").value(), "AutoInc") != 0) {
         SetAttr(col, "dataType", std::to_string(f.type));
         SetAttr(col, "fieldType", FieldTypeName(f.type));
@@ -347,7 +359,7 @@ void TDB_XML::SaveToFile() {
       if (pos != run_index_names_.end() && *pos == iname)
         throw dac::DacError(dac::ErrorKind::kOther, "Duplicate IndexName = " + iname + " in Table = " + name);
       run_index_names_.insert(pos, iname);
-      pugi::xml_node idx = ChildOrNew(indexes, iname);
+      pugi::xml_node idx = ObjectOrNew(indexes, iname);
       SetAttr(idx, "fields", i.fields);
       if (i.options & (ixUnique | ixPrimary)) SetAttr(idx, "unique", "1");
       if (i.options & ixPrimary) SetAttr(idx, "primary", "1");
@@ -356,7 +368,7 @@ void TDB_XML::SaveToFile() {
       if (ActLabel) ActLabel("CONSTRAINS");
       pugi::xml_node cons = ChildOrNew(t, "CONSTRAINTS");
       for (const auto& [cname, item] : tab->FKList) {
-        pugi::xml_node c = ChildOrNew(cons, cname);
+        pugi::xml_node c = ObjectOrNew(cons, cname);
         const std::pair<const char*, const std::string*> attrs[] = {
             {"pkey_table_name", &item.PKEY_TABLE_NAME}, {"delete_rule", &item.DELETE_RULE},
             {"update_rule", &item.UPDATE_RULE},         {"column_name", &item.COLUMN_NAME},
@@ -462,9 +474,9 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
   }
   if (ActLabel) ActLabel("FUNCPROCS");
   pugi::xml_node funcs = ChildOrNew(db, "FUNCPROCS");
-  for (const auto& s : sequences) ChildOrNew(funcs, s);
+  for (const auto& s : sequences) ObjectOrNew(funcs, s);
   for (const auto& p : procs) {
-    pugi::xml_node node = ChildOrNew(funcs, p.name);
+    pugi::xml_node node = ObjectOrNew(funcs, p.name);
     while (node.first_child()) node.remove_child(node.first_child());
     SetAttr(node, "proc_type", p.items.front().PROC_TYPE);
     for (const auto& item : p.items) {

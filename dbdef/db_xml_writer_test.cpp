@@ -13,6 +13,7 @@
 #include "dbdef/definition_tool.h"
 #include "dbdef/packed_definition.h"
 #include "platform/dac/query.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/xml/xml_document.h"
 
@@ -86,6 +87,68 @@ TEST(DefinitionWriter, WritesTablesRowsAndReadsThemBack) {
   EXPECT_DOUBLE_EQ(q.Fields(2).AsDateTime().days, 43132.5);
   q.Next();
   EXPECT_TRUE(q.Fields(1).IsNull());
+}
+
+// A table, column or index whose name holds a blank, a bracket, a quote or a letter beyond ASCII
+// is written to a file that reads back with that name; the writer never leaves a file the reader
+// refuses. The controls: a plain name and one with an umlaut.
+TEST(DefinitionWriter, NamesBeyondPlainWordsReadBack) {
+  for (const std::string name : {"TEIL", "T\xC3\x84IL", "TE IL", "TE]IL", "TE'IL", "TE\"IL"}) {
+    SCOPED_TRACE(name);
+    TempDb src;
+    auto conn = src.Open();
+    const auto q = [](const std::string& n) { return dac::QuoteSqlName(n, dac::NameQuote::kBrackets); };
+    conn->ExecSQL("CREATE TABLE " + q(name) + " (ID INTEGER NOT NULL, " + q("C" + name) + " TEXT(20))");
+    conn->ExecSQL("CREATE INDEX " + q("IX" + name) + " ON " + q(name) + " (" + q("C" + name) + ")");
+    const std::string file = src.dir() + "/DATA.def";
+    TDB_XML w(conn.get(), {}, "DATA");
+    w.DefinitionFileName = file;
+    w.SaveToFile();
+    TempDb dest;
+    auto destConn = dest.Open();
+    TDB_XML r(destConn.get(), {}, "DATA");
+    r.DefinitionFileName = file;
+    ASSERT_EQ(r.LoadFromFile(true, true), 0) << r.LastError();
+    EXPECT_NO_THROW(destConn->ExecSQL("INSERT INTO " + q(name) + " (ID, " + q("C" + name) + ") VALUES (1, 'a')"));
+  }
+}
+
+// How the file holds a name: a valid element name is the element, as files have always held it
+// (the controls); any other name is a stand-in element's "name" attribute. A name the file could
+// not give back (a control character) stops the writer before any file is written.
+TEST(DefinitionWriter, NameThatIsNoElementNameIsHeldInAnAttribute) {
+  const struct {
+    std::string name;
+    const char* element;  // nullptr: the writer refuses
+  } rows[] = {
+      {"TEIL", "TEIL"}, {"T\xC3\x84IL", "T\xC3\x84IL"}, {"TE_IL.2", "TE_IL.2"},
+      {"TE IL", "_NAMED"}, {"2TEIL", "_NAMED"}, {"TE'IL", "_NAMED"}, {"TE\tIL", nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDb src;
+    auto conn = src.Open();
+    conn->ExecSQL("CREATE TABLE " + dac::QuoteSqlName(r.name, dac::NameQuote::kBrackets) + " (ID INTEGER)");
+    const std::string file = src.dir() + "/DATA.def";
+    TDB_XML w(conn.get(), {}, "DATA");
+    w.DefinitionFileName = file;
+    if (!r.element) {
+      try {
+        w.SaveToFile();
+        ADD_FAILURE() << "no error";
+      } catch (const dac::DacError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"" + r.name + "\""), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(std::filesystem::exists(file));
+      continue;
+    }
+    w.SaveToFile();
+    pugi::xml_document doc;
+    const pugi::xml_node table = Unpacked(doc, file).child("TABLES").first_child();
+    EXPECT_STREQ(table.name(), r.element);
+    EXPECT_EQ(table.attribute("name").value(), std::string(r.element) == "_NAMED" ? r.name : "");
+    EXPECT_FALSE(table.next_sibling());
+  }
 }
 
 TEST(DefinitionWriter, AutoIncStaysAndRowsAreRewrittenNotAppended) {

@@ -128,6 +128,37 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
   }();
 }
 
+// A trigger whose name is delimited (mixed case, a blank, a letter beyond ASCII) is written to a
+// definition file that reads back, and made again from it under that very name, not under its
+// upper-case one. The control: a plain name.
+TEST(OracleTriggerDefinition, DelimitedTriggerNameSurvivesTheFile) {
+  for (const std::string name : {"TR", "\"Tr\"", "\"T R\"", "\"Tr\xC3\xA4\""}) [&] {
+    SCOPED_TRACE(name);
+    dac::testing::TempDb folder;
+    const std::string file = folder.dir() + "/DATA.def";
+    dac::TestServer source("Ora", kTables);
+    source.Install();
+    dac::Connection sourceConn(kOra);
+    sourceConn.Open();
+    sourceConn.ExecSQL("CREATE OR REPLACE TRIGGER " + name + " BEFORE INSERT ON T FOR EACH ROW\n"
+                       "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;");
+    {
+      TDB_XML w(&sourceConn, {}, "DATA");
+      w.DefinitionFileName = file;
+      w.SaveToFile();
+    }
+    dac::TestServer dest("Ora", "version 19.0.0.0.0\nuser QS\nCREATE SEQUENCE T_SEQ\n");
+    dest.Install();
+    dac::Connection destConn(kOra);
+    destConn.Open();
+    TDB_XML reader(&destConn, {}, "DATA");
+    reader.DefinitionFileName = file;
+    ASSERT_EQ(reader.LoadFromFile(true, true), 0) << reader.LastError();
+    ASSERT_EQ(reader.DoFKList("T", true, nullptr), 0) << reader.LastError();
+    EXPECT_EQ(Dictionary(destConn), Dictionary(sourceConn));
+  }();
+}
+
 // A trigger the comparison finds missing reaches the server whole through the script, though a
 // line of its body holds only "/", which ends a statement in a script: inside a comment or a
 // literal it stays as it is; as code (a division) it joins the line before, the code unchanged.

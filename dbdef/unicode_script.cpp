@@ -65,7 +65,7 @@ struct ColumnRow {
 // held in another case than its unquoted form.
 [[nodiscard]] ScriptNamer NamerOf(const dac::Connection& c) {
   std::shared_ptr<const TFDPhysConnectionMetadata> meta = ConnectionMetadataOf(c);
-  return [meta](const std::string& n) { return meta->QuoteNamePartIfNeeded(n, npObject); };
+  return [meta](const std::string& n) { return meta->QuoteBareNamePartIfNeeded(n, npObject); };
 }
 
 [[nodiscard]] std::vector<std::pair<std::string, int>> Indexes(dac::Connection& c, const std::string& T, const std::string& schema) {

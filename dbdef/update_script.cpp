@@ -618,13 +618,13 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
   // a quoted one takes the folded case.
   if (!dest_meta_) dest_meta_ = ConnectionMetadataOf(*DestConnection);
   if (dest_meta_->IsPlainIdentifier(Name) && !dest_meta_->IsReservedWord(Name)) return Name;
-  return dest_meta_->NormalizeNamePart(Name, npObject);
+  return dest_meta_->NormalizeBareNamePart(Name, npObject);
 }
 
 std::string TDB_Copy::ScriptHeldName(const std::string& Name) const {
   if (!DestConnection) return Name;
   if (!dest_meta_) dest_meta_ = ConnectionMetadataOf(*DestConnection);
-  return dest_meta_->QuoteNamePartIfNeeded(Name, npObject);
+  return dest_meta_->QuoteBareNamePartIfNeeded(Name, npObject);
 }
 
 std::string TDB_Copy::ScriptNames(const std::vector<std::string>& Names, const std::string& Separator) const {
@@ -1033,7 +1033,7 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
   // plain identifier or not in upper case.
   const std::shared_ptr<const TFDPhysConnectionMetadata> meta = ora ? ConnectionMetadataOf(Connection) : nullptr;
   auto quoted = [ora, meta](const std::string& n) {
-    if (ora) return meta->QuoteNamePartIfNeeded(n, npObject);
+    if (ora) return meta->QuoteBareNamePartIfNeeded(n, npObject);
     std::string r;
     BracketIdentifier(n, true, r);
     return r;
@@ -1776,12 +1776,23 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   // The names as the server holds them (a sequence the database has may be a reserved word).
   const std::string seq = ScriptHeldName(sequence);
   const std::string create = CreateSequenceStatement(*DestConnection, seq, DestReadName(T), DestReadName(T, field)) + ";";
+  std::string text, feeding;
+  // The comparison's rule: an enabled trigger that compiles and feeds this very column.
+  const bool fed = FindOraIdentityTrigger(*DestConnection, T, text, feeding, field);
+  if (!fed && held && triggerEnabled) {
+    // Enabled, it does not compile. Left as it is: missing only the sequence this script makes, it
+    // compiles when it next fires and feeds the counter, so nothing else may feed it too.
+    if (sequenceMissing) {
+      List.insert(List.end(), {create, "", "-- Trigger " + trigger + " on " + T + " does not compile (INVALID) until " +
+                                               sequence + " is there: made above, it feeds the counter", ""});
+      return false;
+    }
+    List.insert(List.end(), {"-- Trigger " + trigger + " on " + T +
+                                 " does not compile (INVALID) and is left as it is: the counter is fed apart", ""});
+  }
   // The layer's version number: 1200000000 is Oracle 12.
   if (DestConnection->ServerVersion() < 1200000000ull) {
     if (sequenceMissing) List.insert(List.end(), {create, ""});
-    std::string text, feeding;
-    // The comparison's rule: an enabled trigger that feeds this very column.
-    const bool fed = FindOraIdentityTrigger(*DestConnection, T, text, feeding, field);
     // A trigger that does not compile, enabled, fails every insert into its table (ORA-04098).
     const bool invalid = !fed && held && !triggerEnabled &&
                          DestConnection->ExecSQLScalar("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_TYPE = 'TRIGGER' "

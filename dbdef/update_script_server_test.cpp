@@ -243,6 +243,8 @@ TEST(UpdateScriptServer, CatalogQualifierDelimitsAnyDatabaseName) {
       {"DriverID=MSSQL;Server=s;Database={a]b}", "[a]]b]."},
       {"DriverID=MSSQL;Server=s;Database={q]}", "[q]]]."},
       {"DriverID=MSSQL;Server=s;Database={[q}", "[[q]."},
+      {"DriverID=MSSQL;Server=s;Database={[q]}", "[[q]]]."},
+      {"DriverID=MSSQL;Server=s;Database={[a]]b]}", "[[a]]]]b]]]."},
       {"DriverID=MSSQL;Server=s;Database=q;ODBCAdvanced=\"DATABASE={x]].y}\"", "[x]]]].y]."},
   };
   for (const auto& row : rows)
@@ -438,6 +440,28 @@ TEST(UnicodeScriptServer, KeyConstraintsComeFromTheDriversDatabase) {
         << row.conn << ": " << error;
     EXPECT_NE(ReadFile(file).find("ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"), std::string::npos) << row.conn;
   }
+}
+
+// A table or column whose name holds a bracket or a blank is changed by the Unicode script under
+// its own name: the script runs to its end and, written again, changes nothing. The controls:
+// plain names.
+TEST(UnicodeScriptServer, SqlServerNamesWithBracketsRunToTheEnd) {
+  for (const char* version : {"15.0.4153.1"})
+    for (const std::string name : {"T", "T]1", "[T1", "[T1]", "T 1"}) [&] {
+      SCOPED_TRACE(std::string(version) + " " + name);
+      const auto q = [](const std::string& n) { return dac::QuoteSqlName(n, dac::NameQuote::kBrackets); };
+      dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\nCREATE TABLE " + q(name) +
+                                          " (" + q("C" + name) + " VARCHAR(20), I INT)\nCREATE TABLE TEIL (TETEIL INT)\n");
+      server.Install();
+      const std::string script = InstalledUnicodeScript(false);
+      ASSERT_NE(script.find("nvarchar(20)"), std::string::npos) << script;
+      ASSERT_EQ(RunScript(kMSSQLConn, script), "") << script;
+      // Written again: nothing left to change (1, an empty script).
+      dac::testing::TempDb dir;
+      std::string error, file = dir.dir() + "/u.sql";
+      EXPECT_EQ(WriteUnicodeScript(3, nullptr, kMSSQLConn, TDBSystem::kMSSQL, "dbo", file, &error), 1)
+          << error << "\n" << ReadFile(file);
+    }();
 }
 
 TEST(UnicodeScriptServer, SqlServer) {
@@ -1846,6 +1870,31 @@ TEST(UpdateScriptServer, OracleInvalidDisabledTriggerIsNotEnabled) {
     conn.ExecSQL("INSERT INTO T (NAME) VALUES ('n')");
     EXPECT_EQ(FirstValue(server, "T", "ID"), "1");
   }
+}
+
+// An enabled trigger that feeds the counter from a sequence the server lacks does not compile
+// (INVALID): every insert into its table fails until the script gives the counter a value that
+// works. After the script a row written without ID gets one, on 11 and on 19. The controls: the
+// sequence there, the trigger valid.
+TEST(UpdateScriptServer, OracleEnabledInvalidCounterTriggerIsNotTakenAsFeeding) {
+  const std::string trigger = "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T FOR EACH ROW\n"
+                              " BEGIN SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL; END;\n";
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"})
+    for (const bool valid : {true, false}) {
+      SCOPED_TRACE(std::string(version) + (valid ? " valid" : " invalid"));
+      dac::TestServer server("Ora", std::string("version ") + version + "\nuser QS\n"
+                                    "CREATE TABLE T (ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), X NUMBER(10), "
+                                    "CONSTRAINT PK_T PRIMARY KEY (ID))\n" +
+                                        (valid ? "CREATE SEQUENCE T_ID_SEQ\n" : "") + trigger);
+      server.Install();
+      const ScriptRun run = WriteCounterScript();
+      ASSERT_EQ(run.write, 0) << run.error;
+      EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+      dac::Connection conn(kOraConn);
+      conn.Open();
+      EXPECT_NO_THROW(conn.ExecSQL("INSERT INTO T (NAME) VALUES ('n')")) << run.script;
+      EXPECT_EQ(FirstValue(server, "T", "ID"), "1") << run.script;
+    }
 }
 
 // A disabled insert trigger that feeds the counter and does other work too (here: X from its own
@@ -6035,7 +6084,7 @@ TEST(UpdateScriptServer, KeysOverAnAddedColumnJudgeTheValuesItWillHold) {
 // hold every name but one with a double quote: the script for that one is refused with the reason
 // and the server keeps what it had. The controls: a plain name.
 TEST(UpdateScriptServer, NamesHoldingBracketsQuotesOrBlanksRunToTheEnd) {
-  const char* const names[] = {"TEIL", "TE]IL", "TEIL]", "[TEIL", "[TE]IL]", "TE IL", "TE\"IL"};
+  const char* const names[] = {"TEIL", "TE]IL", "TEIL]", "[TEIL", "[TE]IL]", "TE IL", "TE\"IL", "[TEIL]", "[TE]]IL]"};
   for (const char* driver : {"MSSQL", "Ora"})
     for (const std::string name : names) {
       SCOPED_TRACE(std::string(driver) + " " + name);

@@ -17,6 +17,27 @@ bool IsParamChar(char c) {
   return os::IsAsciiAlnum(c) || c == '_' || c == '$' || c == '#' || IsBeyondAscii(c);
 }
 
+// The length of the prefix of an alternative-quoted literal at `at` ("q'", "Nq'"), 0 for none.
+size_t AlternativeQuotePrefix(std::string_view text, size_t at) {
+  size_t i = at;
+  if (i < text.size() && (text[i] == 'n' || text[i] == 'N')) ++i;
+  const bool q = i + 1 < text.size() && (text[i] == 'q' || text[i] == 'Q') && text[i + 1] == '\'';
+  return q ? i + 2 - at : 0;
+}
+
+// The closing delimiter of an opening one: the bracket's pair, else the same character.
+std::string ClosingDelimiter(std::string_view open) {
+  static constexpr std::string_view kOpen = "[{<(", kClose = "]}>)";
+  const size_t k = open.size() == 1 ? kOpen.find(open[0]) : std::string_view::npos;
+  return k == std::string_view::npos ? std::string(open) : std::string(1, kClose[k]);
+}
+
+// The bytes of the UTF-8 character whose lead byte is c.
+size_t Utf8Length(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+}
+
 }  // namespace
 
 bool IsSqlWordStart(char c) {
@@ -30,8 +51,18 @@ bool IsSqlWordChar(char c) {
 std::string SqlToken::Unquoted() const {
   if (kind == SqlTokenKind::kParam) return text == "?" ? std::string() : std::string(text.substr(1));
   if (kind != SqlTokenKind::kString && kind != SqlTokenKind::kQuotedName) return std::string(text);
-  // A continued literal (scanning resumed inside it) has no opening quote of its own.
   std::string_view inner = text;
+  if (kind == SqlTokenKind::kString) {
+    if (const size_t prefix = AlternativeQuotePrefix(inner, 0); prefix > 0 && prefix < inner.size()) {
+      // q'<d>...<d>': no doubled characters inside.
+      const size_t open = Utf8Length(inner[prefix]);
+      inner.remove_prefix(std::min(inner.size(), prefix + open));
+      const size_t close = ClosingDelimiter(text.substr(prefix, open)).size() + 1;
+      if (closed) inner.remove_suffix(std::min(inner.size(), close));
+      return std::string(inner);
+    }
+  }
+  // A continued literal (scanning resumed inside it) has no opening quote of its own.
   char open = inner.empty() ? 0 : inner.front();
   char close = open == '[' ? ']' : open;
   if (open == '\'' || open == '"' || open == '[' || open == '`') inner.remove_prefix(1);
@@ -86,8 +117,22 @@ bool SqlScanner::Next(SqlToken& out) {
     return finish(SqlTokenKind::kComment, e + 2);
   };
 
+  // Runs to the closing delimiter followed by a quote.
+  auto alternative = [&](size_t from) {
+    const size_t e = text_.find(state_.delimiter + "'", from);
+    if (e == std::string_view::npos) {
+      out.closed = false;
+      state_.close = '\'';
+      return finish(SqlTokenKind::kString, n);
+    }
+    const size_t end = e + state_.delimiter.size() + 1;
+    state_ = {};
+    return finish(SqlTokenKind::kString, end);
+  };
+
   // Carried over from the text before.
   if (state_.close == '*') return block_comment(begin);
+  if (state_.close == '\'' && !state_.delimiter.empty()) return alternative(begin);
   if (state_.close != 0) {
     SqlTokenKind kind = state_.close == '\'' ? SqlTokenKind::kString : SqlTokenKind::kQuotedName;
     return quoted(kind, state_.close, begin);
@@ -122,6 +167,16 @@ bool SqlScanner::Next(SqlToken& out) {
     while (e < n && (os::IsAsciiDigit(text_[e]) || text_[e] == '.')) ++e;
     return finish(SqlTokenKind::kNumber, e);
   }
+  if (quoting_ == SqlQuoting::kAlternative) {
+    const size_t prefix = AlternativeQuotePrefix(text_, begin);
+    const size_t at = begin + prefix;
+    // Any character but a blank, a tab or a line break opens; brackets close with their pair.
+    if (prefix > 0 && at < n && !os::IsAsciiSpace(text_[at])) {
+      const size_t length = std::min(Utf8Length(text_[at]), n - at);
+      state_.delimiter = ClosingDelimiter(text_.substr(at, length));
+      return alternative(at + length);
+    }
+  }
   if (IsSqlWordStart(c)) {
     size_t e = begin;
     while (e < n && IsSqlWordChar(text_[e])) ++e;
@@ -130,9 +185,9 @@ bool SqlScanner::Next(SqlToken& out) {
   return finish(SqlTokenKind::kPunct, begin + 1);
 }
 
-std::vector<SqlToken> SqlTokens(std::string_view text) {
+std::vector<SqlToken> SqlTokens(std::string_view text, SqlQuoting quoting) {
   std::vector<SqlToken> out;
-  SqlScanner scanner(text);
+  SqlScanner scanner(text, {}, quoting);
   SqlToken t;
   while (scanner.Next(t))
     if (t.kind != SqlTokenKind::kSpace && t.kind != SqlTokenKind::kComment) out.push_back(t);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lorvik::dac {
@@ -12,7 +13,8 @@ namespace lorvik::dac {
 enum class SqlTokenKind {
   kSpace,       // blanks and line breaks
   kComment,     // "-- ..." to the end of the line (line break not included), "/* ... */"
-  kString,      // '...' (a doubled quote stays inside)
+  kString,      // '...' (a doubled quote stays inside); with alternative quoting also q'[...]'
+                // and nq'[...]' in any case, which end at the closing delimiter and a quote
   kQuotedName,  // "...", [...], `...` (a doubled closing character stays inside)
   kWord,        // a name or keyword: a letter, "_", "@", "#" or a non-ASCII byte first, then
                 // also digits and "$"
@@ -37,12 +39,16 @@ struct SqlToken {
 struct SqlScanState {
   char close = 0;  // the closing character of an open literal or quoted name, '*' for an open
                    // block comment, 0 outside
+  std::string delimiter;  // of an open alternative-quoted literal (close is then the quote)
 };
+
+// Whether q'<delimiter>...<delimiter>' is a literal, as on Oracle.
+enum class SqlQuoting { kStandard, kAlternative };
 
 class SqlScanner {
  public:
-  explicit SqlScanner(std::string_view text, SqlScanState state = {})
-      : text_(text), state_(state) {}
+  explicit SqlScanner(std::string_view text, SqlScanState state = {}, SqlQuoting quoting = SqlQuoting::kStandard)
+      : text_(text), state_(std::move(state)), quoting_(quoting) {}
 
   // The next token; false at the end of the text.
   bool Next(SqlToken& out);
@@ -58,10 +64,11 @@ class SqlScanner {
   std::string_view text_;
   size_t pos_ = 0;
   SqlScanState state_;
+  SqlQuoting quoting_;
 };
 
 // Every token of a text except blanks and comments.
-std::vector<SqlToken> SqlTokens(std::string_view text);
+std::vector<SqlToken> SqlTokens(std::string_view text, SqlQuoting quoting = SqlQuoting::kStandard);
 
 // Characters of a name.
 bool IsSqlWordStart(char c);

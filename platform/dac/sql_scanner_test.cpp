@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace lorvik::dac {
 namespace {
 
 // "kind:text" per token, blanks left out; an open token ends in "...".
-std::string Describe(std::string_view sql, SqlScanState state = {}) {
+std::string Describe(std::string_view sql, SqlScanState state = {}, SqlQuoting quoting = SqlQuoting::kStandard) {
   static const char* kNames[] = {"space", "comment", "string", "name", "word", "number", "param",
                                  "punct"};
   std::string out;
-  SqlScanner scanner(sql, state);
+  SqlScanner scanner(sql, std::move(state), quoting);
   SqlToken t;
   while (scanner.Next(t)) {
     if (t.Is(SqlTokenKind::kSpace)) continue;
@@ -59,7 +62,46 @@ TEST(SqlScanner, UnquotesAndCarriesAnOpenLiteralToTheNextPiece) {
   EXPECT_EQ(first.State().close, '\'');
   EXPECT_EQ(Describe("line two'); /* c", first.State()),
             "string:line two' punct:) punct:; comment:/* c...");
-  EXPECT_EQ(Describe("still */ X", SqlScanState{'*'}), "comment:still */ word:X");
+  EXPECT_EQ(Describe("still */ X", SqlScanState{'*', {}}), "comment:still */ word:X");
+}
+
+// Oracle's alternative quoting: q or Q, optionally after N, a quote, then any character but a
+// blank as delimiter; "[", "{", "<" and "(" close with their pair, any other with itself, and the
+// literal ends at the closing delimiter before a quote. The controls: the same text scanned as
+// standard SQL, a word ending in q, and a literal left open.
+TEST(SqlScanner, AlternativeQuotingRunsToItsClosingDelimiter) {
+  struct Case {
+    const char* sql;
+    SqlQuoting quoting;
+    const char* tokens;
+    const char* unquoted;  // of the first literal
+  };
+  constexpr SqlQuoting kAlt = SqlQuoting::kAlternative, kStd = SqlQuoting::kStandard;
+  const Case cases[] = {
+      {"q'[it's]' x", kAlt, "string:q'[it's]' word:x", "it's"},
+      {"Q'{a'b}' x", kAlt, "string:Q'{a'b}' word:x", "a'b"},
+      {"q'<:p>' q'(a)'", kAlt, "string:q'<:p>' string:q'(a)'", ":p"},
+      {"nQ'!a'!' x", kAlt, "string:nQ'!a'!' word:x", "a'"},
+      {"q'\xC3\xA4it's\xC3\xA4' x", kAlt, "string:q'\xC3\xA4it's\xC3\xA4' word:x", "it's"},
+      {"q'[a]]'", kAlt, "string:q'[a]]'", "a]"},
+      {"q'[open]", kAlt, "string:q'[open]...", "open]"},
+      {"xq'[a]'", kAlt, "word:xq string:'[a]'", "[a]"},
+      {"q'[it's]' x", kStd, "word:q string:'[it' word:s punct:] string:' x...", "[it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Describe(c.sql, {}, c.quoting), c.tokens);
+    const std::vector<SqlToken> t = SqlTokens(c.sql, c.quoting);
+    const auto literal = std::find_if(t.begin(), t.end(), [](const SqlToken& k) { return k.Is(SqlTokenKind::kString); });
+    ASSERT_NE(literal, t.end());
+    EXPECT_EQ(literal->Unquoted(), c.unquoted);
+  }
+  // Open at the end of a line, it goes on in the next.
+  SqlScanner first("v := q'{one", {}, kAlt);
+  SqlToken tok;
+  while (first.Next(tok)) {
+  }
+  EXPECT_EQ(Describe("two}' x", first.State(), kAlt), "string:two}' word:x");
 }
 
 }  // namespace

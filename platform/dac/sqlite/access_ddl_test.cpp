@@ -554,6 +554,31 @@ TEST(AccessDdl, OneTableIsLookedUpByItsName) {
   EXPECT_TRUE(lookup("WAITING", tables).empty());
 }
 
+// A bracketed name with a doubled "]" names the table the DDL made, in every statement; the
+// same pair inside a literal or a plain bracketed name stays as written (the controls).
+TEST(AccessDdl, BracketedNameWithADoubledBracketIsOneName) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE [TE]]IL] ([C]]1] TEXT(10))");
+  c->ExecSQL("CREATE TABLE [TEIL] (C1 TEXT(10))");
+  for (const char* sql : {"INSERT INTO [TE]]IL] ([C]]1]) VALUES ('a]]b')", "INSERT INTO [TEIL] (C1) VALUES ('a]]b')",
+                          "UPDATE [TE]]IL] SET [C]]1] = [C]]1] || 'c' WHERE [C]]1] = 'a]]b'",
+                          "UPDATE [TEIL] SET C1 = C1 || 'c' WHERE C1 = 'a]]b'"})
+    EXPECT_NO_THROW(c->ExecSQL(sql)) << sql;
+  for (const char* sql : {"SELECT [C]]1] FROM [TE]]IL]", "SELECT C1 FROM [TEIL]"}) {
+    Query q(c.get());
+    q.SetSQL(sql);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1) << sql;
+    EXPECT_EQ(q.Fields(0).AsString(), "a]]bc") << sql;
+  }
+  MetaInfoRequest req;
+  req.kind = mkTables;
+  req.object = "TE]IL";
+  req.table_kinds = 1u << tkTable;
+  EXPECT_EQ(c->GetMetaInfo(req)->RecordCount(), 1);
+}
+
 // The fields of one index asked for by its name, as the update script asks them, while the
 // schema changes through this session, through another and in an undone transaction.
 TEST(AccessDdl, OneIndexIsLookedUpByItsNameWhileTheSchemaChanges) {

@@ -8,6 +8,7 @@
 
 #include "platform/dac/error.h"
 #include "platform/dac/sql_scanner.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/value.h"
 
 namespace lorvik::dac {
@@ -492,7 +493,8 @@ bool ParseAccessDateLiteral(const std::string& text, DateTime& dt) {
 }  // namespace
 
 std::string TranslateAccessSql(const std::string& sql) {
-  if (sql.find('@') == std::string::npos && sql.find('#') == std::string::npos) return sql;
+  if (sql.find('@') == std::string::npos && sql.find('#') == std::string::npos && sql.find("]]") == std::string::npos)
+    return sql;
   std::string out;
   out.reserve(sql.size());
   SqlScanner scanner(sql);
@@ -501,6 +503,11 @@ std::string TranslateAccessSql(const std::string& sql) {
     if (t.Is(SqlTokenKind::kWord) && os::EqualsNoCase(t.text, "@@IDENTITY")) {
       out += kIdentityFunction;
       out += "()";
+      continue;
+    }
+    // SQLite reads no "]]" inside brackets: such a name goes in double quotes.
+    if (t.Is(SqlTokenKind::kQuotedName) && t.closed && t.text.front() == '[' && t.text.find("]]") != std::string_view::npos) {
+      out += QuoteSqlName(t.Unquoted(), NameQuote::kDoubleQuotes);
       continue;
     }
     const size_t i = t.begin;

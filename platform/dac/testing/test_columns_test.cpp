@@ -1387,6 +1387,15 @@ TEST(TestServerRows, RefusesMissingTablesUpdateRulesAndNamesInEveryStatement) {
           {"Ora", ora19, "UPDATE NOPE SET ID = 1", "942 ORA-00942: table or view does not exist"},
           {"Ora", ora19, "DELETE FROM NOPE", "942 ORA-00942: table or view does not exist"},
           {"Ora", ora19, "DELETE FROM C", "accepted"},
+          // A quote inside Oracle's alternative quoting is a letter of the literal, not an open one.
+          {"Ora", ora19, "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON C FOR EACH ROW DECLARE V VARCHAR2(9); "
+                         "BEGIN V := q'[it's]'; END;", "accepted"},
+          {"Ora", ora11, "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON C FOR EACH ROW DECLARE V VARCHAR2(9); "
+                         "BEGIN V := Q'{it's}'; END;", "accepted"},
+          {"Ora", ora19, "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON C FOR EACH ROW DECLARE V VARCHAR2(9); "
+                         "BEGIN V := 'it''s'; END;", "accepted"},
+          {"Ora", ora11, "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON C FOR EACH ROW DECLARE V VARCHAR2(9); "
+                         "BEGIN V := 'it''s; END;", "1756 ORA-01756: quoted string not properly terminated"},
           // A trigger on a table the database lacks; a schema's event names none.
           {"Ora", ora11, "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON NOPE FOR EACH ROW BEGIN NULL; END;",
            "942 ORA-00942: table or view does not exist"},

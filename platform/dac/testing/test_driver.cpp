@@ -27,7 +27,7 @@ namespace {
 // Oracle's call interface takes one SQL statement without its terminator: a ";" outside a
 // literal is ORA-00911. A PL/SQL block or stored code keeps its ";" (they end its statements).
 void RefuseOracleTerminator(const std::string& sql) {
-  const std::vector<Token> tokens = Tokenize(sql);
+  const std::vector<Token> tokens = Tokenize(sql, SqlQuoting::kAlternative);
   auto word = [&](size_t k, std::string_view w) {
     return k < tokens.size() && tokens[k].kind == Token::kWord && os::EqualsNoCase(tokens[k].text, w);
   };
@@ -45,7 +45,7 @@ void RefuseOracleTerminator(const std::string& sql) {
 // A literal or a delimited name that never closes, or a delimited name of no characters, is refused
 // before the statement is read (SQL Server 105 and 1038, ORA-01756, ORA-01740 and ORA-01741).
 void RefuseOpenQuotes(const std::string& sql, bool oracle) {
-  for (const SqlToken& t : SqlTokens(sql)) {
+  for (const SqlToken& t : SqlTokens(sql, oracle ? SqlQuoting::kAlternative : SqlQuoting::kStandard)) {
     if (t.kind != SqlTokenKind::kString && t.kind != SqlTokenKind::kQuotedName) continue;
     if (!t.closed) {
       if (!oracle)

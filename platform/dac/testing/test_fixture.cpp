@@ -5,9 +5,9 @@
 namespace lorvik::dac {
 namespace test_server {
 
-std::vector<Token> Tokenize(std::string_view sql) {
+std::vector<Token> Tokenize(std::string_view sql, SqlQuoting quoting) {
   std::vector<Token> out;
-  for (const SqlToken& t : SqlTokens(sql)) {
+  for (const SqlToken& t : SqlTokens(sql, quoting)) {
     switch (t.kind) {
       case SqlTokenKind::kString: out.push_back({Token::kString, t.Unquoted(), t.begin}); break;
       case SqlTokenKind::kQuotedName: out.push_back({Token::kQuoted, t.Unquoted(), t.begin}); break;

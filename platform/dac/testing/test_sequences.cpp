@@ -103,7 +103,7 @@ std::string TestServerState::NextvalOf(const std::string& text) {
 
 OracleTriggerParts test_server::ReadOracleTrigger(std::string_view text) {
   OracleTriggerParts p;
-  const std::vector<Token> t = Tokenize(text);
+  const std::vector<Token> t = Tokenize(text, SqlQuoting::kAlternative);
   const auto word = [&](size_t i, std::string_view w) {
     return i < t.size() && (t[i].kind == Token::kWord || t[i].kind == Token::kPunct) && os::EqualsNoCase(t[i].text, w);
   };
@@ -168,7 +168,7 @@ OracleTriggerParts test_server::ReadOracleTrigger(std::string_view text) {
 std::string test_server::OracleTriggerError(std::string_view text) {
   const OracleTriggerParts p = ReadOracleTrigger(text);
   if (p.body == std::string::npos || p.timing == "FOR") return {};
-  const std::vector<Token> t = Tokenize(text.substr(p.body));
+  const std::vector<Token> t = Tokenize(text.substr(p.body), SqlQuoting::kAlternative);
   const auto word = [&](size_t i, std::string_view w) {
     return i < t.size() && t[i].kind != Token::kString && t[i].kind != Token::kQuoted && os::EqualsNoCase(t[i].text, w);
   };
@@ -196,9 +196,11 @@ std::string test_server::OracleTriggerError(std::string_view text) {
 std::string TestServerState::OracleTriggerMissingSequence(std::string_view text) const {
   const OracleTriggerParts p = ReadOracleTrigger(text);
   if (p.body == std::string::npos) return {};
-  const std::vector<Token> t = Tokenize(text.substr(p.body));
+  const std::vector<Token> t = Tokenize(text.substr(p.body), SqlQuoting::kAlternative);
   for (size_t i = 0; i + 2 < t.size(); ++i) {
     if (t[i].kind != Token::kWord && t[i].kind != Token::kQuoted) continue;
+    // :NEW.NEXTVAL is the row's column of that name.
+    if (i > 0 && t[i - 1].kind == Token::kPunct && t[i - 1].text == ":") continue;
     if (t[i + 1].kind != Token::kPunct || t[i + 1].text != ".") continue;
     if (t[i + 2].kind != Token::kWord ||
         !(os::EqualsNoCase(t[i + 2].text, "NEXTVAL") || os::EqualsNoCase(t[i + 2].text, "CURRVAL")))
@@ -214,7 +216,7 @@ void TestServerState::FireInsertTriggers(const Table& table, std::vector<Value>&
   for (Trigger& trigger : triggers) {
     // A disabled trigger fires on no statement.
     if (!SameName(trigger.table, table.name) || !trigger.enabled) continue;
-    const std::vector<Token> tokens = Tokenize(trigger.text);
+    const std::vector<Token> tokens = Tokenize(trigger.text, oracle ? SqlQuoting::kAlternative : SqlQuoting::kStandard);
     Cursor c(tokens, oracle);
     const NotModelledBy refuse{trigger.name};
     // CREATE [OR REPLACE] TRIGGER name timing event [OR event ...] ON table

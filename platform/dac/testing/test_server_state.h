@@ -66,8 +66,8 @@ struct Token {
 };
 
 // The statement as the test server reads it: names, literals without their quotes, numbers and
-// one-character punctuation.
-std::vector<Token> Tokenize(std::string_view sql);
+// one-character punctuation. Oracle's text takes alternative quoting (q'[...]').
+std::vector<Token> Tokenize(std::string_view sql, SqlQuoting quoting = SqlQuoting::kStandard);
 
 // Whether SQL Server of this version reserves word as a keyword, which names nothing unless
 // delimited (156).
