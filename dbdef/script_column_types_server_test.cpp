@@ -634,6 +634,64 @@ TEST(ScriptColumnTypes, AKeyOrIndexOverOtherColumnsUnderItsNameIsADrift) {
   }
 }
 
+// A definition's table Name with its fields, indexes and constraints.
+std::string TableOf(const std::string& name, const std::string& fields, const std::string& indexes,
+                    const std::string& constraints = {}) {
+  return "<" + name + "><FIELDS>" + fields + "</FIELDS><INDEXES>" + indexes + "</INDEXES><CONSTRAINTS>" + constraints +
+         "</CONSTRAINTS><ROWS/></" + name + ">";
+}
+std::string IntField(const std::string& name, bool not_null = false) {
+  return "<" + name + " dataType=\"3\"" + (not_null ? " notnull=\"1\"" : "") + "/>";
+}
+std::string Tables(const std::string& tables) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>" + tables + "</TABLES></DB>";
+}
+// The server's spelling of INT.
+std::string OnServer(const Server& s, std::string text) {
+  if (std::string(s.driver) == "Ora")
+    for (size_t at = 0; (at = text.find(" INT", at)) != std::string::npos; at += 11) text.replace(at, 4, " NUMBER(10)");
+  return text;
+}
+std::string ServerName(const Server& s) { return std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')); }
+
+// The definition's name held by a constraint of another kind (a unique constraint where the
+// definition has a foreign key, and the other way round) gives way as one over other columns
+// does: the name is taken until it goes (2714, ORA-02264). The controls: the same kind over
+// other columns, and a plain index of the name.
+TEST(ScriptColumnTypes, AConstraintOfAnotherKindUnderTheDefinitionsNameGivesWay) {
+  struct Row {
+    bool fk;             // the definition's object is FK_T_P (else the unique U_T_A), both over A_COL
+    const char* server;  // what T holds beside its columns and key
+  };
+  const Row rows[] = {
+      {true, ", CONSTRAINT FK_T_P UNIQUE (B_COL))"},
+      {true, ", CONSTRAINT FK_T_P FOREIGN KEY (B_COL) REFERENCES P (ID))"},  // control
+      {false, ", CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))"},
+      {false, ", CONSTRAINT U_T_A UNIQUE (B_COL))"},      // control
+      {false, ")\nCREATE INDEX U_T_A ON T (B_COL)"},      // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+                  std::string("<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>") +
+                      (r.fk ? "" : "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+                  r.fk ? "<FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                       : ""));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K)" +
+                          std::string(r.server)),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
