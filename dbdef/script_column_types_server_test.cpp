@@ -692,6 +692,38 @@ TEST(ScriptColumnTypes, AConstraintOfAnotherKindUnderTheDefinitionsNameGivesWay)
     }
 }
 
+// A unique key of the definition over the columns its primary key moves to stays a unique key:
+// a table takes one primary key (1779, ORA-02260). The control: the key stays on K.
+TEST(ScriptColumnTypes, AUniqueKeyOverTheMovedPrimaryKeysColumnsIsNoSecondPrimaryKey) {
+  struct Row {
+    const char* key;     // the definition's PK_T
+    const char* server;  // the server's constraints beside PK_T (K)
+  };
+  const Row rows[] = {
+      {"A_COL", ", CONSTRAINT U_T_A UNIQUE (A_COL)"},
+      {"A_COL", ""},
+      {"K", ""},  // control
+      {"K", ", CONSTRAINT U_T_A UNIQUE (B_COL)"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " key " + r.key + r.server);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL"),
+                         "<PK_T fields=\"" + std::string(r.key) +
+                             "\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K)" +
+                          std::string(r.server) + ")"),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 2)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("U_T_A] PRIMARY KEY"), std::string::npos) << run.text;
+      EXPECT_EQ(run.text.find("U_T_A PRIMARY KEY"), std::string::npos) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
