@@ -724,6 +724,38 @@ TEST(ScriptColumnTypes, AUniqueKeyOverTheMovedPrimaryKeysColumnsIsNoSecondPrimar
     }
 }
 
+// A plain index of the definition's name over other columns, or a unique constraint of its name,
+// is a drift as a unique one is: dropped and made again over the definition's columns. The
+// control: the index over the definition's columns.
+TEST(ScriptColumnTypes, APlainIndexOverOtherColumnsUnderItsNameIsADrift) {
+  struct Row {
+    const char* server;  // what T holds beside its columns and key
+    bool drift;
+  };
+  const Row rows[] = {
+      {")\nCREATE INDEX IX_T_A ON T (A_COL)", false},
+      {")\nCREATE INDEX IX_T_A ON T (B_COL)", true},
+      {")\nCREATE INDEX IX_T_A ON T (A_COL, B_COL)", true},
+      {", CONSTRAINT IX_T_A UNIQUE (B_COL))", true},
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+                         "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><IX_T_A fields=\"A_COL\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K)" +
+                          std::string(r.server)),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 1, 2)"});
+      EXPECT_EQ(run.compared_before != 0, r.drift) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
