@@ -756,6 +756,37 @@ TEST(ScriptColumnTypes, APlainIndexOverOtherColumnsUnderItsNameIsADrift) {
     }
 }
 
+// A key over several columns whose NULLs a 0 fills without a duplicate is made, as one over a
+// single column is: the key's rows stay apart by its other columns. The controls: the single
+// column, and no NULL.
+TEST(ScriptColumnTypes, AKeyOverSeveralColumnsIsMadeWhereAZeroFillsItsNulls) {
+  struct Row {
+    const char* key;  // the definition's PK_T
+    const char* first;
+    const char* second;  // A_COL of the rows K = 1 and 2
+  };
+  const Row rows[] = {
+      {"K;A_COL", "NULL", "NULL"},
+      {"K;A_COL", "1", "NULL"},
+      {"K;A_COL", "1", "1"},  // control
+      {"A_COL", "1", "NULL"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.key + " " + r.first + " " + r.second);
+      const std::string def = Tables(TableOf("T", IntField("K", true) + IntField("A_COL"),
+                                             "<PK_T fields=\"" + std::string(r.key) + "\" unique=\"1\" primary=\"1\"/>"));
+      const Outcome run = WriteAndRun(s, def,
+                                      OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))"),
+                                      {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.first + ")",
+                                       std::string("INSERT INTO T (K, A_COL) VALUES (2, ") + r.second + ")"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("is not made"), std::string::npos) << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
