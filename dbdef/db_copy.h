@@ -168,8 +168,10 @@ class TDB_Copy {
   // The rows of the destination's table (those Where takes, all when empty) that share one key of
   // columns Cols once each column Types names (by NameKey) holds the value its new type gives it;
   // 0 when no two do.
+  // Filled names (by NameKey) the number columns whose NULLs the script fills with 0.
   [[nodiscard]] size_t ConvertedKeyRows(const std::string& TableName, const std::vector<std::string>& Cols,
-                                        const std::map<std::string, std::string>& Types, const std::string& Where = {});
+                                        const std::map<std::string, std::string>& Types, const std::string& Where = {},
+                                        const std::vector<std::string>& Filled = {});
   // Whether R's text column becomes a number, a date or a GUID.
   [[nodiscard]] static bool TextBecomesValue(const CopyDataFields_Rec_t& R);
   // Why text column T.C cannot become Type with its values (a text that does not convert, rows

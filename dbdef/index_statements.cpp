@@ -516,19 +516,24 @@ std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::
   const size_t rows = DestRowsWhere(T, added ? std::string() : Join(isNull, " OR "));
   if (rows == 0) return {};
   const std::string in = " in " + Join(Cols, ", ");
-  if (rows > 1) return std::to_string(rows) + " rows hold NULL" + in + ", which no value fills without duplicates";
-  // One row: MakeKeyColumnNotNull gives a number column 0, where that makes no duplicate.
+  const std::string held = rows > 1 ? std::to_string(rows) + " rows hold NULL" + in : "a row holds NULL" + in;
+  if (added) return rows > 1 ? held + ", which no value fills without duplicates" : held;  // nothing fills it
+  // MakeKeyColumnNotNull gives a number column 0; the whole key is judged after that fill.
+  std::vector<std::string> filled;
   for (size_t i = 0; i < Cols.size(); ++i) {
-    if (isNull[i].empty()) return "a row holds NULL" + in;  // nothing fills a column the script adds
     if (DestRowsWhere(T, isNull[i]) == 0) continue;
     TMetaResult q = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, T, SourceSchema,
                                      "COLUMN_NAME = " + dac::SqlStringLiteral(Cols[i]), {}, true, true);
-    if (!q || q.ds->Eof() || !IsNumeric(static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE"))))
-      return "a row holds NULL" + in;
-    if (Cols.size() == 1 && DestRowsWhere(T, DestReadName(T, Cols[i]) + " = 0") > 0)
-      return "a row holds NULL" + in + " and another 0";
+    if (!q || q.ds->Eof() || !IsNumeric(static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE")))) return held;
+    filled.push_back(NameKey(Cols[i]));
   }
-  return {};
+  std::map<std::string, std::string> types;
+  for (const std::string& c : Cols)
+    if (const auto at = columns_after_script_.find(NameKey(T, c)); at != columns_after_script_.end() && !at->second.left)
+      types[NameKey(c)] = at->second.type;
+  if (ConvertedKeyRows(T, Cols, types, {}, filled) == 0) return {};
+  if (Cols.size() > 1) return held + ", which 0 fills into one key twice";
+  return rows > 1 ? held + ", which no value fills without duplicates" : held + " and another 0";
 }
 
 bool TDB_Copy::WritesIndexStatements() const {
@@ -708,6 +713,29 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
     }
     answer = answer || (!sameName && HasLine(pending, N) && !CreateUnique);
   }
+  // The name held by an object of the other kind (a foreign key where a unique one is made, or the
+  // reverse) is taken as well (2714, ORA-02264); a key goes after the foreign keys to it.
+  const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
+  auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK) {
+    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " +
+                                            ScriptName(Object) + (mssql ? "" : " DROP INDEX")
+                                      : DropIndexStatement(Table, Object);
+    const std::string key = NameKey(Table, Object);
+    if (HasLine(DropDupKeyList, key)) return;
+    DropDupKeyList.push_back(key);
+    if (HoldsDrop(DCheckScript, stmt) || HoldsDrop(CreateList, stmt) || HoldsDrop(DropList, stmt) ||
+        (written_script_ && HoldsDrop(*written_script_, stmt)))
+      return;
+    NoteIndexDrop(stmt, Table, Object, ObjectFK);
+    CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
+  };
+  for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, !FK, {}, false)) {
+    if (NameKey(d.name) != NameKey(Name)) continue;
+    if (FK)
+      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name))
+        dropConstraint(r.table, r.name, true);
+    dropConstraint(T, d.name, !FK);
+  }
   return answer;
 }
 
@@ -779,7 +807,8 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
 }
 
 size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::string>& Cols,
-                                  const std::map<std::string, std::string>& Types, const std::string& Where) {
+                                  const std::map<std::string, std::string>& Types, const std::string& Where,
+                                  const std::vector<std::string>& Filled) {
   const TDBDialect& d = DialectOf(Dest_DB_Type);
   // Oracle keeps no row whose key columns are all NULL in a unique index; SQL Server one such row.
   const bool nullsApart = d.index_ddl == TIndexDdl::kOracle;
@@ -800,8 +829,10 @@ size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::s
     for (size_t k = 0; k < Cols.size(); ++k) {
       std::optional<std::string> v;
       const dac::Field& f = q.Fields(static_cast<int>(k));
-      if (!f.IsNull()) {
-        std::string text = f.AsString();
+      // A filled NULL is the 0 its column holds elsewhere.
+      const bool zero = HasLine(Filled, NameKey(Cols[k])) && (f.IsNull() || f.AsFloat() == 0);
+      if (zero || !f.IsNull()) {
+        std::string text = zero ? std::string("0") : f.AsString();
         if (const auto to = Types.find(NameKey(Cols[k])); to != Types.end()) {
           v = ConvertedValueForm(Dest_DB_Type, text, to->second, caseBlind);
         } else {
