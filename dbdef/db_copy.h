@@ -414,6 +414,10 @@ class TDB_Copy {
   // How many rows of the destination's T meet Where (all rows when empty); 0 when T or a column
   // Where names is not there yet. Throws on any other failure.
   [[nodiscard]] size_t DestRowsWhere(const std::string& TableName, const std::string& Where) const;
+  // Oracle: whether a unique key I over Cols would repeat the definition's primary key's columns,
+  // which the server refuses (ORA-02261) and the key already holds unique.
+  [[nodiscard]] bool OracleKeepsAsPrimaryKey(const std::string& TableName, const std::string& I,
+                                             const std::vector<std::string>& Cols);
   // Why a primary key over Cols cannot come over the rows of T there: NULLs in its columns that no
   // value can fill without making one up; empty when it can.
   [[nodiscard]] std::string KeyNullsLeft(const std::string& TableName, const std::vector<std::string>& Cols);

@@ -254,6 +254,12 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
                              " is not made: rows hold one value of (" + colText + ") more than once");
       return 0;
     }
+    if (!FK && !Primary && Uniqueness && OracleKeepsAsPrimaryKey(T, name, cols)) {
+      CreateScript.push_back("-- Index " + name + " on " + T + " is not made: " +
+                             std::string(DialectOf(Dest_DB_Type).display_name) +
+                             " takes no unique key over the primary key's columns (" + colText + ")");
+      return 0;
+    }
     switch (d.index_ddl) {
       case TIndexDdl::kOracle:
         return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0, FKRules);
@@ -935,6 +941,12 @@ bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, boo
       return false;
     if (pk == I) return true;
     dac::Connection* conn = source ? SourceConnection : DestConnection;
+    // Where the catalog lists the key under its own name, an index of another name over its columns
+    // is a unique one of its own (a table takes one primary key: 1779, ORA-02260).
+    if (!ReadIndexRows(*this, conn, T, source ? SourceSchema : DestSchema, false, "INDEX_NAME = " + dac::SqlStringLiteral(pk),
+                       source)
+             .empty())
+      return false;
     const std::vector<std::string> cols =
         ReadIndexColumns(*this, conn, T, source ? SourceSchema : DestSchema, false, I, source);
     if (cols.empty()) return false;
@@ -945,6 +957,21 @@ bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, boo
     meta_fields::ExpectMissingObject(e);
     return CodeForException(false);
   }
+}
+
+bool TDB_Copy::OracleKeepsAsPrimaryKey(const std::string& T, const std::string& I, const std::vector<std::string>& Cols) {
+  if (DialectOf(Dest_DB_Type).index_ddl != TIndexDdl::kOracle) return false;
+  std::string pk;
+  std::vector<std::string> pkCols;
+  if (!GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pk, pkCols, true) ||
+      NameKey(pk) == NameKey(I))
+    return false;
+  std::vector<std::string> a, b;
+  for (const auto& c : Cols) a.push_back(NameKey(c));
+  for (const auto& c : pkCols) b.push_back(NameKey(c));
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a == b;
 }
 
 bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {

@@ -274,6 +274,10 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
                                                   DestConnection_, pk, pkCols, true);
     for (const auto& name : src) {
       bool missing = !HoldsName(dst, name);
+      // Oracle takes no unique key over the primary key's columns: the script leaves it with a comment.
+      if (missing && OracleKeepsAsPrimaryKey(TableName, name,
+                                             KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true)))
+        continue;
       if (!missing) {
         if (same < 0) same = PKSameFields(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_);
         missing = same == 0;
