@@ -856,6 +856,14 @@ TEST(ScriptColumnTypes, AUniqueKeyOverTheMovedPrimaryKeysColumnsIsNoSecondPrimar
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.text.find("U_T_A] PRIMARY KEY"), std::string::npos) << run.text;
       EXPECT_EQ(run.text.find("U_T_A PRIMARY KEY"), std::string::npos) << run.text;
+      // Oracle refuses a unique key over the primary key's own columns (ORA-02261): the one the table
+      // holds goes with a comment, a missing one is no drift there.
+      const bool left = std::string(s.driver) == "Ora" && std::string(r.key) == "A_COL" && *r.server != '\0';
+      EXPECT_EQ(run.text.find("-- Index U_T_A on T is not made: Oracle takes no unique key over the primary key's "
+                              "columns (A_COL)\n") != std::string::npos,
+                left)
+          << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
     }
 }
