@@ -168,8 +168,10 @@ class TDB_Copy {
   // The rows of the destination's table (those Where takes, all when empty) that share one key of
   // columns Cols once each column Types names (by NameKey) holds the value its new type gives it;
   // 0 when no two do.
+  // Filled names (by NameKey) the number columns whose NULLs the script fills with 0.
   [[nodiscard]] size_t ConvertedKeyRows(const std::string& TableName, const std::vector<std::string>& Cols,
-                                        const std::map<std::string, std::string>& Types, const std::string& Where = {});
+                                        const std::map<std::string, std::string>& Types, const std::string& Where = {},
+                                        const std::vector<std::string>& Filled = {});
   // Whether R's text column becomes a number, a date or a GUID.
   [[nodiscard]] static bool TextBecomesValue(const CopyDataFields_Rec_t& R);
   // Why text column T.C cannot become Type with its values (a text that does not convert, rows
@@ -412,6 +414,10 @@ class TDB_Copy {
   // How many rows of the destination's T meet Where (all rows when empty); 0 when T or a column
   // Where names is not there yet. Throws on any other failure.
   [[nodiscard]] size_t DestRowsWhere(const std::string& TableName, const std::string& Where) const;
+  // Oracle: whether a unique key I over Cols would repeat the definition's primary key's columns,
+  // which the server refuses (ORA-02261) and the key already holds unique.
+  [[nodiscard]] bool OracleKeepsAsPrimaryKey(const std::string& TableName, const std::string& I,
+                                             const std::vector<std::string>& Cols);
   // Why a primary key over Cols cannot come over the rows of T there: NULLs in its columns that no
   // value can fill without making one up; empty when it can.
   [[nodiscard]] std::string KeyNullsLeft(const std::string& TableName, const std::vector<std::string>& Cols);

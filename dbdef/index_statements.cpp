@@ -254,6 +254,12 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
                              " is not made: rows hold one value of (" + colText + ") more than once");
       return 0;
     }
+    if (!FK && !Primary && Uniqueness && OracleKeepsAsPrimaryKey(T, name, cols)) {
+      CreateScript.push_back("-- Index " + name + " on " + T + " is not made: " +
+                             std::string(DialectOf(Dest_DB_Type).display_name) +
+                             " takes no unique key over the primary key's columns (" + colText + ")");
+      return 0;
+    }
     switch (d.index_ddl) {
       case TIndexDdl::kOracle:
         return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0, FKRules);
@@ -516,19 +522,24 @@ std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::
   const size_t rows = DestRowsWhere(T, added ? std::string() : Join(isNull, " OR "));
   if (rows == 0) return {};
   const std::string in = " in " + Join(Cols, ", ");
-  if (rows > 1) return std::to_string(rows) + " rows hold NULL" + in + ", which no value fills without duplicates";
-  // One row: MakeKeyColumnNotNull gives a number column 0, where that makes no duplicate.
+  const std::string held = rows > 1 ? std::to_string(rows) + " rows hold NULL" + in : "a row holds NULL" + in;
+  if (added) return rows > 1 ? held + ", which no value fills without duplicates" : held;  // nothing fills it
+  // MakeKeyColumnNotNull gives a number column 0; the whole key is judged after that fill.
+  std::vector<std::string> filled;
   for (size_t i = 0; i < Cols.size(); ++i) {
-    if (isNull[i].empty()) return "a row holds NULL" + in;  // nothing fills a column the script adds
     if (DestRowsWhere(T, isNull[i]) == 0) continue;
     TMetaResult q = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, T, SourceSchema,
                                      "COLUMN_NAME = " + dac::SqlStringLiteral(Cols[i]), {}, true, true);
-    if (!q || q.ds->Eof() || !IsNumeric(static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE"))))
-      return "a row holds NULL" + in;
-    if (Cols.size() == 1 && DestRowsWhere(T, DestReadName(T, Cols[i]) + " = 0") > 0)
-      return "a row holds NULL" + in + " and another 0";
+    if (!q || q.ds->Eof() || !IsNumeric(static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE")))) return held;
+    filled.push_back(NameKey(Cols[i]));
   }
-  return {};
+  std::map<std::string, std::string> types;
+  for (const std::string& c : Cols)
+    if (const auto at = columns_after_script_.find(NameKey(T, c)); at != columns_after_script_.end() && !at->second.left)
+      types[NameKey(c)] = at->second.type;
+  if (ConvertedKeyRows(T, Cols, types, {}, filled) == 0) return {};
+  if (Cols.size() > 1) return held + ", which 0 fills into one key twice";
+  return rows > 1 ? held + ", which no value fills without duplicates" : held + " and another 0";
 }
 
 bool TDB_Copy::WritesIndexStatements() const {
@@ -708,6 +719,29 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
     }
     answer = answer || (!sameName && HasLine(pending, N) && !CreateUnique);
   }
+  // The name held by an object of the other kind (a foreign key where a unique one is made, or the
+  // reverse) is taken as well (2714, ORA-02264); a key goes after the foreign keys to it.
+  const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
+  auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK) {
+    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " +
+                                            ScriptName(Object) + (mssql ? "" : " DROP INDEX")
+                                      : DropIndexStatement(Table, Object);
+    const std::string key = NameKey(Table, Object);
+    if (HasLine(DropDupKeyList, key)) return;
+    DropDupKeyList.push_back(key);
+    if (HoldsDrop(DCheckScript, stmt) || HoldsDrop(CreateList, stmt) || HoldsDrop(DropList, stmt) ||
+        (written_script_ && HoldsDrop(*written_script_, stmt)))
+      return;
+    NoteIndexDrop(stmt, Table, Object, ObjectFK);
+    CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
+  };
+  for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, !FK, {}, false)) {
+    if (NameKey(d.name) != NameKey(Name)) continue;
+    if (FK)
+      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name))
+        dropConstraint(r.table, r.name, true);
+    dropConstraint(T, d.name, !FK);
+  }
   return answer;
 }
 
@@ -779,7 +813,8 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
 }
 
 size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::string>& Cols,
-                                  const std::map<std::string, std::string>& Types, const std::string& Where) {
+                                  const std::map<std::string, std::string>& Types, const std::string& Where,
+                                  const std::vector<std::string>& Filled) {
   const TDBDialect& d = DialectOf(Dest_DB_Type);
   // Oracle keeps no row whose key columns are all NULL in a unique index; SQL Server one such row.
   const bool nullsApart = d.index_ddl == TIndexDdl::kOracle;
@@ -800,8 +835,10 @@ size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::s
     for (size_t k = 0; k < Cols.size(); ++k) {
       std::optional<std::string> v;
       const dac::Field& f = q.Fields(static_cast<int>(k));
-      if (!f.IsNull()) {
-        std::string text = f.AsString();
+      // A filled NULL is the 0 its column holds elsewhere.
+      const bool zero = HasLine(Filled, NameKey(Cols[k])) && (f.IsNull() || f.AsFloat() == 0);
+      if (zero || !f.IsNull()) {
+        std::string text = zero ? std::string("0") : f.AsString();
         if (const auto to = Types.find(NameKey(Cols[k])); to != Types.end()) {
           v = ConvertedValueForm(Dest_DB_Type, text, to->second, caseBlind);
         } else {
@@ -904,6 +941,12 @@ bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, boo
       return false;
     if (pk == I) return true;
     dac::Connection* conn = source ? SourceConnection : DestConnection;
+    // Where the catalog lists the key under its own name, an index of another name over its columns
+    // is a unique one of its own (a table takes one primary key: 1779, ORA-02260).
+    if (!ReadIndexRows(*this, conn, T, source ? SourceSchema : DestSchema, false, "INDEX_NAME = " + dac::SqlStringLiteral(pk),
+                       source)
+             .empty())
+      return false;
     const std::vector<std::string> cols =
         ReadIndexColumns(*this, conn, T, source ? SourceSchema : DestSchema, false, I, source);
     if (cols.empty()) return false;
@@ -914,6 +957,21 @@ bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, boo
     meta_fields::ExpectMissingObject(e);
     return CodeForException(false);
   }
+}
+
+bool TDB_Copy::OracleKeepsAsPrimaryKey(const std::string& T, const std::string& I, const std::vector<std::string>& Cols) {
+  if (DialectOf(Dest_DB_Type).index_ddl != TIndexDdl::kOracle) return false;
+  std::string pk;
+  std::vector<std::string> pkCols;
+  if (!GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pk, pkCols, true) ||
+      NameKey(pk) == NameKey(I))
+    return false;
+  std::vector<std::string> a, b;
+  for (const auto& c : Cols) a.push_back(NameKey(c));
+  for (const auto& c : pkCols) b.push_back(NameKey(c));
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a == b;
 }
 
 bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {

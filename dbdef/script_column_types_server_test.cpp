@@ -770,6 +770,167 @@ TEST(ScriptColumnTypes, AKeyOverAConvertedAndAKeptColumnJudgesTheKeptTextsAsTheS
   }
 }
 
+// A definition's table Name with its fields, indexes and constraints.
+std::string TableOf(const std::string& name, const std::string& fields, const std::string& indexes,
+                    const std::string& constraints = {}) {
+  return "<" + name + "><FIELDS>" + fields + "</FIELDS><INDEXES>" + indexes + "</INDEXES><CONSTRAINTS>" + constraints +
+         "</CONSTRAINTS><ROWS/></" + name + ">";
+}
+std::string IntField(const std::string& name, bool not_null = false) {
+  return "<" + name + " dataType=\"3\"" + (not_null ? " notnull=\"1\"" : "") + "/>";
+}
+std::string Tables(const std::string& tables) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>" + tables + "</TABLES></DB>";
+}
+// The server's spelling of INT.
+std::string OnServer(const Server& s, std::string text) {
+  if (std::string(s.driver) == "Ora")
+    for (size_t at = 0; (at = text.find(" INT", at)) != std::string::npos; at += 11) text.replace(at, 4, " NUMBER(10)");
+  return text;
+}
+std::string ServerName(const Server& s) { return std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')); }
+
+// The definition's name held by a constraint of another kind (a unique constraint where the
+// definition has a foreign key, and the other way round) gives way as one over other columns
+// does: the name is taken until it goes (2714, ORA-02264). The controls: the same kind over
+// other columns, and a plain index of the name.
+TEST(ScriptColumnTypes, AConstraintOfAnotherKindUnderTheDefinitionsNameGivesWay) {
+  struct Row {
+    bool fk;             // the definition's object is FK_T_P (else the unique U_T_A), both over A_COL
+    const char* server;  // what T holds beside its columns and key
+  };
+  const Row rows[] = {
+      {true, ", CONSTRAINT FK_T_P UNIQUE (B_COL))"},
+      {true, ", CONSTRAINT FK_T_P FOREIGN KEY (B_COL) REFERENCES P (ID))"},  // control
+      {false, ", CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))"},
+      {false, ", CONSTRAINT U_T_A UNIQUE (B_COL))"},      // control
+      {false, ")\nCREATE INDEX U_T_A ON T (B_COL)"},      // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+                  std::string("<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>") +
+                      (r.fk ? "" : "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+                  r.fk ? "<FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                       : ""));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K)" +
+                          std::string(r.server)),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
+// A unique key of the definition over the columns its primary key moves to stays a unique key:
+// a table takes one primary key (1779, ORA-02260). The control: the key stays on K.
+TEST(ScriptColumnTypes, AUniqueKeyOverTheMovedPrimaryKeysColumnsIsNoSecondPrimaryKey) {
+  struct Row {
+    const char* key;     // the definition's PK_T
+    const char* server;  // the server's constraints beside PK_T (K)
+  };
+  const Row rows[] = {
+      {"A_COL", ", CONSTRAINT U_T_A UNIQUE (A_COL)"},
+      {"A_COL", ""},
+      {"K", ""},  // control
+      {"K", ", CONSTRAINT U_T_A UNIQUE (B_COL)"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " key " + r.key + r.server);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL"),
+                         "<PK_T fields=\"" + std::string(r.key) +
+                             "\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K)" +
+                          std::string(r.server) + ")"),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 2)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("U_T_A] PRIMARY KEY"), std::string::npos) << run.text;
+      EXPECT_EQ(run.text.find("U_T_A PRIMARY KEY"), std::string::npos) << run.text;
+      // Oracle refuses a unique key over the primary key's own columns (ORA-02261): the one the table
+      // holds goes with a comment, a missing one is no drift there.
+      const bool left = std::string(s.driver) == "Ora" && std::string(r.key) == "A_COL" && *r.server != '\0';
+      EXPECT_EQ(run.text.find("-- Index U_T_A on T is not made: Oracle takes no unique key over the primary key's "
+                              "columns (A_COL)\n") != std::string::npos,
+                left)
+          << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
+// A plain index of the definition's name over other columns, or a unique constraint of its name,
+// is a drift as a unique one is: dropped and made again over the definition's columns. The
+// control: the index over the definition's columns.
+TEST(ScriptColumnTypes, APlainIndexOverOtherColumnsUnderItsNameIsADrift) {
+  struct Row {
+    const char* server;  // what T holds beside its columns and key
+    bool drift;
+  };
+  const Row rows[] = {
+      {")\nCREATE INDEX IX_T_A ON T (A_COL)", false},
+      {")\nCREATE INDEX IX_T_A ON T (B_COL)", true},
+      {")\nCREATE INDEX IX_T_A ON T (A_COL, B_COL)", true},
+      {", CONSTRAINT IX_T_A UNIQUE (B_COL))", true},
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+                         "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><IX_T_A fields=\"A_COL\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K)" +
+                          std::string(r.server)),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 1, 2)"});
+      EXPECT_EQ(run.compared_before != 0, r.drift) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
+// A key over several columns whose NULLs a 0 fills without a duplicate is made, as one over a
+// single column is: the key's rows stay apart by its other columns. The controls: the single
+// column, and no NULL.
+TEST(ScriptColumnTypes, AKeyOverSeveralColumnsIsMadeWhereAZeroFillsItsNulls) {
+  struct Row {
+    const char* key;  // the definition's PK_T
+    const char* first;
+    const char* second;  // A_COL of the rows K = 1 and 2
+  };
+  const Row rows[] = {
+      {"K;A_COL", "NULL", "NULL"},
+      {"K;A_COL", "1", "NULL"},
+      {"K;A_COL", "1", "1"},  // control
+      {"A_COL", "1", "NULL"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.key + " " + r.first + " " + r.second);
+      const std::string def = Tables(TableOf("T", IntField("K", true) + IntField("A_COL"),
+                                             "<PK_T fields=\"" + std::string(r.key) + "\" unique=\"1\" primary=\"1\"/>"));
+      const Outcome run = WriteAndRun(s, def,
+                                      OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))"),
+                                      {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.first + ")",
+                                       std::string("INSERT INTO T (K, A_COL) VALUES (2, ") + r.second + ")"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("is not made"), std::string::npos) << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 

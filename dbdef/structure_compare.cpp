@@ -274,6 +274,10 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
                                                   DestConnection_, pk, pkCols, true);
     for (const auto& name : src) {
       bool missing = !HoldsName(dst, name);
+      // Oracle takes no unique key over the primary key's columns: the script leaves it with a comment.
+      if (missing && OracleKeepsAsPrimaryKey(TableName, name,
+                                             KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true)))
+        continue;
       if (!missing) {
         if (same < 0) same = PKSameFields(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_);
         missing = same == 0;
@@ -287,6 +291,27 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
         TableNode(Node, TableName).Add(name);
         added = true;
       }
+    }
+    // A plain index of the definition's whose name the table gives to an index over other columns
+    // or to a unique one: made again, as the name is taken until that one goes.
+    std::vector<std::string> plain, held;
+    const auto names = [&](dac::Connection* Conn, const std::string& Schema, bool Source, std::vector<std::string>& Out,
+                           bool PlainOnly) {
+      TMetaResult idx = GetMetaInfoQuery(Conn, dac::mkIndexes, TableName, Schema, {}, {}, Source, false);
+      if (idx)
+        for (idx.ds->First(); !idx.ds->Eof(); idx.ds->Next())
+          if (!PlainOnly || idx.ds->FieldByName("INDEX_TYPE").AsInteger() == dac::ikNonUnique)
+            Out.push_back(TextOf(*idx.ds, "INDEX_NAME"));
+    };
+    names(SourceConnection_, SourceSchema_, true, plain, true);
+    names(DestConnection_, DestSchema_, false, held, false);
+    for (const auto& name : plain) {
+      if (HoldsName(src, name) || !HoldsName(held, name)) continue;
+      if (!HoldsName(dst, name) && KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true) ==
+                                       KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(held, name), false))
+        continue;
+      TableNode(Node, TableName).Add(name);
+      added = true;
     }
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
