@@ -13,6 +13,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/meta_info.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
@@ -325,6 +326,81 @@ TEST(IdentityInsertRows, FirstTableLeavesTheSwitchOffForTheNext) {
       EXPECT_EQ(std::count(st.begin(), st.end(), "SET IDENTITY_INSERT A OFF"), 1);
     }
   }
+}
+
+
+// A foreign key between tables whose names, or its own, cannot stand bare (a blank, a bracket, a
+// leading digit: held in the file under a stand-in element) is made on the server with the
+// tables: afterwards a row whose parent is missing is refused. The controls: plain names.
+TEST(DefinitionNames, ForeignKeyBetweenNamesThatCannotStandBareIsMade) {
+  const auto element = [](const std::string& name, const std::string& attrs, const std::string& inner) {
+    const bool plain = name.find_first_of(" []") == std::string::npos && !(name[0] >= '0' && name[0] <= '9');
+    const std::string tag = plain ? name : "_NAMED";
+    return "<" + tag + (plain ? "" : " name=\"" + name + "\"") + attrs + (inner.empty() ? "/>" : ">" + inner + "</" + tag + ">");
+  };
+  const struct {
+    const char* child;
+    const char* parent;
+    const char* key;
+  } rows[] = {
+      {"C", "P", "FK_C_P"},  // control
+      {"C 1", "P", "FK_C_P"},
+      {"C]1", "P", "FK_C_P"},
+      {"1C", "P", "FK_C_P"},
+      {"C", "P 1", "FK_C_P"},
+      {"C", "P", "FK C P"},
+  };
+  const struct {
+    const char* driver;
+    const char* fixture;
+    dac::NameQuote quote;
+  } servers[] = {
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", dac::NameQuote::kBrackets},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + r.child + " -> " + r.parent + " " + r.key);
+      const std::string pk = std::string(" fields=\"ID\" unique=\"1\" primary=\"1\"");
+      const std::string def =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>" +
+          element(r.parent, "",
+                  "<FIELDS><ID dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES><PK_P" + pk +
+                      "/></INDEXES><CONSTRAINTS/><ROWS/>") +
+          element(r.child, "",
+                  "<FIELDS><ID dataType=\"3\" notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C" + pk +
+                      "/></INDEXES><CONSTRAINTS>" +
+                      element(r.key,
+                              std::string(" pkey_table_name=\"") + r.parent +
+                                  "\" column_name=\"PID\" pkey_column_name=\"ID\" constraint_type=\"R\"",
+                              "") +
+                      "</CONSTRAINTS><ROWS/>") +
+          "</TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      TDB_XML x(&conn, {}, "DATA");
+      std::vector<std::string> log;
+      x.LogMemo = &log;
+      ASSERT_TRUE(x.LoadXML(def, true));
+      TTableName names;
+      x.TableNames(&names);
+      for (const auto& e : names) {
+        TFKMemTab* tab = nullptr;
+        ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
+      }
+      for (const auto& e : names) ASSERT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0);
+      const std::string child = dac::QuoteSqlName(r.child, s.quote), parent = dac::QuoteSqlName(r.parent, s.quote);
+      conn.ExecSQL("INSERT INTO " + parent + " (ID) VALUES (1)");
+      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, PID) VALUES (1, 1)"));
+      EXPECT_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, PID) VALUES (2, 99)"), std::exception)
+          << "no foreign key; statements:\n" << [&] {
+               std::string all;
+               for (const auto& st : server.Statements()) all += st + "\n";
+               return all;
+             }();
+    }();
 }
 
 }  // namespace
