@@ -329,10 +329,11 @@ TEST(IdentityInsertRows, FirstTableLeavesTheSwitchOffForTheNext) {
 }
 
 
-// A foreign key between tables whose names, or its own, cannot stand bare (a blank, a bracket, a
-// leading digit: held in the file under a stand-in element) is made on the server with the
-// tables: afterwards a row whose parent is missing is refused. The controls: plain names.
-TEST(DefinitionNames, ForeignKeyBetweenNamesThatCannotStandBareIsMade) {
+// A foreign key or a check on a table whose name, the parent's or its own cannot stand bare (a
+// blank, a bracket, a leading digit: held in the file under a stand-in element) is made on the
+// server with the tables: afterwards a row whose parent is missing, or that fails the check, is
+// refused. The controls: plain names.
+TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
   const auto element = [](const std::string& name, const std::string& attrs, const std::string& inner) {
     const bool plain = name.find_first_of(" []") == std::string::npos && !(name[0] >= '0' && name[0] <= '9');
     const std::string tag = plain ? name : "_NAMED";
@@ -342,13 +343,17 @@ TEST(DefinitionNames, ForeignKeyBetweenNamesThatCannotStandBareIsMade) {
     const char* child;
     const char* parent;
     const char* key;
+    const char* kind;  // R: a foreign key, C: a check, which refuses PID 99
   } rows[] = {
-      {"C", "P", "FK_C_P"},  // control
-      {"C 1", "P", "FK_C_P"},
-      {"C]1", "P", "FK_C_P"},
-      {"1C", "P", "FK_C_P"},
-      {"C", "P 1", "FK_C_P"},
-      {"C", "P", "FK C P"},
+      {"C", "P", "FK_C_P", "R"},  // control
+      {"C 1", "P", "FK_C_P", "R"},
+      {"C]1", "P", "FK_C_P", "R"},
+      {"1C", "P", "FK_C_P", "R"},
+      {"C", "P 1", "FK_C_P", "R"},
+      {"C", "P", "FK C P", "R"},
+      {"C", "P", "CK_C", "C"},  // control
+      {"C 1", "P", "CK_C", "C"},
+      {"C", "P", "CK C", "C"},
   };
   const struct {
     const char* driver;
@@ -360,7 +365,7 @@ TEST(DefinitionNames, ForeignKeyBetweenNamesThatCannotStandBareIsMade) {
   };
   for (const auto& s : servers)
     for (const auto& r : rows) [&] {
-      SCOPED_TRACE(std::string(s.driver) + " " + r.child + " -> " + r.parent + " " + r.key);
+      SCOPED_TRACE(std::string(s.driver) + " " + r.child + " -> " + r.parent + " " + r.key + " " + r.kind);
       const std::string pk = std::string(" fields=\"ID\" unique=\"1\" primary=\"1\"");
       const std::string def =
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>" +
@@ -371,8 +376,10 @@ TEST(DefinitionNames, ForeignKeyBetweenNamesThatCannotStandBareIsMade) {
                   "<FIELDS><ID dataType=\"3\" notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C" + pk +
                       "/></INDEXES><CONSTRAINTS>" +
                       element(r.key,
-                              std::string(" pkey_table_name=\"") + r.parent +
-                                  "\" column_name=\"PID\" pkey_column_name=\"ID\" constraint_type=\"R\"",
+                              std::string(r.kind) == "R"
+                                  ? std::string(" pkey_table_name=\"") + r.parent +
+                                        "\" column_name=\"PID\" pkey_column_name=\"ID\" constraint_type=\"R\""
+                                  : std::string(" check=\"PID &lt; 50\" constraint_type=\"C\""),
                               "") +
                       "</CONSTRAINTS><ROWS/>") +
           "</TABLES></DB>";
@@ -390,12 +397,12 @@ TEST(DefinitionNames, ForeignKeyBetweenNamesThatCannotStandBareIsMade) {
         TFKMemTab* tab = nullptr;
         ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
       }
-      for (const auto& e : names) ASSERT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0);
+      for (const auto& e : names) ASSERT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0) << (log.empty() ? "" : log.back());
       const std::string child = dac::QuoteSqlName(r.child, s.quote), parent = dac::QuoteSqlName(r.parent, s.quote);
       conn.ExecSQL("INSERT INTO " + parent + " (ID) VALUES (1)");
       ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, PID) VALUES (1, 1)"));
       EXPECT_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, PID) VALUES (2, 99)"), std::exception)
-          << "no foreign key; statements:\n" << [&] {
+          << "no constraint; statements:\n" << [&] {
                std::string all;
                for (const auto& st : server.Statements()) all += st + "\n";
                return all;
