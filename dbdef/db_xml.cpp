@@ -713,6 +713,12 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     std::string identity;
     for (pugi::xml_node f : table.child("FIELDS").children())
       if (IntAttr(f, "dataType", 0) == ftAutoInc) identity = DefinitionName(f);
+    // Table and constraint names as the table was made: one that cannot stand bare goes quoted (a
+    // blank or a bracket in it would make another statement, and a failing key is passed over).
+    if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
+    const auto sql_name = [this](const std::string& bare) {
+      return meta_->IsPlainIdentifier(bare) ? bare : meta_->QuoteBareNamePart(bare, npObject);
+    };
     for (const auto& [name, item] : tab->FKList) {
       current = &item;
       first.clear();
@@ -727,10 +733,10 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
             os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity))
           second = "ALTER TRIGGER " + QuoteName(name) + " DISABLE";
       } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
-        first = "ALTER TABLE " + TableName + " ADD CONSTRAINT " + name + " CHECK(" + item.CHECK + ")";
+        first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
       } else if (item.CONSTRAINT_TYPE == "R") {
-        first = "ALTER TABLE " + TableName + " ADD CONSTRAINT " + name + " FOREIGN KEY(" +
-                SqlColumnList(item.COLUMN_NAME) + ") REFERENCES " + item.PKEY_TABLE_NAME + " (" +
+        first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
+                SqlColumnList(item.COLUMN_NAME) + ") REFERENCES " + sql_name(item.PKEY_TABLE_NAME) + " (" +
                 SqlColumnList(item.PKEY_COLUMN_NAME) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;
