@@ -931,6 +931,52 @@ TEST(ScriptColumnTypes, AKeyOverSeveralColumnsIsMadeWhereAZeroFillsItsNulls) {
     }
 }
 
+// The definition's name held on another table of it: constraint names are the schema's on both
+// servers (2714, ORA-02264), index names on Oracle (ORA-00955), so the other table's object, no
+// part of the definition, goes before the name is taken. The controls: another name there, and a
+// plain index there on SQL Server, where index names are the table's.
+TEST(ScriptColumnTypes, TheDefinitionsNameHeldOnAnotherTableGivesWay) {
+  struct Row {
+    const char* object;  // the definition's object on T over A_COL: FK, UNIQUE or INDEX
+    const char* other;   // what Q holds beside its key
+  };
+  const Row rows[] = {
+      {"FK", ", CONSTRAINT FK_T_P UNIQUE (B_COL))"},
+      {"UNIQUE", ", CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))"},
+      {"UNIQUE", ", CONSTRAINT U_T_A UNIQUE (B_COL))"},
+      {"INDEX", ")\nCREATE INDEX IX_T_A ON Q (B_COL)"},
+      {"UNIQUE", ", CONSTRAINT U_Q_B UNIQUE (B_COL))"},  // control
+      {"FK", ", CONSTRAINT FK_Q_P FOREIGN KEY (B_COL) REFERENCES P (ID))"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.object + r.other);
+      const std::string object = r.object;
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("Q", IntField("K", true) + IntField("B_COL"), "<PK_Q fields=\"K\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
+                      std::string(object == "UNIQUE"  ? "<U_T_A fields=\"A_COL\" unique=\"1\"/>"
+                                  : object == "INDEX" ? "<IX_T_A fields=\"A_COL\"/>"
+                                                      : ""),
+                  object == "FK"
+                      ? "<FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                      : ""));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                      "CREATE TABLE Q (K INT NOT NULL, B_COL INT, CONSTRAINT PK_Q PRIMARY KEY (K)" +
+                          std::string(r.other)),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO Q (K, B_COL) VALUES (1, 1)",
+           "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
