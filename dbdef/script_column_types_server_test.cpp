@@ -977,6 +977,37 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldOnAnotherTableGivesWay) {
     }
 }
 
+// A key over several number columns whose NULLs the script fills with 0 is left with a comment
+// where the 0 meets a row's 0 in one key; the control: the rows stay apart.
+TEST(ScriptColumnTypes, AKeyOverSeveralColumnsWhoseZeroFillMakesADuplicateIsLeft) {
+  struct Row {
+    const char* first;
+    const char* second;  // (B_COL, A_COL) of the rows K = 1 and 2
+    bool left;
+  };
+  const Row rows[] = {
+      {"1, NULL", "1, 0", true},
+      {"NULL, NULL", "0, 0", true},
+      {"NULL, NULL", "NULL, 0", true},
+      {"1, NULL", "2, 0", false},  // control
+      {"NULL, NULL", "0, 1", false},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.first + " / " + r.second);
+      const std::string def = Tables(TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+                                             "<PK_T fields=\"B_COL;A_COL\" unique=\"1\" primary=\"1\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def, OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))"),
+          {std::string("INSERT INTO T (K, B_COL, A_COL) VALUES (1, ") + r.first + ")",
+           std::string("INSERT INTO T (K, B_COL, A_COL) VALUES (2, ") + r.second + ")"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("is not made") != std::string::npos, r.left) << run.text;
+      EXPECT_EQ(run.compared_after != 0, r.left) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
 // A plain index of the definition's name over its columns in another order is a drift: the
 // order is what the index serves. The control: the same order.
 TEST(ScriptColumnTypes, APlainIndexOverItsColumnsInAnotherOrderIsADrift) {
