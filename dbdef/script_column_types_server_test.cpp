@@ -1036,6 +1036,42 @@ TEST(ScriptColumnTypes, APlainIndexOverItsColumnsInAnotherOrderIsADrift) {
     }
 }
 
+// The definition's name held by the table's primary key under another name of the definition:
+// the key is made again under its own name, which frees the other. The control: the key under
+// the definition's name.
+TEST(ScriptColumnTypes, APrimaryKeyUnderTheNameOfAnotherObjectGivesWay) {
+  struct Row {
+    const char* pk_name;  // the server's primary key's name over K
+    bool fk;              // the definition's object named U_T_A is a foreign key (else a unique key)
+  };
+  const Row rows[] = {
+      {"U_T_A", false},
+      {"U_T_A", true},
+      {"PK_T", false},  // control
+      {"PK_T", true},   // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.pk_name + (r.fk ? " fk" : " unique"));
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  std::string("<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>") +
+                      (r.fk ? "" : "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+                  r.fk ? "<U_T_A constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                       : ""));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT " +
+                          std::string(r.pk_name) + " PRIMARY KEY (K))"),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
