@@ -931,6 +931,147 @@ TEST(ScriptColumnTypes, AKeyOverSeveralColumnsIsMadeWhereAZeroFillsItsNulls) {
     }
 }
 
+// The definition's name held on another table of it: constraint names are the schema's on both
+// servers (2714, ORA-02264), index names on Oracle (ORA-00955), so the other table's object, no
+// part of the definition, goes before the name is taken. The controls: another name there, and a
+// plain index there on SQL Server, where index names are the table's.
+TEST(ScriptColumnTypes, TheDefinitionsNameHeldOnAnotherTableGivesWay) {
+  struct Row {
+    const char* object;  // the definition's object on T over A_COL: FK, UNIQUE or INDEX
+    const char* other;   // what Q holds beside its key
+  };
+  const Row rows[] = {
+      {"FK", ", CONSTRAINT FK_T_P UNIQUE (B_COL))"},
+      {"UNIQUE", ", CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))"},
+      {"UNIQUE", ", CONSTRAINT U_T_A UNIQUE (B_COL))"},
+      {"INDEX", ")\nCREATE INDEX IX_T_A ON Q (B_COL)"},
+      {"UNIQUE", ", CONSTRAINT U_Q_B UNIQUE (B_COL))"},  // control
+      {"FK", ", CONSTRAINT FK_Q_P FOREIGN KEY (B_COL) REFERENCES P (ID))"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.object + r.other);
+      const std::string object = r.object;
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("Q", IntField("K", true) + IntField("B_COL"), "<PK_Q fields=\"K\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
+                      std::string(object == "UNIQUE"  ? "<U_T_A fields=\"A_COL\" unique=\"1\"/>"
+                                  : object == "INDEX" ? "<IX_T_A fields=\"A_COL\"/>"
+                                                      : ""),
+                  object == "FK"
+                      ? "<FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                      : ""));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                      "CREATE TABLE Q (K INT NOT NULL, B_COL INT, CONSTRAINT PK_Q PRIMARY KEY (K)" +
+                          std::string(r.other)),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO Q (K, B_COL) VALUES (1, 1)",
+           "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
+// A key over several number columns whose NULLs the script fills with 0 is left with a comment
+// where the 0 meets a row's 0 in one key; the control: the rows stay apart.
+TEST(ScriptColumnTypes, AKeyOverSeveralColumnsWhoseZeroFillMakesADuplicateIsLeft) {
+  struct Row {
+    const char* first;
+    const char* second;  // (B_COL, A_COL) of the rows K = 1 and 2
+    bool left;
+  };
+  const Row rows[] = {
+      {"1, NULL", "1, 0", true},
+      {"NULL, NULL", "0, 0", true},
+      {"NULL, NULL", "NULL, 0", true},
+      {"1, NULL", "2, 0", false},  // control
+      {"NULL, NULL", "0, 1", false},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.first + " / " + r.second);
+      const std::string def = Tables(TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+                                             "<PK_T fields=\"B_COL;A_COL\" unique=\"1\" primary=\"1\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def, OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))"),
+          {std::string("INSERT INTO T (K, B_COL, A_COL) VALUES (1, ") + r.first + ")",
+           std::string("INSERT INTO T (K, B_COL, A_COL) VALUES (2, ") + r.second + ")"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("is not made") != std::string::npos, r.left) << run.text;
+      EXPECT_EQ(run.compared_after != 0, r.left) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
+// A plain index of the definition's name over its columns in another order is a drift: the
+// order is what the index serves. The control: the same order.
+TEST(ScriptColumnTypes, APlainIndexOverItsColumnsInAnotherOrderIsADrift) {
+  struct Row {
+    const char* server;
+    bool drift;
+  };
+  const Row rows[] = {
+      {"CREATE INDEX IX_T_AB ON T (B_COL, A_COL)", true},
+      {"CREATE INDEX IX_T_AB ON T (A_COL, B_COL)", false},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+                         "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><IX_T_AB fields=\"A_COL;B_COL\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n" +
+                          std::string(r.server)),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      EXPECT_EQ(run.compared_before != 0, r.drift) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+    }
+}
+
+// The definition's name held by the table's primary key under another name of the definition:
+// the key is made again under its own name, which frees the other. The control: the key under
+// the definition's name.
+TEST(ScriptColumnTypes, APrimaryKeyUnderTheNameOfAnotherObjectGivesWay) {
+  struct Row {
+    const char* pk_name;  // the server's primary key's name over K
+    bool fk;              // the definition's object named U_T_A is a foreign key (else a unique key)
+  };
+  const Row rows[] = {
+      {"U_T_A", false},
+      {"U_T_A", true},
+      {"PK_T", false},  // control
+      {"PK_T", true},   // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.pk_name + (r.fk ? " fk" : " unique"));
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  std::string("<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>") +
+                      (r.fk ? "" : "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+                  r.fk ? "<U_T_A constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                       : ""));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT " +
+                          std::string(r.pk_name) + " PRIMARY KEY (K))"),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
