@@ -246,6 +246,14 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
       }
     }
     const std::string colText = Join(cols, ",");
+    // Another table's object under the name is no part of this table's drift: it stays, and this one
+    // is left unmade.
+    if (writes)
+      if (const std::string holder = NameHeldElsewhere(T, name, FK, Primary, Uniqueness); !holder.empty()) {
+        CreateScript.push_back(std::string("-- ") + (FK ? "Foreign key " : Primary ? "Key " : "Index ") + name + " on " +
+                               T + " is not made: table " + holder + " holds the name");
+        return 0;
+      }
     if (DropSameColumnIndexes(T, name, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
     if (!writes) return 0;  // no key is made: its rows are no question
     // A key over rows that hold one value twice would stop the script: it is left unmade.
@@ -972,6 +980,34 @@ bool TDB_Copy::OracleKeepsAsPrimaryKey(const std::string& T, const std::string& 
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   return a == b;
+}
+
+std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string& I, bool FK, bool Primary,
+                                        bool Uniqueness) {
+  const TIndexDdl ddl = DialectOf(Dest_DB_Type).index_ddl;
+  const bool ora = ddl == TIndexDdl::kOracle;
+  if (!ora && ddl != TIndexDdl::kTransactSql) return {};
+  // SQL Server's plain and unique indexes are named per table.
+  const bool constraint = FK || Primary || (Uniqueness && (ora || IsTableConstraint(I, T)));
+  std::vector<std::string> views;
+  if (constraint)
+    views.push_back(ora ? "SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = "
+                        : "SELECT TABLE_NAME FROM " + SqlServerCatalogQualifier(DestConnection->Params()) +
+                              "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = ");
+  if (ora && !FK) views.push_back("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = ");
+  std::vector<std::string> spellings{I};
+  if (ora && os::AsciiUpper(I) != I) spellings.push_back(os::AsciiUpper(I));
+  for (const std::string& view : views)
+    for (const std::string& n : spellings) {
+      dac::Query q(DestConnection);
+      q.SetSQL(view + dac::SqlStringLiteral(n));
+      q.Open();
+      for (; !q.Eof(); q.Next()) {
+        const std::string holder = TextOf(q, "TABLE_NAME");
+        if (NameKey(holder) != NameKey(T) && !HasLine(DropDupKeyList, NameKey(holder, n))) return holder;
+      }
+    }
+  return {};
 }
 
 bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {

@@ -932,21 +932,27 @@ TEST(ScriptColumnTypes, AKeyOverSeveralColumnsIsMadeWhereAZeroFillsItsNulls) {
 }
 
 // The definition's name held on another table of it: constraint names are the schema's on both
-// servers (2714, ORA-02264), index names on Oracle (ORA-00955), so the other table's object, no
-// part of the definition, goes before the name is taken. The controls: another name there, and a
-// plain index there on SQL Server, where index names are the table's.
+// servers (2714, ORA-02264), index names on Oracle (ORA-00955). The other table's object, no part
+// of the definition's drift, stays; the definition's is left with a comment naming that table. A
+// unique key goes to SQL Server as a unique index, whose name is the table's. The controls:
+// another name there, and a plain index there on SQL Server.
 TEST(ScriptColumnTypes, TheDefinitionsNameHeldOnAnotherTableGivesWay) {
   struct Row {
     const char* object;  // the definition's object on T over A_COL: FK, UNIQUE or INDEX
     const char* other;   // what Q holds beside its key
+    const char* left;    // the comment where the name is held, on SQL Server and on Oracle
+    bool mssql_left, ora_left;
   };
   const Row rows[] = {
-      {"FK", ", CONSTRAINT FK_T_P UNIQUE (B_COL))"},
-      {"UNIQUE", ", CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))"},
-      {"UNIQUE", ", CONSTRAINT U_T_A UNIQUE (B_COL))"},
-      {"INDEX", ")\nCREATE INDEX IX_T_A ON Q (B_COL)"},
-      {"UNIQUE", ", CONSTRAINT U_Q_B UNIQUE (B_COL))"},  // control
-      {"FK", ", CONSTRAINT FK_Q_P FOREIGN KEY (B_COL) REFERENCES P (ID))"},  // control
+      {"FK", ", CONSTRAINT FK_T_P UNIQUE (B_COL))", "-- Foreign key FK_T_P on T is not made: table Q holds the name\n",
+       true, true},
+      {"UNIQUE", ", CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))",
+       "-- Index U_T_A on T is not made: table Q holds the name\n", false, true},
+      {"UNIQUE", ", CONSTRAINT U_T_A UNIQUE (B_COL))", "-- Index U_T_A on T is not made: table Q holds the name\n",
+       false, true},
+      {"INDEX", ")\nCREATE INDEX IX_T_B ON Q (B_COL)", "is not made", false, false},  // control
+      {"UNIQUE", ", CONSTRAINT U_Q_B UNIQUE (B_COL))", "is not made", false, false},  // control
+      {"FK", ", CONSTRAINT FK_Q_P FOREIGN KEY (B_COL) REFERENCES P (ID))", "is not made", false, false},  // control
   };
   for (const Server& s : kServers)
     for (const Row& r : rows) {
@@ -971,8 +977,10 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldOnAnotherTableGivesWay) {
                           std::string(r.other)),
           {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO Q (K, B_COL) VALUES (1, 1)",
            "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      const bool left = std::string(s.driver) == "Ora" ? r.ora_left : r.mssql_left;
       EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.text.find(r.left) != std::string::npos, left) << run.text;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
     }
 }
