@@ -183,6 +183,9 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
     }
     const std::vector<std::string> cols =
         ColumnsAsMade(ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true));
+    // A name the definition gives to no index (the server's key under a foreign key's name) has
+    // nothing to make here: the definition's own object is made under it.
+    if (rows.empty() && cols.empty()) return 0;
     if (!prim) prim = IsPrimaryKeyIndex(I, T, true);
     return CreateIndex(T, I, cols, uniq, prim, nullptr, Script, false, {}, {}, NewTab, Script, Script, true, false);
   } catch (const std::exception& e) {
