@@ -995,8 +995,7 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
   std::vector<std::string> views;
   if (constraint)
     views.push_back(ora ? "SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = "
-                        : "SELECT TABLE_NAME FROM " + SqlServerCatalogQualifier(DestConnection->Params()) +
-                              "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = ");
+                        : "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = ");
   if (ora && !FK) views.push_back("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = ");
   std::vector<std::string> spellings{I};
   if (ora && os::AsciiUpper(I) != I) spellings.push_back(os::AsciiUpper(I));
