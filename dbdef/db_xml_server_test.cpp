@@ -410,5 +410,69 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
     }();
 }
 
+// A foreign key over columns whose names cannot stand bare (a blank, a bracket, a leading digit)
+// is made with the tables, as the columns were: afterwards a row whose parent is missing is
+// refused. The controls: plain column names.
+TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
+  const auto field = [](const std::string& name, const std::string& attrs) {
+    const bool plain = name.find_first_of(" []") == std::string::npos && !(name[0] >= '0' && name[0] <= '9');
+    return plain ? "<" + name + attrs + "/>" : "<_NAMED name=\"" + name + "\"" + attrs + "/>";
+  };
+  const struct {
+    const char* column;  // the child's column the key is over
+    const char* parent_key;  // the parent's key column
+  } rows[] = {
+      {"PID", "ID"},  // control
+      {"P ID", "ID"},
+      {"P]ID", "ID"},
+      {"1PID", "ID"},
+      {"PID", "I D"},
+  };
+  const struct {
+    const char* driver;
+    const char* fixture;
+    dac::NameQuote quote;
+  } servers[] = {
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", dac::NameQuote::kBrackets},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + r.column + " -> " + r.parent_key);
+      const std::string def =
+          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>") +
+          "<P><FIELDS>" + field(r.parent_key, " dataType=\"3\" notnull=\"1\"") + "</FIELDS><INDEXES><PK_P fields=\"" +
+          r.parent_key + "\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></P>" +
+          "<C><FIELDS><ID dataType=\"3\" notnull=\"1\"/>" + field(r.column, " dataType=\"3\"") +
+          "</FIELDS><INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><FK_C_P "
+          "pkey_table_name=\"P\" column_name=\"" + r.column + "\" pkey_column_name=\"" + r.parent_key +
+          "\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></C></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      TDB_XML x(&conn, {}, "DATA");
+      std::vector<std::string> log;
+      x.LogMemo = &log;
+      ASSERT_TRUE(x.LoadXML(def, true));
+      TTableName names;
+      x.TableNames(&names);
+      for (const auto& e : names) {
+        TFKMemTab* tab = nullptr;
+        ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
+      }
+      for (const auto& e : names) ASSERT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0) << (log.empty() ? "" : log.back());
+      const std::string column = dac::QuoteSqlName(r.column, s.quote), key = dac::QuoteSqlName(r.parent_key, s.quote);
+      conn.ExecSQL("INSERT INTO P (" + key + ") VALUES (1)");
+      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (1, 1)"));
+      EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (2, 99)"), std::exception)
+          << "no foreign key; statements:\n" << [&] {
+               std::string all;
+               for (const auto& st : server.Statements()) all += st + "\n";
+               return all;
+             }();
+    }();
+}
+
 }  // namespace
 }  // namespace lorvik
