@@ -474,5 +474,53 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
     }();
 }
 
+// A foreign key the server refuses (its parent is no table there) is passed over, and the table's
+// constraints after it are still made: afterwards a row the check refuses is refused. The control:
+// the refused key after the check.
+TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
+  const std::string refused = "<FK_C_X pkey_table_name=\"X\" column_name=\"PID\" pkey_column_name=\"ID\" constraint_type=\"R\"/>";
+  const std::string check = "<CK_C check=\"PID &lt; 50\" constraint_type=\"C\"/>";
+  const struct {
+    const char* label;
+    std::string constraints;
+  } rows[] = {
+      {"check first", check + refused},  // control
+      {"refused key first", refused + check},
+  };
+  const struct {
+    const char* driver;
+    const char* fixture;
+  } servers[] = {
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n"},
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + r.label);
+      const std::string def =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><C><FIELDS><ID dataType=\"3\" "
+          "notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/>"
+          "</INDEXES><CONSTRAINTS>" + r.constraints + "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      TDB_XML x(&conn, {}, "DATA");
+      std::vector<std::string> log;
+      x.LogMemo = &log;
+      ASSERT_TRUE(x.LoadXML(def, true));
+      TFKMemTab* tab = nullptr;
+      ASSERT_EQ(x.LoadTable("C", tab, true, true, true), 0) << (log.empty() ? "" : log.front());
+      ASSERT_EQ(x.DoFKList("C", true, nullptr), 0) << (log.empty() ? "" : log.back());
+      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
+      EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
+          << "no check; statements:\n" << [&] {
+               std::string all;
+               for (const auto& st : server.Statements()) all += st + "\n";
+               return all;
+             }();
+    }();
+}
+
 }  // namespace
 }  // namespace lorvik
