@@ -522,5 +522,42 @@ TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
     }();
 }
 
+// A table the file names in lower or mixed case, under its element or a stand-in's name, is made:
+// the reader lists it in upper case and must find it again. The controls: upper-case names.
+TEST(DefinitionNames, TableNamedInLowerCaseIsMade) {
+  const struct {
+    const char* element;  // the table's element as the file holds it
+    const char* made;     // the table the server then holds, quoted
+  } rows[] = {
+      {"<KUNDE>", "[KUNDE]"},  // control
+      {"<Kunde>", "[KUNDE]"},
+      {"<_NAMED name=\"KUNDE 1\">", "[KUNDE 1]"},  // control
+      {"<_NAMED name=\"Kunde 1\">", "[Kunde 1]"},
+  };
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(r.element);
+    const std::string tag = std::string(r.element).substr(1, std::string(r.element).find_first_of(" >") - 1);
+    const std::string def = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>") +
+                            r.element + "<FIELDS><ID dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES/><CONSTRAINTS/><ROWS/></" +
+                            tag + "></TABLES></DB>";
+    dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
+    server.Install();
+    dac::Connection conn("DriverID=MSSQL");
+    conn.Open();
+    TDB_XML x(&conn, {}, "DATA");
+    std::vector<std::string> log;
+    x.LogMemo = &log;
+    ASSERT_TRUE(x.LoadXML(def, true));
+    TTableName names;
+    x.TableNames(&names);
+    ASSERT_EQ(names.Count(), 1);
+    for (const auto& e : names) {
+      TFKMemTab* tab = nullptr;
+      ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
+    }
+    EXPECT_NO_THROW(conn.ExecSQL(std::string("INSERT INTO ") + r.made + " (ID) VALUES (1)")) << "the table was not made";
+  }();
+}
+
 }  // namespace
 }  // namespace lorvik
