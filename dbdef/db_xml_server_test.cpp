@@ -559,5 +559,53 @@ TEST(DefinitionNames, TableNamedInLowerCaseIsMade) {
   }();
 }
 
+// The definition's constraints made a second time over the tables the first run made (a
+// creation into a database that holds them): what is there is no error. The control: a foreign
+// key, which the run finds among the table's keys.
+TEST(DefinitionNames, ConstraintsAlreadyThereAreNoError) {
+  const struct {
+    const char* label;
+    const char* constraint;
+  } rows[] = {
+      {"foreign key", "<FK_C_P pkey_table_name=\"P\" column_name=\"PID\" pkey_column_name=\"ID\" constraint_type=\"R\"/>"},  // control
+      {"check", "<CK_C check=\"PID &lt; 50\" constraint_type=\"C\"/>"},
+  };
+  const struct {
+    const char* driver;
+    const char* fixture;
+  } servers[] = {
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n"},
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + r.label);
+      const std::string def = std::string(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><ID dataType=\"3\" "
+          "notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/>"
+          "<ROWS/></P><C><FIELDS><ID dataType=\"3\" notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C "
+          "fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS>") + r.constraint +
+          "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TDB_XML x(&conn, {}, "DATA");
+        std::vector<std::string> log;
+        x.LogMemo = &log;
+        ASSERT_TRUE(x.LoadXML(def, true));
+        TTableName names;
+        x.TableNames(&names);
+        for (const auto& e : names) {
+          TFKMemTab* tab = nullptr;
+          ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
+        }
+        for (const auto& e : names) EXPECT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0) << (log.empty() ? "" : log.back());
+      }
+    }();
+}
+
 }  // namespace
 }  // namespace lorvik
