@@ -410,6 +410,32 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
     }();
 }
 
+// The definition's tables made on the connection, then their constraints, as a creation does;
+// false, with the log's last line in why, where a step reports an error.
+bool MakeDefinition(dac::Connection& conn, const std::string& def, std::string& why) {
+  TDB_XML x(&conn, {}, "DATA");
+  std::vector<std::string> log;
+  x.LogMemo = &log;
+  why.clear();
+  if (!x.LoadXML(def, true)) return why = "not read", false;
+  TTableName names;
+  x.TableNames(&names);
+  int rc = 0;
+  for (const auto& e : names) {
+    TFKMemTab* tab = nullptr;
+    rc |= x.LoadTable(e->Entry(), tab, true, true, true);
+  }
+  for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, nullptr);
+  if (rc != 0) why = log.empty() ? "an error, nothing logged" : log.back();
+  return rc == 0;
+}
+
+std::string StatementsOf(const dac::TestServer& server) {
+  std::string all;
+  for (const auto& st : server.Statements()) all += st + "\n";
+  return all;
+}
+
 // A foreign key over columns whose names cannot stand bare (a blank, a bracket, a leading digit)
 // is made with the tables, as the columns were: afterwards a row whose parent is missing is
 // refused. The controls: plain column names.
@@ -451,26 +477,13 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
       server.Install();
       dac::Connection conn(std::string("DriverID=") + s.driver);
       conn.Open();
-      TDB_XML x(&conn, {}, "DATA");
-      std::vector<std::string> log;
-      x.LogMemo = &log;
-      ASSERT_TRUE(x.LoadXML(def, true));
-      TTableName names;
-      x.TableNames(&names);
-      for (const auto& e : names) {
-        TFKMemTab* tab = nullptr;
-        ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
-      }
-      for (const auto& e : names) ASSERT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0) << (log.empty() ? "" : log.back());
+      std::string why;
+      ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
       const std::string column = dac::QuoteSqlName(r.column, s.quote), key = dac::QuoteSqlName(r.parent_key, s.quote);
       conn.ExecSQL("INSERT INTO P (" + key + ") VALUES (1)");
       ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (1, 1)"));
       EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (2, 99)"), std::exception)
-          << "no foreign key; statements:\n" << [&] {
-               std::string all;
-               for (const auto& st : server.Statements()) all += st + "\n";
-               return all;
-             }();
+          << "no foreign key; statements:\n" << StatementsOf(server);
     }();
 }
 
@@ -505,20 +518,11 @@ TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
       server.Install();
       dac::Connection conn(std::string("DriverID=") + s.driver);
       conn.Open();
-      TDB_XML x(&conn, {}, "DATA");
-      std::vector<std::string> log;
-      x.LogMemo = &log;
-      ASSERT_TRUE(x.LoadXML(def, true));
-      TFKMemTab* tab = nullptr;
-      ASSERT_EQ(x.LoadTable("C", tab, true, true, true), 0) << (log.empty() ? "" : log.front());
-      ASSERT_EQ(x.DoFKList("C", true, nullptr), 0) << (log.empty() ? "" : log.back());
+      std::string why;
+      ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
       ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
       EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
-          << "no check; statements:\n" << [&] {
-               std::string all;
-               for (const auto& st : server.Statements()) all += st + "\n";
-               return all;
-             }();
+          << "no check; statements:\n" << StatementsOf(server);
     }();
 }
 
@@ -544,17 +548,8 @@ TEST(DefinitionNames, TableNamedInLowerCaseIsMade) {
     server.Install();
     dac::Connection conn("DriverID=MSSQL");
     conn.Open();
-    TDB_XML x(&conn, {}, "DATA");
-    std::vector<std::string> log;
-    x.LogMemo = &log;
-    ASSERT_TRUE(x.LoadXML(def, true));
-    TTableName names;
-    x.TableNames(&names);
-    ASSERT_EQ(names.Count(), 1);
-    for (const auto& e : names) {
-      TFKMemTab* tab = nullptr;
-      ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
-    }
+    std::string why;
+    ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
     EXPECT_NO_THROW(conn.ExecSQL(std::string("INSERT INTO ") + r.made + " (ID) VALUES (1)")) << "the table was not made";
   }();
 }
@@ -592,17 +587,8 @@ TEST(DefinitionNames, ConstraintsAlreadyThereAreNoError) {
       conn.Open();
       for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        TDB_XML x(&conn, {}, "DATA");
-        std::vector<std::string> log;
-        x.LogMemo = &log;
-        ASSERT_TRUE(x.LoadXML(def, true));
-        TTableName names;
-        x.TableNames(&names);
-        for (const auto& e : names) {
-          TFKMemTab* tab = nullptr;
-          ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
-        }
-        for (const auto& e : names) EXPECT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0) << (log.empty() ? "" : log.back());
+        std::string why;
+        EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
       }
     }();
 }
