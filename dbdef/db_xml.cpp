@@ -33,6 +33,9 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
+// The name TableNames lists a table element under; FindTable finds an element by it.
+std::string ListedTableName(std::string_view name) { return os::AsciiUpper(name); }
+
 // Parts of a ";"-separated list, trimmed, empty parts skipped.
 [[nodiscard]] std::vector<std::string> SplitList(std::string_view list) {
   std::vector<std::string> out;
@@ -129,7 +132,13 @@ std::string TDB_XML::QuoteName(const std::string& name) const {
 pugi::xml_node TDB_XML::Root() const { return XmlDoc.document_element(); }
 
 pugi::xml_node TDB_XML::FindTable(const std::string& TableName) const {
-  return DefinitionChild(Root().child("TABLES"), TableName);
+  const pugi::xml_node tables = Root().child("TABLES");
+  if (pugi::xml_node exact = DefinitionChild(tables, TableName)) return exact;
+  // A table the file names in lower or mixed case, asked for as listed.
+  const std::string listed = ListedTableName(TableName);
+  for (pugi::xml_node t : tables.children())
+    if (t.type() == pugi::node_element && ListedTableName(DefinitionName(t)) == listed) return t;
+  return {};
 }
 
 // --- loading ------------------------------------------------------------------------------
@@ -276,7 +285,7 @@ void TDB_XML::TableNames(TTableName* Sl) const {
   pugi::xml_node first = root.first_child();
   pugi::xml_node tables = std::strcmp(first.name(), "TABLES") == 0 ? first.first_child() : first;
   for (pugi::xml_node t = tables; t; t = t.next_sibling())
-    if (t.type() == pugi::node_element) Sl->Add(os::AsciiUpper(DefinitionName(t)), "TABLE");
+    if (t.type() == pugi::node_element) Sl->Add(ListedTableName(DefinitionName(t)), "TABLE");
 }
 
 bool TDB_XML::OracleTakesLongNames(uint64_t ServerVersion) {
@@ -353,7 +362,16 @@ void TDB_XML::MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& 
   if (forwrite) ReadLiveTable(Tab, *MTab_);
 }
 
-bool TDB_XML::TableExists(const std::string& TableName) {
+int TDB_XML::MissingTable(const std::string& TableName, bool DoCreateIfNotExist) {
+  // Reading asks about tables the definition may not hold; a creation was asked to make it.
+  if (!DoCreateIfNotExist) return 0;
+  Log("Error at : " + TableName + kCrLf + "The definition holds no table of that name");
+  return -1;
+}
+
+bool TDB_XML::TableExists(const std::string& TableName) { return !HeldTableName(TableName).empty(); }
+
+std::string TDB_XML::HeldTableName(const std::string& TableName) {
   // The one name: a driver that can look a single table up does; the others list the tables
   // the name matches as a pattern.
   dac::MetaInfoRequest req;
@@ -364,8 +382,28 @@ bool TDB_XML::TableExists(const std::string& TableName) {
   const auto tables = FDConnection->GetMetaInfo(req);
   const int col = tables->FindFieldIndex("TABLE_NAME");
   for (const auto& row : tables->AllRows())
-    if (os::EqualsNoCase(row[static_cast<size_t>(col)].AsString(), TableName)) return true;
-  return false;
+    if (os::EqualsNoCase(row[static_cast<size_t>(col)].AsString(), TableName)) return row[static_cast<size_t>(col)].AsString();
+  return {};
+}
+
+std::vector<std::string> TDB_XML::LiveCheckNames(const std::string& HeldTable) {
+  std::string sql;
+  switch (DialectOf(DatabaseSystem()).index_ddl) {
+    case TIndexDdl::kTransactSql:
+      sql = "SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'CHECK' AND TABLE_NAME = ";
+      break;
+    case TIndexDdl::kOracle:
+      sql = "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'C' AND TABLE_NAME = ";
+      break;
+    default:
+      return {};
+  }
+  dac::Query q(FDConnection);
+  q.SetSQL(sql + dac::SqlStringLiteral(HeldTable));
+  q.Open();
+  std::vector<std::string> names;
+  for (const auto& r : q.VisibleRows()) names.push_back(r[0].AsString());
+  return names;
 }
 
 int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCreateIfNotExist,
@@ -375,7 +413,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
     return 0;
   }
   pugi::xml_node table = FindTable(TableName);
-  if (!table) return 0;
+  if (!table) return MissingTable(TableName, DoCreateIfNotExist);
   if (TabLabel) TabLabel(DefinitionName(table));
   MakeTabAdapter(TableName, false, MTab, {});
   TFKMemTab& tab = *MTab_;
@@ -670,7 +708,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
 
 int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std::vector<std::string>* script) {
   pugi::xml_node table = FindTable(TableName);
-  if (!table) return 0;
+  if (!table) return MissingTable(TableName, DoCreateIfNotExist);
   if (TabLabel) TabLabel(DefinitionName(table));
   TFKMemTab* tab = nullptr;
   MakeTabAdapter(TableName, false, tab, {});
@@ -698,9 +736,16 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
   if (!DoCreateIfNotExist || tab->FKList.empty()) return 0;
   std::string first, second;
   const TFKItem* current = nullptr;
+  int result = 0;
   try {
-    if (!TableExists(TableName)) return 0;
-    std::vector<std::string> existing;
+    const std::string held = HeldTableName(TableName);
+    if (held.empty()) return 0;
+    std::vector<std::string> existing, checks;
+    try {
+      checks = LiveCheckNames(held);
+    } catch (const dac::DacError&) {
+      NotifyHandledException();  // checks not known are added, and a refusal reported, as before
+    }
     dac::MetaInfoRequest req;
     req.kind = dac::mkForeignKeys;
     req.base_object = TableName;
@@ -740,11 +785,22 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
                 SqlColumnList(item.PKEY_COLUMN_NAME) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;
-      bool present = std::any_of(existing.begin(), existing.end(),
-                                 [&](const std::string& n) { return os::EqualsNoCase(n, name); });
+      const auto named = [&](const std::vector<std::string>& names) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return os::EqualsNoCase(n, name); });
+      };
+      // A check already on the table is there as a foreign key is (a second creation).
+      const bool present = named(existing) || (item.CONSTRAINT_TYPE == "C" && named(checks));
       if (!present) {
-        FDConnection->ExecSQL(first);
-        if (!second.empty()) FDConnection->ExecSQL(second);
+        // One refused object leaves the table's others to be made.
+        try {
+          FDConnection->ExecSQL(first);
+          if (!second.empty()) FDConnection->ExecSQL(second);
+        } catch (const std::exception& e) {
+          NotifyHandledException();
+          if (item.CONSTRAINT_TYPE == "R") continue;  // a failing foreign key is passed over
+          Log(std::string("Error at : ") + first + kCrLf + second + kCrLf + e.what() + kCrLf + ExceptionClass(e));
+          result = -1;
+        }
       } else if (script) {
         script->push_back(item.CONSTRAINT_TYPE == "T" ? first + kCrLf + "/" : first);
         if (!second.empty()) script->push_back(second);
@@ -756,7 +812,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     Log(std::string("Error at : ") + first + kCrLf + second + kCrLf + e.what() + kCrLf + ExceptionClass(e));
     return -1;
   }
-  return 0;
+  return result;
 }
 
 // --- procedures and sequences -------------------------------------------------------------

@@ -214,7 +214,13 @@ class TDB_XML {
   void Log(const std::string& text);
   void MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& MTab, const std::string& where);
   void ResetSchemaTables();
+  // LoadTable's and DoFKList's result for a table the definition does not hold.
+  [[nodiscard]] int MissingTable(const std::string& TableName, bool DoCreateIfNotExist);
   [[nodiscard]] bool TableExists(const std::string& TableName);
+  // The table's name as the catalog lists it; empty when the database has no such table.
+  [[nodiscard]] std::string HeldTableName(const std::string& TableName);
+  // The names of the checks on the table (named as held); none where they are not asked.
+  [[nodiscard]] std::vector<std::string> LiveCheckNames(const std::string& HeldTable);
   [[nodiscard]] bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);
   // Creates the table when missing and, when it was created, inserts its rows; false when it
   // was not created here.
