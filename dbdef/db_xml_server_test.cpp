@@ -594,5 +594,78 @@ TEST(DefinitionNames, ConstraintsAlreadyThereAreNoError) {
     }();
 }
 
+// A check the server refuses (over a column the table lacks) is reported and the result says so,
+// while the table's later check is still made. The control: both checks valid.
+TEST(DefinitionNames, RefusedCheckIsReportedAndTheNextIsMade) {
+  const std::string later = "<CK_C2 check=\"PID &lt; 50\" constraint_type=\"C\"/>";
+  const struct {
+    const char* label;
+    std::string first;
+    bool made;
+  } rows[] = {
+      {"valid check", "<CK_C1 check=\"PID &gt; 0\" constraint_type=\"C\"/>", true},  // control
+      {"refused check", "<CK_C1 check=\"NOPE &gt; 0\" constraint_type=\"C\"/>", false},
+  };
+  const struct {
+    const char* driver;
+    const char* fixture;
+  } servers[] = {
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n"},
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + r.label);
+      const std::string def =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><C><FIELDS><ID dataType=\"3\" "
+          "notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/>"
+          "</INDEXES><CONSTRAINTS>" + r.first + later + "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      std::string why;
+      EXPECT_EQ(MakeDefinition(conn, def, why), r.made) << why;
+      if (!r.made) {
+        EXPECT_EQ(why.rfind("Error at : ALTER TABLE C ADD CONSTRAINT CK_C1 CHECK(NOPE > 0)", 0), 0u) << why;
+      }
+      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
+      EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
+          << "no later check; statements:\n" << StatementsOf(server);
+    }();
+}
+
+// A table asked to be made that the definition does not hold is an error, logged; reading it
+// is not. The control: the table the definition holds.
+TEST(DefinitionNames, TableTheDefinitionLacksIsAnErrorToMake) {
+  const struct {
+    const char* table;
+    bool create;
+    int result;
+  } rows[] = {
+      {"KUNDE", true, 0},  // control
+      {"LIEFERANT", true, -1},
+      {"LIEFERANT", false, 0},
+  };
+  const std::string def =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><KUNDE><FIELDS><ID dataType=\"3\" "
+      "notnull=\"1\"/></FIELDS><INDEXES/><CONSTRAINTS/><ROWS/></KUNDE></TABLES></DB>";
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(std::string(r.table) + (r.create ? " made" : " read"));
+    dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
+    server.Install();
+    dac::Connection conn("DriverID=MSSQL");
+    conn.Open();
+    TDB_XML x(&conn, {}, "DATA");
+    std::vector<std::string> log;
+    x.LogMemo = &log;
+    ASSERT_TRUE(x.LoadXML(def, true));
+    TFKMemTab* tab = nullptr;
+    EXPECT_EQ(x.LoadTable(r.table, tab, r.create, true, true), r.result);
+    EXPECT_EQ(x.DoFKList(r.table, r.create, nullptr), r.result);
+    EXPECT_EQ(log.empty(), r.result == 0) << (log.empty() ? "" : log.back());
+  }();
+}
+
 }  // namespace
 }  // namespace lorvik
