@@ -164,7 +164,8 @@ TEST(DbXmlEmbedded, ExistingTableGetsNoRowsAndNoSecondCreation) {
   EXPECT_EQ(tab->Definition.fields.size(), 7u);  // the definition's shape is still loaded
 }
 
-TEST(DbXmlEmbedded, NameNotInUpperCaseIsListedButNotCreated) {
+// Listed in upper case, and found again by that name: the table is made as listed.
+TEST(DbXmlEmbedded, NameNotInUpperCaseIsListedAndCreated) {
   TempDb db;
   auto conn = db.Open();
   TDB_XML x(conn.get(), {}, "CACHE");
@@ -179,7 +180,7 @@ TEST(DbXmlEmbedded, NameNotInUpperCaseIsListedButNotCreated) {
   TFKMemTab* tab = nullptr;
   EXPECT_EQ(x.LoadTable(names[0].Entry(), tab, true, false, true), 0);
   EXPECT_EQ(x.DoFKList(names[0].Entry(), true, nullptr), 0);
-  EXPECT_TRUE(conn->GetTableNames().empty());
+  EXPECT_EQ(conn->GetTableNames(), (std::vector<std::string>{"LOWER"}));
 }
 
 TEST(DbXmlEmbedded, BrokenDefinitionIsReportedNotSkipped) {
