@@ -1052,6 +1052,34 @@ TEST(ScriptColumnTypes, APrimaryKeyUnderTheNameOfAnotherObjectGivesWay) {
     }
 }
 
+// A plain index of the definition's name over its columns in another order is a drift: the
+// order is what the index serves. The control: the same order.
+TEST(ScriptColumnTypes, APlainIndexOverItsColumnsInAnotherOrderIsADrift) {
+  struct Row {
+    const char* server;
+    bool drift;
+  };
+  const Row rows[] = {
+      {"CREATE INDEX IX_T_AB ON T (B_COL, A_COL)", true},
+      {"CREATE INDEX IX_T_AB ON T (A_COL, B_COL)", false},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+                         "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><IX_T_AB fields=\"A_COL;B_COL\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n" +
+                          std::string(r.server)),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      EXPECT_EQ(run.compared_before != 0, r.drift) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
