@@ -179,8 +179,8 @@ class TDB_Copy {
   // empty when it can. Empty gets the count of empty texts the change makes NULL (SQL Server).
   [[nodiscard]] std::string TextsNotConverting(const std::string& TableName, const std::string& Column,
                                                const std::string& Type, bool NotNull, size_t& Empty);
-  // The columns of an index or foreign key (each with the column it references) as NameKeys in
-  // one order: two lists are the same key whatever order a catalog gives them in.
+  // The columns of an index (in its order) or foreign key (each with the column it references, in
+  // one order whatever order a catalog gives the pairs in) as NameKeys.
   [[nodiscard]] std::vector<std::string> KeyColumnSet(dac::Connection* Conn, const std::string& TableName,
                                                       const std::string& Schema, bool FK, const std::string& Name,
                                                       bool Source);

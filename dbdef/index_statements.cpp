@@ -928,7 +928,9 @@ std::vector<std::string> TDB_Copy::KeyColumnSet(dac::Connection* Conn, const std
   std::vector<std::string> out;
   for (size_t k = 0; k < cols.size(); ++k)
     out.push_back(NameKey(cols[k]) + (k < referenced.size() ? " > " + NameKey(referenced[k]) : std::string()));
-  std::sort(out.begin(), out.end());
+  // An index's order is what it serves (the order of a unique constraint is its index's); a
+  // foreign key's pairs are one key in any order.
+  if (FK) std::sort(out.begin(), out.end());
   return out;
 }
 

@@ -1052,31 +1052,43 @@ TEST(ScriptColumnTypes, APrimaryKeyUnderTheNameOfAnotherObjectGivesWay) {
     }
 }
 
-// A plain index of the definition's name over its columns in another order is a drift: the
-// order is what the index serves. The control: the same order.
-TEST(ScriptColumnTypes, APlainIndexOverItsColumnsInAnotherOrderIsADrift) {
+// An index of the definition's name over its columns in another order is a drift: the order is
+// what the index serves, and a unique constraint's is its index's. A primary key's is not judged
+// (catalogs list a key's columns in either order). Controls: the same order.
+TEST(ScriptColumnTypes, AnIndexOverItsColumnsInAnotherOrderIsADrift) {
   struct Row {
-    const char* server;
+    const char* definition;  // T's indexes beside its key
+    const char* server;      // what T holds beside its columns
     bool drift;
   };
+  const char* const key = "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>";
+  const std::string plain = std::string(key) + "<IX_T_AB fields=\"A_COL;B_COL\"/>";
+  const std::string unique = std::string(key) + "<U_T_AB fields=\"A_COL;B_COL\" unique=\"1\"/>";
   const Row rows[] = {
-      {"CREATE INDEX IX_T_AB ON T (B_COL, A_COL)", true},
-      {"CREATE INDEX IX_T_AB ON T (A_COL, B_COL)", false},  // control
+      {plain.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_T_AB ON T (B_COL, A_COL", true},
+      {plain.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_T_AB ON T (A_COL, B_COL", false},
+      {unique.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX U_T_AB ON T (B_COL, A_COL", true},
+      {unique.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX U_T_AB ON T (A_COL, B_COL", false},
+      {unique.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_AB UNIQUE (B_COL, A_COL)", true},
+      {unique.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_AB UNIQUE (A_COL, B_COL)", false},
+      {"<PK_T fields=\"A_COL;K\" unique=\"1\" primary=\"1\"/>", ", CONSTRAINT PK_T PRIMARY KEY (K, A_COL)", false},
+      {"<PK_T fields=\"A_COL;K\" unique=\"1\" primary=\"1\"/>", ", CONSTRAINT PK_T PRIMARY KEY (K, B_COL)", true},
   };
   for (const Server& s : kServers)
     for (const Row& r : rows) {
-      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      SCOPED_TRACE(ServerName(s) + " " + r.definition + " " + r.server);
       const std::string def =
-          Tables(TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
-                         "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><IX_T_AB fields=\"A_COL;B_COL\"/>"));
+          Tables(TableOf("T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL", true), r.definition));
       const Outcome run = WriteAndRun(
           s, def,
-          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n" +
-                          std::string(r.server)),
-          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL, B_COL INT NOT NULL" + std::string(r.server) +
+                          ")"),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)", "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"});
       EXPECT_EQ(run.compared_before != 0, r.drift) << run.text;
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+      EXPECT_EQ(run.value, "1") << run.text;
     }
 }
 
