@@ -989,22 +989,20 @@ bool TDB_Copy::OracleKeepsAsPrimaryKey(const std::string& T, const std::string& 
 
 std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string& I, bool FK, bool Primary,
                                         bool Uniqueness) {
-  const TIndexDdl ddl = DialectOf(Dest_DB_Type).index_ddl;
-  const bool ora = ddl == TIndexDdl::kOracle;
-  if (!ora && ddl != TIndexDdl::kTransactSql) return {};
-  // SQL Server's plain and unique indexes are named per table.
-  const bool constraint = FK || Primary || (Uniqueness && (ora || IsTableConstraint(I, T)));
-  std::vector<std::string> views;
-  if (constraint)
-    views.push_back(ora ? "SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = "
-                        : "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = ");
-  if (ora && !FK) views.push_back("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = ");
+  const TDBDialect& d = DialectOf(Dest_DB_Type);
+  if (!d.name_holders_sql) return {};
+  const bool indexesWide = !d.name_holders_sql(I, true).empty();
+  // Where index names are per table, a unique index counts only when it is a constraint.
+  const bool constraint = FK || Primary || (Uniqueness && (indexesWide || IsTableConstraint(I, T)));
+  std::vector<bool> kinds;  // whether each read is of indexes
+  if (constraint) kinds.push_back(false);
+  if (indexesWide && !FK) kinds.push_back(true);
   std::vector<std::string> spellings{I};
-  if (ora && os::AsciiUpper(I) != I) spellings.push_back(os::AsciiUpper(I));
-  for (const std::string& view : views)
+  if (d.folds_bare_names_upper && os::AsciiUpper(I) != I) spellings.push_back(os::AsciiUpper(I));
+  for (const bool index : kinds)
     for (const std::string& n : spellings) {
       dac::Query q(DestConnection);
-      q.SetSQL(view + dac::SqlStringLiteral(n));
+      q.SetSQL(d.name_holders_sql(n, index));
       q.Open();
       for (; !q.Eof(); q.Next()) {
         const std::string holder = TextOf(q, "TABLE_NAME");
