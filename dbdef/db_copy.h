@@ -558,8 +558,14 @@ class TDB_Copy {
   // of Columns is one.
   [[nodiscard]] std::string NoIndexComment(const std::string& TableName, const std::string& IndexName,
                                            const std::vector<std::string>& Columns, bool FK, bool Primary) const;
+  // A key over Columns of TableName the script leaves unmade: where the server holds no key over
+  // them either, foreign keys to them cannot be made (1776, ORA-02270).
+  void NoteKeyLeft(const std::string& TableName, const std::vector<std::string>& Columns);
+  [[nodiscard]] std::string KeyLeftEntry(const std::string& TableName, const std::vector<std::string>& Columns) const;
+  std::vector<std::string> keys_left_;
   // The comment that stands for a foreign key one of whose ends is left as it is while the other
-  // gets another type (the servers join no such pair: 1778, ORA-02267); empty when none is.
+  // gets another type (the servers join no such pair: 1778, ORA-02267), or that references a key
+  // the script leaves unmade; empty when none is.
   [[nodiscard]] std::string LeftEndForeignKeyComment(const std::string& TableName, const std::string& KeyName,
                                                      const std::vector<std::string>& Columns,
                                                      const std::string& RefTable, const std::string& RefColumns) const;

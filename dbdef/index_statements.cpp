@@ -227,6 +227,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     if (!FK && Primary && !NewTab) {
       if (const std::string why = KeyNullsLeft(T, cols); !why.empty()) {
         CreateScript.push_back("-- Key " + name + " on " + T + " is not made: " + why);
+        NoteKeyLeft(T, cols);
         return 0;
       }
     }
@@ -255,6 +256,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
       if (const std::string holder = NameHeldElsewhere(T, name, FK, Primary, Uniqueness); !holder.empty()) {
         CreateScript.push_back(std::string("-- ") + (FK ? "Foreign key " : Primary ? "Key " : "Index ") + name + " on " +
                                T + " is not made: table " + holder + " holds the name");
+        if (!FK && (Primary || Uniqueness)) NoteKeyLeft(T, cols);
         return 0;
       }
     if (DropSameColumnIndexes(T, name, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
@@ -263,6 +265,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     if (!FK && !NewTab && (Primary || Uniqueness) && CheckDuplicate(T, cols, CreateScript)) {
       CreateScript.push_back(std::string("-- ") + (Primary ? "Key " : "Index ") + name + " on " + T +
                              " is not made: rows hold one value of (" + colText + ") more than once");
+      NoteKeyLeft(T, cols);
       return 0;
     }
     if (!FK && !Primary && Uniqueness && OracleKeepsAsPrimaryKey(T, name, cols)) {
@@ -331,10 +334,35 @@ namespace {
 
 }  // namespace
 
+std::string TDB_Copy::KeyLeftEntry(const std::string& T, const std::vector<std::string>& Columns) const {
+  std::vector<std::string> keys;
+  for (const std::string& c : Columns) keys.push_back(NameKey(c));
+  std::sort(keys.begin(), keys.end());
+  return NameKey(T) + " (" + Join(keys, ",") + ")";
+}
+
+void TDB_Copy::NoteKeyLeft(const std::string& T, const std::vector<std::string>& Columns) {
+  const std::string entry = KeyLeftEntry(T, Columns);
+  try {
+    // A key the server holds over the columns (under another name) still serves a foreign key.
+    for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false))
+      if ((I.type >= dac::ikUnique || IsPrimaryKeyIndex(I.name, T, false)) &&
+          KeyLeftEntry(T, ReadIndexColumns(*this, DestConnection, T, DestSchema, false, I.name, false)) == entry)
+        return;
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();  // a table the script makes holds no key yet
+  }
+  if (!HasLine(keys_left_, entry)) keys_left_.push_back(entry);
+}
+
 std::string TDB_Copy::LeftEndForeignKeyComment(const std::string& T, const std::string& I,
                                                const std::vector<std::string>& Columns, const std::string& RefTable,
                                                const std::string& RefColumns) const {
   const std::vector<std::string> refs = ReferencedColumns(RefColumns);
+  if (HasLine(keys_left_, KeyLeftEntry(RefTable, refs)))
+    return "-- Foreign key " + I + " on " + T + " is not made: the script leaves " + RefTable + " without a key over (" +
+           Join(Upper(refs), ",") + ")";
   // Oracle joins texts or numbers of any length; SQL Server wants the same length too (1753).
   const bool ora = DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle;
   auto joined = [&](std::string type) {
