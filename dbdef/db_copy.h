@@ -563,6 +563,9 @@ class TDB_Copy {
   void NoteKeyLeft(const std::string& TableName, const std::vector<std::string>& Columns);
   [[nodiscard]] std::string KeyLeftEntry(const std::string& TableName, const std::vector<std::string>& Columns) const;
   std::vector<std::string> keys_left_;
+  // Foreign keys (table, name) the script drops with a key of another kind under a name of the
+  // definition's: made again after every key where the definition holds them.
+  std::vector<std::pair<std::string, std::string>> fks_again_;
   // The comment that stands for a foreign key one of whose ends is left as it is while the other
   // gets another type (the servers join no such pair: 1778, ORA-02267), or that references a key
   // the script leaves unmade; empty when none is.

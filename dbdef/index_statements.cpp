@@ -777,8 +777,10 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, !FK, {}, false)) {
     if (NameKey(d.name) != NameKey(Name)) continue;
     if (FK)
-      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name))
+      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name)) {
         dropConstraint(r.table, r.name, true);
+        fks_again_.emplace_back(r.table, r.name);
+      }
     dropConstraint(T, d.name, !FK);
   }
   return answer;

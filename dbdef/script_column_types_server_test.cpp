@@ -1183,12 +1183,23 @@ TEST(ScriptColumnTypes, AForeignKeyToAKeyLeftUnmadeIsLeftToo) {
 
 // A unique constraint under the name of the definition's foreign key goes, and the foreign keys
 // to it with it; those the definition holds are made again in the same run, over the key the
-// definition gives those columns. The control: the constraint under its own name.
+// definition gives those columns. SQL Server takes a second unique key over one column list
+// (Oracle: ORA-02261). The control: the constraint under its own name.
 TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
-  const char* const servers[] = {"FK_T_P", "U_T_B"};  // the name of T's unique constraint over B_COL
+  struct Row {
+    bool mssql_only;
+    const char* server;  // T's constraints beside its key
+  };
+  const Row rows[] = {
+      {false, "CONSTRAINT FK_T_P UNIQUE (B_COL)"},
+      {true, "CONSTRAINT FK_T_P UNIQUE (B_COL), CONSTRAINT U_T_B UNIQUE (B_COL)"},
+      {true, "CONSTRAINT U_T_B UNIQUE (B_COL), CONSTRAINT FK_T_P UNIQUE (B_COL)"},
+      {false, "CONSTRAINT U_T_B UNIQUE (B_COL), CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)"},  // control
+  };
   for (const Server& s : kServers)
-    for (const std::string name : servers) {
-      SCOPED_TRACE(ServerName(s) + " " + name);
+    for (const Row& r : rows) {
+      if (r.mssql_only && std::string(s.driver) == "Ora") continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.server);
       const std::string def = Tables(
           TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
           TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL", true),
@@ -1199,10 +1210,9 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
       const Outcome run = WriteAndRun(
           s, def,
           OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
-                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K), "
-                      "CONSTRAINT " + name + " UNIQUE (B_COL))\n" +
-                          (name == "U_T_B" ? "ALTER TABLE T ADD CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)\n"
-                                           : "") +
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K), " +
+                          std::string(r.server) +
+                          ")\n"
                           "CREATE TABLE R (K INT NOT NULL, T_B INT, CONSTRAINT PK_R PRIMARY KEY (K), "
                           "CONSTRAINT FK_R_T FOREIGN KEY (T_B) REFERENCES T (B_COL))"),
           {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)",

@@ -1194,6 +1194,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   columns_after_script_.clear();
   foreign_keys_made_.clear();
   keys_left_.clear();
+  fks_again_.clear();
   index_drops_.clear();
   indexes_made_.clear();
   table_objects_ = {};
@@ -1336,6 +1337,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
       RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     });
+    for (const auto& [T, F] : std::vector(fks_again_))  // making one may drop more
+      RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     force_index_statements_ = false;
     Script.push_back("");
     Script.insert(Script.end(), fkList.begin(), fkList.end());
