@@ -250,6 +250,17 @@ std::string OracleTableConstraint(std::string_view name, std::string_view table)
   return "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_NAME = " +
          dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + dac::SqlStringLiteral(table) + " order by CONSTRAINT_TYPE";
 }
+// Read unqualified: a database-qualified catalog read fails where the database is a file.
+std::string MSSQLNameHolders(std::string_view name, bool index) {
+  if (index) return {};  // index names are per table
+  return "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+         dac::SqlStringLiteral(name);
+}
+std::string OracleNameHolders(std::string_view name, bool index) {
+  return (index ? "SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = "
+                : "SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = ") +
+         dac::SqlStringLiteral(name);
+}
 
 // The names joined by `sep`, each followed by `suffix`.
 std::string JoinedNames(const std::vector<std::string>& names, std::string_view sep, std::string_view suffix) {
@@ -399,6 +410,7 @@ constexpr TDBDialect kAccess{
     .objects_in_schema = false,
     .procs_in_dictionary = false,
     .table_constraint_sql = nullptr,
+    .name_holders_sql = nullptr,
     .procedure_text_sql = nullptr,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = nullptr,
@@ -493,6 +505,7 @@ constexpr TDBDialect kMSSQL{
     .objects_in_schema = true,
     .procs_in_dictionary = false,
     .table_constraint_sql = MSSQLTableConstraint,
+    .name_holders_sql = MSSQLNameHolders,
     .procedure_text_sql = MSSQLProcedureText,
     .procedure_text_refuses_missing = true,
     .scalar_functions_sql = MSSQLScalarFunctions,
@@ -587,6 +600,7 @@ constexpr TDBDialect kOracle{
     .objects_in_schema = false,
     .procs_in_dictionary = true,
     .table_constraint_sql = OracleTableConstraint,
+    .name_holders_sql = OracleNameHolders,
     .procedure_text_sql = OracleProcedureText,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = OracleScalarFunctions,
@@ -682,6 +696,7 @@ constexpr TDBDialect kPostgres{
     .objects_in_schema = false,
     .procs_in_dictionary = false,
     .table_constraint_sql = nullptr,
+    .name_holders_sql = nullptr,
     .procedure_text_sql = nullptr,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = nullptr,
@@ -776,6 +791,7 @@ constexpr TDBDialect kUnknown{
     .objects_in_schema = false,
     .procs_in_dictionary = false,
     .table_constraint_sql = nullptr,
+    .name_holders_sql = nullptr,
     .procedure_text_sql = nullptr,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = nullptr,

@@ -179,8 +179,8 @@ class TDB_Copy {
   // empty when it can. Empty gets the count of empty texts the change makes NULL (SQL Server).
   [[nodiscard]] std::string TextsNotConverting(const std::string& TableName, const std::string& Column,
                                                const std::string& Type, bool NotNull, size_t& Empty);
-  // The columns of an index or foreign key (each with the column it references) as NameKeys in
-  // one order: two lists are the same key whatever order a catalog gives them in.
+  // The columns of an index (in its order) or foreign key (each with the column it references, in
+  // one order whatever order a catalog gives the pairs in) as NameKeys.
   [[nodiscard]] std::vector<std::string> KeyColumnSet(dac::Connection* Conn, const std::string& TableName,
                                                       const std::string& Schema, bool FK, const std::string& Name,
                                                       bool Source);
@@ -558,8 +558,17 @@ class TDB_Copy {
   // of Columns is one.
   [[nodiscard]] std::string NoIndexComment(const std::string& TableName, const std::string& IndexName,
                                            const std::vector<std::string>& Columns, bool FK, bool Primary) const;
+  // A key over Columns of TableName the script leaves unmade: where the server holds no key over
+  // them either, foreign keys to them cannot be made (1776, ORA-02270).
+  void NoteKeyLeft(const std::string& TableName, const std::vector<std::string>& Columns);
+  [[nodiscard]] std::string KeyLeftEntry(const std::string& TableName, const std::vector<std::string>& Columns) const;
+  std::vector<std::string> keys_left_;
+  // Foreign keys (table, name) the script drops with a key of another kind under a name of the
+  // definition's: made again after every key where the definition holds them.
+  std::vector<std::pair<std::string, std::string>> fks_again_;
   // The comment that stands for a foreign key one of whose ends is left as it is while the other
-  // gets another type (the servers join no such pair: 1778, ORA-02267); empty when none is.
+  // gets another type (the servers join no such pair: 1778, ORA-02267), or that references a key
+  // the script leaves unmade; empty when none is.
   [[nodiscard]] std::string LeftEndForeignKeyComment(const std::string& TableName, const std::string& KeyName,
                                                      const std::vector<std::string>& Columns,
                                                      const std::string& RefTable, const std::string& RefColumns) const;

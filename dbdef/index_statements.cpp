@@ -227,6 +227,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     if (!FK && Primary && !NewTab) {
       if (const std::string why = KeyNullsLeft(T, cols); !why.empty()) {
         CreateScript.push_back("-- Key " + name + " on " + T + " is not made: " + why);
+        NoteKeyLeft(T, cols);
         return 0;
       }
     }
@@ -255,6 +256,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
       if (const std::string holder = NameHeldElsewhere(T, name, FK, Primary, Uniqueness); !holder.empty()) {
         CreateScript.push_back(std::string("-- ") + (FK ? "Foreign key " : Primary ? "Key " : "Index ") + name + " on " +
                                T + " is not made: table " + holder + " holds the name");
+        if (!FK && (Primary || Uniqueness)) NoteKeyLeft(T, cols);
         return 0;
       }
     if (DropSameColumnIndexes(T, name, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
@@ -263,6 +265,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     if (!FK && !NewTab && (Primary || Uniqueness) && CheckDuplicate(T, cols, CreateScript)) {
       CreateScript.push_back(std::string("-- ") + (Primary ? "Key " : "Index ") + name + " on " + T +
                              " is not made: rows hold one value of (" + colText + ") more than once");
+      NoteKeyLeft(T, cols);
       return 0;
     }
     if (!FK && !Primary && Uniqueness && OracleKeepsAsPrimaryKey(T, name, cols)) {
@@ -331,10 +334,35 @@ namespace {
 
 }  // namespace
 
+std::string TDB_Copy::KeyLeftEntry(const std::string& T, const std::vector<std::string>& Columns) const {
+  std::vector<std::string> keys;
+  for (const std::string& c : Columns) keys.push_back(NameKey(c));
+  std::sort(keys.begin(), keys.end());
+  return NameKey(T) + " (" + Join(keys, ",") + ")";
+}
+
+void TDB_Copy::NoteKeyLeft(const std::string& T, const std::vector<std::string>& Columns) {
+  const std::string entry = KeyLeftEntry(T, Columns);
+  try {
+    // A key the server holds over the columns (under another name) still serves a foreign key.
+    for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false))
+      if ((I.type >= dac::ikUnique || IsPrimaryKeyIndex(I.name, T, false)) &&
+          KeyLeftEntry(T, ReadIndexColumns(*this, DestConnection, T, DestSchema, false, I.name, false)) == entry)
+        return;
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();  // a table the script makes holds no key yet
+  }
+  if (!HasLine(keys_left_, entry)) keys_left_.push_back(entry);
+}
+
 std::string TDB_Copy::LeftEndForeignKeyComment(const std::string& T, const std::string& I,
                                                const std::vector<std::string>& Columns, const std::string& RefTable,
                                                const std::string& RefColumns) const {
   const std::vector<std::string> refs = ReferencedColumns(RefColumns);
+  if (HasLine(keys_left_, KeyLeftEntry(RefTable, refs)))
+    return "-- Foreign key " + I + " on " + T + " is not made: the script leaves " + RefTable + " without a key over (" +
+           Join(Upper(refs), ",") + ")";
   // Oracle joins texts or numbers of any length; SQL Server wants the same length too (1753).
   const bool ora = DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle;
   auto joined = [&](std::string type) {
@@ -749,8 +777,10 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, !FK, {}, false)) {
     if (NameKey(d.name) != NameKey(Name)) continue;
     if (FK)
-      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name))
+      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name)) {
         dropConstraint(r.table, r.name, true);
+        fks_again_.emplace_back(r.table, r.name);
+      }
     dropConstraint(T, d.name, !FK);
   }
   return answer;
@@ -928,7 +958,9 @@ std::vector<std::string> TDB_Copy::KeyColumnSet(dac::Connection* Conn, const std
   std::vector<std::string> out;
   for (size_t k = 0; k < cols.size(); ++k)
     out.push_back(NameKey(cols[k]) + (k < referenced.size() ? " > " + NameKey(referenced[k]) : std::string()));
-  std::sort(out.begin(), out.end());
+  // An index's order is what it serves (the order of a unique constraint is its index's); a
+  // foreign key's pairs are one key in any order.
+  if (FK) std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -987,22 +1019,20 @@ bool TDB_Copy::OracleKeepsAsPrimaryKey(const std::string& T, const std::string& 
 
 std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string& I, bool FK, bool Primary,
                                         bool Uniqueness) {
-  const TIndexDdl ddl = DialectOf(Dest_DB_Type).index_ddl;
-  const bool ora = ddl == TIndexDdl::kOracle;
-  if (!ora && ddl != TIndexDdl::kTransactSql) return {};
-  // SQL Server's plain and unique indexes are named per table.
-  const bool constraint = FK || Primary || (Uniqueness && (ora || IsTableConstraint(I, T)));
-  std::vector<std::string> views;
-  if (constraint)
-    views.push_back(ora ? "SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = "
-                        : "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = ");
-  if (ora && !FK) views.push_back("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = ");
+  const TDBDialect& d = DialectOf(Dest_DB_Type);
+  if (!d.name_holders_sql) return {};
+  const bool indexesWide = !d.name_holders_sql(I, true).empty();
+  // Where index names are per table, a unique index counts only when it is a constraint.
+  const bool constraint = FK || Primary || (Uniqueness && (indexesWide || IsTableConstraint(I, T)));
+  std::vector<bool> kinds;  // whether each read is of indexes
+  if (constraint) kinds.push_back(false);
+  if (indexesWide && !FK) kinds.push_back(true);
   std::vector<std::string> spellings{I};
-  if (ora && os::AsciiUpper(I) != I) spellings.push_back(os::AsciiUpper(I));
-  for (const std::string& view : views)
+  if (d.folds_bare_names_upper && os::AsciiUpper(I) != I) spellings.push_back(os::AsciiUpper(I));
+  for (const bool index : kinds)
     for (const std::string& n : spellings) {
       dac::Query q(DestConnection);
-      q.SetSQL(view + dac::SqlStringLiteral(n));
+      q.SetSQL(d.name_holders_sql(n, index));
       q.Open();
       for (; !q.Eof(); q.Next()) {
         const std::string holder = TextOf(q, "TABLE_NAME");

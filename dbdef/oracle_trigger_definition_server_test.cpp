@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "db/db_connection.h"
@@ -54,6 +55,22 @@ std::string Dictionary(dac::Connection& c) {
   for (; !s.Eof(); s.Next()) source += s.Fields(2).AsString();
   return out + "\n" + Blanks(source);
 }
+
+// An empty Oracle server holding T's sequence, where the definition of a file is read and T's
+// constraints and triggers are made.
+struct MadeFromFile {
+  dac::TestServer server{"Ora", "version 19.0.0.0.0\nuser QS\nCREATE SEQUENCE T_SEQ\n"};
+  dac::Connection conn{kOra};
+  std::optional<TDB_XML> reader;
+  void Make(const std::string& file) {
+    server.Install();
+    conn.Open();
+    reader.emplace(&conn, std::string(), "DATA");
+    reader->DefinitionFileName = file;
+    ASSERT_EQ(reader->LoadFromFile(true, true), 0) << reader->LastError();
+    ASSERT_EQ(reader->DoFKList("T", true, nullptr), 0) << reader->LastError();
+  }
+};
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -111,18 +128,12 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
       EXPECT_EQ(stored, r.stored);
     }
 
-    dac::TestServer dest("Ora", "version 19.0.0.0.0\nuser QS\nCREATE SEQUENCE T_SEQ\n");
-    dest.Install();
-    dac::Connection destConn(kOra);
-    destConn.Open();
-    TDB_XML reader(&destConn, {}, "DATA");
-    reader.DefinitionFileName = file;
-    ASSERT_EQ(reader.LoadFromFile(true, true), 0) << reader.LastError();
-    ASSERT_EQ(reader.DoFKList("T", true, nullptr), 0) << reader.LastError();
-    const std::string made = Dictionary(destConn), was = Dictionary(sourceConn);
+    MadeFromFile dest;
+    ASSERT_NO_FATAL_FAILURE(dest.Make(file));
+    const std::string made = Dictionary(dest.conn), was = Dictionary(sourceConn);
     EXPECT_EQ(r.upper ? os::AsciiUpper(made) : made, r.upper ? os::AsciiUpper(was) : was) << stored;
     std::vector<TDB_XML::TriggerInfo> triggers;
-    reader.GetTrigger("T", triggers, false);
+    dest.reader->GetTrigger("T", triggers, false);
     ASSERT_EQ(triggers.size(), 1u);
     EXPECT_EQ(triggers[0].key, r.key);
   }();
@@ -147,15 +158,9 @@ TEST(OracleTriggerDefinition, DelimitedTriggerNameSurvivesTheFile) {
       w.DefinitionFileName = file;
       w.SaveToFile();
     }
-    dac::TestServer dest("Ora", "version 19.0.0.0.0\nuser QS\nCREATE SEQUENCE T_SEQ\n");
-    dest.Install();
-    dac::Connection destConn(kOra);
-    destConn.Open();
-    TDB_XML reader(&destConn, {}, "DATA");
-    reader.DefinitionFileName = file;
-    ASSERT_EQ(reader.LoadFromFile(true, true), 0) << reader.LastError();
-    ASSERT_EQ(reader.DoFKList("T", true, nullptr), 0) << reader.LastError();
-    EXPECT_EQ(Dictionary(destConn), Dictionary(sourceConn));
+    MadeFromFile dest;
+    ASSERT_NO_FATAL_FAILURE(dest.Make(file));
+    EXPECT_EQ(Dictionary(dest.conn), Dictionary(sourceConn));
   }();
 }
 

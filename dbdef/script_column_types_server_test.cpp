@@ -1052,6 +1052,177 @@ TEST(ScriptColumnTypes, APrimaryKeyUnderTheNameOfAnotherObjectGivesWay) {
     }
 }
 
+// An index of the definition's name over its columns in another order is a drift: the order is
+// what the index serves, and a unique constraint's is its index's. A primary key's is not judged
+// (catalogs list a key's columns in either order). Controls: the same order.
+TEST(ScriptColumnTypes, AnIndexOverItsColumnsInAnotherOrderIsADrift) {
+  struct Row {
+    const char* definition;  // T's indexes beside its key
+    const char* server;      // what T holds beside its columns
+    bool drift;
+  };
+  const char* const key = "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>";
+  const std::string plain = std::string(key) + "<IX_T_AB fields=\"A_COL;B_COL\"/>";
+  const std::string unique = std::string(key) + "<U_T_AB fields=\"A_COL;B_COL\" unique=\"1\"/>";
+  const Row rows[] = {
+      {plain.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_T_AB ON T (B_COL, A_COL", true},
+      {plain.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_T_AB ON T (A_COL, B_COL", false},
+      {unique.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX U_T_AB ON T (B_COL, A_COL", true},
+      {unique.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX U_T_AB ON T (A_COL, B_COL", false},
+      {unique.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_AB UNIQUE (B_COL, A_COL)", true},
+      {unique.c_str(), ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_AB UNIQUE (A_COL, B_COL)", false},
+      {"<PK_T fields=\"A_COL;K\" unique=\"1\" primary=\"1\"/>", ", CONSTRAINT PK_T PRIMARY KEY (K, A_COL)", false},
+      {"<PK_T fields=\"A_COL;K\" unique=\"1\" primary=\"1\"/>", ", CONSTRAINT PK_T PRIMARY KEY (K, B_COL)", true},
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.definition + " " + r.server);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL", true), r.definition));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL, B_COL INT NOT NULL" + std::string(r.server) +
+                          ")"),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)", "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"});
+      EXPECT_EQ(run.compared_before != 0, r.drift) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+      EXPECT_EQ(run.value, "1") << run.text;
+    }
+}
+
+// On a table the script makes, each object whose name a table outside the definition holds is left
+// with a comment
+// naming that table (2714, ORA-02264, ORA-00955); an index name is the table's own on SQL Server. The controls: another name there.
+TEST(ScriptColumnTypes, ANewTablesNameHeldOnAnotherTableIsLeft) {
+  struct Row {
+    const char* object;  // the definition's object on T: INDEX or KEY
+    const char* other;   // what Q holds beside its columns
+    const char* left;    // the comment where the name is held
+    bool mssql_left, ora_left;
+  };
+  const Row rows[] = {
+      {"INDEX", ", CONSTRAINT PK_Q PRIMARY KEY (K))\nCREATE INDEX IX_T_A ON Q (B_COL)",
+       "-- Index IX_T_A on T is not made: table Q holds the name\n", false, true},
+      {"INDEX", ", CONSTRAINT PK_Q PRIMARY KEY (K))\nCREATE INDEX IX_Q_B ON Q (B_COL)", "is not made", false,
+       false},  // control
+      {"KEY", ", CONSTRAINT PK_T PRIMARY KEY (K))", "-- Key PK_T on T is not made: table Q holds the name\n", true,
+       true},
+      {"KEY", ", CONSTRAINT PK_Q PRIMARY KEY (K))", "is not made", false, false},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.object + r.other);
+      const std::string object = r.object;
+      const std::string def = Tables(
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
+                      std::string(object == "INDEX" ? "<IX_T_A fields=\"A_COL\"/>" : "")));
+      const Outcome run = WriteAndRun(
+          s, def, OnServer(s, "CREATE TABLE Q (K INT NOT NULL, B_COL INT" + std::string(r.other)));
+      const bool left = std::string(s.driver) == "Ora" ? r.ora_left : r.mssql_left;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_NE(run.text.find("CREATE TABLE"), std::string::npos) << run.text;
+      EXPECT_EQ(run.text.find(r.left) != std::string::npos, left) << run.text;
+      if (!left) {
+        EXPECT_EQ(run.compared_after, 0) << run.text;
+      }
+    }
+}
+
+// A key left unmade because a table outside the definition holds its name leaves the foreign keys of the
+// definition to its columns unmade too, each with a comment (their ADD would fail: 1776,
+// ORA-02270); the rows stay. A unique key goes to SQL Server as a unique index of the table's own
+// name, which a foreign key takes. The controls: the name free.
+TEST(ScriptColumnTypes, AForeignKeyToAKeyLeftUnmadeIsLeftToo) {
+  struct Row {
+    bool unique;        // the referenced key is T's unique U_T_A over A_COL (else its primary PK_T over K)
+    bool made;          // the script makes T
+    const char* other;  // Q's constraint
+    bool mssql_left, ora_left;
+  };
+  const Row rows[] = {
+      {false, false, "CONSTRAINT PK_T PRIMARY KEY (K)", true, true},
+      {false, false, "CONSTRAINT PK_Q PRIMARY KEY (K)", false, false},  // control
+      {false, true, "CONSTRAINT PK_T PRIMARY KEY (K)", true, true},
+      {false, true, "CONSTRAINT PK_Q PRIMARY KEY (K)", false, false},  // control
+      {true, false, "CONSTRAINT PK_Q PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (B_COL)", false, true},
+      {true, false, "CONSTRAINT PK_Q PRIMARY KEY (K), CONSTRAINT U_Q_B UNIQUE (B_COL)", false, false},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.other);
+      const std::string ref = r.unique ? "A_COL" : "K";
+      const std::string def = Tables(
+          TableOf("T", IntField("K", true) + IntField("A_COL", true),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
+                      std::string(r.unique ? "<U_T_A fields=\"A_COL\" unique=\"1\"/>" : "")) +
+          TableOf("R", IntField("K", true) + IntField("T_REF"), "<PK_R fields=\"K\" unique=\"1\" primary=\"1\"/>",
+                  "<FK_R_T constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"T_REF\" pkey_column_name=\"" + ref +
+                      "\"/>"));
+      const std::string dest =
+          OnServer(s, "CREATE TABLE Q (K INT NOT NULL, B_COL INT, " + std::string(r.other) +
+                          ")\n" +
+                          (r.made ? "" : "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL" +
+                                             std::string(r.unique ? ", CONSTRAINT PK_T PRIMARY KEY (K)" : "") + ")\n") +
+                          "CREATE TABLE R (K INT NOT NULL, T_REF INT, CONSTRAINT PK_R PRIMARY KEY (K))");
+      // R's row references T's where T is there; none where the script makes T.
+      std::vector<std::string> rows_there{"INSERT INTO Q (K, B_COL) VALUES (1, 1)",
+                                          std::string("INSERT INTO R (K, T_REF) VALUES (1, ") + (r.made ? "NULL)" : "1)")};
+      if (!r.made) rows_there.push_back("INSERT INTO T (K, A_COL) VALUES (1, 1)");
+      const Outcome run = WriteAndRun(s, def, dest, rows_there);
+      const bool left = std::string(s.driver) == "Ora" ? r.ora_left : r.mssql_left;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("-- Foreign key FK_R_T on R is not made") != std::string::npos, left) << run.text;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text;
+      EXPECT_EQ(run.rows, r.made ? 0 : 1) << run.text;
+      EXPECT_EQ(run.value, r.made ? "" : "1") << run.text;
+    }
+}
+
+// A unique constraint under the name of the definition's foreign key goes, and the foreign keys
+// to it with it; those the definition holds are made again in the same run, over the key the
+// definition gives those columns. SQL Server takes a second unique key over one column list
+// (Oracle: ORA-02261). The control: the constraint under its own name.
+TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
+  struct Row {
+    bool mssql_only;
+    const char* server;  // T's constraints beside its key
+  };
+  const Row rows[] = {
+      {false, "CONSTRAINT FK_T_P UNIQUE (B_COL)"},
+      {true, "CONSTRAINT FK_T_P UNIQUE (B_COL), CONSTRAINT U_T_B UNIQUE (B_COL)"},
+      {true, "CONSTRAINT U_T_B UNIQUE (B_COL), CONSTRAINT FK_T_P UNIQUE (B_COL)"},
+      {false, "CONSTRAINT U_T_B UNIQUE (B_COL), CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (r.mssql_only && std::string(s.driver) == "Ora") continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL", true),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_B fields=\"B_COL\" unique=\"1\"/>",
+                  "<FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>") +
+          TableOf("R", IntField("K", true) + IntField("T_B"), "<PK_R fields=\"K\" unique=\"1\" primary=\"1\"/>",
+                  "<FK_R_T constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"T_B\" pkey_column_name=\"B_COL\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K), " +
+                          std::string(r.server) +
+                          ")\n"
+                          "CREATE TABLE R (K INT NOT NULL, T_B INT, CONSTRAINT PK_R PRIMARY KEY (K), "
+                          "CONSTRAINT FK_R_T FOREIGN KEY (T_B) REFERENCES T (B_COL))"),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)",
+           "INSERT INTO R (K, T_B) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 

@@ -678,13 +678,18 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
     Script.push_back(line);
   }
   std::string filter;
-  if (key) {
-    Script.push_back("\tCONSTRAINT " + ScriptName(K) + " PRIMARY KEY ( " + ScriptNames(C, ",") + " )");
-    filter = "INDEX_NAME<>" + dac::SqlStringLiteral(K);
-  }
+  // Another table's object under the key's name would stop the whole CREATE (2714, ORA-02264).
+  const std::string holder = key ? NameHeldElsewhere(T, K, false, true, true) : std::string();
+  if (!holder.empty() && Script.back().ends_with(",")) Script.back().pop_back();
+  if (key && holder.empty()) Script.push_back("\tCONSTRAINT " + ScriptName(K) + " PRIMARY KEY ( " + ScriptNames(C, ",") + " )");
+  if (key) filter = "INDEX_NAME<>" + dac::SqlStringLiteral(K);
   Script.push_back(")");
   Script.push_back(ScriptTerminator());
   Script.push_back("");
+  if (!holder.empty()) {
+    Script.push_back("-- Key " + K + " on " + T + " is not made: table " + holder + " holds the name");
+    NoteKeyLeft(T, C);
+  }
   RequireWritten(CreateIndexes(T, Script, false, true, filter));
   RequireWritten(CreateIndexes(T, FKList, true, true, {}));
 }
@@ -1188,6 +1193,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   no_index_columns_.clear();
   columns_after_script_.clear();
   foreign_keys_made_.clear();
+  keys_left_.clear();
+  fks_again_.clear();
   index_drops_.clear();
   indexes_made_.clear();
   table_objects_ = {};
@@ -1330,6 +1337,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
       RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     });
+    for (const auto& [T, F] : std::vector(fks_again_))  // making one may drop more
+      RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     force_index_statements_ = false;
     Script.push_back("");
     Script.insert(Script.end(), fkList.begin(), fkList.end());

@@ -330,6 +330,13 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
            "3725 The constraint 'PK_P' is being referenced by table 'C', foreign key constraint 'FK_C_P'.\n"
            "Could not drop constraint. See previous errors."},
           {"MSSQL", ss8, "ALTER TABLE P DROP CONSTRAINT PK_P", "accepted", "ALTER TABLE C DROP CONSTRAINT FK_C_P"},
+          // Only the key a foreign key holds to: another over the same columns goes freely.
+          {"MSSQL", ss15, "ALTER TABLE P DROP CONSTRAINT UQ_P_CODE",
+           "3725 The constraint 'UQ_P_CODE' is being referenced by table 'C', foreign key constraint 'FK_C_P2'.\n"
+           "Could not drop constraint. See previous errors.",
+           "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES P (CODE)"},
+          {"MSSQL", ss15, "ALTER TABLE P DROP CONSTRAINT UQ_P_ID", "accepted",
+           "ALTER TABLE P ADD CONSTRAINT UQ_P_ID UNIQUE (ID)"},
           {"MSSQL", ss8, "DROP TABLE P", "3726 Could not drop object 'P' because it is referenced by a FOREIGN KEY constraint."},
           {"MSSQL", ss8, "DROP TABLE C", "accepted"},
           {"Ora", ora11, "ALTER TABLE P DROP CONSTRAINT PK_P",

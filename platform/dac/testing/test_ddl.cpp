@@ -911,7 +911,9 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       for (const Index& i : table.indexes)
         if (i.constraint && SameName(i.name, name))
           for (const auto& [n, desc] : i.columns) key.push_back(n);
-      const auto referencing = Referencing(table, key);
+      // A foreign key holds to one key: another key over the same columns goes freely.
+      auto referencing = Referencing(table, key);
+      std::erase_if(referencing, [&](const auto& r) { return !SameName(ReferencedKeyName(*r.second), name); });
       if (!referencing.empty() && !cascade) {
         const auto& [other, fk] = referencing.front();
         throw oracle ? DacError(ErrorKind::kOther, "ORA-02273: this unique/primary key is referenced by some foreign keys",
