@@ -1052,6 +1052,57 @@ TEST(ScriptColumnTypes, APrimaryKeyUnderTheNameOfAnotherObjectGivesWay) {
     }
 }
 
+
+// The definition's constraint name held by an object of the schema that is no table's key,
+// unique or foreign key: on SQL Server a DEFAULT or a table is an object of the schema as a
+// constraint is (2714); on Oracle a key's index takes its name among tables and sequences
+// (ORA-00955). The script runs to its end: the object is made or left with a comment. The
+// controls: the name free on the same road.
+TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoScript) {
+  struct Row {
+    const char* driver;
+    const char* object;  // the definition's object on T over A_COL: FK or UNIQUE
+    const char* name;    // its name
+    const char* other;   // what the schema holds beside P, Q (K, B_COL) and T
+  };
+  const Row rows[] = {
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT CONSTRAINT FK_T_P DEFAULT 0)"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT CONSTRAINT DF_Q_B DEFAULT 0)"},  // control
+      {"MSSQL", "FK", "Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)"},
+      {"MSSQL", "FK", "FK_Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)"},  // control
+      {"Ora", "UNIQUE", "Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))"},
+      {"Ora", "UNIQUE", "U_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))"},  // control
+      {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_Q"},
+      {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_X"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (std::string(s.driver) != r.driver) continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.object + " " + r.name + ": " + r.other);
+      const bool fk = std::string(r.object) == "FK";
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("Q", IntField("K", true) + IntField("B_COL"), "") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
+                      (fk ? std::string() : "<" + std::string(r.name) + " fields=\"A_COL\" unique=\"1\"/>"),
+                  fk ? "<" + std::string(r.name) +
+                           " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                     : std::string()));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n") +
+              r.other,
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO Q (K, B_COL) VALUES (1, 1)",
+           "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      const bool left = run.text.find(" on T is not made: ") != std::string::npos;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
