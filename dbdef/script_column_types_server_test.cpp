@@ -1103,6 +1103,53 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoS
     }
 }
 
+
+// A definition's name goes bare into the script, so the server holds it as it folds it: on
+// Oracle in upper case, where a quoted name in another case is another name; on SQL Server in any
+// case (its collation ignores case). Another table's name in another case leaves the object
+// unmade only where it is the same name there. The controls: the same spelling.
+TEST(ScriptColumnTypes, ANameHeldElsewhereInAnotherCaseIsHeldAsTheServerFoldsIt) {
+  struct Row {
+    const char* object;  // the definition's object on T over A_COL: FK or UNIQUE
+    const char* name;    // its name
+    const char* held;    // the name of Q's unique constraint over B_COL, as written to the server
+    bool mssql_left, ora_left;
+  };
+  const Row rows[] = {
+      {"FK", "fk_t_p", "\"fk_t_p\"", true, false},
+      {"FK", "fk_t_p", "FK_T_P", true, true},  // control
+      {"UNIQUE", "u_t_a", "\"u_t_a\"", false, false},
+      {"UNIQUE", "u_t_a", "U_T_A", false, true},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.object + " " + r.name + " held as " + r.held);
+      const bool fk = std::string(r.object) == "FK";
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("Q", IntField("K", true) + IntField("B_COL"), "<PK_Q fields=\"K\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
+                      (fk ? std::string() : "<" + std::string(r.name) + " fields=\"A_COL\" unique=\"1\"/>"),
+                  fk ? "<" + std::string(r.name) +
+                           " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                     : std::string()));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                      "CREATE TABLE Q (K INT NOT NULL, B_COL INT, CONSTRAINT PK_Q PRIMARY KEY (K), CONSTRAINT " +
+                          std::string(r.held) + " UNIQUE (B_COL))"),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO Q (K, B_COL) VALUES (1, 1)",
+           "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      const bool left = std::string(s.driver) == "Ora" ? r.ora_left : r.mssql_left;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find(" on T is not made: table Q holds the name") != std::string::npos, left) << run.text;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
