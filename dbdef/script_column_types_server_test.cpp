@@ -1150,6 +1150,37 @@ TEST(ScriptColumnTypes, ANameHeldElsewhereInAnotherCaseIsHeldAsTheServerFoldsIt)
     }
 }
 
+
+// The table's key under another name, and the definition's key name held on the same table by a
+// unique key or index over other columns: that one is a drift under the key's name, dropped so
+// the key takes its name (as a foreign key under it is). The controls: a plain index of the name,
+// and the name free.
+TEST(ScriptColumnTypes, TheKeysNameHeldByAUniqueOneOfItsTableGivesWay) {
+  const char* const others[] = {
+      ", CONSTRAINT PK_T UNIQUE (A_COL))",
+      ")\nCREATE UNIQUE INDEX PK_T ON T (A_COL)",
+      ", CONSTRAINT PK_T FOREIGN KEY (A_COL) REFERENCES P (ID))",
+      ")\nCREATE INDEX PK_T ON T (A_COL)",                            // control
+      ", CONSTRAINT FK_X FOREIGN KEY (A_COL) REFERENCES P (ID))",  // control
+  };
+  for (const Server& s : kServers)
+    for (const char* other : others) {
+      SCOPED_TRACE(ServerName(s) + " " + other);
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"), "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_X PRIMARY KEY (K)" +
+                          std::string(other)),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
