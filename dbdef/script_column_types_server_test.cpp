@@ -1181,6 +1181,40 @@ TEST(ScriptColumnTypes, TheKeysNameHeldByAUniqueOneOfItsTableGivesWay) {
     }
 }
 
+
+// A key column the definition makes a number from a text whose NULLs the 0 fill is judged for:
+// a text that does not convert leaves the column as it is with a comment, and the script is
+// written and runs to its end. The controls: a text that converts, and no NULL to fill.
+TEST(ScriptColumnTypes, AKeyTextThatDoesNotConvertLeavesTheZeroFillJudgedAndTheScriptWritten) {
+  struct Row {
+    const char* key;  // the definition's PK_T
+    const char* first;
+    const char* second;  // A_COL of the rows K = 1 and 2
+    bool converts;
+  };
+  const Row rows[] = {
+      {"K;A_COL", "NULL", "'abc'", false},
+      {"A_COL", "NULL", "'abc'", false},
+      {"K;A_COL", "NULL", "'1'", true},     // control
+      {"K;A_COL", "'2'", "'abc'", false},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.key + " " + r.first + " " + r.second);
+      const std::string def = Tables(TableOf("T", IntField("K", true) + IntField("A_COL"),
+                                             "<PK_T fields=\"" + std::string(r.key) + "\" unique=\"1\" primary=\"1\"/>"));
+      const std::string text = std::string(s.driver) == "Ora" ? "VARCHAR2(10)" : "NVARCHAR(10)";
+      const Outcome run = WriteAndRun(
+          s, def, OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL " + text + ", CONSTRAINT PK_T PRIMARY KEY (K))"),
+          {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.first + ")",
+           std::string("INSERT INTO T (K, A_COL) VALUES (2, ") + r.second + ")"});
+      EXPECT_EQ(run.text.find("(not written"), std::string::npos) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: ") != std::string::npos, !r.converts) << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
