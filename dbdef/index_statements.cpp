@@ -510,7 +510,8 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
                                 std::string(DialectOf(Dest_DB_Type).alter_column) + "\t" + col +
                                 std::string(C.size() < 30 ? 30 - C.size() : 0, ' ') + "\t" + type + " NOT NULL";
     const std::string fill = "UPDATE " + ScriptName(T) + " SET " + col + " = 0 WHERE " + col + " IS NULL";
-    if (IsNumeric(src.type) && !dstAuto && !HasLine(DropList, fill) && !HasLine(CreateScript, fill))
+    const bool left = after != columns_after_script_.end() && after->second.left;
+    if (IsNumeric(src.type) && !dstAuto && !left && !HasLine(DropList, fill) && !HasLine(CreateScript, fill))
       DropList.insert(DropList.end(), {fill, ScriptTerminator(), ""});
     if (!HasLine(DropList, notNull) && !HasLine(CreateScript, notNull) && !HasLine(CCheckScript, notNull))
       DropList.insert(DropList.end(), {notNull, ScriptTerminator(), ""});
@@ -539,6 +540,9 @@ std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::
   std::vector<std::string> filled;
   for (size_t i = 0; i < Cols.size(); ++i) {
     if (DestRowsWhere(T, isNull[i]) == 0) continue;
+    // A column left as it is keeps its NULLs: the fill is for the column the script converts.
+    if (const auto at = columns_after_script_.find(NameKey(T, Cols[i])); at != columns_after_script_.end() && at->second.left)
+      return held;
     TMetaResult q = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, T, SourceSchema,
                                      "COLUMN_NAME = " + dac::SqlStringLiteral(Cols[i]), {}, true, true);
     if (!q || q.ds->Eof() || !IsNumeric(static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE")))) return held;
@@ -846,8 +850,10 @@ size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::s
     for (size_t k = 0; k < Cols.size(); ++k) {
       std::optional<std::string> v;
       const dac::Field& f = q.Fields(static_cast<int>(k));
-      // A filled NULL is the 0 its column holds elsewhere.
-      const bool zero = HasLine(Filled, NameKey(Cols[k])) && (f.IsNull() || f.AsFloat() == 0);
+      // A filled NULL is the 0 its column holds elsewhere. A text keeps its own form here: its
+      // conversion below makes '0.0' 0, and leaves one that does not convert as it is.
+      const bool zero = HasLine(Filled, NameKey(Cols[k])) &&
+                        (f.IsNull() || (IsNumeric(static_cast<int>(f.data_type())) && f.AsFloat() == 0));
       if (zero || !f.IsNull()) {
         std::string text = zero ? std::string("0") : f.AsString();
         if (const auto to = Types.find(NameKey(Cols[k])); to != Types.end()) {

@@ -1184,19 +1184,23 @@ TEST(ScriptColumnTypes, TheKeysNameHeldByAUniqueOneOfItsTableGivesWay) {
 
 // A key column the definition makes a number from a text whose NULLs the 0 fill is judged for:
 // a text that does not convert leaves the column as it is with a comment, and the script is
-// written and runs to its end. The controls: a text that converts, and no NULL to fill.
+// written and runs to its end. A column left as it is gets no 0, so a NULL it keeps leaves the
+// key unmade. The controls: a text that converts, and no NULL to fill.
 TEST(ScriptColumnTypes, AKeyTextThatDoesNotConvertLeavesTheZeroFillJudgedAndTheScriptWritten) {
   struct Row {
     const char* key;  // the definition's PK_T
     const char* first;
     const char* second;  // A_COL of the rows K = 1 and 2
-    bool converts;
+    bool converts, key_made;
   };
   const Row rows[] = {
-      {"K;A_COL", "NULL", "'abc'", false},
-      {"A_COL", "NULL", "'abc'", false},
-      {"K;A_COL", "NULL", "'1'", true},     // control
-      {"K;A_COL", "'2'", "'abc'", false},  // control
+      {"K;A_COL", "NULL", "'abc'", false, false},
+      {"A_COL", "NULL", "'abc'", false, false},
+      {"K;A_COL", "NULL", "'1.5'", false, false},
+      {"A_COL", "NULL", "'1.5'", false, false},
+      {"K;A_COL", "NULL", "'1'", true, true},     // control
+      {"K;A_COL", "'2'", "'abc'", false, true},  // control
+      {"A_COL", "'2'", "'1.5'", false, true},    // control
   };
   for (const Server& s : kServers)
     for (const Row& r : rows) {
@@ -1211,6 +1215,9 @@ TEST(ScriptColumnTypes, AKeyTextThatDoesNotConvertLeavesTheZeroFillJudgedAndTheS
       EXPECT_EQ(run.text.find("(not written"), std::string::npos) << run.text;
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: ") != std::string::npos, !r.converts) << run.text;
+      EXPECT_EQ(run.text.find(" = 0 WHERE ") != std::string::npos, r.converts) << run.text;
+      EXPECT_EQ(run.text.find("-- Key PK_T on T is not made: a row holds NULL in ") == std::string::npos, r.key_made)
+          << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
     }
 }
