@@ -700,6 +700,20 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
       !FK && GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pkName, pkCols,
                                         false);
   int keysDiffer = -1;  // asked once, when a destination key is met
+  const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
+  auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK) {
+    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " +
+                                            ScriptName(Object) + (mssql ? "" : " DROP INDEX")
+                                      : DropIndexStatement(Table, Object);
+    const std::string key = NameKey(Table, Object);
+    if (HasLine(DropDupKeyList, key)) return;
+    DropDupKeyList.push_back(key);
+    if (HoldsDrop(DCheckScript, stmt) || HoldsDrop(CreateList, stmt) || HoldsDrop(DropList, stmt) ||
+        (written_script_ && HoldsDrop(*written_script_, stmt)))
+      return;
+    NoteIndexDrop(stmt, Table, Object, ObjectFK);
+    CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
+  };
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
     const std::string colText = Join(ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false), ",");
     bool drop = NameKey(colText) == NameKey(N);
@@ -715,6 +729,17 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
     }
     if (!drop) continue;
     const std::string key = NameKey(T, d.name);
+    // A unique one over other columns that only holds the name: the foreign keys to it go with it,
+    // as nothing is left over their columns to reference (1776, ORA-02270).
+    const bool otherColumns =
+        sameName && !FK && d.type != dac::ikPrimaryKey && !(destPK && NameKey(d.name) == NameKey(pkName));
+    if (otherColumns && !HasLine(DropDupKeyList, key))
+      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name)) {
+        dropConstraint(r.table, r.name, true);
+        const std::string note = "-- Foreign key " + r.name + " on " + r.table + " is not made again: " + T + "." +
+                                 d.name + " over (" + colText + ") gives its name to the definition's";
+        if (!HasLine(CreateList, note)) CreateList.push_back(note);
+      }
     if (!HasLine(DropDupKeyList, key)) {
       const std::string stmt = FK ? "ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(d.name) +
                                         (DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql ? "" : " DROP INDEX")
@@ -723,7 +748,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
         NoteIndexDrop(stmt, T, d.name, FK);
         CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
         DropDupKeyList.push_back(key);
-        if (!fkWritten) {
+        if (!fkWritten && !otherColumns) {
           const int fk = CheckCreateFK(T, d.name, &CreateList, CreateList, NewCols);
           if (fk < 0) throw std::runtime_error(LastErrorText);
           fkWritten = fk == 1;
@@ -736,20 +761,6 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
   }
   // The name held by an object of the other kind (a foreign key where a unique one is made, or the
   // reverse) is taken as well (2714, ORA-02264); a key goes after the foreign keys to it.
-  const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
-  auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK) {
-    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " +
-                                            ScriptName(Object) + (mssql ? "" : " DROP INDEX")
-                                      : DropIndexStatement(Table, Object);
-    const std::string key = NameKey(Table, Object);
-    if (HasLine(DropDupKeyList, key)) return;
-    DropDupKeyList.push_back(key);
-    if (HoldsDrop(DCheckScript, stmt) || HoldsDrop(CreateList, stmt) || HoldsDrop(DropList, stmt) ||
-        (written_script_ && HoldsDrop(*written_script_, stmt)))
-      return;
-    NoteIndexDrop(stmt, Table, Object, ObjectFK);
-    CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
-  };
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, !FK, {}, false)) {
     if (NameKey(d.name) != NameKey(Name)) continue;
     if (FK)
