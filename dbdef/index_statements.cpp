@@ -538,7 +538,8 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
                                 std::string(DialectOf(Dest_DB_Type).alter_column) + "\t" + col +
                                 std::string(C.size() < 30 ? 30 - C.size() : 0, ' ') + "\t" + type + " NOT NULL";
     const std::string fill = "UPDATE " + ScriptName(T) + " SET " + col + " = 0 WHERE " + col + " IS NULL";
-    if (IsNumeric(src.type) && !dstAuto && !HasLine(DropList, fill) && !HasLine(CreateScript, fill))
+    const bool left = after != columns_after_script_.end() && after->second.left;
+    if (IsNumeric(src.type) && !dstAuto && !left && !HasLine(DropList, fill) && !HasLine(CreateScript, fill))
       DropList.insert(DropList.end(), {fill, ScriptTerminator(), ""});
     if (!HasLine(DropList, notNull) && !HasLine(CreateScript, notNull) && !HasLine(CCheckScript, notNull))
       DropList.insert(DropList.end(), {notNull, ScriptTerminator(), ""});
@@ -567,6 +568,9 @@ std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::
   std::vector<std::string> filled;
   for (size_t i = 0; i < Cols.size(); ++i) {
     if (DestRowsWhere(T, isNull[i]) == 0) continue;
+    // A column left as it is keeps its NULLs: the fill is for the column the script converts.
+    if (const auto at = columns_after_script_.find(NameKey(T, Cols[i])); at != columns_after_script_.end() && at->second.left)
+      return held;
     TMetaResult q = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, T, SourceSchema,
                                      "COLUMN_NAME = " + dac::SqlStringLiteral(Cols[i]), {}, true, true);
     if (!q || q.ds->Eof() || !IsNumeric(static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE")))) return held;
@@ -724,6 +728,20 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
       !FK && GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pkName, pkCols,
                                         false);
   int keysDiffer = -1;  // asked once, when a destination key is met
+  const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
+  auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK) {
+    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " +
+                                            ScriptName(Object) + (mssql ? "" : " DROP INDEX")
+                                      : DropIndexStatement(Table, Object);
+    const std::string key = NameKey(Table, Object);
+    if (HasLine(DropDupKeyList, key)) return;
+    DropDupKeyList.push_back(key);
+    if (HoldsDrop(DCheckScript, stmt) || HoldsDrop(CreateList, stmt) || HoldsDrop(DropList, stmt) ||
+        (written_script_ && HoldsDrop(*written_script_, stmt)))
+      return;
+    NoteIndexDrop(stmt, Table, Object, ObjectFK);
+    CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
+  };
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
     const std::string colText = Join(ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false), ",");
     bool drop = NameKey(colText) == NameKey(N);
@@ -739,6 +757,17 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
     }
     if (!drop) continue;
     const std::string key = NameKey(T, d.name);
+    // A unique one over other columns that only holds the name: the foreign keys to it go with it,
+    // as nothing is left over their columns to reference (1776, ORA-02270).
+    const bool otherColumns =
+        sameName && !FK && d.type != dac::ikPrimaryKey && !(destPK && NameKey(d.name) == NameKey(pkName));
+    if (otherColumns && !HasLine(DropDupKeyList, key))
+      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name)) {
+        dropConstraint(r.table, r.name, true);
+        const std::string note = "-- Foreign key " + r.name + " on " + r.table + " is not made again: " + T + "." +
+                                 d.name + " over (" + colText + ") gives its name to the definition's";
+        if (!HasLine(CreateList, note)) CreateList.push_back(note);
+      }
     if (!HasLine(DropDupKeyList, key)) {
       const std::string stmt = FK ? "ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(d.name) +
                                         (DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql ? "" : " DROP INDEX")
@@ -747,7 +776,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
         NoteIndexDrop(stmt, T, d.name, FK);
         CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
         DropDupKeyList.push_back(key);
-        if (!fkWritten) {
+        if (!fkWritten && !otherColumns) {
           const int fk = CheckCreateFK(T, d.name, &CreateList, CreateList, NewCols);
           if (fk < 0) throw std::runtime_error(LastErrorText);
           fkWritten = fk == 1;
@@ -760,20 +789,6 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
   }
   // The name held by an object of the other kind (a foreign key where a unique one is made, or the
   // reverse) is taken as well (2714, ORA-02264); a key goes after the foreign keys to it.
-  const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
-  auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK) {
-    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " +
-                                            ScriptName(Object) + (mssql ? "" : " DROP INDEX")
-                                      : DropIndexStatement(Table, Object);
-    const std::string key = NameKey(Table, Object);
-    if (HasLine(DropDupKeyList, key)) return;
-    DropDupKeyList.push_back(key);
-    if (HoldsDrop(DCheckScript, stmt) || HoldsDrop(CreateList, stmt) || HoldsDrop(DropList, stmt) ||
-        (written_script_ && HoldsDrop(*written_script_, stmt)))
-      return;
-    NoteIndexDrop(stmt, Table, Object, ObjectFK);
-    CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
-  };
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, !FK, {}, false)) {
     if (NameKey(d.name) != NameKey(Name)) continue;
     if (FK)
@@ -876,8 +891,10 @@ size_t TDB_Copy::ConvertedKeyRows(const std::string& T, const std::vector<std::s
     for (size_t k = 0; k < Cols.size(); ++k) {
       std::optional<std::string> v;
       const dac::Field& f = q.Fields(static_cast<int>(k));
-      // A filled NULL is the 0 its column holds elsewhere.
-      const bool zero = HasLine(Filled, NameKey(Cols[k])) && (f.IsNull() || f.AsFloat() == 0);
+      // A filled NULL is the 0 its column holds elsewhere. A text keeps its own form here: its
+      // conversion below makes '0.0' 0, and leaves one that does not convert as it is.
+      const bool zero = HasLine(Filled, NameKey(Cols[k])) &&
+                        (f.IsNull() || (IsNumeric(static_cast<int>(f.data_type())) && f.AsFloat() == 0));
       if (zero || !f.IsNull()) {
         std::string text = zero ? std::string("0") : f.AsString();
         if (const auto to = Types.find(NameKey(Cols[k])); to != Types.end()) {

@@ -1223,6 +1223,185 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
     }
 }
 
+// The definition's constraint name held by an object of the schema that is no table's key,
+// unique or foreign key: on SQL Server a DEFAULT or a table is an object of the schema as a
+// constraint is (2714); on Oracle a key's index takes its name among tables and sequences
+// (ORA-00955). The script runs to its end: the object is made or left with a comment. The
+// controls: the name free on the same road.
+// mended with the held-name read
+TEST(ScriptColumnTypes, DISABLED_TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoScript) {
+  struct Row {
+    const char* driver;
+    const char* object;  // the definition's object on T over A_COL: FK or UNIQUE
+    const char* name;    // its name
+    const char* other;   // what the schema holds beside P, Q (K, B_COL) and T
+  };
+  const Row rows[] = {
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT CONSTRAINT FK_T_P DEFAULT 0)"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT CONSTRAINT DF_Q_B DEFAULT 0)"},  // control
+      {"MSSQL", "FK", "Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)"},
+      {"MSSQL", "FK", "FK_Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)"},  // control
+      {"Ora", "UNIQUE", "Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))"},
+      {"Ora", "UNIQUE", "U_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))"},  // control
+      {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_Q"},
+      {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_X"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (std::string(s.driver) != r.driver) continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.object + " " + r.name + ": " + r.other);
+      const bool fk = std::string(r.object) == "FK";
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("Q", IntField("K", true) + IntField("B_COL"), "") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
+                      (fk ? std::string() : "<" + std::string(r.name) + " fields=\"A_COL\" unique=\"1\"/>"),
+                  fk ? "<" + std::string(r.name) +
+                           " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                     : std::string()));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n") +
+              r.other,
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO Q (K, B_COL) VALUES (1, 1)",
+           "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      const bool left = run.text.find(" on T is not made: ") != std::string::npos;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
+
+// A definition's name goes bare into the script, so the server holds it as it folds it: on
+// Oracle in upper case, where a quoted name in another case is another name; on SQL Server in any
+// case (its collation ignores case). Another table's name in another case leaves the object
+// unmade only where it is the same name there. The controls: the same spelling.
+// mended with the held-name read
+TEST(ScriptColumnTypes, DISABLED_ANameHeldElsewhereInAnotherCaseIsHeldAsTheServerFoldsIt) {
+  struct Row {
+    const char* object;  // the definition's object on T over A_COL: FK or UNIQUE
+    const char* name;    // its name
+    const char* held;    // the name of Q's unique constraint over B_COL, as written to the server
+    bool mssql_left, ora_left;
+  };
+  const Row rows[] = {
+      {"FK", "fk_t_p", "\"fk_t_p\"", true, false},
+      {"FK", "fk_t_p", "FK_T_P", true, true},  // control
+      {"UNIQUE", "u_t_a", "\"u_t_a\"", false, false},
+      {"UNIQUE", "u_t_a", "U_T_A", false, true},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.object + " " + r.name + " held as " + r.held);
+      const bool fk = std::string(r.object) == "FK";
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("Q", IntField("K", true) + IntField("B_COL"), "<PK_Q fields=\"K\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
+                      (fk ? std::string() : "<" + std::string(r.name) + " fields=\"A_COL\" unique=\"1\"/>"),
+                  fk ? "<" + std::string(r.name) +
+                           " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                     : std::string()));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                      "CREATE TABLE Q (K INT NOT NULL, B_COL INT, CONSTRAINT PK_Q PRIMARY KEY (K), CONSTRAINT " +
+                          std::string(r.held) + " UNIQUE (B_COL))"),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO Q (K, B_COL) VALUES (1, 1)",
+           "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      const bool left = std::string(s.driver) == "Ora" ? r.ora_left : r.mssql_left;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find(" on T is not made: table Q holds the name") != std::string::npos, left) << run.text;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
+
+// The table's key under another name, and the definition's key name held on the same table by a
+// unique key or index over other columns: that one is a drift under the key's name, dropped so
+// the key takes its name (as a foreign key under it is). The controls: a plain index of the name,
+// and the name free.
+TEST(ScriptColumnTypes, TheKeysNameHeldByAUniqueOneOfItsTableGivesWay) {
+  const char* const others[] = {
+      ", CONSTRAINT PK_T UNIQUE (A_COL))",
+      ", CONSTRAINT PK_T UNIQUE (A_COL))\n"
+      "CREATE TABLE R (ID INT NOT NULL, T_A INT, CONSTRAINT FK_R_T FOREIGN KEY (T_A) REFERENCES T (A_COL))",
+      ")\nCREATE UNIQUE INDEX PK_T ON T (A_COL)",
+      ", CONSTRAINT PK_T FOREIGN KEY (A_COL) REFERENCES P (ID))",
+      ")\nCREATE INDEX PK_T ON T (A_COL)",                            // control
+      ", CONSTRAINT FK_X FOREIGN KEY (A_COL) REFERENCES P (ID))",  // control
+  };
+  for (const Server& s : kServers)
+    for (const char* other : others) {
+      SCOPED_TRACE(ServerName(s) + " " + other);
+      const std::string def = Tables(
+          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"), "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_X PRIMARY KEY (K)" +
+                          std::string(other)),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+      // A foreign key to the unique one goes with it, never made again to other columns.
+      EXPECT_EQ(run.text.find("FOREIGN KEY"), std::string::npos) << run.text;
+      EXPECT_EQ(run.text.find("-- Foreign key FK_R_T on R is not made again: T.PK_T over (A_COL) gives its name") !=
+                    std::string::npos,
+                std::string(other).find("FK_R_T") != std::string::npos)
+          << run.text;
+    }
+}
+
+
+// A key column the definition makes a number from a text whose NULLs the 0 fill is judged for:
+// a text that does not convert leaves the column as it is with a comment, and the script is
+// written and runs to its end. A column left as it is gets no 0, so a NULL it keeps leaves the
+// key unmade. The controls: a text that converts, and no NULL to fill.
+TEST(ScriptColumnTypes, AKeyTextThatDoesNotConvertLeavesTheZeroFillJudgedAndTheScriptWritten) {
+  struct Row {
+    const char* key;  // the definition's PK_T
+    const char* first;
+    const char* second;  // A_COL of the rows K = 1 and 2
+    bool converts, key_made;
+  };
+  const Row rows[] = {
+      {"K;A_COL", "NULL", "'abc'", false, false},
+      {"A_COL", "NULL", "'abc'", false, false},
+      {"K;A_COL", "NULL", "'1.5'", false, false},
+      {"A_COL", "NULL", "'1.5'", false, false},
+      {"K;A_COL", "NULL", "'1'", true, true},     // control
+      {"K;A_COL", "'2'", "'abc'", false, true},  // control
+      {"A_COL", "'2'", "'1.5'", false, true},    // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.key + " " + r.first + " " + r.second);
+      const std::string def = Tables(TableOf("T", IntField("K", true) + IntField("A_COL"),
+                                             "<PK_T fields=\"" + std::string(r.key) + "\" unique=\"1\" primary=\"1\"/>"));
+      const std::string text = std::string(s.driver) == "Ora" ? "VARCHAR2(10)" : "NVARCHAR(10)";
+      const Outcome run = WriteAndRun(
+          s, def, OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL " + text + ", CONSTRAINT PK_T PRIMARY KEY (K))"),
+          {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.first + ")",
+           std::string("INSERT INTO T (K, A_COL) VALUES (2, ") + r.second + ")"});
+      EXPECT_EQ(run.text.find("(not written"), std::string::npos) << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: ") != std::string::npos, !r.converts) << run.text;
+      EXPECT_EQ(run.text.find(" = 0 WHERE ") != std::string::npos, r.converts) << run.text;
+      EXPECT_EQ(run.text.find("-- Key PK_T on T is not made: a row holds NULL in ") == std::string::npos, r.key_made)
+          << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 

@@ -144,7 +144,8 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
         if ((type == dac::ikUnique || type == dac::ikPrimaryKey) && !HoldsName(IL, name)) IL.push_back(name);
       }
     // The names of the primary key's constraint and index, from the dictionary that keeps them apart.
-    if (Conn && DialectOf(Conn->Params().System()).index_ddl == TIndexDdl::kOracle) {
+    // A definition's keys are its own: its connection is the destination's.
+    if (Conn && !(source && XML) && DialectOf(Conn->Params().System()).index_ddl == TIndexDdl::kOracle) {
       dac::Query q(Conn);
       q.SetSQL("select CONSTRAINT_NAME, INDEX_NAME from USER_CONSTRAINTS where CONSTRAINT_TYPE='P' and TABLE_NAME =" +
                dac::SqlStringLiteral(TableName));
@@ -287,6 +288,13 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       if (!missing && !(hasPK && NameKey(name) == NameKey(pk)))
         missing = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true) !=
                   KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(dst, name), false);
+      // The key's name held by a unique one over other columns while the key is under another name:
+      // the name is the key's until that one goes.
+      if (!missing && hasPK && NameKey(name) == NameKey(pk)) {
+        const std::vector<std::string> held =
+            KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(dst, name), false);
+        missing = !held.empty() && held != KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true);
+      }
       if (missing) {
         TableNode(Node, TableName).Add(name);
         added = true;

@@ -744,10 +744,12 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     return ColumnWritten::kNone;
   }
   // A column the script adds has no NULL to fill before its ADD.
+  size_t fillAt = std::string::npos;
   if (!missing && IsNumeric(R.SourceType) && inIndex && prim && !R.SourceAutoInc) {
     const std::string fill = "UPDATE " + ScriptName(T) + " SET " + col + " = 0 WHERE " + col + " IS NULL";
     if (!HasLine(Script, fill)) {
       remember();
+      fillAt = Script.size();
       Script.insert(Script.end(), {fill, ScriptTerminator(), "", ""});
     }
   }
@@ -786,6 +788,10 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   auto comment = [&](const std::string& line) { Script.push_back("-- " + line); };
   const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
   auto left = [&](const std::string& why) {
+    // A column left as it is gets no made-up value either.
+    if (fillAt != std::string::npos)
+      Script.erase(Script.begin() + static_cast<std::ptrdiff_t>(fillAt), Script.begin() + static_cast<std::ptrdiff_t>(fillAt) + 4);
+    fillAt = std::string::npos;
     columns_after_script_[NameKey(T, C)] = {nowType, true};
     comment(T + "." + C + " is left as it is: " + why);
   };
