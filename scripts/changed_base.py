@@ -55,3 +55,35 @@ def changed_base(ref, root=ROOT):
         return known, "passed"
     parent = git("rev-parse", "--verify", "-q", "HEAD^1", root=root)
     return (parent.stdout.strip(), "first-parent") if parent.returncode == 0 else (None, None)
+
+
+def cmake_scope(changed):
+    """What a change to CMake's own files recompiles differently: "all" when a file every target
+    reads changed (the top CMakeLists.txt, a CMake file at the top or under cmake/, the presets),
+    else the set of folders whose CMakeLists.txt or CMake script changed (a target's definitions,
+    options or flags), whose targets and those of the folders below them compile otherwise.
+    Templates CMake configures a header from (x.h.cmake, x.in) are not CMake's own files: the
+    readers of the header made from them are chosen as readers of a changed file are."""
+    folders = set()
+    for f in changed:
+        name = os.path.basename(f)
+        folder = os.path.dirname(f)
+        script = name == "CMakeLists.txt" or (name.endswith(".cmake") and "." not in name[:-len(".cmake")])
+        if name == "CMakePresets.json" and not folder:
+            return "all"
+        if not script:
+            continue
+        if not folder or folder == "cmake" or folder.startswith("cmake/"):
+            return "all"
+        folders.add(folder)
+    return folders
+
+
+def built_in(obj, scope):
+    """Whether the object (its path from the build folder, as the compile's -o names it) belongs
+    to a target a folder of the scope defines: CMake puts a target's objects under the build's
+    copy of the folder that defines it (<folder>/CMakeFiles/<target>.dir/)."""
+    if scope == "all":
+        return True
+    obj = os.path.normpath(obj)
+    return "/CMakeFiles/" in "/" + obj and any(obj.startswith(d.rstrip("/") + "/") for d in scope)
