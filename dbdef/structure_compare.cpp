@@ -290,10 +290,14 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
                   KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(dst, name), false);
       // The key's name held by a unique one over other columns while the key is under another name:
       // the name is the key's until that one goes.
+      // A key's columns are judged in any order (catalogs list them either way).
       if (!missing && hasPK && NameKey(name) == NameKey(pk)) {
-        const std::vector<std::string> held =
+        std::vector<std::string> held =
             KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(dst, name), false);
-        missing = !held.empty() && held != KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true);
+        std::vector<std::string> wanted = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true);
+        std::sort(held.begin(), held.end());
+        std::sort(wanted.begin(), wanted.end());
+        missing = !held.empty() && held != wanted;
       }
       if (missing) {
         TableNode(Node, TableName).Add(name);
