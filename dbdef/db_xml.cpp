@@ -46,10 +46,11 @@ constexpr const char* kCrLf = "\r\n";
   return out;
 }
 
-// A column list of the definition ("A; B") as SQL writes it ("A, B").
-[[nodiscard]] std::string SqlColumnList(std::string_view list) {
+// A column list of the definition ("A; B") as SQL writes it ("A, B"), each name through `name`.
+template <typename Name>
+[[nodiscard]] std::string SqlColumnList(std::string_view list, const Name& name) {
   std::string out;
-  for (const auto& part : SplitList(list)) out += (out.empty() ? "" : ", ") + part;
+  for (const auto& part : SplitList(list)) out += (out.empty() ? "" : ", ") + name(part);
   return out;
 }
 
@@ -719,6 +720,10 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     const auto sql_name = [this](const std::string& bare) {
       return meta_->IsPlainIdentifier(bare) ? bare : meta_->QuoteBareNamePart(bare, npObject);
     };
+    // Columns as the table's creation wrote them.
+    const auto column_name = [this](const std::string& bare) {
+      return meta_->ReadsAsOneBareName(bare) ? bare : meta_->QuoteBareNamePart(bare, npObject);
+    };
     for (const auto& [name, item] : tab->FKList) {
       current = &item;
       first.clear();
@@ -736,8 +741,8 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
         first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
       } else if (item.CONSTRAINT_TYPE == "R") {
         first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
-                SqlColumnList(item.COLUMN_NAME) + ") REFERENCES " + sql_name(item.PKEY_TABLE_NAME) + " (" +
-                SqlColumnList(item.PKEY_COLUMN_NAME) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
+                SqlColumnList(item.COLUMN_NAME, column_name) + ") REFERENCES " + sql_name(item.PKEY_TABLE_NAME) + " (" +
+                SqlColumnList(item.PKEY_COLUMN_NAME, column_name) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;
       bool present = std::any_of(existing.begin(), existing.end(),
