@@ -685,6 +685,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
                  c.attribute("pkey_column_name").value(), c.attribute("check").value(),
                  c.attribute("constraint_type").value(), c.attribute("delete_rule").value(),
                  c.attribute("update_rule").value()};
+    item.DISABLED = std::string_view(c.attribute("disabled").value()) == "1";
     if (item.CONSTRAINT_TYPE == "R") {
       schema_used_ |= kSchemaForeignKeys | kSchemaForeignKeyFields;
       FKSchemaTab->AppendRecord({int64_t{dac::mkForeignKeys}, TableName, std::string(DefinitionName(c)), item.PKEY_TABLE_NAME});
@@ -733,9 +734,11 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
         first = "CREATE OR REPLACE TRIGGER " + QuoteName(name) + " " + item.CHECK + " ";
         auto at = item.CHECK.find(":new.");
         auto dual = item.CHECK.find("FROM DUAL");
-        if (sequence_default && item.CHECK.find("BEFORE INSERT") != std::string::npos && at != std::string::npos &&
-            dual != std::string::npos && dual > at &&
-            os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity))
+        // A trigger the source held disabled is made disabled.
+        if (item.DISABLED ||
+            (sequence_default && item.CHECK.find("BEFORE INSERT") != std::string::npos && at != std::string::npos &&
+             dual != std::string::npos && dual > at &&
+             os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity)))
           second = "ALTER TRIGGER " + QuoteName(name) + " DISABLE";
       } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
         first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
@@ -849,7 +852,8 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
   // The definitions' trigger texts are PL/SQL.
   if (DialectOf(DatabaseSystem()).proc_language != TProcLanguage::kPlSql || !MTab_) return;
   for (const auto& [name, item] : MTab_->FKList) {
-    if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;
+    // A disabled trigger runs on no statement: it asks the database for none, as a source's does.
+    if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty() || item.DISABLED) continue;
     TriggerInfo info{TableName + "." + OraTriggerEvents(item.CHECK), {}, {}};
     if (full) {
       info.name = name;
