@@ -21,6 +21,7 @@
 #include "dbdef/update_script.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/script_engine.h"
+#include "platform/dac/sql_params.h"
 #include "platform/dac/sql_scanner.h"
 #include "platform/os/ascii.h"
 #include "system/system_record.h"
@@ -306,7 +307,7 @@ ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const
       }
       if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
     }
-    lines = StripScriptComments(lines);
+    lines = StripScriptComments(lines, dac::SqlQuotingOf(conn->DriverID()));
     dac::ScriptEngine engine(conn.get());
     // Where every DDL statement commits by itself (Oracle) nothing after a failure may run, and
     // what ran before it stays.

@@ -110,6 +110,17 @@ bool TFDPhysConnectionMetadata::IsPlainIdentifier(std::string_view name) const {
   return true;
 }
 
+bool TFDPhysConnectionMetadata::ReadsAsOneBareName(std::string_view name) const {
+  if (IsPlainIdentifier(name)) return true;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool ok = static_cast<unsigned char>(c) >= 0x80 || os::IsAsciiLetter(c) || c == '_' ||
+                    (i > 0 && (os::IsAsciiDigit(c) || c == '#' || c == '$'));
+    if (!ok) return false;
+  }
+  return true;
+}
+
 namespace {
 
 // Whether `inner` may stand between the quotes as it is: every closing character doubled where the

@@ -144,6 +144,9 @@ class TFDPhysConnectionMetadata {
   // True when the text could stand unquoted: a letter or "_" first, then letters, digits, "_",
   // "#" or "$" (ASCII only). The empty text is plain.
   [[nodiscard]] virtual bool IsPlainIdentifier(std::string_view name) const;
+  // True when SQL text reads the name as one bare name, as it is: a plain identifier, or one whose
+  // other characters are letters beyond ASCII (which a server folding bare names folds too).
+  [[nodiscard]] bool ReadsAsOneBareName(std::string_view name) const;
   [[nodiscard]] bool IsQuotedName(std::string_view name) const;
   [[nodiscard]] std::string UnquoteName(std::string_view name) const;
   // The part of a name as SQL text: one already quoted stays as it is. A name from the catalog, a

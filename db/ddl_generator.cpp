@@ -147,8 +147,18 @@ std::string TFDPhysCommandGenerator::TableNameText() {
 std::string TFDPhysCommandGenerator::ColumnNameText(const DdlColumn& column) {
   // The row-id pseudo column is a reserved word that must stay bare.
   const bool row_id = column.Has(dac::caInternal) && column.Has(dac::caROWID);
+  // A column's name is bare, never SQL text: one that SQL text would read otherwise is quoted as it
+  // is, so a bracket, quote, point or blank in it stays part of the name.
+  if (!row_id && !column.name.empty() && !meta_.ReadsAsOneBareName(column.name))
+    return meta_.QuoteBareNamePart(column.name, npObject);
   return EncodeName(column.name, true, (gen_options_ & goForceQuoteCol) != 0,
                     (gen_options_ & goForceNoQuoteCol) != 0 || row_id, !row_id);
+}
+
+std::string TFDPhysCommandGenerator::SequenceText(const std::string& sequence) const {
+  TFDPhysParsedName rec;
+  rec.FObject = sequence;
+  return meta_.BuildObjectName(rec, kBuildQuote | kBuildNormalize);
 }
 
 std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, const std::string& suffix,
@@ -338,7 +348,7 @@ std::vector<std::string> TFDPhysCommandGenerator::BuildCreateStatements(
         if (!sequence.empty() && done.Add(sequence)) {
           result.push_back(CreateSequenceText(sequence));
           result.push_back("ALTER TABLE " + table_name + " MODIFY (" + column_text + " DEFAULT " +
-                           sequence + ".nextval)");
+                           (meta_.IsPlainIdentifier(sequence) ? sequence : SequenceText(sequence)) + ".nextval)");
         }
         break;
       }

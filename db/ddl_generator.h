@@ -131,6 +131,7 @@ class TFDPhysCommandGenerator {
   [[nodiscard]] std::string Indent() const;
   [[nodiscard]] std::string TableNameText();
   [[nodiscard]] std::string ColumnNameText(const DdlColumn& column);
+  [[nodiscard]] std::string SequenceText(const std::string& sequence) const;
   // With goBeautify (and `beautify`), the default catalog and schema are dropped and a part is
   // quoted where it must be, also under `force_no_quote`.
   [[nodiscard]] std::string EncodeName(const std::string& name, bool is_column, bool force_quote, bool force_no_quote,

@@ -214,12 +214,6 @@ std::string TFDPhysOraCommandGenerator::CreateIndexText(const std::string& name,
          TablespaceClause(index_tablespace_);
 }
 
-std::string TFDPhysOraCommandGenerator::SequenceText(const std::string& sequence) const {
-  TFDPhysParsedName rec;
-  rec.FObject = sequence;
-  return meta_.BuildObjectName(rec, kBuildQuote | kBuildNormalize);
-}
-
 std::string TFDPhysOraCommandGenerator::CreateSequenceText(const std::string& sequence) {
   return "CREATE SEQUENCE " + SequenceText(sequence);
 }

@@ -85,7 +85,6 @@ class TFDPhysOraCommandGenerator : public TFDPhysCommandGenerator {
                                                 std::vector<MetaInfoParam>& params) const;
 
  private:
-  [[nodiscard]] std::string SequenceText(const std::string& sequence) const;
   [[nodiscard]] std::string TablespaceClause(const std::string& tablespace) const;
 
   bool use_dba_views_;

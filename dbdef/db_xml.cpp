@@ -49,10 +49,11 @@ std::string ListedTableName(std::string_view name) { return os::AsciiUpper(name)
   return out;
 }
 
-// A column list of the definition ("A; B") as SQL writes it ("A, B").
-[[nodiscard]] std::string SqlColumnList(std::string_view list) {
+// A column list of the definition ("A; B") as SQL writes it ("A, B"), each name through `name`.
+template <typename Name>
+[[nodiscard]] std::string SqlColumnList(std::string_view list, const Name& name) {
   std::string out;
-  for (const auto& part : SplitList(list)) out += (out.empty() ? "" : ", ") + part;
+  for (const auto& part : SplitList(list)) out += (out.empty() ? "" : ", ") + name(part);
   return out;
 }
 
@@ -722,6 +723,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
                  c.attribute("pkey_column_name").value(), c.attribute("check").value(),
                  c.attribute("constraint_type").value(), c.attribute("delete_rule").value(),
                  c.attribute("update_rule").value()};
+    item.DISABLED = std::string_view(c.attribute("disabled").value()) == "1";
     if (item.CONSTRAINT_TYPE == "R") {
       schema_used_ |= kSchemaForeignKeys | kSchemaForeignKeyFields;
       FKSchemaTab->AppendRecord({int64_t{dac::mkForeignKeys}, TableName, std::string(DefinitionName(c)), item.PKEY_TABLE_NAME});
@@ -764,6 +766,10 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     const auto sql_name = [this](const std::string& bare) {
       return meta_->IsPlainIdentifier(bare) ? bare : meta_->QuoteBareNamePart(bare, npObject);
     };
+    // Columns as the table's creation wrote them.
+    const auto column_name = [this](const std::string& bare) {
+      return meta_->ReadsAsOneBareName(bare) ? bare : meta_->QuoteBareNamePart(bare, npObject);
+    };
     for (const auto& [name, item] : tab->FKList) {
       current = &item;
       first.clear();
@@ -773,16 +779,18 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
         first = "CREATE OR REPLACE TRIGGER " + QuoteName(name) + " " + item.CHECK + " ";
         auto at = item.CHECK.find(":new.");
         auto dual = item.CHECK.find("FROM DUAL");
-        if (sequence_default && item.CHECK.find("BEFORE INSERT") != std::string::npos && at != std::string::npos &&
-            dual != std::string::npos && dual > at &&
-            os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity))
+        // A trigger the source held disabled is made disabled.
+        if (item.DISABLED ||
+            (sequence_default && item.CHECK.find("BEFORE INSERT") != std::string::npos && at != std::string::npos &&
+             dual != std::string::npos && dual > at &&
+             os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity)))
           second = "ALTER TRIGGER " + QuoteName(name) + " DISABLE";
       } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
         first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
       } else if (item.CONSTRAINT_TYPE == "R") {
         first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
-                SqlColumnList(item.COLUMN_NAME) + ") REFERENCES " + sql_name(item.PKEY_TABLE_NAME) + " (" +
-                SqlColumnList(item.PKEY_COLUMN_NAME) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
+                SqlColumnList(item.COLUMN_NAME, column_name) + ") REFERENCES " + sql_name(item.PKEY_TABLE_NAME) + " (" +
+                SqlColumnList(item.PKEY_COLUMN_NAME, column_name) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;
       const auto named = [&](const std::vector<std::string>& names) {
@@ -900,7 +908,8 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
   // The definitions' trigger texts are PL/SQL.
   if (DialectOf(DatabaseSystem()).proc_language != TProcLanguage::kPlSql || !MTab_) return;
   for (const auto& [name, item] : MTab_->FKList) {
-    if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;
+    // A disabled trigger runs on no statement: it asks the database for none, as a source's does.
+    if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty() || item.DISABLED) continue;
     TriggerInfo info{TableName + "." + OraTriggerEvents(item.CHECK), {}, {}};
     if (full) {
       info.name = name;

@@ -36,6 +36,7 @@ struct TFKItem {
   std::string CONSTRAINT_TYPE;  // "P", "U", "R", "C" or "T"
   std::string DELETE_RULE;
   std::string UPDATE_RULE;
+  bool DISABLED = false;  // a trigger the source holds disabled
 };
 
 // One creation text of a stored procedure or function.

@@ -335,7 +335,7 @@ TEST(IdentityInsertRows, FirstTableLeavesTheSwitchOffForTheNext) {
 // refused. The controls: plain names.
 TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
   const auto element = [](const std::string& name, const std::string& attrs, const std::string& inner) {
-    const bool plain = name.find_first_of(" []") == std::string::npos && !(name[0] >= '0' && name[0] <= '9');
+    const bool plain = name.find_first_of(" [].") == std::string::npos && !(name[0] >= '0' && name[0] <= '9');
     const std::string tag = plain ? name : "_NAMED";
     return "<" + tag + (plain ? "" : " name=\"" + name + "\"") + attrs + (inner.empty() ? "/>" : ">" + inner + "</" + tag + ">");
   };
@@ -344,6 +344,8 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
     const char* parent;
     const char* key;
     const char* kind;  // R: a foreign key, C: a check, which refuses PID 99
+    const char* pid = "PID";  // the foreign key's column
+    const char* id = "ID";    // the column it references
   } rows[] = {
       {"C", "P", "FK_C_P", "R"},  // control
       {"C 1", "P", "FK_C_P", "R"},
@@ -351,6 +353,9 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
       {"1C", "P", "FK_C_P", "R"},
       {"C", "P 1", "FK_C_P", "R"},
       {"C", "P", "FK C P", "R"},
+      {"C", "P", "FK_C_P", "R", "P ID"},
+      {"C", "P", "FK_C_P", "R", "[PID]", "I]D"},
+      {"C", "P", "FK_C_P", "R", "1PID", "I.D"},
       {"C", "P", "CK_C", "C"},  // control
       {"C 1", "P", "CK_C", "C"},
       {"C", "P", "CK C", "C"},
@@ -365,20 +370,22 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
   };
   for (const auto& s : servers)
     for (const auto& r : rows) [&] {
-      SCOPED_TRACE(std::string(s.driver) + " " + r.child + " -> " + r.parent + " " + r.key + " " + r.kind);
-      const std::string pk = std::string(" fields=\"ID\" unique=\"1\" primary=\"1\"");
+      SCOPED_TRACE(std::string(s.driver) + " " + r.child + " -> " + r.parent + " " + r.key + " " + r.kind + " " +
+                   r.pid + " -> " + r.id);
+      const std::string pk = std::string(" fields=\"") + r.id + "\" unique=\"1\" primary=\"1\"";
+      const std::string cpk = std::string(" fields=\"ID\" unique=\"1\" primary=\"1\"");
       const std::string def =
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>" +
           element(r.parent, "",
-                  "<FIELDS><ID dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES><PK_P" + pk +
+                  "<FIELDS>" + element(r.id, " dataType=\"3\" notnull=\"1\"", "") + "</FIELDS><INDEXES><PK_P" + pk +
                       "/></INDEXES><CONSTRAINTS/><ROWS/>") +
           element(r.child, "",
-                  "<FIELDS><ID dataType=\"3\" notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C" + pk +
-                      "/></INDEXES><CONSTRAINTS>" +
+                  "<FIELDS><ID dataType=\"3\" notnull=\"1\"/>" + element(r.pid, " dataType=\"3\"", "") +
+                      "</FIELDS><INDEXES><PK_C" + cpk + "/></INDEXES><CONSTRAINTS>" +
                       element(r.key,
                               std::string(r.kind) == "R"
-                                  ? std::string(" pkey_table_name=\"") + r.parent +
-                                        "\" column_name=\"PID\" pkey_column_name=\"ID\" constraint_type=\"R\""
+                                  ? std::string(" pkey_table_name=\"") + r.parent + "\" column_name=\"" + r.pid +
+                                        "\" pkey_column_name=\"" + r.id + "\" constraint_type=\"R\""
                                   : std::string(" check=\"PID &lt; 50\" constraint_type=\"C\""),
                               "") +
                       "</CONSTRAINTS><ROWS/>") +
@@ -399,9 +406,10 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
       }
       for (const auto& e : names) ASSERT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0) << (log.empty() ? "" : log.back());
       const std::string child = dac::QuoteSqlName(r.child, s.quote), parent = dac::QuoteSqlName(r.parent, s.quote);
-      conn.ExecSQL("INSERT INTO " + parent + " (ID) VALUES (1)");
-      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, PID) VALUES (1, 1)"));
-      EXPECT_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, PID) VALUES (2, 99)"), std::exception)
+      const std::string pid = dac::QuoteSqlName(r.pid, s.quote), id = dac::QuoteSqlName(r.id, s.quote);
+      conn.ExecSQL("INSERT INTO " + parent + " (" + id + ") VALUES (1)");
+      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (1, 1)"));
+      EXPECT_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (2, 99)"), std::exception)
           << "no constraint; statements:\n" << [&] {
                std::string all;
                for (const auto& st : server.Statements()) all += st + "\n";

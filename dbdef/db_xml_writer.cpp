@@ -282,7 +282,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         MTab.FKList.emplace_back(name, std::move(item));
       }
       dac::Query q(FDConnection);
-      q.SetSQL("select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, DESCRIPTION, WHEN_CLAUSE from "
+      q.SetSQL("select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE, DESCRIPTION, WHEN_CLAUSE, STATUS from "
                "USER_TRIGGERS where TABLE_NAME = " + dac::SqlStringLiteral(Tab) + " order by TRIGGER_NAME");
       q.Open();
       for (; !q.Eof(); q.Next()) {
@@ -295,6 +295,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         const std::string short_form =
             row.type.substr(0, row.type.find(' ')) + " " + row.event + " ON " + Tab + " FOR EACH ROW " + row.body;
         item.CHECK = OraSameCode(whole, short_form) ? short_form : whole;
+        item.DISABLED = q.FieldByName("STATUS").AsString() == "DISABLED";
         MTab.FKList.emplace_back(row.name, std::move(item));
       }
     }
@@ -376,6 +377,11 @@ void TDB_XML::SaveToFile() {
             {"constraint_type", &item.CONSTRAINT_TYPE}};
         for (const auto& [an, av] : attrs)
           if (!av->empty()) SetAttr(c, an, *av);
+        // Only where disabled: a file without the mark reads as enabled, as files always have.
+        if (item.DISABLED)
+          SetAttr(c, "disabled", "1");
+        else
+          c.remove_attribute("disabled");
       }
     }
     if (loaddata) {

@@ -81,7 +81,7 @@ std::string Slurp(const std::string& path) {
 
 // A trigger written to a definition file, read back and created in an empty database is the
 // source's trigger: its events, UPDATE OF list, REFERENCING names, level, WHEN clause, a compound
-// trigger's sections and its body. Where the short form files have always held makes the same
+// trigger's sections, its body and its status (a disabled one is marked in the file). Where the short form files have always held makes the same
 // trigger, the file holds that form, as older builds wrote it (the controls).
 TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
   const std::string body = "\nBEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;";
@@ -91,6 +91,7 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
     const char* key;         // the event the definition reports
     std::string stored;      // the file's text, when it is the short form
     bool upper = false;      // the short form writes the header's words in upper case
+    bool disabled = false;   // the source holds it disabled
   } rows[] = {
       {"row trigger (control)", " BEFORE INSERT ON T FOR EACH ROW" + body, "T.INSERT",
        "BEFORE INSERT ON T FOR EACH ROW BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;"},
@@ -103,6 +104,10 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
       {"statement level", " AFTER DELETE ON T\nBEGIN INSERT INTO LOG (K) VALUES (1); END;", "T.DELETE", ""},
       {"compound", " FOR INSERT ON T COMPOUND TRIGGER\n  BEFORE EACH ROW IS\n  BEGIN :NEW.ID := T_SEQ.NEXTVAL;\n"
        "  END BEFORE EACH ROW;\nEND TR;", "T.INSERT", ""},
+      {"disabled", " BEFORE INSERT ON T FOR EACH ROW" + body, "T.INSERT",
+       "BEFORE INSERT ON T FOR EACH ROW BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;", false, true},
+      {"disabled statement trigger", " AFTER DELETE ON T\nBEGIN INSERT INTO LOG (K) VALUES (1); END;", "T.DELETE", "",
+       false, true},
   };
   for (const auto& r : rows) [&] {
     SCOPED_TRACE(r.name);
@@ -113,6 +118,7 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
     dac::Connection sourceConn(kOra);
     sourceConn.Open();
     sourceConn.ExecSQL("CREATE OR REPLACE TRIGGER TR" + r.after_name);
+    if (r.disabled) sourceConn.ExecSQL("ALTER TRIGGER TR DISABLE");
     {
       TDB_XML w(&sourceConn, {}, "DATA");
       w.DefinitionFileName = file;
@@ -127,6 +133,9 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
     if (!r.stored.empty()) {
       EXPECT_EQ(stored, r.stored);
     }
+    // Marked only where disabled: other files are as older builds wrote them.
+    const pugi::xml_attribute mark = doc.child("DB").child("TABLES").child("T").child("CONSTRAINTS").child("TR").attribute("disabled");
+    EXPECT_EQ(std::string(mark.value()), r.disabled ? "1" : "");
 
     MadeFromFile dest;
     ASSERT_NO_FATAL_FAILURE(dest.Make(file));
@@ -134,8 +143,11 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
     EXPECT_EQ(r.upper ? os::AsciiUpper(made) : made, r.upper ? os::AsciiUpper(was) : was) << stored;
     std::vector<TDB_XML::TriggerInfo> triggers;
     dest.reader->GetTrigger("T", triggers, false);
-    ASSERT_EQ(triggers.size(), 1u);
-    EXPECT_EQ(triggers[0].key, r.key);
+    // A disabled trigger runs on no statement and asks a database for none, as a source's does.
+    ASSERT_EQ(triggers.size(), r.disabled ? 0u : 1u);
+    if (!r.disabled) {
+      EXPECT_EQ(triggers[0].key, r.key);
+    }
   }();
 }
 

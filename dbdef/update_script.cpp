@@ -59,6 +59,16 @@ using meta_fields::TextOf;
 
 [[nodiscard]] bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// sp_rename's @objname ('table' or 'table.column'): the server reads it as a multi-part name, so a
+// part that is no plain name goes bracketed (a point, bracket or quote in it stays part of the
+// name) and the whole as a Unicode literal. Plain names are written as they always were.
+[[nodiscard]] std::string SpRenameObject(const std::string& table, const std::string& part = {}) {
+  const bool plain = dac::IsPlainSqlName(table) && (part.empty() || dac::IsPlainSqlName(part));
+  if (plain) return dac::SqlStringLiteral(part.empty() ? table : table + "." + part);
+  const auto bracketed = [](const std::string& name) { return dac::QuoteSqlName(name, dac::NameQuote::kBrackets); };
+  return "N" + dac::SqlStringLiteral(bracketed(table) + (part.empty() ? "" : "." + bracketed(part)));
+}
+
 [[nodiscard]] bool IsText(int t) {
   return t == dac::dtAnsiString || t == dac::dtWideString || t == dac::dtMemo || t == dac::dtWideMemo ||
          t == dac::dtHMemo || t == dac::dtWideHMemo;
@@ -592,7 +602,7 @@ std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, con
     out.push_back("UPDATE " + T + " SET " + name(tmp) + " = " + value);
   }
   out.push_back("ALTER TABLE " + T + " DROP COLUMN " + name(Column));
-  out.push_back("EXEC sp_rename " + dac::SqlStringLiteral(Table + "." + tmp) + ", " + dac::SqlStringLiteral(Column) +
+  out.push_back("EXEC sp_rename " + SpRenameObject(Table, tmp) + ", " + dac::SqlStringLiteral(Column) +
                 ", 'COLUMN'");
   return out;
 }
@@ -1182,7 +1192,7 @@ void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t
   const TColumnChange form = DialectOf(Dest_DB_Type).column_change;
   if (form == TColumnChange::kTransactSql) {
     // A collation without regard to case renames a column in case through sp_rename only.
-    const std::string stmt = "EXEC sp_rename " + dac::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
+    const std::string stmt = "EXEC sp_rename " + SpRenameObject(T, R.FNCaseDiff) + ", " +
                              dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'";
     if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, "GO"});
     return;
@@ -1220,7 +1230,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         ShowProgressText(node->Text);
         if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
-          Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(old) + ", " +
+          Script.push_back("EXEC sp_rename " + SpRenameObject(old) + ", " +
                            dac::SqlStringLiteral(os::AsciiUpper(old)));
           Script.push_back("GO");
         } else if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle && Contains(node->Text, "Tablename differ : ")) {
@@ -1668,7 +1678,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                " FROM " + ScriptName(T) + " WITH (TABLOCKX)"});
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " OFF"});
     statement({"DROP TABLE " + ScriptName(T)});
-    statement({"EXEC sp_rename " + dac::SqlStringLiteral(tmp) + ", " + dac::SqlStringLiteral(T)});
+    statement({"EXEC sp_rename " + SpRenameObject(tmp) + ", " + dac::SqlStringLiteral(T)});
     // The defaults of the old table come back by their names, in the columns' new types.
     for (const auto& c : cols) {
       if (!c.inDest) continue;

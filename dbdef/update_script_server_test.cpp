@@ -16,15 +16,19 @@
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
 #include "db/table_create.h"
+#include "db/table_names.h"
 #include "dbdef/db_copy.h"
+#include "dbdef/db_xml.h"
 #include "dbdef/unicode_script.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/meta_info.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
 #include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/text_case.h"
 #include "text/text_module.h"
 
 namespace lorvik {
@@ -6118,6 +6122,114 @@ TEST(UpdateScriptServer, NamesHoldingBracketsQuotesOrBlanksRunToTheEnd) {
       EXPECT_EQ(again.diff, "Fehlende Tabellen\nFehlende Tabellenspalten\nFehlender Unique Index\n"
                             "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
     }
+}
+
+// Each table with its indexes and their columns, as the catalog lists them.
+std::string CatalogNames(dac::Connection& c) {
+  std::string out;
+  for (const std::string& t : c.GetTableNames({}, 1u << dac::tkTable)) {
+    dac::MetaInfoRequest req;
+    req.kind = dac::mkIndexFields;
+    req.base_object = t;
+    const auto rows = c.GetMetaInfo(req);
+    const int ix = rows->FindFieldIndex("INDEX_NAME"), col = rows->FindFieldIndex("COLUMN_NAME");
+    std::vector<std::string> held;
+    for (const auto& row : rows->AllRows())
+      held.push_back(row[static_cast<size_t>(ix)].AsString() + "(" + row[static_cast<size_t>(col)].AsString() + ")");
+    std::sort(held.begin(), held.end());
+    out += t + ":";
+    for (const auto& h : held) out += " " + h;
+    out += "\n";
+  }
+  return out;
+}
+
+// A database whose table, column, key, index and counter names hold a bracket, a quote, a blank, a
+// point or a leading digit is written to a definition file and made from it on an empty server:
+// every object comes under its exact name, the counter feeds its column (on Oracle 11 through its
+// trigger), and the comparison with the source then finds nothing. Oracle holds no double quote in
+// a name (left out there). The control: plain names.
+TEST(UpdateScriptServer, DefinitionFileNamesBeyondPlainWordsAreMadeAsTheyAre) {
+  const char* const names[] = {"TEIL", "TE]IL", "[TEIL]", "[TE]]IL]", "TE IL", "TE\"IL", "1TEIL", "TE.IL"};
+  for (const std::string version : {"15.0.4153.1", "19.0.0.0.0", "11.2.0.4.0"})
+    for (const std::string name : names) [&] {
+      const bool ora = version[0] == '1' && version[1] != '5';
+      const char* driver = ora ? "Ora" : "MSSQL";
+      SCOPED_TRACE(std::string(driver) + " " + version + " " + name);
+      if (ora && name.find('"') != std::string::npos) return;
+      const std::string conn = ora ? kOraConn : kMSSQLConn;
+      dac::testing::TempDb source;
+      const std::string file = source.dir() + "/DATA.def";
+      {
+        auto c = source.Open();
+        auto q = [](const std::string& n) { return dac::QuoteSqlName(n, dac::NameQuote::kBrackets); };
+        c->ExecSQL("CREATE TABLE " + q(name) + " (ID COUNTER, " + q(name) + " TEXT(20), CONSTRAINT " +
+                   q("PK_" + name) + " PRIMARY KEY (ID))");
+        c->ExecSQL("CREATE UNIQUE INDEX " + q("IX" + name) + " ON " + q(name) + " (" + q(name) + ")");
+        TDB_XML w(c.get(), {}, "DATA");
+        w.DefinitionFileName = file;
+        w.SaveToFile();
+      }
+      dac::TestServer server(driver, "version " + version + (ora ? "\nuser QS\n" : "\nschema dbo\n"));
+      server.Install();
+      dac::Connection dest(conn);
+      dest.Open();
+      {
+        TDB_XML reader(&dest, {}, "DATA");
+        reader.DefinitionFileName = file;
+        ASSERT_EQ(reader.LoadFromFile(true, true), 0) << reader.LastError();
+        TTableName tables;
+        reader.TableNames(&tables);
+        for (const auto& e : tables) ASSERT_EQ(reader.DoFKList(e->Entry(), true, nullptr), 0) << reader.LastError();
+      }
+      std::string all;
+      for (const auto& st : server.Statements()) all += st + "\n";
+      const auto quote = [&](const std::string& n) {
+        return dac::QuoteSqlName(n, ora ? dac::NameQuote::kDoubleQuotes : dac::NameQuote::kBrackets);
+      };
+      // The counter gives the rows their keys; the unique index refuses the second 'a'.
+      EXPECT_NO_THROW(dest.ExecSQL("INSERT INTO " + quote(name) + " (" + quote(name) + ") VALUES ('a')")) << all;
+      EXPECT_THROW(dest.ExecSQL("INSERT INTO " + quote(name) + " (" + quote(name) + ") VALUES ('a')"), std::exception)
+          << "no unique index:\n" << all;
+      EXPECT_EQ(CatalogNames(dest), CatalogNames(*source.Open())) << all;
+      // The comparison with a source database names a column by the copy's rule, a blank as "_".
+      if (name.find(' ') != std::string::npos) return;
+      const ScriptRun again = Write(source, conn, false);
+      EXPECT_EQ(again.diff, "Fehlende Tabellen\nFehlende Tabellenspalten\nFehlender Unique Index\n"
+                            "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n")
+          << all;
+    }();
+}
+
+// A table and a column the server holds in another case are renamed through sp_rename, whose
+// first argument the server reads as a multi-part name: a point, a bracket or a quote in either
+// name stays part of it, and after the script the comparison finds nothing. The control: plain
+// names.
+TEST(UpdateScriptServer, SqlServerRenamesNamesHoldingPointsBracketsOrQuotes) {
+  const struct {
+    const char* table;
+    const char* column;
+  } rows[] = {{"TEIL", "TEART"}, {"TE.IL", "TE.ART"}, {"TE]IL", "TE]ART"}, {"TE'IL", "TE'ART"}, {"[TE.IL]", "[TE]].ART]"}};
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(std::string(r.table) + " " + r.column);
+    const auto q = [](const std::string& n) { return dac::QuoteSqlName(n, dac::NameQuote::kBrackets); };
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE " + q(r.table) + " (ID INTEGER NOT NULL, " + q(r.column) +
+                           " TEXT(10), CONSTRAINT PK_X PRIMARY KEY (ID))");
+    dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE " + q(os::AsciiLower(r.table)) +
+                                        " (ID INT NOT NULL, " + q(os::AsciiLower(r.column)) +
+                                        " NVARCHAR(10), CONSTRAINT PK_X PRIMARY KEY (ID))\n");
+    server.Install();
+    const ScriptRun run = Write(source, kMSSQLConn, true);
+    ASSERT_EQ(run.write, 0) << run.error;
+    ASSERT_NE(run.script.find("sp_rename"), std::string::npos) << run.diff;
+    EXPECT_EQ(RunScript(kMSSQLConn, run.script), "") << run.script;
+    std::filesystem::remove(source.dir() + "/update.sql");
+    const ScriptRun again = Write(source, kMSSQLConn, true);
+    EXPECT_EQ(again.diff, "Fehlende Tabellen\nFehlende Tabellenspalten\nFehlender Unique Index\n"
+                          "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n")
+        << run.script;
+  }();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 
 #include "platform/dac/command.h"
+#include "platform/dac/sql_params.h"
 #include "platform/dac/sql_scanner.h"
 
 namespace lorvik::dac {
@@ -37,7 +38,8 @@ bool StartsBlock(const std::string& line) {
 
 class Splitter {
  public:
-  Splitter(ScriptDialect d, std::vector<ScriptStatement>& out) : dialect_(d), out_(out) {}
+  Splitter(ScriptDialect d, SqlQuoting quoting, std::vector<ScriptStatement>& out)
+      : dialect_(d), quoting_(quoting), out_(out) {}
 
   void Line(std::string line, int number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -78,7 +80,7 @@ class Splitter {
 
  private:
   void Scan(const std::string& line, int number) {
-    SqlScanner scanner(line, state_);
+    SqlScanner scanner(line, state_, quoting_);
     SqlToken t;
     size_t seg = 0;
     while (scanner.Next(t)) {
@@ -114,6 +116,7 @@ class Splitter {
   }
 
   ScriptDialect dialect_;
+  SqlQuoting quoting_;
   std::vector<ScriptStatement>& out_;
   std::string current_;
   int start_line_ = 0;
@@ -138,11 +141,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines) {
+std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines, SqlQuoting quoting) {
   std::vector<std::string> out;
   SqlScanState state;  // a literal, name or comment that runs on into the next line
   for (const std::string& line : lines) {
-    SqlScanner scanner(line, state);
+    SqlScanner scanner(line, state, quoting);
     std::string kept;
     bool cut = false;
     bool gap = false;  // a comment was removed since the last kept token
@@ -233,8 +236,8 @@ ScriptDialect ScriptDialectOf(const std::string& driver_id) {
 }
 
 bool SplitScript(const std::vector<std::string>& lines, ScriptDialect dialect,
-                 std::vector<ScriptStatement>& out, std::string& error) {
-  Splitter s(dialect, out);
+                 std::vector<ScriptStatement>& out, std::string& error, SqlQuoting quoting) {
+  Splitter s(dialect, quoting, out);
   int n = 0;
   for (const std::string& line : lines) s.Line(line, ++n);
   return s.End(error);
@@ -266,9 +269,10 @@ bool ScriptEngine::ValidateAll() {
   }
   ScriptDialect dialect =
       dialect_set_ || !connection_ ? dialect_ : ScriptDialectOf(connection_->DriverID());
+  const SqlQuoting quoting = connection_ ? SqlQuotingOf(connection_->DriverID()) : SqlQuoting::kStandard;
   for (size_t i = 0; i < scripts_.size(); ++i) {
     std::string error;
-    if (!SplitScript(scripts_[i], dialect, statements_, error)) {
+    if (!SplitScript(scripts_[i], dialect, statements_, error, quoting)) {
       Emit("Script " + std::to_string(i + 1) + ", " + error, OutputKind::kError);
       ++errors_;
     }

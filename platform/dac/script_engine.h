@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dac/connection.h"
+#include "platform/dac/sql_scanner.h"
 
 namespace lorvik::dac {
 
@@ -29,15 +30,17 @@ struct ScriptStatement {
 // Splits script lines into statements. Blank statements and "--" comment lines between
 // statements are dropped. Returns false and fills error ("line N: ...") for a literal or
 // comment left open at the end, or a PL/SQL block without its "/"; statements found so far
-// are in out.
+// are in out. With alternative quoting (Oracle's) a q'[...]' literal is one literal.
 bool SplitScript(const std::vector<std::string>& lines, ScriptDialect dialect,
-                 std::vector<ScriptStatement>& out, std::string& error);
+                 std::vector<ScriptStatement>& out, std::string& error,
+                 SqlQuoting quoting = SqlQuoting::kStandard);
 
 // The script lines without their comments ("--" to the line end, "/* */" also over several
 // lines), read by the SQL scanner that runs the script: a line left blank by a comment goes
 // whole, a line keeps what stands outside its comments (a comment between two words leaves a
 // blank); comment marks inside a string literal or a quoted name stay.
-std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines);
+std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines,
+                                             SqlQuoting quoting = SqlQuoting::kStandard);
 
 // Makes a PL/SQL block statement followed by its "/" line (text, lines broken by CR LF or LF) one
 // the execute step (comments stripped, then split) takes as one statement: a line of the block

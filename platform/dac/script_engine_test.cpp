@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dac/sql_params.h"
 #include "platform/dac/testing/test_db.h"
 
 namespace lorvik::dac {
@@ -41,6 +42,29 @@ TEST(SplitScript, OracleAndAccessSemicolonsAndSlashes) {
           "\t  SELECT GEN_T.NEXTVAL INTO :new.A FROM DUAL;\r\n\tEND;",
           "16:ALTER TABLE T MODIFY (A DEFAULT GEN_T.nextval)", "16:INSERT INTO T VALUES (1, 'x;y')",
           "17:Commit"}));
+}
+
+// On Oracle a q'[...]' literal holding a quote, a ";" or "--" is one literal to the splitter and
+// to the comment stripper; with standard quoting the same lines read otherwise. The control: a
+// standard literal, read alike.
+TEST(SplitScript, OracleAlternativeQuotingIsOneLiteral) {
+  const std::vector<std::string> lines = {"INSERT INTO T VALUES (q'[it's; --x]');", "INSERT INTO T VALUES ('a;b');"};
+  std::vector<ScriptStatement> out;
+  std::string error;
+  ASSERT_TRUE(SplitScript(StripScriptComments(lines, SqlQuoting::kAlternative), ScriptDialect::kSemicolon, out, error,
+                          SqlQuoting::kAlternative))
+      << error;
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].sql, "INSERT INTO T VALUES (q'[it's; --x]')");
+  EXPECT_EQ(out[1].sql, "INSERT INTO T VALUES ('a;b')");
+  // Read as standard literals, "'[it'" is one and the rest of the line a statement end and a comment.
+  EXPECT_EQ(StripScriptComments(lines)[0], "INSERT INTO T VALUES (q'[it's;");
+  out.clear();
+  ASSERT_TRUE(SplitScript({lines[0]}, ScriptDialect::kSemicolon, out, error)) << error;
+  EXPECT_EQ(out[0].sql, "INSERT INTO T VALUES (q'[it's");
+  EXPECT_EQ(SqlQuotingOf("Ora"), SqlQuoting::kAlternative);
+  EXPECT_EQ(SqlQuotingOf("MSSQL"), SqlQuoting::kStandard);
+  EXPECT_EQ(SqlQuotingOf("MSAcc"), SqlQuoting::kStandard);
 }
 
 TEST(SplitScript, OpenLiteralOrCommentFails) {

@@ -8,9 +8,9 @@ namespace lorvik::dac {
 namespace {
 
 // First words of the text, upper-cased and each followed by a blank, comments skipped.
-std::string LeadingWords(const std::string& sql, int count) {
+std::string LeadingWords(const std::string& sql, int count, SqlQuoting quoting) {
   std::string out;
-  SqlScanner scanner(sql);
+  SqlScanner scanner(sql, {}, quoting);
   SqlToken t;
   int words = 0;
   while (words < count && scanner.Next(t)) {
@@ -22,8 +22,8 @@ std::string LeadingWords(const std::string& sql, int count) {
   return out;
 }
 
-bool IsServerCodeBlock(const std::string& sql) {
-  std::string w = LeadingWords(sql, 5);
+bool IsServerCodeBlock(const std::string& sql, SqlQuoting quoting) {
+  std::string w = LeadingWords(sql, 5, quoting);
   if (w.rfind("BEGIN ", 0) == 0 || w.rfind("DECLARE ", 0) == 0) return true;
   if (w.rfind("CREATE ", 0) != 0) return false;
   for (const char* kind : {" TRIGGER ", " PROCEDURE ", " FUNCTION ", " PACKAGE ", " TYPE "})
@@ -33,15 +33,20 @@ bool IsServerCodeBlock(const std::string& sql) {
 
 }  // namespace
 
-DriverSql ParseSqlParams(const std::string& sql) {
+SqlQuoting SqlQuotingOf(const std::string& driver_id) {
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
+  return os::EqualsNoCase(driver_id, "Ora") ? SqlQuoting::kAlternative : SqlQuoting::kStandard;
+}
+
+DriverSql ParseSqlParams(const std::string& sql, SqlQuoting quoting) {
   DriverSql out;
   out.text = sql;
-  if (sql.find(':') == std::string::npos || IsServerCodeBlock(sql)) {
+  if (sql.find(':') == std::string::npos || IsServerCodeBlock(sql, quoting)) {
     out.native = sql;
     return out;
   }
   out.native.reserve(sql.size());
-  SqlScanner scanner(sql);
+  SqlScanner scanner(sql, {}, quoting);
   SqlToken t;
   while (scanner.Next(t)) {
     if (t.Is(SqlTokenKind::kParam) && t.text != "?") {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dac/driver.h"
+#include "platform/dac/sql_scanner.h"
 
 namespace lorvik::dac {
 
@@ -11,7 +12,11 @@ namespace lorvik::dac {
 // outside quoted literals ('...', "...", [...], `...`) and comments (--, /* */) becomes "?",
 // and its name is listed. "::" and ":=" are left alone, and so is the body of a CREATE
 // TRIGGER / PROCEDURE / FUNCTION / PACKAGE or an anonymous block, whose :NEW/:OLD belong to
-// the server. Never throws; text is kept as written.
-DriverSql ParseSqlParams(const std::string& sql);
+// the server. With alternative quoting a q'[...]' literal is one literal too. Never throws; text
+// is kept as written.
+DriverSql ParseSqlParams(const std::string& sql, SqlQuoting quoting = SqlQuoting::kStandard);
+
+// The literals of a DriverID's server: Oracle's include q'[...]'.
+SqlQuoting SqlQuotingOf(const std::string& driver_id);
 
 }  // namespace lorvik::dac

@@ -34,5 +34,30 @@ TEST(SqlParams, FindsMarkersOutsideLiteralsAndComments) {
   }
 }
 
+// On Oracle q'[...]' is one literal, whatever quote or marker it holds; elsewhere the same text is
+// read as a word and standard literals. The controls: texts without such a literal read alike.
+TEST(SqlParams, OracleAlternativeQuotingHidesItsMarkers) {
+  const struct {
+    const char* driver;
+    const char* sql;
+    const char* native;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"Ora", "SELECT q'[:x ']' FROM T WHERE A = :A", "SELECT q'[:x ']' FROM T WHERE A = ?", {"A"}},
+      {"Ora", "SELECT nQ'{:y}' FROM T WHERE A = :A", "SELECT nQ'{:y}' FROM T WHERE A = ?", {"A"}},
+      {"Ora", "SELECT q'[it's :y]' FROM T WHERE A = :A", "SELECT q'[it's :y]' FROM T WHERE A = ?", {"A"}},
+      // Read as standard literals, the quote inside opens one that never closes.
+      {"MSSQL", "SELECT q'[it's :y]' FROM T WHERE A = :A", "SELECT q'[it's ?]' FROM T WHERE A = :A", {"y"}},
+      {"Ora", "SELECT ':x' FROM T WHERE A = :A", "SELECT ':x' FROM T WHERE A = ?", {"A"}},    // control
+      {"MSSQL", "SELECT ':x' FROM T WHERE A = :A", "SELECT ':x' FROM T WHERE A = ?", {"A"}},  // control
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.sql);
+    const DriverSql s = ParseSqlParams(c.sql, SqlQuotingOf(c.driver));
+    EXPECT_EQ(s.native, c.native);
+    EXPECT_EQ(s.param_names, c.names);
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac

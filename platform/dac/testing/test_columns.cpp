@@ -527,6 +527,30 @@ Value WithoutTrailingZeros(const Value& number) {
   return Value(Decimal{text});
 }
 
+// sp_rename's @objname as SQL Server reads it: a multi-part name, each part bare or delimited by
+// brackets or double quotes (the closing character doubled inside). Empty on a form it refuses.
+std::vector<std::string> RenameObjectParts(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      parts.emplace_back();
+    } else if ((c == '[' || c == '"') && parts.back().empty()) {
+      const char close = c == '[' ? ']' : '"';
+      for (++i;; ++i) {
+        if (i >= text.size()) return {};
+        if (text[i] == close && (i + 1 >= text.size() || text[i + 1] != close)) break;
+        if (text[i] == close) ++i;
+        parts.back() += text[i];
+      }
+      if (i + 1 < text.size() && text[i + 1] != '.') return {};
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
 }  // namespace
 
 int TestServerState::CompareAsServer(const Value& a, const Value& b, bool padded) const {
@@ -2279,10 +2303,10 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
                            std::string("Either the parameter @objname is ambiguous or the claimed @objtype (") +
                                (column ? "COLUMN" : "INDEX") + ") is wrong.",
                            15248, "42000");
-      const size_t dot = args[0].rfind('.');
-      Table* table = dot == std::string::npos ? nullptr : FindTable(args[0].substr(0, dot));
+      const std::vector<std::string> parts = RenameObjectParts(args[0]);
+      Table* table = parts.size() < 2 ? nullptr : FindTable(parts[parts.size() - 2]);
       if (table == nullptr) throw wrong;
-      const std::string name = args[0].substr(dot + 1);
+      const std::string name = parts.back();
       if (column) {
         RenameColumn(*table, name, args[1]);
         return true;
@@ -2303,7 +2327,8 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       // A key's or unique constraint's index takes the constraint's name with it.
       (key ? table->pk_name : it->name) = args[1];
     } else {
-      RenameTable(args[0], args[1]);
+      const std::vector<std::string> parts = RenameObjectParts(args[0]);
+      RenameTable(parts.empty() ? args[0] : parts.back(), args[1]);
     }
     return true;
   }
