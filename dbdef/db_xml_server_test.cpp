@@ -447,8 +447,7 @@ std::string StatementsOf(const dac::TestServer& server) {
 // A foreign key over columns whose names cannot stand bare (a blank, a bracket, a leading digit)
 // is made with the tables, as the columns were: afterwards a row whose parent is missing is
 // refused. The controls: plain column names.
-// mended with the name quoting
-TEST(DefinitionNames, DISABLED_ForeignKeyOverColumnsThatCannotStandBareIsMade) {
+TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
   const auto field = [](const std::string& name, const std::string& attrs) {
     const bool plain = name.find_first_of(" []") == std::string::npos && !(name[0] >= '0' && name[0] <= '9');
     return plain ? "<" + name + attrs + "/>" : "<_NAMED name=\"" + name + "\"" + attrs + "/>";
