@@ -1402,6 +1402,37 @@ TEST(ScriptColumnTypes, AKeyTextThatDoesNotConvertLeavesTheZeroFillJudgedAndTheS
     }
 }
 
+// The key's name held by a unique constraint of its table over other columns, with a foreign key
+// of the definition to those columns: the definition keeps a unique key there under its own
+// name, so the foreign key is made again over it once the name is given. The control: the
+// unique one under the definition's name on the same road (the key renamed).
+TEST(ScriptColumnTypes, ADefinitionsForeignKeyToTheUniqueOneGivingTheKeysNameIsMadeAgain) {
+  const char* const uniques[] = {
+      "CONSTRAINT PK_T UNIQUE (A_COL)",
+      "CONSTRAINT U_T_A UNIQUE (A_COL)",  // control
+  };
+  for (const Server& s : kServers)
+    for (const char* unique : uniques) {
+      SCOPED_TRACE(ServerName(s) + " " + unique);
+      const std::string def = Tables(
+          TableOf("T", IntField("K", true) + IntField("A_COL", true),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>") +
+          TableOf("R", IntField("ID", true) + IntField("T_A"), "<PK_R fields=\"ID\" unique=\"1\" primary=\"1\"/>",
+                  "<FK_R_T constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"T_A\" pkey_column_name=\"A_COL\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL, CONSTRAINT PK_X PRIMARY KEY (K), " +
+                          std::string(unique) +
+                          ")\n"
+                          "CREATE TABLE R (ID INT NOT NULL, T_A INT, CONSTRAINT PK_R PRIMARY KEY (ID), "
+                          "CONSTRAINT FK_R_T FOREIGN KEY (T_A) REFERENCES T (A_COL))"),
+          {"INSERT INTO T (K, A_COL) VALUES (1, 1)", "INSERT INTO R (ID, T_A) VALUES (1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
