@@ -1433,6 +1433,37 @@ TEST(ScriptColumnTypes, ADefinitionsForeignKeyToTheUniqueOneGivingTheKeysNameIsM
     }
 }
 
+// A unique constraint over its columns in another order is remade; a foreign key to it goes
+// first (3725, ORA-02273) and is made again after it. The control: the same order.
+TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintRemadeInItsOrderIsMadeAgain) {
+  const char* const servers[] = {
+      "CONSTRAINT U_T_AB UNIQUE (B_COL, A_COL))\nCREATE TABLE R (ID INT NOT NULL, X INT, Y INT, "
+      "CONSTRAINT PK_R PRIMARY KEY (ID), CONSTRAINT FK_R_T FOREIGN KEY (Y, X) REFERENCES T (B_COL, A_COL))",
+      "CONSTRAINT U_T_AB UNIQUE (A_COL, B_COL))\nCREATE TABLE R (ID INT NOT NULL, X INT, Y INT, "
+      "CONSTRAINT PK_R PRIMARY KEY (ID), CONSTRAINT FK_R_T FOREIGN KEY (X, Y) REFERENCES T (A_COL, B_COL))",  // control
+  };
+  for (const Server& s : kServers)
+    for (const char* server : servers) {
+      SCOPED_TRACE(ServerName(s) + " " + server);
+      const std::string def = Tables(
+          TableOf("T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL", true),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_AB fields=\"A_COL;B_COL\" unique=\"1\"/>") +
+          TableOf("R", IntField("ID", true) + IntField("X") + IntField("Y"),
+                  "<PK_R fields=\"ID\" unique=\"1\" primary=\"1\"/>",
+                  "<FK_R_T constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"X;Y\" "
+                  "pkey_column_name=\"A_COL;B_COL\"/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL, B_COL INT NOT NULL, "
+                      "CONSTRAINT PK_T PRIMARY KEY (K), " +
+                          std::string(server)),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)", "INSERT INTO R (ID, X, Y) VALUES (1, 1, 2)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
