@@ -429,6 +429,9 @@ class TDB_Copy {
   [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
                                           std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
                                           std::vector<std::string>& CCheckScript);
+  // Whether the definition holds the foreign key Name of Table to T and a key of T over the
+  // columns it references. Throws on a catalog error.
+  [[nodiscard]] bool DefinitionKeysForeignKey(const std::string& Table, const std::string& Name, const std::string& T);
   // Drops the destination indexes on the same columns as a new one, and the one of its name
   // (Name) over other columns; true when the new one is written elsewhere. Throws on a catalog error.
   [[nodiscard]] bool DropSameColumnIndexes(const std::string& TableName, const std::string& Name,

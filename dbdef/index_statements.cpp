@@ -103,6 +103,15 @@ namespace {
   return cols;
 }
 
+// The same columns, in whatever order (as a key serves a foreign key).
+[[nodiscard]] bool SameColumnSet(std::vector<std::string> A, std::vector<std::string> B) {
+  A = Upper(A);
+  B = Upper(B);
+  std::sort(A.begin(), A.end());
+  std::sort(B.begin(), B.end());
+  return A == B;
+}
+
 // The source's column names as the destination holds them, made by creation or by the script
 // ("NEXT STEP" is NEXT_STEP there).
 [[nodiscard]] std::vector<std::string> ColumnsAsMade(std::vector<std::string> Columns) {
@@ -706,6 +715,20 @@ void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& 
   MSSQLChangedTypeDefaults(*DestConnection, T, C, Type, Before, After);
 }
 
+bool TDB_Copy::DefinitionKeysForeignKey(const std::string& Table, const std::string& Name, const std::string& T) {
+  for (const IndexRow& f :
+       ReadIndexRows(*this, SourceConnection, Table, SourceSchema, true, "FKEY_NAME = " + dac::SqlStringLiteral(Name), true)) {
+    if (NameKey(f.name) != NameKey(Name) || NameKey(f.pkTable) != NameKey(T)) continue;
+    std::vector<std::string> referenced;
+    (void)ReadIndexColumns(*this, SourceConnection, Table, SourceSchema, true, f.name, true, &referenced);
+    for (const IndexRow& k : ReadIndexRows(*this, SourceConnection, T, SourceSchema, false, {}, true))
+      if ((k.type >= dac::ikUnique || IsPrimaryKeyIndex(k.name, T, true)) &&
+          SameColumnSet(ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, k.name, true), referenced))
+        return true;
+  }
+  return false;
+}
+
 bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Name, const std::string& N, bool FK,
                                      bool CreateUnique,
                                      const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
@@ -743,7 +766,8 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
     CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
   };
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
-    const std::string colText = Join(ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false), ",");
+    const std::vector<std::string> destCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false);
+    const std::string colText = Join(destCols, ",");
     bool drop = NameKey(colText) == NameKey(N);
     // The name is taken until the one over other columns goes (1913, 2714, ORA-00955, ORA-02264).
     const bool sameName = !drop && NameKey(d.name) == NameKey(Name);
@@ -757,13 +781,23 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
     }
     if (!drop) continue;
     const std::string key = NameKey(T, d.name);
-    // A unique one over other columns that only holds the name: the foreign keys to it go with it,
-    // as nothing is left over their columns to reference (1776, ORA-02270).
-    const bool otherColumns =
-        sameName && !FK && d.type != dac::ikPrimaryKey && !(destPK && NameKey(d.name) == NameKey(pkName));
-    if (otherColumns && !HasLine(DropDupKeyList, key))
+    // A unique one under the name over other columns only holds the name; over the same columns
+    // in another order it is the definition's, made again in its order.
+    const bool unique = sameName && !FK && d.type != dac::ikPrimaryKey && !(destPK && NameKey(d.name) == NameKey(pkName));
+    const bool reordered = unique && SameColumnSet(destCols, NewCols);
+    const bool otherColumns = unique && !reordered;
+    // The foreign keys to it go first (3725, ORA-02273); those of the definition are made again
+    // from it once a key is over their columns, the others of a key that only held the name have
+    // nothing left to reference (1776, ORA-02270).
+    if (unique && !HasLine(DropDupKeyList, key))
       for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name)) {
+        const bool again = DefinitionKeysForeignKey(r.table, r.name, T);
+        if (!again && reordered) continue;  // made again below as the server holds it
         dropConstraint(r.table, r.name, true);
+        if (again) {
+          fks_again_.emplace_back(r.table, r.name);
+          continue;
+        }
         const std::string note = "-- Foreign key " + r.name + " on " + r.table + " is not made again: " + T + "." +
                                  d.name + " over (" + colText + ") gives its name to the definition's";
         if (!HasLine(CreateList, note)) CreateList.push_back(note);

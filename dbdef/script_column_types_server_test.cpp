@@ -1430,6 +1430,7 @@ TEST(ScriptColumnTypes, ADefinitionsForeignKeyToTheUniqueOneGivingTheKeysNameIsM
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
+      EXPECT_EQ(run.text.find("is not made again"), std::string::npos) << run.text;
     }
 }
 
@@ -1461,6 +1462,7 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintRemadeInItsOrderIsMadeAgai
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
+      EXPECT_EQ(run.text.find("gives its name"), std::string::npos) << run.text;
     }
 }
 
