@@ -192,7 +192,8 @@ class TDB_Copy {
   // source (source true) or the destination.
   [[nodiscard]] bool IsPrimaryKeyIndex(const std::string& IndexName, const std::string& TableName, bool source);
   // True when the destination holds a table constraint of that name (SQL Server, Oracle).
-  [[nodiscard]] bool IsTableConstraint(const std::string& IndexName, const std::string& TableName);
+  // Key: a primary key or unique constraint only.
+  [[nodiscard]] bool IsTableConstraint(const std::string& IndexName, const std::string& TableName, bool Key = false);
   // Duplicate rows that a new unique key would refuse: after a question (unattended: no), the
   // clean-up statements go into Script. Users without a GUID are given one first (never deleted
   // as duplicates). Never changes the destination. True when duplicates stay (answered No, or no

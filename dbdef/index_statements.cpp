@@ -607,7 +607,9 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
   if (ddl == TIndexDdl::kJet) return "DROP INDEX " + name + " ON " + t;
   if (ddl == TIndexDdl::kTransactSql)
     return IsTableConstraint(D, T) ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name : "DROP INDEX " + t + "." + name;
-  return IsTableConstraint(D, T) ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name + " DROP INDEX" : "DROP INDEX " + name;
+  if (!IsTableConstraint(D, T)) return "DROP INDEX " + name;
+  // DROP INDEX follows only a key: a foreign key has no index (ORA-00933).
+  return "ALTER TABLE " + t + " DROP CONSTRAINT " + name + (IsTableConstraint(D, T, true) ? " DROP INDEX" : "");
 }
 
 void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& C, const std::string& Type,
@@ -751,10 +753,8 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
       !FK && GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pkName, pkCols,
                                         false);
   int keysDiffer = -1;  // asked once, when a destination key is met
-  const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
   auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK) {
-    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " +
-                                            ScriptName(Object) + (mssql ? "" : " DROP INDEX")
+    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " + ScriptName(Object)
                                       : DropIndexStatement(Table, Object);
     const std::string key = NameKey(Table, Object);
     if (HasLine(DropDupKeyList, key)) return;
@@ -803,8 +803,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
         if (!HasLine(CreateList, note)) CreateList.push_back(note);
       }
     if (!HasLine(DropDupKeyList, key)) {
-      const std::string stmt = FK ? "ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(d.name) +
-                                        (DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql ? "" : " DROP INDEX")
+      const std::string stmt = FK ? "ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(d.name)
                                   : DropIndexStatement(T, d.name);
       if (!HoldsDrop(DCheckScript, stmt) && !HoldsDrop(CreateList, stmt) && !HoldsDrop(DropList, stmt)) {
         NoteIndexDrop(stmt, T, d.name, FK);
@@ -880,8 +879,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
     };
     const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
     for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, PK)) {
-      const std::string drop = "ALTER TABLE " + ScriptName(r.table) + " DROP CONSTRAINT " + ScriptName(r.name) +
-                               (mssql ? "" : " DROP INDEX");
+      const std::string drop = "ALTER TABLE " + ScriptName(r.table) + " DROP CONSTRAINT " + ScriptName(r.name);
       if (HoldsDrop(*DropScript, drop) || (written_script_ && HoldsDrop(*written_script_, drop))) continue;
       NoteIndexDrop(drop, r.table, r.name, true);
       placeDrop(drop);
@@ -1093,14 +1091,16 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
   return {};
 }
 
-bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
+bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T, bool Key) {
   try {
     const TDBDialect& d = DialectOf(Dest_DB_Type);
     if (!d.table_constraint_sql) return false;
     dac::Query q(DestConnection);
     q.SetSQL(d.table_constraint_sql(I, DestHeldName(T)));  // the dictionary keys the name as held
     q.Open();
-    return !q.Eof();
+    if (!Key || q.Eof()) return !q.Eof();
+    const std::string type = os::AsciiUpper(TextOf(q, "CONSTRAINT_TYPE"));
+    return type == "P" || type == "U" || type == "PRIMARY KEY" || type == "UNIQUE";
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
     return CodeForException(false);

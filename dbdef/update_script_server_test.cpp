@@ -861,7 +861,7 @@ TEST(UpdateScriptServer, OracleReferencingForeignKeysComeBackWithTheirColumns) {
               "-- DATABASE UPDATE\n--\n-- Source Connection: SOURCE\n"
               "-- Dest. Connection: DriverID=Ora;Database=orcl;User_Name=QS;PWD=XXXXXX\n"
               "-- Update to Unicode: No\n--\n--\n"
-              "ALTER TABLE TEIL_REF DROP CONSTRAINT FK_R DROP INDEX\n;\n"
+              "ALTER TABLE TEIL_REF DROP CONSTRAINT FK_R\n;\n"
               "ALTER TABLE TEIL DROP CONSTRAINT PK_TEIL DROP INDEX\n;\n"
               "ALTER TABLE TEIL MODIFY \tTETEILNR                      \tVARCHAR2(40)\n;\n\n"
               "ALTER TABLE TEIL ADD ( CONSTRAINT PK_TEIL PRIMARY KEY (TETEILNR));\n\n"
@@ -1525,7 +1525,7 @@ TEST(UpdateScriptServer, OracleKeysAreMadeAgainAfterEveryColumnOfThemChanged) {
            number + "\n;\n\nALTER TABLE " + t + " DROP COLUMN EIKNR\n;\n\nALTER TABLE " + t +
            " RENAME COLUMN TMP_EIKNR TO EIKNR\n;\n\n";
   };
-  EXPECT_EQ(Body(r), "ALTER TABLE ZU_EI_EIK DROP CONSTRAINT FK_ZU_EI_EIK_EIKNR DROP INDEX\n;\n"
+  EXPECT_EQ(Body(r), "ALTER TABLE ZU_EI_EIK DROP CONSTRAINT FK_ZU_EI_EIK_EIKNR\n;\n"
                      "ALTER TABLE EINHEITKAT DROP CONSTRAINT PK_EINHEITKAT DROP INDEX\n;\n"
                      "UPDATE EINHEITKAT SET EIKNR = 0 WHERE EIKNR IS NULL\n;\n\n\n" +
                          moved("EINHEITKAT") + "ALTER TABLE EINHEITKAT MODIFY EIKNR NOT NULL\n;\n\n" +

@@ -905,7 +905,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       // A key that foreign keys reference goes only with them (Oracle: CASCADE drops them). Its
       // index goes with it (Oracle's DROP INDEX says so; KEEP INDEX is beyond this catalog).
       const bool cascade = oracle && c.Take("CASCADE");
-      if (oracle) c.TakeAll({"DROP", "INDEX"});
+      const bool dropIndex = oracle && c.TakeAll({"DROP", "INDEX"});
       std::vector<std::string> key;
       if (SameName(table.pk_name, name)) key = table.pk_columns;
       for (const Index& i : table.indexes)
@@ -946,6 +946,9 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       }
       auto fk = std::find_if(table.fks.begin(), table.fks.end(),
                              [&](const ForeignKey& f) { return os::EqualsNoCase(f.name, name); });
+      // The grammar takes KEEP or DROP INDEX after a key only; a foreign key has no index.
+      if (dropIndex && fk != table.fks.end())
+        throw DacError(ErrorKind::kOther, "ORA-00933: SQL command not properly ended", 933, "42000");
       if (fk != table.fks.end()) {
         table.fks.erase(fk);
         return;
