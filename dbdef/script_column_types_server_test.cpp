@@ -1228,8 +1228,7 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
 // constraint is (2714); on Oracle a key's index takes its name among tables and sequences
 // (ORA-00955). The script runs to its end: the object is made or left with a comment. The
 // controls: the name free on the same road.
-// mended with the held-name read
-TEST(ScriptColumnTypes, DISABLED_TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoScript) {
+TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoScript) {
   struct Row {
     const char* driver;
     const char* object;  // the definition's object on T over A_COL: FK or UNIQUE
@@ -1279,8 +1278,7 @@ TEST(ScriptColumnTypes, DISABLED_TheDefinitionsNameHeldByAnotherObjectOfTheSchem
 // Oracle in upper case, where a quoted name in another case is another name; on SQL Server in any
 // case (its collation ignores case). Another table's name in another case leaves the object
 // unmade only where it is the same name there. The controls: the same spelling.
-// mended with the held-name read
-TEST(ScriptColumnTypes, DISABLED_ANameHeldElsewhereInAnotherCaseIsHeldAsTheServerFoldsIt) {
+TEST(ScriptColumnTypes, ANameHeldElsewhereInAnotherCaseIsHeldAsTheServerFoldsIt) {
   struct Row {
     const char* object;  // the definition's object on T over A_COL: FK or UNIQUE
     const char* name;    // its name
