@@ -267,13 +267,6 @@ std::string OracleNameHolders(std::string_view name, bool index) {
                 : "SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = ") +
          dac::SqlStringLiteral(name);
 }
-// An index's name is one of the schema's objects (tables, views, sequences, synonyms...); a
-// constraint's has a space of its own.
-std::string OracleNameObjects(std::string_view name, bool index) {
-  if (!index) return {};
-  return "SELECT OBJECT_NAME, OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_TYPE <> 'INDEX' AND OBJECT_NAME = " +
-         dac::SqlStringLiteral(name);
-}
 
 // The names joined by `sep`, each followed by `suffix`.
 std::string JoinedNames(const std::vector<std::string>& names, std::string_view sep, std::string_view suffix) {
@@ -616,7 +609,7 @@ constexpr TDBDialect kOracle{
     .procs_in_dictionary = true,
     .table_constraint_sql = OracleTableConstraint,
     .name_holders_sql = OracleNameHolders,
-    .name_objects_sql = OracleNameObjects,
+    .name_objects_sql = nullptr,  // indexes and constraints have name spaces of their own
     .procedure_text_sql = OracleProcedureText,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = OracleScalarFunctions,

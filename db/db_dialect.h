@@ -212,7 +212,7 @@ struct TDBDialect {
   std::string (*name_holders_sql)(std::string_view name, bool index);
   // The schema's objects of no table (OBJECT_NAME, and OBJECT_TYPE where the server words the
   // kind) whose name a constraint, or with `index` an index, named `name` would clash with; empty
-  // where none shares that name space. Null where no name is schema-wide.
+  // where none shares that name space. Null where no such object shares either.
   std::string (*name_objects_sql)(std::string_view name, bool index);
   std::string (*procedure_text_sql)(std::string_view name);
   bool procedure_text_refuses_missing;  // the query fails, not empty, for a missing procedure

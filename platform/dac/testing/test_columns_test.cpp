@@ -1821,6 +1821,13 @@ TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
           {"Ora", ora19, "CREATE INDEX IX_C_PN ON C (PN)", "accepted"},
           {"Ora", ora19, "CREATE INDEX \"ix_c_\xC3\xA4\" ON C (PN)", "accepted", "CREATE INDEX IX_C_\xC3\x84 ON C (PCODE)"},
           {"Ora", ora11, "CREATE INDEX IX_P_N ON C (PN)", "955 ORA-00955: name is already used by an existing object"},
+          // Indexes have a name space of their own; tables, views and sequences share another.
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT IX_P_N UNIQUE (PN)", "955 ORA-00955: name is already used by an existing object"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT P UNIQUE (PN)", "accepted"},
+          {"Ora", ora11, "CREATE INDEX S_X ON C (PN)", "accepted", "CREATE SEQUENCE S_X"},
+          {"Ora", ora19, "CREATE SEQUENCE P", "955 ORA-00955: name is already used by an existing object"},
+          {"Ora", ora19, "CREATE SEQUENCE IX_P_N", "accepted"},
+          {"Ora", ora11, "CREATE TABLE IX_P_N (A NUMBER(10))", "accepted"},
           {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT '02-JAN-24')", "accepted"},
           {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT DATE '2024-01-02')", "accepted"},
           {"Ora", ora11, "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT '7')", "accepted"},
