@@ -210,9 +210,9 @@ struct TDBDialect {
   // `index` an index, named `name` in the connection's own catalog; empty where such names are per
   // table. Null where no name is schema-wide.
   std::string (*name_holders_sql)(std::string_view name, bool index);
-  // The schema's objects of no table (OBJECT_NAME, and OBJECT_TYPE where the server words the
-  // kind) whose name a constraint, or with `index` an index, named `name` would clash with; empty
-  // where none shares that name space. Null where no such object shares either.
+  // The schema's objects of no table (OBJECT_NAME) whose name a constraint, or with `index` an
+  // index, named `name` would clash with; empty where none shares that name space. Null where no
+  // such object shares either.
   std::string (*name_objects_sql)(std::string_view name, bool index);
   std::string (*procedure_text_sql)(std::string_view name);
   bool procedure_text_refuses_missing;  // the query fails, not empty, for a missing procedure

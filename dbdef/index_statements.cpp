@@ -1047,7 +1047,8 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
   // The name as the script's statement leaves it held: a bare one folded as the server folds it
   // (a quoted name in another case is another name there); the dictionary compares it as stored.
   const std::string written = ScriptName(I);
-  const char close = written.size() > 1 && written.front() == '[' ? ']' : written.size() > 1 && written.front() == '"' ? '"' : 0;
+  const char open = written.size() > 1 ? written.front() : '\0';
+  const char close = open == '[' ? ']' : open == '"' ? '"' : '\0';
   std::string n;
   if (close != 0 && written.back() == close) {
     for (size_t i = 1; i + 1 < written.size(); ++i) {
@@ -1070,9 +1071,7 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
     dac::Query o(DestConnection);
     o.SetSQL(objects);
     o.Open();
-    if (!o.Eof())
-      return (o.FindFieldIndex("OBJECT_TYPE") < 0 ? std::string("object") : os::AsciiLower(TextOf(o, "OBJECT_TYPE"))) +
-             " " + TextOf(o, "OBJECT_NAME");
+    if (!o.Eof()) return "object " + TextOf(o, "OBJECT_NAME");
   }
   return {};
 }
