@@ -251,10 +251,16 @@ std::string OracleTableConstraint(std::string_view name, std::string_view table)
          dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + dac::SqlStringLiteral(table) + " order by CONSTRAINT_TYPE";
 }
 // Read unqualified: a database-qualified catalog read fails where the database is a file.
+// A constraint is an object of the schema as a default, a trigger or a table is (sysobjects, in
+// every version): the tables whose object holds the name.
 std::string MSSQLNameHolders(std::string_view name, bool index) {
   if (index) return {};  // index names are per table
-  return "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-         dac::SqlStringLiteral(name);
+  return "SELECT name AS TABLE_NAME FROM sysobjects WHERE id IN (SELECT parent_obj FROM sysobjects WHERE name = " +
+         dac::SqlStringLiteral(name) + ")";
+}
+std::string MSSQLNameObjects(std::string_view name, bool index) {
+  if (index) return {};
+  return "SELECT name AS OBJECT_NAME FROM sysobjects WHERE parent_obj = 0 AND name = " + dac::SqlStringLiteral(name);
 }
 std::string OracleNameHolders(std::string_view name, bool index) {
   return (index ? "SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = "
@@ -411,6 +417,7 @@ constexpr TDBDialect kAccess{
     .procs_in_dictionary = false,
     .table_constraint_sql = nullptr,
     .name_holders_sql = nullptr,
+    .name_objects_sql = nullptr,
     .procedure_text_sql = nullptr,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = nullptr,
@@ -506,6 +513,7 @@ constexpr TDBDialect kMSSQL{
     .procs_in_dictionary = false,
     .table_constraint_sql = MSSQLTableConstraint,
     .name_holders_sql = MSSQLNameHolders,
+    .name_objects_sql = MSSQLNameObjects,
     .procedure_text_sql = MSSQLProcedureText,
     .procedure_text_refuses_missing = true,
     .scalar_functions_sql = MSSQLScalarFunctions,
@@ -601,6 +609,7 @@ constexpr TDBDialect kOracle{
     .procs_in_dictionary = true,
     .table_constraint_sql = OracleTableConstraint,
     .name_holders_sql = OracleNameHolders,
+    .name_objects_sql = nullptr,  // indexes and constraints have name spaces of their own
     .procedure_text_sql = OracleProcedureText,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = OracleScalarFunctions,
@@ -697,6 +706,7 @@ constexpr TDBDialect kPostgres{
     .procs_in_dictionary = false,
     .table_constraint_sql = nullptr,
     .name_holders_sql = nullptr,
+    .name_objects_sql = nullptr,
     .procedure_text_sql = nullptr,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = nullptr,
@@ -792,6 +802,7 @@ constexpr TDBDialect kUnknown{
     .procs_in_dictionary = false,
     .table_constraint_sql = nullptr,
     .name_holders_sql = nullptr,
+    .name_objects_sql = nullptr,
     .procedure_text_sql = nullptr,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = nullptr,

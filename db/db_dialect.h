@@ -206,10 +206,14 @@ struct TDBDialect {
   // Dictionary queries: the constraint named `name` on `table`, and the text of the procedure
   // `name` (no rows when there is none); null where not asked.
   std::string (*table_constraint_sql)(std::string_view name, std::string_view table);
-  // The tables (TABLE_NAME) holding a constraint, or with `index` an index, named `name` in the
-  // connection's own catalog; empty where such names are per table. Null where no name is
-  // schema-wide.
+  // The tables (TABLE_NAME) holding a constraint (on SQL Server any object of a table), or with
+  // `index` an index, named `name` in the connection's own catalog; empty where such names are per
+  // table. Null where no name is schema-wide.
   std::string (*name_holders_sql)(std::string_view name, bool index);
+  // The schema's objects of no table (OBJECT_NAME) whose name a constraint, or with `index` an
+  // index, named `name` would clash with; empty where none shares that name space. Null where no
+  // such object shares either.
+  std::string (*name_objects_sql)(std::string_view name, bool index);
   std::string (*procedure_text_sql)(std::string_view name);
   bool procedure_text_refuses_missing;  // the query fails, not empty, for a missing procedure
   // The scalar functions whose names start with `prefix`, their names in `function_name_column`.

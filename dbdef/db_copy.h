@@ -417,9 +417,11 @@ class TDB_Copy {
   [[nodiscard]] size_t DestRowsWhere(const std::string& TableName, const std::string& Where) const;
   // Oracle: whether a unique key I over Cols would repeat the definition's primary key's columns,
   // which the server refuses (ORA-02261) and the key already holds unique.
-  // The destination's other table that holds the name of T's key, unique key, foreign key or
-  // index I (constraint names are the schema's: 2714, ORA-02264; Oracle's index names as well:
-  // ORA-00955); empty when none does or the script drops that one first.
+  // What else in the destination holds the name of T's key, unique key, foreign key or index I,
+  // worded for the script ("table Q", "object Q"): another table's object, or one of no table
+  // (SQL Server's constraint names are the schema's objects': 2714; Oracle's are the schema's
+  // constraints', ORA-02264, its index names the schema's indexes', ORA-00955); empty when
+  // nothing does or the script drops that one first.
   [[nodiscard]] std::string NameHeldElsewhere(const std::string& TableName, const std::string& I, bool FK, bool Primary,
                                               bool Uniqueness);
   [[nodiscard]] bool OracleKeepsAsPrimaryKey(const std::string& TableName, const std::string& I,

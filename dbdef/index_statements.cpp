@@ -264,7 +264,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     if (writes)
       if (const std::string holder = NameHeldElsewhere(T, name, FK, Primary, Uniqueness); !holder.empty()) {
         CreateScript.push_back(std::string("-- ") + (FK ? "Foreign key " : Primary ? "Key " : "Index ") + name + " on " +
-                               T + " is not made: table " + holder + " holds the name");
+                               T + " is not made: " + holder + " holds the name");
         if (!FK && (Primary || Uniqueness)) NoteKeyLeft(T, cols);
         return 0;
       }
@@ -1076,18 +1076,35 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
   std::vector<bool> kinds;  // whether each read is of indexes
   if (constraint) kinds.push_back(false);
   if (indexesWide && !FK) kinds.push_back(true);
-  std::vector<std::string> spellings{I};
-  if (d.folds_bare_names_upper && os::AsciiUpper(I) != I) spellings.push_back(os::AsciiUpper(I));
-  for (const bool index : kinds)
-    for (const std::string& n : spellings) {
-      dac::Query q(DestConnection);
-      q.SetSQL(d.name_holders_sql(n, index));
-      q.Open();
-      for (; !q.Eof(); q.Next()) {
-        const std::string holder = TextOf(q, "TABLE_NAME");
-        if (NameKey(holder) != NameKey(T) && !HasLine(DropDupKeyList, NameKey(holder, n))) return holder;
-      }
+  // The name as the script's statement leaves it held: a bare one folded as the server folds it
+  // (a quoted name in another case is another name there); the dictionary compares it as stored.
+  const std::string written = ScriptName(I);
+  const char open = written.size() > 1 ? written.front() : '\0';
+  const char close = open == '[' ? ']' : open == '"' ? '"' : '\0';
+  std::string n;
+  if (close != 0 && written.back() == close) {
+    for (size_t i = 1; i + 1 < written.size(); ++i) {
+      n += written[i];
+      if (written[i] == close) ++i;  // a doubled closing character
     }
+  } else {
+    n = d.folds_bare_names_upper ? os::AsciiUpper(written) : written;
+  }
+  for (const bool index : kinds) {
+    dac::Query q(DestConnection);
+    q.SetSQL(d.name_holders_sql(n, index));
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      const std::string holder = TextOf(q, "TABLE_NAME");
+      if (NameKey(holder) != NameKey(T) && !HasLine(DropDupKeyList, NameKey(holder, n))) return "table " + holder;
+    }
+    const std::string objects = d.name_objects_sql ? d.name_objects_sql(n, index) : std::string();
+    if (objects.empty()) continue;
+    dac::Query o(DestConnection);
+    o.SetSQL(objects);
+    o.Open();
+    if (!o.Eof()) return "object " + TextOf(o, "OBJECT_NAME");
+  }
   return {};
 }
 

@@ -1225,26 +1225,28 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
 
 // The definition's constraint name held by an object of the schema that is no table's key,
 // unique or foreign key: on SQL Server a DEFAULT or a table is an object of the schema as a
-// constraint is (2714); on Oracle a key's index takes its name among tables and sequences
-// (ORA-00955). The script runs to its end: the object is made or left with a comment. The
-// controls: the name free on the same road.
-// mended with the held-name read
-TEST(ScriptColumnTypes, DISABLED_TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoScript) {
+// constraint is (2714); on Oracle a unique key's index takes its name among indexes only
+// (ORA-00955), so a table or sequence of the name leaves it made. The script runs to its end:
+// the object is made or left with a comment. The controls: the name free on the same road.
+TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoScript) {
   struct Row {
     const char* driver;
     const char* object;  // the definition's object on T over A_COL: FK or UNIQUE
     const char* name;    // its name
     const char* other;   // what the schema holds beside P, Q (K, B_COL) and T
+    const char* holder;  // what the script's comment names as holding the name; empty: made
   };
   const Row rows[] = {
-      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT CONSTRAINT FK_T_P DEFAULT 0)"},
-      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT CONSTRAINT DF_Q_B DEFAULT 0)"},  // control
-      {"MSSQL", "FK", "Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)"},
-      {"MSSQL", "FK", "FK_Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)"},  // control
-      {"Ora", "UNIQUE", "Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))"},
-      {"Ora", "UNIQUE", "U_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))"},  // control
-      {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_Q"},
-      {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_X"},  // control
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT CONSTRAINT FK_T_P DEFAULT 0)", "table Q"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT CONSTRAINT DF_Q_B DEFAULT 0)", ""},  // control
+      {"MSSQL", "FK", "Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)", "object Q"},
+      {"MSSQL", "FK", "FK_Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)", ""},  // control
+      {"Ora", "UNIQUE", "Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},
+      {"Ora", "UNIQUE", "U_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},  // control
+      {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_Q", ""},
+      {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_X", ""},  // control
+      {"Ora", "UNIQUE", "IX_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE INDEX IX_Q ON Q (B_COL)", "table Q"},
+      {"Ora", "UNIQUE", "U_T_A", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE INDEX IX_Q ON Q (B_COL)", ""},  // control
   };
   for (const Server& s : kServers)
     for (const Row& r : rows) {
@@ -1268,7 +1270,10 @@ TEST(ScriptColumnTypes, DISABLED_TheDefinitionsNameHeldByAnotherObjectOfTheSchem
           {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO Q (K, B_COL) VALUES (1, 1)",
            "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
       EXPECT_EQ(run.refused, "") << run.text;
-      const bool left = run.text.find(" on T is not made: ") != std::string::npos;
+      const bool left = *r.holder != '\0';
+      EXPECT_EQ(run.text.find(" on T is not made: " + std::string(r.holder) + " holds the name") != std::string::npos,
+                left) << run.text;
+      EXPECT_EQ(run.text.find(" is not made: ") != std::string::npos, left) << run.text;
       EXPECT_EQ(run.compared_after != 0, left) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
     }
@@ -1279,8 +1284,7 @@ TEST(ScriptColumnTypes, DISABLED_TheDefinitionsNameHeldByAnotherObjectOfTheSchem
 // Oracle in upper case, where a quoted name in another case is another name; on SQL Server in any
 // case (its collation ignores case). Another table's name in another case leaves the object
 // unmade only where it is the same name there. The controls: the same spelling.
-// mended with the held-name read
-TEST(ScriptColumnTypes, DISABLED_ANameHeldElsewhereInAnotherCaseIsHeldAsTheServerFoldsIt) {
+TEST(ScriptColumnTypes, ANameHeldElsewhereInAnotherCaseIsHeldAsTheServerFoldsIt) {
   struct Row {
     const char* object;  // the definition's object on T over A_COL: FK or UNIQUE
     const char* name;    // its name

@@ -697,7 +697,7 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   Script.push_back(ScriptTerminator());
   Script.push_back("");
   if (!holder.empty()) {
-    Script.push_back("-- Key " + K + " on " + T + " is not made: table " + holder + " holds the name");
+    Script.push_back("-- Key " + K + " on " + T + " is not made: " + holder + " holds the name");
     NoteKeyLeft(T, C);
   }
   RequireWritten(CreateIndexes(T, Script, false, true, filter));

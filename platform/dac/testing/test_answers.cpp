@@ -412,6 +412,11 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     }
     projection.push_back(column_of(s));
   }
+  // A column's alias names it in the answer (name AS TABLE_NAME), as the servers do.
+  std::vector<std::string> projected(projection.size());
+  if (projection.size() == select.size())
+    for (const Item& item : items)
+      if (!item.measure && !item.alias.empty() && item.index < projected.size()) projected[item.index] = item.alias;
   auto columns_only = [&]() -> std::optional<ResultSet> {
     throw NotModelled("a WHERE, GROUP BY or HAVING beyond this server: " + sql);
   };
@@ -647,8 +652,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   }
   if (!c.AtEnd()) return columns_only();
   ResultSet result;
-  for (size_t i : projection) {
-    result.columns.push_back(source->columns[i]);
+  for (size_t n = 0; n < projection.size(); ++n) {
+    const size_t i = projection[n];
+    result.columns.push_back(projected[n].empty() ? source->columns[i] : projected[n]);
     if (table_source) result.types.push_back(source->types[i]);
   }
   int64_t matched = 0;

@@ -600,6 +600,52 @@ TEST(TestServerRows, AnswersTheDictionaryAfterColumnChanges) {
   }
 }
 
+// Who holds a name among the schema's objects: SQL Server's sysobjects (every version) with each
+// table's default, key and the table itself, the parent's name under the column's alias (a bare
+// name compares without case); Oracle's USER_OBJECTS with tables and sequences. Controls: a name
+// nothing holds, and the column without an alias.
+TEST(TestServerRows, AnswersWhoHoldsANameUnderTheColumnsAlias) {
+  const char* const kSs[] = {"CREATE TABLE Q (K INT NOT NULL, B INT CONSTRAINT DF_Q_B DEFAULT 0, CONSTRAINT PK_Q "
+                             "PRIMARY KEY (K))"};
+  const char* const kOra[] = {"CREATE TABLE Q (K NUMBER(10) NOT NULL)", "CREATE SEQUENCE S_Q"};
+  const std::string parent = "SELECT name AS TABLE_NAME FROM sysobjects WHERE id IN (SELECT parent_obj FROM "
+                             "sysobjects WHERE name = ";
+  struct Row {
+    const char* driver;
+    const char* version;
+    std::string sql;
+    const char* column;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"MSSQL", "8.00.2039", parent + "'df_q_b')", "TABLE_NAME", {"Q"}},
+      {"MSSQL", "15.0.4153.1", parent + "'PK_Q')", "TABLE_NAME", {"Q"}},
+      {"MSSQL", "15.0.4153.1", parent + "'DF_X')", "TABLE_NAME", {}},  // control
+      {"MSSQL", "8.00.2039", "SELECT name FROM sysobjects WHERE parent_obj = 0 AND name = 'q'", "name", {"Q"}},
+      {"Ora", "11.2.0.4.0", "SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_TYPE <> 'INDEX' AND OBJECT_NAME = 'S_Q'",
+       "OBJECT_TYPE", {"SEQUENCE"}},
+      {"Ora", "19.0.0.0.0", "SELECT OBJECT_TYPE AS KIND FROM USER_OBJECTS WHERE OBJECT_NAME = 'Q'", "KIND", {"TABLE"}},
+      {"Ora", "19.0.0.0.0", "SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = 's_q'", "OBJECT_TYPE", {}},  // control
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.sql);
+    TestServer server(r.driver, std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    const bool ora = std::string(r.driver) == "Ora";
+    for (const char* sql : ora ? std::vector<const char*>(std::begin(kOra), std::end(kOra))
+                               : std::vector<const char*>(std::begin(kSs), std::end(kSs)))
+      Exec(*conn, sql);
+    auto select = conn->Prepare(ParseSqlParams(r.sql));
+    std::vector<Param> none;
+    ASSERT_TRUE(select->Execute(none));
+    ASSERT_EQ(select->Columns().size(), 1u);
+    EXPECT_EQ(select->Columns()[0].name, r.column);
+    std::vector<std::vector<Value>> found;
+    for (std::vector<Value> row; select->Fetch(row);) found.push_back(row);
+    EXPECT_EQ(Lines(found), r.lines);
+  }
+}
+
 // Values that do not convert, defaults that do not fit, names a schema or a table holds once:
 // what the servers refuse when a script meets the rows and objects of a drifted database.
 TEST(TestServerRows, RefusesValuesAndNamesTheServersRefuseAfterDrift) {
@@ -1775,6 +1821,13 @@ TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
           {"Ora", ora19, "CREATE INDEX IX_C_PN ON C (PN)", "accepted"},
           {"Ora", ora19, "CREATE INDEX \"ix_c_\xC3\xA4\" ON C (PN)", "accepted", "CREATE INDEX IX_C_\xC3\x84 ON C (PCODE)"},
           {"Ora", ora11, "CREATE INDEX IX_P_N ON C (PN)", "955 ORA-00955: name is already used by an existing object"},
+          // Indexes have a name space of their own; tables, views and sequences share another.
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT IX_P_N UNIQUE (PN)", "955 ORA-00955: name is already used by an existing object"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT P UNIQUE (PN)", "accepted"},
+          {"Ora", ora11, "CREATE INDEX S_X ON C (PN)", "accepted", "CREATE SEQUENCE S_X"},
+          {"Ora", ora19, "CREATE SEQUENCE P", "955 ORA-00955: name is already used by an existing object"},
+          {"Ora", ora19, "CREATE SEQUENCE IX_P_N", "accepted"},
+          {"Ora", ora11, "CREATE TABLE IX_P_N (A NUMBER(10))", "accepted"},
           {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT '02-JAN-24')", "accepted"},
           {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT DATE '2024-01-02')", "accepted"},
           {"Ora", ora11, "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT '7')", "accepted"},

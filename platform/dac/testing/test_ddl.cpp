@@ -438,13 +438,13 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     constraint = c.Name();
   }
   // Oracle keeps constraint names apart from its objects' (ORA-02264); only a key's index takes
-  // its name among the objects. SQL Server's constraints are objects.
+  // its name among the indexes. SQL Server's constraints are objects.
   auto check_free = [&](const std::string& name, bool makes_index) {
     if (name.empty()) return;
     if (oracle && ConstraintNameInUse(table, name))
       throw DacError(ErrorKind::kObjectExists, "ORA-02264: name already used by an existing constraint", 2264,
                      "42000");
-    if ((!oracle || makes_index) && NameInUse(name)) throw Exists(name);
+    if (oracle ? makes_index && IndexNameInUse(name) : NameInUse(name)) throw Exists(name);
     if (!oracle && makes_index)
       for (const Index& i : table.indexes)
         if (SameName(i.name, name))
@@ -1184,11 +1184,8 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
         if (indexed) throw DacError(ErrorKind::kOther, "ORA-01408: such column list already indexed", 1408, "42000");
       }
       if (unique) CheckNoDuplicates(table, columns, index.name, "INDEX");
-      // Oracle's indexes share their names with tables, sequences and keys' indexes.
-      if (oracle && (FindTable(index.name) != nullptr ||
-                     std::any_of(tables.begin(), tables.end(), [&](const Table& t) { return t.pk_name == index.name; }) ||
-                     std::find(sequences.begin(), sequences.end(), index.name) != sequences.end()))
-        throw Exists(index.name);
+      // Oracle's indexes share their names with keys' indexes, not with tables or sequences.
+      if (oracle && IndexNameInUse(index.name)) throw Exists(index.name);
       for (const Table& t : tables) {
         for (const Index& i : t.indexes) {
           if (SameName(i.name, index.name) && (oracle || SameName(t.name, table.name)))

@@ -485,8 +485,16 @@ struct TestServerState {
                              "There is already an object named '" + name + "' in the database.",
                              2714, "42S01");
   }
+  // The name space of tables, views, sequences, synonyms and routines: on SQL Server every object
+  // of the schema's (keys, defaults, triggers too); on Oracle indexes, constraints and triggers
+  // have spaces of their own.
   bool NameInUse(const std::string& name) {
     if (FindTable(name) != nullptr) return true;
+    if (oracle) {
+      for (const auto& s : sequences) if (SameName(s, name)) return true;
+      for (const auto& r : routines) if (SameName(r.name, name)) return true;
+      return false;
+    }
     for (const Table& t : tables) {
       if (SameName(t.pk_name, name)) return true;
       // SQL Server's plain index names are the table's, not objects of the schema.
@@ -588,6 +596,14 @@ struct TestServerState {
   bool IsDecimalType(const std::string& type) const;
   // Oracle: a key, unique or foreign key constraint of any table has this name.
   bool ConstraintNameInUse(const Table& table, const std::string& name) const;
+  // Oracle: an index of the schema (a key's own too) holds the name.
+  bool IndexNameInUse(const std::string& name) const {
+    for (const Table& t : tables) {
+      if (SameName(t.pk_name, name)) return true;
+      for (const Index& i : t.indexes) if (SameName(i.name, name)) return true;
+    }
+    return false;
+  }
   // A type's length as the servers refuse it: none, 0 or beyond the type's most.
   void RefuseLength(const Column& col, const std::string& given) const;
   // What both servers check of a key, unique constraint or index made on these columns of table:
