@@ -11,6 +11,8 @@ import os
 import re
 import subprocess
 
+from configured import cmake_text
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
 
@@ -73,10 +75,8 @@ def top_includes(root=ROOT):
         if rel in seen:
             continue
         seen.add(rel)
-        try:
-            with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-                text = re.sub(r"#.*", "", f.read())
-        except OSError:
+        text = cmake_text(root, rel)
+        if text is None:
             continue
         here = os.path.dirname(rel)
         for raw in INCLUDE.findall(text):
