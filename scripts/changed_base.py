@@ -8,7 +8,10 @@ merged later, which no CI run on main passed), the base is unknown and each chec
 does then (check-catches judges every source, check-standalone HEAD's first parent).
 """
 import os
+import re
 import subprocess
+
+from configured import cmake_text
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
@@ -57,14 +60,52 @@ def changed_base(ref, root=ROOT):
     return (parent.stdout.strip(), "first-parent") if parent.returncode == 0 else (None, None)
 
 
-def cmake_scope(changed):
+INCLUDE = re.compile(r"^\s*include\s*\(\s*(\"[^\"]*\"|[^\s)]+)", re.I | re.M)
+
+
+def top_includes(root=ROOT):
+    """The CMake files the top CMakeLists.txt includes, directly or through another include:
+    what they do acts on every target. A path is read from the including file's folder, the top
+    or ${CMAKE_CURRENT_LIST_DIR}; a bare module name from cmake/; a path the check cannot resolve
+    (another variable) is kept as its file name, matched by any changed file of that name."""
+    seen, names = set(), set()
+    todo = ["CMakeLists.txt"]
+    while todo:
+        rel = todo.pop()
+        if rel in seen:
+            continue
+        seen.add(rel)
+        text = cmake_text(root, rel)
+        if text is None:
+            continue
+        here = os.path.dirname(rel)
+        for raw in INCLUDE.findall(text):
+            arg = raw.strip('"')
+            for var in ("CMAKE_CURRENT_LIST_DIR", "CMAKE_CURRENT_SOURCE_DIR"):
+                arg = arg.replace("${" + var + "}", "/" + here if here else "/")
+            for var in ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR"):
+                arg = arg.replace("${" + var + "}", "/")
+            if "${" in arg or "$<" in arg:
+                names.add(os.path.basename(arg))
+                continue
+            if not arg.endswith(".cmake") and "/" not in arg:
+                arg = "/cmake/" + arg + ".cmake"
+            path = os.path.normpath(arg.lstrip("/") if arg.startswith("/") else os.path.join(here, arg))
+            if os.path.isfile(os.path.join(root, path)):
+                todo.append(path)
+    return seen, names
+
+
+def cmake_scope(changed, root=ROOT):
     """What a change to CMake's own files recompiles differently: "all" when a file every target
-    reads changed (the top CMakeLists.txt, a CMake file at the top or under cmake/, the presets),
-    else the set of folders whose CMakeLists.txt or CMake script changed (a target's definitions,
-    options or flags), whose targets and those of the folders below them compile otherwise.
-    Templates CMake configures a header from (x.h.cmake, x.in) are not CMake's own files: the
-    readers of the header made from them are chosen as readers of a changed file are."""
+    reads changed (the top CMakeLists.txt and every file it includes, directly or through another
+    include, a CMake file at the top or under cmake/, the presets), else the set of folders whose
+    CMakeLists.txt or CMake script changed (a target's definitions, options or flags), whose
+    targets and those of the folders below them compile otherwise. Templates CMake configures a
+    header from (x.h.cmake, x.in) are not CMake's own files: the readers of the header made from
+    them are chosen as readers of a changed file are."""
     folders = set()
+    top = None
     for f in changed:
         name = os.path.basename(f)
         folder = os.path.dirname(f)
@@ -75,6 +116,10 @@ def cmake_scope(changed):
             continue
         if not folder or folder == "cmake" or folder.startswith("cmake/"):
             return "all"
+        if name != "CMakeLists.txt":
+            top = top or top_includes(root)
+            if os.path.normpath(f) in top[0] or name in top[1]:
+                return "all"
         folders.add(folder)
     return folders
 

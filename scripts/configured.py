@@ -31,6 +31,15 @@ def cmake_path(path, folder, build=None):
     return here, in_build
 
 
+def cmake_text(root, name):
+    """The text of a CMake file of the tree, its comments out; None when it cannot be read."""
+    try:
+        with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
+            return re.sub(r"#[^\n]*", "", f.read())
+    except OSError:
+        return None
+
+
 def configured(root=ROOT, listed=None, build=None):
     """{template (from the top of the tree): {(an output's path, its absolute path in `build` or
     None)}}: the files CMake configures from each template the tree's CMake files name, and
@@ -45,10 +54,8 @@ def configured(root=ROOT, listed=None, build=None):
         base = os.path.basename(name)
         if base != "CMakeLists.txt" and not base.endswith(".cmake"):
             continue
-        try:
-            with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
-                text = re.sub(r"#[^\n]*", "", f.read())
-        except OSError:
+        text = cmake_text(root, name)
+        if text is None:
             continue
         folder = os.path.dirname(name)
         for template, output in CONFIGURE_FILE.findall(text):
