@@ -121,7 +121,7 @@ TEST(TextCase, LetterLengthByCategory) {
       {"_", 0},
       {"\xE2\x82\xAC", 0},       // €
       {"\xC3\x97", 0},           // ×
-      {"\xC2\xA7", 0},           // §
+      {"\xC2\xA7", 0},           // section sign
       {"\xC3", 0},               // a lead byte cut short
       {"\xC4", 0},               // Latin-1 Ä, not UTF-8
       {"", 0},
