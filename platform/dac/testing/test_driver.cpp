@@ -239,6 +239,7 @@ class TestConnection : public DriverConnection {
     info.identifier_quote = state_->identifier_quote;
     info.identifier_case = state_->identifier_case;
     info.collation = state_->collation;
+    info.system = state_->system;
     return info;
   }
 
