@@ -106,6 +106,7 @@ class Connection {
   const ServerInfo& DriverInfo() const { return info_; }
   // The system of the server: as the driver reports it, else as the DriverID names it.
   DatabaseSystem System() const {
+    // system: the data-access layer lies below the dialect records; here it learns which system it is
     return info_.system != DatabaseSystem::kUnknown ? info_.system : DatabaseSystemOf(DriverID());
   }
 
