@@ -307,7 +307,7 @@ ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const
       }
       if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
     }
-    lines = StripScriptComments(lines, dac::SqlQuotingOf(conn->DriverID()));
+    lines = StripScriptComments(lines, dac::SqlQuotingOf(conn->System()));
     dac::ScriptEngine engine(conn.get());
     // Where every DDL statement commits by itself (Oracle) nothing after a failure may run, and
     // what ran before it stays.

@@ -112,11 +112,19 @@ bool TFDPhysConnectionMetadata::IsPlainIdentifier(std::string_view name) const {
 
 bool TFDPhysConnectionMetadata::ReadsAsOneBareName(std::string_view name) const {
   if (IsPlainIdentifier(name)) return true;
-  for (size_t i = 0; i < name.size(); ++i) {
+  // Letters beyond ASCII stand bare; any other character beyond it (a sign such as "€") ends a bare
+  // name, so such a name is quoted wherever it is named.
+  for (size_t i = 0; i < name.size();) {
     const char c = name[i];
-    const bool ok = static_cast<unsigned char>(c) >= 0x80 || os::IsAsciiLetter(c) || c == '_' ||
-                    (i > 0 && (os::IsAsciiDigit(c) || c == '#' || c == '$'));
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const size_t letter = os::LetterLengthAt(name, i);
+      if (letter == 0) return false;
+      i += letter;
+      continue;
+    }
+    const bool ok = os::IsAsciiLetter(c) || c == '_' || (i > 0 && (os::IsAsciiDigit(c) || c == '#' || c == '$'));
     if (!ok) return false;
+    ++i;
   }
   return true;
 }

@@ -674,5 +674,53 @@ TEST(DefinitionNames, TableTheDefinitionLacksIsAnErrorToMake) {
   }();
 }
 
+// A foreign key's column list names its columns as their creation did: a name whose bare form
+// neither server reads as one name (a currency sign or a multiplication sign is no letter, digit,
+// "_", "#", "$" or "@": Oracle refuses it with 911, SQL Server with a syntax error) stands
+// quoted, or the key is refused and, as a refused key is, passed over without a word. The
+// controls: an ASCII name, a blank, an umlaut (a letter, which may stand bare).
+TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
+  const struct {
+    const char* column;
+    bool quoted;  // the creation and the key quote it
+  } rows[] = {
+      {"PID", false},                  // control
+      {"P ID", true},                  // control
+      {"L\xC3\x84NGE", false},         // control
+      {"PREIS\xE2\x82\xAC", true},     // euro sign
+      {"A\xC3\x97" "B", true},         // multiplication sign
+      {"\xC2\xA7" "12", true},         // section sign first
+  };
+  const struct {
+    const char* driver;
+    const char* fixture;
+    dac::NameQuote quote;
+  } servers[] = {
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", dac::NameQuote::kBrackets},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + r.column);
+      const std::string def =
+          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>") +
+          "<P><FIELDS><ID dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"ID\" unique=\"1\" "
+          "primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></P>"
+          "<C><FIELDS><ID dataType=\"3\" notnull=\"1\"/><_NAMED name=\"" + r.column + "\" dataType=\"3\"/></FIELDS>"
+          "<INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><FK_C_P "
+          "pkey_table_name=\"P\" column_name=\"" + r.column + "\" pkey_column_name=\"ID\" constraint_type=\"R\"/>"
+          "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      std::string why;
+      ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
+      const std::string all = StatementsOf(server);
+      const std::string name = r.quoted ? dac::QuoteSqlName(r.column, s.quote) : std::string(r.column);
+      EXPECT_NE(all.find("FOREIGN KEY(" + name + ")"), std::string::npos) << "statements:\n" << all;
+    }();
+}
+
 }  // namespace
 }  // namespace lorvik

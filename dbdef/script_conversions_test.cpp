@@ -16,6 +16,7 @@
 #include "dbdef/db_create.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/conn_def.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/dac/testing/test_exec.h"
 #include "platform/os/codepage.h"
@@ -715,6 +716,28 @@ TEST(ScriptConversions, TextsThatDifferInTrailingBlanksAreOneValueWhereTheServer
   for (const auto& [system, a, b, type, one] : rows)
     EXPECT_EQ(ConvertedValueForm(system, a, type) == ConvertedValueForm(system, b, type), one)
         << "'" << a << "' / '" << b << "' -> " << type;
+}
+
+// sp_rename's new name is a sysname: a literal without N is first turned into the database's
+// code page, where a letter it lacks becomes "?", so a name beyond ASCII goes as a Unicode
+// literal, as the object's name already does. The controls: ASCII names, which any code page holds.
+TEST(ScriptConversions, SpRenameGivesANameBeyondAsciiAsAUnicodeLiteral) {
+  const auto bracketed = [](const std::string& n) { return dac::QuoteSqlName(n, dac::NameQuote::kBrackets); };
+  const struct {
+    const char* table;
+    const char* column;
+    const char* expected;
+  } rows[] = {
+      {"T", "L", "EXEC sp_rename 'T._TMP_L_', 'L', 'COLUMN'"},                          // control
+      {"T.X", "L", "EXEC sp_rename N'[T.X].[_TMP_L_]', 'L', 'COLUMN'"},                 // control
+      {"T", "L\xC3\x84NGE", "EXEC sp_rename N'[T].[_TMP_L\xC3\x84NGE_]', N'L\xC3\x84NGE', 'COLUMN'"},
+      {"T", "\xD0\x94\xD0\x9B\xD0\x98\xD0\x9D\xD0\x90",
+       "EXEC sp_rename N'[T].[_TMP_\xD0\x94\xD0\x9B\xD0\x98\xD0\x9D\xD0\x90_]', N'\xD0\x94\xD0\x9B\xD0\x98\xD0\x9D\xD0\x90', 'COLUMN'"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.table) + " " + r.column);
+    EXPECT_EQ(MSSQLColumnMoveStatements(r.table, r.column, "NTEXT", false, bracketed).back(), r.expected);
+  }
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ using meta_fields::TextOf;
   return "N" + dac::SqlStringLiteral(bracketed(table) + (part.empty() ? "" : "." + bracketed(part)));
 }
 
+// sp_rename's @newname is a sysname: a literal without N passes the database's code page first,
+// where a letter it lacks becomes "?", so a name beyond ASCII goes as a Unicode literal.
+[[nodiscard]] std::string SpRenameNewName(const std::string& name) {
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return (ascii ? "" : "N") + dac::SqlStringLiteral(name);
+}
+
 [[nodiscard]] bool IsText(int t) {
   return t == dac::dtAnsiString || t == dac::dtWideString || t == dac::dtMemo || t == dac::dtWideMemo ||
          t == dac::dtHMemo || t == dac::dtWideHMemo;
@@ -602,7 +609,7 @@ std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, con
     out.push_back("UPDATE " + T + " SET " + name(tmp) + " = " + value);
   }
   out.push_back("ALTER TABLE " + T + " DROP COLUMN " + name(Column));
-  out.push_back("EXEC sp_rename " + SpRenameObject(Table, tmp) + ", " + dac::SqlStringLiteral(Column) +
+  out.push_back("EXEC sp_rename " + SpRenameObject(Table, tmp) + ", " + SpRenameNewName(Column) +
                 ", 'COLUMN'");
   return out;
 }
@@ -1193,7 +1200,7 @@ void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t
   if (form == TColumnChange::kTransactSql) {
     // A collation without regard to case renames a column in case through sp_rename only.
     const std::string stmt = "EXEC sp_rename " + SpRenameObject(T, R.FNCaseDiff) + ", " +
-                             dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'";
+                             SpRenameNewName(R.FieldName) + ", 'COLUMN'";
     if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, "GO"});
     return;
   }
@@ -1231,7 +1238,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
           Script.push_back("EXEC sp_rename " + SpRenameObject(old) + ", " +
-                           dac::SqlStringLiteral(os::AsciiUpper(old)));
+                           SpRenameNewName(os::AsciiUpper(old)));
           Script.push_back("GO");
         } else if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
@@ -1678,7 +1685,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                " FROM " + ScriptName(T) + " WITH (TABLOCKX)"});
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " OFF"});
     statement({"DROP TABLE " + ScriptName(T)});
-    statement({"EXEC sp_rename " + SpRenameObject(tmp) + ", " + dac::SqlStringLiteral(T)});
+    statement({"EXEC sp_rename " + SpRenameObject(tmp) + ", " + SpRenameNewName(T)});
     // The defaults of the old table come back by their names, in the columns' new types.
     for (const auto& c : cols) {
       if (!c.inDest) continue;

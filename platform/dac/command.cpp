@@ -29,7 +29,7 @@ void Command::SetCommandText(const std::string& sql) {
   Unprepare();
   order_known_ = false;
   proc_name_.clear();
-  sql_ = ParseSqlParams(sql, connection_ ? SqlQuotingOf(connection_->DriverID()) : SqlQuoting::kStandard);
+  sql_ = ParseSqlParams(sql, connection_ ? SqlQuotingOf(connection_->System()) : SqlQuoting::kStandard);
   std::vector<Param> params;
   for (const std::string& name : sql_.param_names) {
     bool seen = false;

@@ -104,6 +104,11 @@ class Connection {
   const std::string& DriverKeywords() const { return info_.keywords; }
   // All the driver said at Open, the name rules of its identifiers among them.
   const ServerInfo& DriverInfo() const { return info_; }
+  // The system of the server: as the driver reports it, else as the DriverID names it.
+  DatabaseSystem System() const {
+    // system: the data-access layer lies below the dialect records; here it learns which system it is
+    return info_.system != DatabaseSystem::kUnknown ? info_.system : DatabaseSystemOf(DriverID());
+  }
 
   // --- lost connection. When a statement fails with kConnectionLost, OnLost runs, then
   // OnRecover may choose an action; on a successful reconnect OnRestored runs and the statement

@@ -76,6 +76,9 @@ struct ServerInfo {
   std::string identifier_quote;  // SQL_IDENTIFIER_QUOTE_CHAR
   int identifier_case = 0;       // SQL_IDENTIFIER_CASE: 1 upper, 2 lower, 3 sensitive, 4 mixed
   std::string collation;         // SQL Server: the server's collation name
+  // The server's system where the driver learns it from the server (ODBC: the product it names);
+  // kUnknown where the DriverID tells it.
+  DatabaseSystem system = DatabaseSystem::kUnknown;
 };
 
 // A meta-information question. Empty names mean "any"; wildcard is a LIKE pattern on the

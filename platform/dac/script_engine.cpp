@@ -269,7 +269,7 @@ bool ScriptEngine::ValidateAll() {
   }
   ScriptDialect dialect =
       dialect_set_ || !connection_ ? dialect_ : ScriptDialectOf(connection_->DriverID());
-  const SqlQuoting quoting = connection_ ? SqlQuotingOf(connection_->DriverID()) : SqlQuoting::kStandard;
+  const SqlQuoting quoting = connection_ ? SqlQuotingOf(connection_->System()) : SqlQuoting::kStandard;
   for (size_t i = 0; i < scripts_.size(); ++i) {
     std::string error;
     if (!SplitScript(scripts_[i], dialect, statements_, error, quoting)) {

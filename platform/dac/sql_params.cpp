@@ -33,10 +33,12 @@ bool IsServerCodeBlock(const std::string& sql, SqlQuoting quoting) {
 
 }  // namespace
 
-SqlQuoting SqlQuotingOf(const std::string& driver_id) {
-  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
-  return os::EqualsNoCase(driver_id, "Ora") ? SqlQuoting::kAlternative : SqlQuoting::kStandard;
+SqlQuoting SqlQuotingOf(DatabaseSystem system) {
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the server
+  return system == DatabaseSystem::kOracle ? SqlQuoting::kAlternative : SqlQuoting::kStandard;
 }
+
+SqlQuoting SqlQuotingOf(const std::string& driver_id) { return SqlQuotingOf(DatabaseSystemOf(driver_id)); }
 
 DriverSql ParseSqlParams(const std::string& sql, SqlQuoting quoting) {
   DriverSql out;

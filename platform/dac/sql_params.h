@@ -16,7 +16,9 @@ namespace lorvik::dac {
 // is kept as written.
 DriverSql ParseSqlParams(const std::string& sql, SqlQuoting quoting = SqlQuoting::kStandard);
 
-// The literals of a DriverID's server: Oracle's include q'[...]'.
+// The literals of a server's system (a connection's System()): Oracle's include q'[...]'.
+SqlQuoting SqlQuotingOf(DatabaseSystem system);
+// The same by a DriverID, for a connection not yet open.
 SqlQuoting SqlQuotingOf(const std::string& driver_id);
 
 }  // namespace lorvik::dac

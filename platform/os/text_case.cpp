@@ -164,6 +164,13 @@ std::string SimpleUpperCase(std::string_view text) {
   return MapEachChar(text, UpperCaseChar);
 }
 
+size_t LetterLengthAt(std::string_view text, size_t i) {
+  if (i >= text.size()) return 0;
+  size_t len = 0;
+  const char32_t c = DecodeAt(text, i, len);
+  return c != kNotUtf8 && u_isalpha(static_cast<UChar32>(c)) ? len : 0;
+}
+
 bool EqualsFolded(std::string_view text, std::string_view folded) {
   size_t j = 0;
   std::string one;

@@ -97,6 +97,11 @@ char32_t UpperCaseChar(char32_t c);
 // part of a valid UTF-8 sequence are kept as they are.
 std::string SimpleUpperCase(std::string_view text);
 
+// The bytes of the letter (Unicode general category L, such as "Ä" or "Д") whose UTF-8 sequence
+// starts at text[i]; 0 where none does (a digit, a sign such as "€" or "×", a byte that is not
+// UTF-8, the end).
+size_t LetterLengthAt(std::string_view text, size_t i);
+
 // True when the texts are equal after simple case folding ("MÜLLER" and "müller", "MAẞE" and
 // "Maße"; never "STRASSE" and "straße").
 bool EqualsFoldCase(std::string_view a, std::string_view b);

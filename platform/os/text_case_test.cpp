@@ -106,6 +106,29 @@ TEST(TextCase, MappingsByTheRootRules) {
   EXPECT_EQ(UpperCaseChar(U'i'), U'I');
 }
 
+// A letter is told by its Unicode category, whole sequence by whole sequence: signs, digits and
+// bytes that are not UTF-8 are none. The controls: letters of three scripts.
+TEST(TextCase, LetterLengthByCategory) {
+  const struct {
+    const char* text;
+    size_t length;
+  } rows[] = {
+      {"A", 1},                  // control
+      {"\xC3\x84", 2},           // Ä, control
+      {"\xD0\x94", 2},           // Д, control
+      {"\xE4\xB8\xAD", 3},       // 中, control
+      {"1", 0},
+      {"_", 0},
+      {"\xE2\x82\xAC", 0},       // €
+      {"\xC3\x97", 0},           // ×
+      {"\xC2\xA7", 0},           // section sign
+      {"\xC3", 0},               // a lead byte cut short
+      {"\xC4", 0},               // Latin-1 Ä, not UTF-8
+      {"", 0},
+  };
+  for (const auto& r : rows) EXPECT_EQ(LetterLengthAt(r.text, 0), r.length) << r.text;
+}
+
 // Keys fold the same for a Turkish user: neither the C library's locale nor ICU's default
 // locale (both Turkish here) plays a part.
 TEST(TextCase, TurkishLocaleChangesNoKey) {

@@ -262,6 +262,9 @@ ServerInfo OdbcConnection::Info() {
     info.driver_name = GetInfoText(state_->dbc, SQL_DRIVER_NAME);
     info.identifier_quote = GetInfoText(state_->dbc, SQL_IDENTIFIER_QUOTE_CHAR);
     info.identifier_case = GetInfoShort(state_->dbc, SQL_IDENTIFIER_CASE);
+    info.system = state_->family == ServerFamily::kOracle      ? DatabaseSystem::kOracle
+                  : state_->family == ServerFamily::kSqlServer ? DatabaseSystem::kMSSQL
+                                                               : DatabaseSystem::kUnknown;
     switch (state_->family) {
       case ServerFamily::kSqlServer:
         info.schema = QueryText(state_, "SELECT SCHEMA_NAME()");

@@ -88,5 +88,34 @@ TEST(OracleBareNameLetters, UpperMapsLetterByLetter) {
   }
 }
 
+// A bare name holds letters, digits, "_", "#" and "$" (SQL Server also "@"): a character beyond
+// ASCII that is no letter (a currency sign, a multiplication sign) ends it, and the statement is
+// refused, by Oracle with 911 and by SQL Server as a syntax error (102). The controls: an umlaut,
+// which is a letter, and the same names quoted.
+TEST(OracleBareNameLetters, ABareNameHoldsNoOtherCharacterBeyondAscii) {
+  struct Row {
+    const char* driver;
+    const char* sql;
+    const char* outcome;  // the answer's start
+  };
+  const Row rows[] = {
+      {"Ora", "CREATE TABLE T (PREIS\xC3\x84 NUMBER(10))", "accepted"},  // control
+      {"Ora", "CREATE TABLE T (\"PREIS\xE2\x82\xAC\" NUMBER(10))", "accepted"},  // control
+      {"Ora", "CREATE TABLE T (PREIS\xE2\x82\xAC NUMBER(10))", "911 "},
+      {"Ora", "CREATE TABLE T (A\xC3\x97" "B NUMBER(10))", "911 "},
+      {"MSSQL", "CREATE TABLE T (PREIS\xC3\x84 INT)", "accepted"},  // control
+      {"MSSQL", "CREATE TABLE T ([PREIS\xE2\x82\xAC] INT)", "accepted"},  // control
+      {"MSSQL", "CREATE TABLE T (PREIS\xE2\x82\xAC INT)", "102 "},
+      {"MSSQL", "CREATE TABLE T (A\xC3\x97" "B INT)", "102 "},
+  };
+  for (const Row& row : rows) {
+    const bool ora = std::string(row.driver) == "Ora";
+    TestServer server(row.driver, ora ? "version 19.0.0.0.0\n" : "");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + row.driver));
+    const std::string answer = Answer(*conn, row.sql);
+    EXPECT_EQ(answer.substr(0, std::string(row.outcome).size()), row.outcome) << row.sql << "\n" << answer;
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac

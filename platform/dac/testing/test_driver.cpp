@@ -16,6 +16,7 @@
 #include "platform/dac/odbc/odbc_handles.h"
 #include "platform/dac/odbc/odbc_types.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/testing/test_server_state.h"
 
 namespace lorvik::dac {
@@ -63,6 +64,30 @@ void RefuseOpenQuotes(const std::string& sql, bool oracle) {
   }
 }
 
+// A bare name holds letters beyond ASCII but no other character beyond it: a sign such as "€" or
+// "×" ends the name and is refused (ORA-00911; SQL Server reads it as a syntax error, 102).
+void RefuseBareNonLetters(const std::string& sql, bool oracle) {
+  for (const SqlToken& t : SqlTokens(sql, oracle ? SqlQuoting::kAlternative : SqlQuoting::kStandard)) {
+    if (t.kind != SqlTokenKind::kWord) continue;
+    for (size_t i = 0; i < t.text.size();) {
+      if (static_cast<unsigned char>(t.text[i]) < 0x80) {
+        ++i;
+        continue;
+      }
+      const size_t letter = os::LetterLengthAt(t.text, i);
+      if (letter > 0) {
+        i += letter;
+        continue;
+      }
+      if (oracle) throw DacError(ErrorKind::kOther, "ORA-00911: invalid character", 911, "42000");
+      size_t end = i + 1;
+      while (end < t.text.size() && (static_cast<unsigned char>(t.text[end]) & 0xC0) == 0x80) ++end;
+      throw DacError(ErrorKind::kOther, "Incorrect syntax near '" + std::string(t.text.substr(i, end - i)) + "'.", 102,
+                     "42000");
+    }
+  }
+}
+
 class TestStatement : public DriverStatement {
  public:
   TestStatement(std::shared_ptr<TestServerState> state, uint64_t generation, DriverSql sql)
@@ -88,6 +113,7 @@ class TestStatement : public DriverStatement {
       if (os::EqualsNoCase(os::Trim(a.sql), text)) return Open({a.columns, a.rows, {}});
     }
     RefuseOpenQuotes(text, state_->oracle);
+    RefuseBareNonLetters(text, state_->oracle);
     if (state_->oracle) RefuseOracleTerminator(text);
     // SQL Server takes a statement's terminator.
     if (!state_->oracle && !text.empty() && text.back() == ';') text = std::string(os::Trim(text.substr(0, text.size() - 1)));
@@ -213,6 +239,7 @@ class TestConnection : public DriverConnection {
     info.identifier_quote = state_->identifier_quote;
     info.identifier_case = state_->identifier_case;
     info.collation = state_->collation;
+    info.system = state_->system;
     return info;
   }
 

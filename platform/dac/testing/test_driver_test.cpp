@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dac/conn_def.h"
+#include "platform/dac/command.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/sql_params.h"
 #include "platform/dac/testing/test_exec.h"
@@ -486,6 +487,34 @@ TEST(TestServer, QuotesAFixtureLineItCannotRead) {
     FAIL() << "the second line is no fixture item";
   } catch (const DacError& e) {
     EXPECT_NE(std::string(e.what()).find("\"MAKE TABLE U\""), std::string::npos) << e.what();
+  }
+}
+
+// A command reads Oracle's q'[...]' literals by the system the server reports, so a connection
+// reaching Oracle through another DriverID (ODBC) finds no parameter inside one. The controls: a
+// plain literal and a parameter after it, on every road.
+TEST(TestServer, ParametersAreReadByTheSystemTheServerReports) {
+  const struct {
+    const char* driver;
+    const char* fixture;
+    const char* sql;
+    size_t params;
+  } rows[] = {
+      {"Ora", "", "SELECT 'a:x' FROM DUAL WHERE 1 = :y", 1},                  // control
+      {"MSSQL", "system Ora\n", "SELECT 'a:x' FROM DUAL WHERE 1 = :y", 1},  // control
+      {"MSSQL", "", "SELECT 'a:x' WHERE 1 = :y", 1},                          // control
+      {"Ora", "", "SELECT q'[it's :x]' FROM DUAL", 0},                        // control
+      {"MSSQL", "system Ora\n", "SELECT q'[it's :x]' FROM DUAL", 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.fixture + r.sql);
+    TestServer server(r.driver, r.fixture);
+    server.Install();
+    Connection conn(std::string("DriverID=") + r.driver);
+    conn.Open();
+    Command cmd(&conn);
+    cmd.SetCommandText(r.sql);
+    EXPECT_EQ(cmd.Params().size(), r.params);
   }
 }
 

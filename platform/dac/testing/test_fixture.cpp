@@ -63,6 +63,11 @@ void TestServer::Load(std::string_view fixture) {
         state_->user = value;
       } else if (os::EqualsNoCase(word, "catalog")) {
         state_->catalog = value;
+      } else if (os::EqualsNoCase(word, "system")) {
+        // A server reached through another DriverID (ODBC) reports its own system.
+        state_->system = DatabaseSystemOf(value);
+        if (state_->system == DatabaseSystem::kUnknown) throw DacError(ErrorKind::kOther, "system is MSSQL or Ora");
+        state_->oracle = state_->system == DatabaseSystem::kOracle;
       } else if (os::EqualsNoCase(word, "driver")) {
         state_->driver_name = value;
       } else if (os::EqualsNoCase(word, "quote")) {

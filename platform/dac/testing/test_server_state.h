@@ -353,6 +353,7 @@ struct TestServerState {
   std::string user;
   std::string catalog;
   std::string driver_name, identifier_quote, collation;
+  DatabaseSystem system = DatabaseSystem::kUnknown;  // as the server reports it, where a fixture says
   int identifier_case = 0;
   std::vector<Table> tables;
   std::vector<std::string> sequences;
