@@ -19,6 +19,25 @@
 namespace lorvik {
 namespace {
 
+// The servers the definition tests make their tables on, and how each quotes a name.
+struct DefinitionServer {
+  const char* driver;
+  const char* fixture;
+  dac::NameQuote quote;
+};
+constexpr DefinitionServer kDefinitionServers[] = {
+    {"MSSQL", "version 15.0.4153.1\nschema dbo\n", dac::NameQuote::kBrackets},
+    {"Ora", "version 19.0.0.0.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
+};
+
+// A definition of table C (key ID, column PID) holding the given constraints.
+std::string TableCWith(const std::string& constraints) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><C><FIELDS><ID dataType=\"3\" "
+         "notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/>"
+         "</INDEXES><CONSTRAINTS>" +
+         constraints + "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
+}
+
 struct Recorder {
   std::vector<std::string> log;  // statements, and "PREPARE ..", "START", "COMMIT", "ROLLBACK"
   std::set<std::string> tables;
@@ -360,15 +379,7 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
       {"C 1", "P", "CK_C", "C"},
       {"C", "P", "CK C", "C"},
   };
-  const struct {
-    const char* driver;
-    const char* fixture;
-    dac::NameQuote quote;
-  } servers[] = {
-      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", dac::NameQuote::kBrackets},
-      {"Ora", "version 19.0.0.0.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
-  };
-  for (const auto& s : servers)
+  for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + r.child + " -> " + r.parent + " " + r.key + " " + r.kind + " " +
                    r.pid + " -> " + r.id);
@@ -462,15 +473,7 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
       {"1PID", "ID"},
       {"PID", "I D"},
   };
-  const struct {
-    const char* driver;
-    const char* fixture;
-    dac::NameQuote quote;
-  } servers[] = {
-      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", dac::NameQuote::kBrackets},
-      {"Ora", "version 19.0.0.0.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
-  };
-  for (const auto& s : servers)
+  for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + r.column + " -> " + r.parent_key);
       const std::string def =
@@ -508,20 +511,10 @@ TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
       {"check first", check + refused},  // control
       {"refused key first", refused + check},
   };
-  const struct {
-    const char* driver;
-    const char* fixture;
-  } servers[] = {
-      {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
-      {"Ora", "version 19.0.0.0.0\nuser QS\n"},
-  };
-  for (const auto& s : servers)
+  for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + r.label);
-      const std::string def =
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><C><FIELDS><ID dataType=\"3\" "
-          "notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/>"
-          "</INDEXES><CONSTRAINTS>" + r.constraints + "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
+      const std::string def = TableCWith(r.constraints);
       dac::TestServer server(s.driver, s.fixture);
       server.Install();
       dac::Connection conn(std::string("DriverID=") + s.driver);
@@ -573,14 +566,7 @@ TEST(DefinitionNames, ConstraintsAlreadyThereAreNoError) {
       {"foreign key", "<FK_C_P pkey_table_name=\"P\" column_name=\"PID\" pkey_column_name=\"ID\" constraint_type=\"R\"/>"},  // control
       {"check", "<CK_C check=\"PID &lt; 50\" constraint_type=\"C\"/>"},
   };
-  const struct {
-    const char* driver;
-    const char* fixture;
-  } servers[] = {
-      {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
-      {"Ora", "version 19.0.0.0.0\nuser QS\n"},
-  };
-  for (const auto& s : servers)
+  for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + r.label);
       const std::string def = std::string(
@@ -613,20 +599,10 @@ TEST(DefinitionNames, RefusedCheckIsReportedAndTheNextIsMade) {
       {"valid check", "<CK_C1 check=\"PID &gt; 0\" constraint_type=\"C\"/>", true},  // control
       {"refused check", "<CK_C1 check=\"NOPE &gt; 0\" constraint_type=\"C\"/>", false},
   };
-  const struct {
-    const char* driver;
-    const char* fixture;
-  } servers[] = {
-      {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
-      {"Ora", "version 19.0.0.0.0\nuser QS\n"},
-  };
-  for (const auto& s : servers)
+  for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + r.label);
-      const std::string def =
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><C><FIELDS><ID dataType=\"3\" "
-          "notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/>"
-          "</INDEXES><CONSTRAINTS>" + r.first + later + "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
+      const std::string def = TableCWith(r.first + later);
       dac::TestServer server(s.driver, s.fixture);
       server.Install();
       dac::Connection conn(std::string("DriverID=") + s.driver);
@@ -691,15 +667,7 @@ TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
       {"A\xC3\x97" "B", true},         // multiplication sign
       {"\xC2\xA7" "12", true},         // section sign first
   };
-  const struct {
-    const char* driver;
-    const char* fixture;
-    dac::NameQuote quote;
-  } servers[] = {
-      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", dac::NameQuote::kBrackets},
-      {"Ora", "version 19.0.0.0.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
-  };
-  for (const auto& s : servers)
+  for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + r.column);
       const std::string def =
