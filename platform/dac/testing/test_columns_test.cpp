@@ -646,6 +646,45 @@ TEST(TestServerRows, AnswersWhoHoldsANameUnderTheColumnsAlias) {
   }
 }
 
+// Every object that holds a name SQL Server refuses again (2714) is a row of sysobjects: a
+// sequence (SO) and a synonym (SN) as a table is, so a script's read of it sees why a name is
+// taken. Controls: the table, and a name nothing holds.
+TEST(TestServerRows, SysobjectsListsEveryObjectWhoseNameItRefusesAgain) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"S_Q", {"S_Q"}},
+      {"SY_Q", {"SY_Q"}},
+      {"Q", {"Q"}},      // control
+      {"X_Q", {}},       // control
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : {"CREATE TABLE Q (K INT NOT NULL)", "CREATE SEQUENCE S_Q", "CREATE SYNONYM SY_Q FOR Q"})
+      Exec(*conn, sql);
+    // The server holds the name exactly where its dictionary shows it.
+    auto add = conn->Prepare(ParseSqlParams(std::string("ALTER TABLE Q ADD CONSTRAINT ") + r.name + " UNIQUE (K)"));
+    std::vector<Param> none;
+    bool refused = false;
+    try {
+      (void)add->Execute(none);
+    } catch (const DacError& e) {
+      refused = e.native_code() == 2714;
+    }
+    EXPECT_EQ(refused, !r.lines.empty());
+    auto select = conn->Prepare(ParseSqlParams(
+        std::string("SELECT name AS OBJECT_NAME FROM sysobjects WHERE parent_obj = 0 AND name = '") + r.name + "'"));
+    ASSERT_TRUE(select->Execute(none));
+    std::vector<std::vector<Value>> found;
+    for (std::vector<Value> row; select->Fetch(row);) found.push_back(row);
+    EXPECT_EQ(Lines(found), r.lines);
+  }
+}
+
 // Values that do not convert, defaults that do not fit, names a schema or a table holds once:
 // what the servers refuse when a script meets the rows and objects of a drifted database.
 TEST(TestServerRows, RefusesValuesAndNamesTheServersRefuseAfterDrift) {
