@@ -608,8 +608,10 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
   if (ddl == TIndexDdl::kTransactSql)
     return IsTableConstraint(D, T) ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name : "DROP INDEX " + t + "." + name;
   if (!IsTableConstraint(D, T)) return "DROP INDEX " + name;
-  // DROP INDEX follows only a key: a foreign key has no index (ORA-00933).
-  return "ALTER TABLE " + t + " DROP CONSTRAINT " + name + (IsTableConstraint(D, T, true) ? " DROP INDEX" : "");
+  // DROP INDEX follows CONSTRAINT name from 18c on (before, ORA-00933); the index a key made
+  // goes with it either way, and a foreign key has none.
+  const bool drop_index = GetMajorVersionNo(Dest_DB_Version) >= 18 && IsTableConstraint(D, T, true);
+  return "ALTER TABLE " + t + " DROP CONSTRAINT " + name + (drop_index ? " DROP INDEX" : "");
 }
 
 void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& C, const std::string& Type,

@@ -1241,6 +1241,15 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoS
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT CONSTRAINT DF_Q_B DEFAULT 0)", ""},  // control
       {"MSSQL", "FK", "Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)", "object Q"},
       {"MSSQL", "FK", "FK_Q", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)", ""},  // control
+      {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SEQUENCE FK_T_P", "object FK_T_P"},
+      {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SEQUENCE S_Q", ""},  // control
+      {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SYNONYM FK_T_P FOR Q", "object FK_T_P"},
+      {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SYNONYM SY_Q FOR Q", ""},  // control
+      // T's own objects that are no key of it: its column's default and its trigger.
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P DEFAULT 0 FOR A_COL", "table T"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT DF_T_A DEFAULT 0 FOR A_COL", ""},  // control
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER FK_T_P ON T AFTER INSERT AS SET NOCOUNT ON", "table T"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER TR_T ON T AFTER INSERT AS SET NOCOUNT ON", ""},  // control
       {"Ora", "UNIQUE", "Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},
       {"Ora", "UNIQUE", "U_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},  // control
       {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_Q", ""},
@@ -1250,7 +1259,10 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoS
   };
   for (const Server& s : kServers)
     for (const Row& r : rows) {
-      if (std::string(s.driver) != r.driver) continue;
+      // A row for one version names it after the driver ("MSSQL 15": sequences and synonyms).
+      const std::string version = ServerName(s).substr(std::string("version ").size());
+      const std::string major = std::string(s.driver) + " " + version.substr(0, version.find('.'));
+      if (std::string(s.driver) != r.driver && major != r.driver) continue;
       SCOPED_TRACE(ServerName(s) + " " + r.object + " " + r.name + ": " + r.other);
       const bool fk = std::string(r.object) == "FK";
       const std::string def = Tables(

@@ -2715,10 +2715,13 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       {"MSSQL", ss8, "ALTER TABLE P DROP CONSTRAINT DF_P_N", "accepted"},
       {"Ora", ora19, "ALTER TABLE P DROP CONSTRAINT UQ_P_V KEEP INDEX", texts[2].c_str(),
        "ALTER TABLE P ADD CONSTRAINT UQ_P_V UNIQUE (E)"},
+      // DROP INDEX follows CONSTRAINT name from 18c on; before, PRIMARY KEY or UNIQUE (...) only.
+      {"Ora", ora11, "ALTER TABLE P DROP CONSTRAINT UQ_P_V DROP INDEX", "933 ORA-00933: SQL command not properly ended",
+       "ALTER TABLE P ADD CONSTRAINT UQ_P_V UNIQUE (E)"},
+      {"Ora", ora11, "ALTER TABLE P DROP UNIQUE (E) DROP INDEX", "accepted", "ALTER TABLE P ADD CONSTRAINT UQ_P_V UNIQUE (E)"},
       {"Ora", ora19, "ALTER TABLE P DROP CONSTRAINT UQ_P_V DROP INDEX", "accepted", "ALTER TABLE P ADD CONSTRAINT UQ_P_V UNIQUE (E)"},
-      // DROP INDEX follows a key only: a foreign key has none.
       {"Ora", ora11, "ALTER TABLE C DROP CONSTRAINT FK_C_P DROP INDEX", "933 ORA-00933: SQL command not properly ended"},
-      {"Ora", ora19, "ALTER TABLE C DROP CONSTRAINT FK_C_P DROP INDEX", "933 ORA-00933: SQL command not properly ended"},
+      {"Ora", ora19, "ALTER TABLE C DROP CONSTRAINT FK_C_P DROP INDEX", "accepted"},
       {"Ora", ora11, "ALTER TABLE C DROP CONSTRAINT FK_C_P", "accepted"},
       {"Ora", ora11, "ALTER INDEX IX_P_V RENAME TO IX_X", texts[3].c_str()},
       {"Ora", ora11, "ALTER INDEX IX_P_V REBUILD TABLESPACE USERS", "accepted"},

@@ -883,6 +883,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   } else if (c.Take("DROP")) {
     // Oracle: DROP PRIMARY KEY and DROP UNIQUE (columns) name the key by what it is.
     std::string name;
+    bool by_name = false;
     if (oracle && c.TakeAll({"PRIMARY", "KEY"})) {
       if (table.pk_columns.empty())
         throw DacError(ErrorKind::kObjectMissing, "ORA-02441: Cannot drop nonexistent primary key", 2441, "42000");
@@ -900,12 +901,17 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
     } else if (c.Take("CONSTRAINT")) {
       RefuseReservedName(c, false);
       name = c.Name();
+      by_name = true;
     }
     if (!name.empty()) {
       // A key that foreign keys reference goes only with them (Oracle: CASCADE drops them). Its
       // index goes with it (Oracle's DROP INDEX says so; KEEP INDEX is beyond this catalog).
       const bool cascade = oracle && c.Take("CASCADE");
       const bool dropIndex = oracle && c.TakeAll({"DROP", "INDEX"});
+      // Before 18c the grammar takes KEEP or DROP INDEX after PRIMARY KEY or UNIQUE (...) only.
+      constexpr uint64_t kOracle18 = 1800000000;
+      if (dropIndex && by_name && version < kOracle18)
+        throw DacError(ErrorKind::kOther, "ORA-00933: SQL command not properly ended", 933, "42000");
       std::vector<std::string> key;
       if (SameName(table.pk_name, name)) key = table.pk_columns;
       for (const Index& i : table.indexes)
@@ -946,9 +952,6 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       }
       auto fk = std::find_if(table.fks.begin(), table.fks.end(),
                              [&](const ForeignKey& f) { return os::EqualsNoCase(f.name, name); });
-      // The grammar takes KEEP or DROP INDEX after a key only; a foreign key has no index.
-      if (dropIndex && fk != table.fks.end())
-        throw DacError(ErrorKind::kOther, "ORA-00933: SQL command not properly ended", 933, "42000");
       if (fk != table.fks.end()) {
         table.fks.erase(fk);
         return;

@@ -311,7 +311,11 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     r.columns = {"name", "id", "xtype", "type", "parent_obj"};
     int64_t id_hint = 1000000;
     for (const Table& t : tables) {
-      if (t.kind == tkSynonym) continue;
+      // A synonym holds its name as a table does; it has no columns or keys of its own.
+      if (t.kind == tkSynonym) {
+        row({t.name, t.id, "SN", "SN", int64_t{0}});
+        continue;
+      }
       const char* type = t.kind == tkView ? "V" : "U";
       row({t.name, t.id, type, type, int64_t{0}});
       if (!t.pk_name.empty()) row({t.pk_name, ++id_hint, "PK", "K", t.id});
@@ -330,6 +334,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       const Table* on = FindTable(t.table);
       row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}});
     }
+    for (const auto& seq : sequences) row({seq, ++id_hint, "SO", "SO", int64_t{0}});
     return r;
   }
   if (view == "SYSCOLUMNS" || view == "DBO.SYSCOLUMNS" || view == "SYS.SYSCOLUMNS" || view == "SYS.COLUMNS") {
@@ -483,9 +488,10 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   } else if (view == "SYS.OBJECTS" || view == "SYS.ALL_OBJECTS") {
     r.columns = {"name", "object_id", "type", "type_desc"};
     int64_t id = 1000;
-    for (const Table& t : tables)
-      if (t.kind != tkSynonym)
-        row({t.name, ++id, t.kind == tkView ? "V" : "U", t.kind == tkView ? "VIEW" : "USER_TABLE"});
+    for (const Table& t : tables) {
+      if (t.kind == tkSynonym) row({t.name, ++id, "SN", "SYNONYM"});
+      else row({t.name, ++id, t.kind == tkView ? "V" : "U", t.kind == tkView ? "VIEW" : "USER_TABLE"});
+    }
     for (const Routine& routine : routines) {
       bool function = routine.type == "FUNCTION";
       row({routine.name, ++id, function ? "FN" : "P",
