@@ -610,7 +610,8 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
   if (!IsTableConstraint(D, T)) return "DROP INDEX " + name;
   // DROP INDEX follows CONSTRAINT name from 18c on (before, ORA-00933); the index a key made
   // goes with it either way, and a foreign key has none.
-  const bool drop_index = GetMajorVersionNo(Dest_DB_Version) >= 18 && IsTableConstraint(D, T, true);
+  constexpr uint64_t kOracle18 = 1800000000;  // the layer's version number
+  const bool drop_index = DestConnection->ServerVersion() >= kOracle18 && IsTableConstraint(D, T, true);
   return "ALTER TABLE " + t + " DROP CONSTRAINT " + name + (drop_index ? " DROP INDEX" : "");
 }
 
@@ -1099,6 +1100,14 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
     for (; !q.Eof(); q.Next()) {
       const std::string holder = TextOf(q, "TABLE_NAME");
       if (NameKey(holder) != NameKey(T) && !HasLine(DropDupKeyList, NameKey(holder, n))) return "table " + holder;
+      // T's own key or foreign key of the name is T's drift, which the script mends; its default
+      // or trigger holds the name as another table's would (2714).
+      if (NameKey(holder) == NameKey(T) && !index && d.table_constraint_sql) {
+        dac::Query k(DestConnection);
+        k.SetSQL(d.table_constraint_sql(n, DestHeldName(T)));
+        k.Open();
+        if (k.Eof()) return "table " + holder;
+      }
     }
     const std::string objects = d.name_objects_sql ? d.name_objects_sql(n, index) : std::string();
     if (objects.empty()) continue;

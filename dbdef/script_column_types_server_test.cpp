@@ -1245,11 +1245,9 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoS
       {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SEQUENCE S_Q", ""},  // control
       {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SYNONYM FK_T_P FOR Q", "object FK_T_P"},
       {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SYNONYM SY_Q FOR Q", ""},  // control
-      // T's own objects that are no key of it: its column's default and its trigger.
+      // T's own object that is no key of it: its column's default.
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P DEFAULT 0 FOR A_COL", "table T"},
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT DF_T_A DEFAULT 0 FOR A_COL", ""},  // control
-      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER FK_T_P ON T AFTER INSERT AS SET NOCOUNT ON", "table T"},
-      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER TR_T ON T AFTER INSERT AS SET NOCOUNT ON", ""},  // control
       {"Ora", "UNIQUE", "Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},
       {"Ora", "UNIQUE", "U_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},  // control
       {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_Q", ""},

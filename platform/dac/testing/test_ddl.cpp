@@ -1269,8 +1269,11 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       table.text = sql;
       if (Table* existing = FindTable(table.name)) {
         if (!os::StartsWithNoCase(os::Trim(sql), "CREATE OR")) throw Exists(table.name);
+        table.id = existing->id;
         *existing = table;
       } else {
+        // An object id of its own, as the catalog lists it (sysobjects), never a table's.
+        table.id = next_object_id++;
         tables.push_back(std::move(table));
       }
     } else {

@@ -211,7 +211,7 @@ TEST(TestServer, KeepsDdlAsTheOracleDictionaryDocumentsIt) {
   EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, POSITION FROM USER_CONS_COLUMNS "
                               "WHERE TABLE_NAME = 'T'")),
             (std::vector<std::string>{"PK_T|T|ID|1"}));
-  Exec(*conn, "ALTER TABLE T DROP CONSTRAINT PK_T DROP INDEX");
+  Exec(*conn, "ALTER TABLE T DROP PRIMARY KEY DROP INDEX");
   EXPECT_EQ(Lines(Exec(*conn, "SELECT NULLABLE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'T' AND COLUMN_NAME = 'ID'")),
             (std::vector<std::string>{"Y"}));
 
