@@ -13,6 +13,7 @@ namespace lorvik::dac {
 namespace {
 
 bool Bracketed(DatabaseSystem system) {
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
   return system == DatabaseSystem::kAccess || system == DatabaseSystem::kMSSQL;
 }
 
@@ -50,6 +51,7 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
   if (names.empty())
     throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' shares no column with the source");
 
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
   const bool identity_switch = writes_identity && dest.System() == DatabaseSystem::kMSSQL;
   const std::string target = QuoteName(table, brackets);
   std::optional<IdentityInsertSwitch> identity;

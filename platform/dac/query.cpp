@@ -194,6 +194,7 @@ int64_t Query::RunEdit(const std::string& sql, const std::vector<Value>& values)
 bool Query::Brackets() const {
   if (!connection()) return false;
   const DatabaseSystem system = connection()->System();
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
   return system == DatabaseSystem::kAccess || system == DatabaseSystem::kMSSQL;
 }
 
@@ -265,7 +266,8 @@ void Query::WriteInsert(Row& row) {
                                    : "INSERT INTO " + TableText(table, Brackets()) + " (" + cols +
                                          ") VALUES (" + marks + ")";
   RunEdit(sql, values);
-  // Oracle numbers its rows through sequences and has no @@IDENTITY
+  // system: Oracle numbers its rows through sequences and has no @@IDENTITY; the data-access
+  // layer lies below the dialect records (db/db_dialect.h)
   if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull() &&
       connection()->System() != DatabaseSystem::kOracle) {
     Value id = connection()->ExecSQLScalar("SELECT @@IDENTITY");

@@ -230,6 +230,7 @@ bool MakeBlockWholeForScript(std::string& text) {
 }
 
 ScriptDialect ScriptDialectOf(DatabaseSystem system) {
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
   return system == DatabaseSystem::kMSSQL ? ScriptDialect::kGoLines : ScriptDialect::kSemicolon;
 }
 
