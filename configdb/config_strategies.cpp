@@ -425,7 +425,7 @@ int TDBLORVIKConfig::DeleteStrategyKeyEntry(int InModulKey, int CompanyKey, cons
     std::string c = "MODUL = " + std::to_string(InModulKey) + " AND SUBTYPE = " + std::to_string(SubType) +
                     " AND COMPANYKEY = " + std::to_string(CompanyKey) + " AND ENTRY LIKE :ENTRY ESCAPE '!'";
     if (SubType != 0) c += " AND ACTNO = " + std::to_string(ActNo);
-    const std::string pattern = LikePrefixPattern(InEntry, dac::DatabaseSystemOf(LORVIKADOConfig->DriverID()));
+    const std::string pattern = LikePrefixPattern(InEntry, LORVIKADOConfig->System());
     dac::Command del(LORVIKADOConfig.get());
     del.SetCommandText("DELETE FROM LORVIK_STRATEGYKEYS_NEW WHERE " + c);
     del.ParamByName("ENTRY").value = dac::Value(pattern);

@@ -6,6 +6,9 @@
 #include <mutex>
 #include <vector>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include "platform/dac/error.h"
 #include "platform/dac/meta_info.h"
 #include "platform/dac/sql_text.h"
@@ -113,12 +116,19 @@ bool TFDPhysConnectionMetadata::IsPlainIdentifier(std::string_view name) const {
 bool TFDPhysConnectionMetadata::ReadsAsOneBareName(std::string_view name) const {
   if (IsPlainIdentifier(name)) return true;
   // Letters beyond ASCII stand bare; any other character beyond it (a sign such as "€") ends a bare
-  // name, so such a name is quoted wherever it is named.
+  // name, so such a name is quoted wherever it is named. SQL Server's letters are those of Unicode
+  // 3.2: a later one ("ẞ") is quoted on every server, so one rule holds wherever the name is named.
   for (size_t i = 0; i < name.size();) {
     const char c = name[i];
     if (static_cast<unsigned char>(c) >= 0x80) {
       const size_t letter = os::LetterLengthAt(name, i);
       if (letter == 0) return false;
+      int32_t at = static_cast<int32_t>(i);
+      UChar32 code = 0;
+      U8_NEXT(name.data(), at, static_cast<int32_t>(name.size()), code);
+      UVersionInfo age;
+      u_charAge(code, age);
+      if (age[0] > 3 || (age[0] == 3 && age[1] > 2)) return false;
       i += letter;
       continue;
     }

@@ -56,7 +56,7 @@ bool DADIREZOZAdavizerov::CheckDatabaseAvail() {
     if (FDB_Type == DBRole::kConfig || FDB_Type == DBRole::kGlobalConfig || GLOBAL)
       probe.SetSQL("SELECT Q_USERKEY FROM LORVIK_SYSTEM WHERE Q_USERKEY = -1");
     else
-      probe.SetSQL(std::string(DialectOf(dac::DatabaseSystemOf(DriverID())).constant_select));
+      probe.SetSQL(std::string(DialectOf(System()).constant_select));
     probe.Open();
     return true;
   } catch (...) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "db/offline_state.h"
+#include "platform/dac/testing/test_driver.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/os/testing/test_folder.h"
 
@@ -167,6 +168,31 @@ TEST(OfflineState, ProbeWithoutSystemTable) {
   EXPECT_TRUE(db.conn.CheckDatabaseAvail());
   db.conn.SetDBOfflineonly();
   EXPECT_FALSE(db.conn.CheckDatabaseAvail());
+}
+
+// The probe is asked in the language of the system the server reports, so a road to a server
+// through another DriverID (ODBC) does not call it lost. The controls: each system on its own
+// DriverID.
+TEST(OfflineState, ProbeSpeaksTheSystemTheServerReports) {
+  const struct {
+    const char* driver;
+    const char* fixture;
+  } rows[] = {
+      {"MSSQL", ""},  // control
+      {"Ora", ""},    // control
+      {"Ora", "system MSSQL\n"},
+      {"MSSQL", "system Ora\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.fixture);
+    dac::TestServer server(r.driver, r.fixture);
+    server.Install();
+    DADIREZOZAdavizerov conn;
+    conn.SetConnectionString(std::string("DriverID=") + r.driver + ";Server=srv;Database=Q");
+    conn.Open();
+    conn.FDB_Type = DBRole::kData;
+    EXPECT_TRUE(conn.CheckDatabaseAvail());
+  }
 }
 
 TEST(OfflineState, FacilityTexts) {

@@ -653,8 +653,9 @@ TEST(DefinitionNames, TableTheDefinitionLacksIsAnErrorToMake) {
 // A foreign key's column list names its columns as their creation did: a name whose bare form
 // neither server reads as one name (a currency sign or a multiplication sign is no letter, digit,
 // "_", "#", "$" or "@": Oracle refuses it with 911, SQL Server with a syntax error) stands
-// quoted, or the key is refused and, as a refused key is, passed over without a word. The
-// controls: an ASCII name, a blank, an umlaut (a letter, which may stand bare).
+// quoted, or the key is refused and, as a refused key is, passed over without a word. A letter
+// younger than SQL Server's letters is quoted on both. The controls: an ASCII name, a blank, an
+// umlaut (a letter, which may stand bare).
 TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
   const struct {
     const char* column;
@@ -666,6 +667,8 @@ TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
       {"PREIS\xE2\x82\xAC", true},     // euro sign
       {"A\xC3\x97" "B", true},         // multiplication sign
       {"\xC2\xA7" "12", true},         // section sign first
+      {"MA\xE1\xBA\x9E" "E", true},      // a letter younger than SQL Server's letters
+      {"PREIS\xD9\xA1", true},          // a digit of another script
   };
   for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {

@@ -328,7 +328,7 @@ void DeleteLoggedOutUserLocks(const TInitDbArgs& A, DataBase_Rec_t* rec) {
       TLORVIKADOCommand del(rec->pDBLORVIKConnection.get());
       del.SetCommandText("DELETE FROM USERLOCK WHERE LCUSER LIKE :LCUSER ESCAPE '!'");
       del.ParamByName("LCUSER").value =
-          dac::Value(LikePrefixPattern(name + " {", dac::DatabaseSystemOf(rec->pDBLORVIKConnection->DriverID())));
+          dac::Value(LikePrefixPattern(name + " {", rec->pDBLORVIKConnection->System()));
       del.Execute();
     } catch (const std::exception&) {
       // A lock left behind is removed by `DeleteLoggedOutUserLocks` at the next start.

@@ -12,9 +12,9 @@
 namespace lorvik::dac {
 namespace {
 
-bool Bracketed(const std::string& driver_id) {
-  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
-  return os::EqualsNoCase(driver_id, "MSAcc") || os::EqualsNoCase(driver_id, "MSSQL");
+bool Bracketed(DatabaseSystem system) {
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
+  return system == DatabaseSystem::kAccess || system == DatabaseSystem::kMSSQL;
 }
 
 std::string QuoteName(const std::string& name, bool brackets) {
@@ -31,7 +31,7 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
   auto columns = dest.GetMetaInfo(req);
   if (columns->IsEmpty())
     throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' does not exist or has no columns");
-  const bool brackets = Bracketed(dest.DriverID());
+  const bool brackets = Bracketed(dest.System());
   std::vector<int> source_index;
   std::vector<std::string> names;
   std::string cols, marks;
@@ -51,8 +51,8 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
   if (names.empty())
     throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' shares no column with the source");
 
-  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
-  const bool identity_switch = writes_identity && os::EqualsNoCase(dest.DriverID(), "MSSQL");
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
+  const bool identity_switch = writes_identity && dest.System() == DatabaseSystem::kMSSQL;
   const std::string target = QuoteName(table, brackets);
   std::optional<IdentityInsertSwitch> identity;
   if (identity_switch) identity.emplace(dest, target);

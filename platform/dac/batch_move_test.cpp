@@ -100,5 +100,27 @@ TEST(BatchMove, AFailedCopyThatCannotSwitchIdentityInsertOffSaysSo) {
   }
 }
 
+// Values for an identity column go in under IDENTITY_INSERT on the system the server reports, so
+// a road to SQL Server through another DriverID (ODBC) copies them too. The control: SQL Server on
+// its own DriverID.
+TEST(BatchMove, IdentityValuesGoInOnTheSystemTheServerReports) {
+  for (const char* driver : {"MSSQL", "Ora", "MSAcc"}) {  // MSSQL: control
+    SCOPED_TRACE(driver);
+    TestServer server(driver, std::string(driver) == "MSSQL" ? "" : "system MSSQL\n");
+    server.Load("CREATE TABLE T (ID INT IDENTITY(1,1) NOT NULL, A NVARCHAR(10))");
+    server.Install();
+    Connection c(std::string("DriverID=") + driver + ";Server=srv;Database=Q");
+    c.Open();
+    MemTable src;
+    src.AddField("ID", dtInt32);
+    src.AddField("A", dtWideString, 10);
+    src.CreateDataSet();
+    src.AppendRecord({Value(7), Value("a")});
+    int64_t copied = 0;
+    EXPECT_NO_THROW(copied = BatchMoveToTable(src, c, "T"));
+    EXPECT_EQ(copied, 1);
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac

@@ -250,13 +250,12 @@ enum class MetaNameRule {
   kUpperBare,   // Oracle: a bare name is held upper-cased letter by letter, a quoted one as written
 };
 
-MetaNameRule MetaNameRuleOf(const ConnectionDefinition& def) {
-  const std::string id = def.DriverID();
-  const bool embedded = def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
+MetaNameRule MetaNameRuleOf(const ConnectionDefinition& def, DatabaseSystem system) {
   // system: the data-access layer lies below the dialect records; Oracle's bare-name rule
-  if (os::EqualsNoCase(id, "Ora")) return MetaNameRule::kUpperBare;
-  // system: the data-access layer lies below the dialect records; the embedded engine's rule
-  if (embedded && os::EqualsNoCase(id, "MSAcc")) return MetaNameRule::kAsciiBlind;
+  if (system == DatabaseSystem::kOracle) return MetaNameRule::kUpperBare;
+  const bool embedded = def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
+  // system: this DriverID names the driver itself, not the server: the embedded engine's rule
+  if (embedded && os::EqualsNoCase(def.DriverID(), "MSAcc")) return MetaNameRule::kAsciiBlind;
   return MetaNameRule::kCaseBlind;
 }
 
@@ -353,7 +352,7 @@ std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& r
   if (!pattern_column) return GetMetaInfo(req);
   MetaInfoRequest key = req;
   key.wildcard.clear();  // the whole list of the object is kept; the pattern narrows it below
-  const MetaNameRule rule = MetaNameRuleOf(params_);
+  const MetaNameRule rule = MetaNameRuleOf(params_, System());
   key.catalog = FoldMetaName(req.catalog, rule);
   key.schema = FoldMetaName(req.schema, rule);
   key.base_object = FoldMetaName(req.base_object, rule);
@@ -407,7 +406,7 @@ void Connection::RefreshMetaInfoCache(const std::string& name) {
     meta_cache_.clear();
     return;
   }
-  const std::string folded = FoldMetaName(LastNamePart(name), MetaNameRuleOf(params_));
+  const std::string folded = FoldMetaName(LastNamePart(name), MetaNameRuleOf(params_, System()));
   std::erase_if(meta_cache_, [&](const auto& entry) {
     return entry.second.req.base_object == folded || entry.second.req.object == folded;
   });
@@ -417,7 +416,7 @@ std::vector<std::string> Connection::GetTableNames(const std::string& pattern,
                                                    TFDPhysTableKinds kinds) {
   MetaInfoRequest req;
   req.kind = mkTables;
-  req.wildcard = CatalogName(pattern, MetaNameRuleOf(params_));
+  req.wildcard = CatalogName(pattern, MetaNameRuleOf(params_, System()));
   req.table_kinds = kinds;
   auto t = GetMetaInfo(req);
   return ColumnTexts(*t, "TABLE_NAME");

@@ -193,9 +193,9 @@ int64_t Query::RunEdit(const std::string& sql, const std::vector<Value>& values)
 
 bool Query::Brackets() const {
   if (!connection()) return false;
-  std::string id = connection()->DriverID();
-  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
-  return os::EqualsNoCase(id, "MSAcc") || os::EqualsNoCase(id, "MSSQL");
+  const DatabaseSystem system = connection()->System();
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
+  return system == DatabaseSystem::kAccess || system == DatabaseSystem::kMSSQL;
 }
 
 std::string Query::KeyCondition(const Row& row, std::vector<Value>& values) {
@@ -269,7 +269,7 @@ void Query::WriteInsert(Row& row) {
   // system: Oracle numbers its rows through sequences and has no @@IDENTITY; the data-access
   // layer lies below the dialect records (db/db_dialect.h)
   if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull() &&
-      !os::EqualsNoCase(connection()->DriverID(), "Ora")) {
+      connection()->System() != DatabaseSystem::kOracle) {
     Value id = connection()->ExecSQLScalar("SELECT @@IDENTITY");
     row[static_cast<size_t>(autoinc)] = id;
   }

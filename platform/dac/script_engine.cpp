@@ -229,10 +229,9 @@ bool MakeBlockWholeForScript(std::string& text) {
   return true;
 }
 
-ScriptDialect ScriptDialectOf(const std::string& driver_id) {
-  // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the driver
-  return os::EqualsNoCase(driver_id, "MSSQL") ? ScriptDialect::kGoLines
-                                                     : ScriptDialect::kSemicolon;
+ScriptDialect ScriptDialectOf(DatabaseSystem system) {
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
+  return system == DatabaseSystem::kMSSQL ? ScriptDialect::kGoLines : ScriptDialect::kSemicolon;
 }
 
 bool SplitScript(const std::vector<std::string>& lines, ScriptDialect dialect,
@@ -268,7 +267,7 @@ bool ScriptEngine::ValidateAll() {
     ++errors_;
   }
   ScriptDialect dialect =
-      dialect_set_ || !connection_ ? dialect_ : ScriptDialectOf(connection_->DriverID());
+      dialect_set_ || !connection_ ? dialect_ : ScriptDialectOf(connection_->System());
   const SqlQuoting quoting = connection_ ? SqlQuotingOf(connection_->System()) : SqlQuoting::kStandard;
   for (size_t i = 0; i < scripts_.size(); ++i) {
     std::string error;

@@ -19,8 +19,8 @@ enum class ScriptDialect {
                // PROCEDURE, FUNCTION, PACKAGE, TYPE, BEGIN, DECLARE) ends only at a "/" line
 };
 
-// The dialect of a DriverID: "MSSQL" kGoLines, everything else kSemicolon.
-ScriptDialect ScriptDialectOf(const std::string& driver_id);
+// The dialect of a system: SQL Server kGoLines, everything else kSemicolon.
+ScriptDialect ScriptDialectOf(DatabaseSystem system);
 
 struct ScriptStatement {
   std::string sql;  // without its terminator; inner line breaks kept as "\r\n"

@@ -107,6 +107,14 @@ TEST(OracleBareNameLetters, ABareNameHoldsNoOtherCharacterBeyondAscii) {
       {"MSSQL", "CREATE TABLE T ([PREIS\xE2\x82\xAC] INT)", "accepted"},  // control
       {"MSSQL", "CREATE TABLE T (PREIS\xE2\x82\xAC INT)", "102 "},
       {"MSSQL", "CREATE TABLE T (A\xC3\x97" "B INT)", "102 "},
+      // After its first character a SQL Server bare name also holds decimal digits of other
+      // scripts: Arabic-Indic one, Devanagari one, fullwidth one.
+      {"MSSQL", "CREATE TABLE T (PREIS\xD9\xA1 INT)", "accepted"},
+      {"MSSQL", "CREATE TABLE T (PREIS\xE0\xA5\xA7 INT)", "accepted"},
+      {"MSSQL", "CREATE TABLE T (PREIS\xEF\xBC\x91 INT)", "accepted"},
+      // SQL Server's letters are those of Unicode 3.2: the capital sharp s came later.
+      {"MSSQL", "CREATE TABLE T ([MA\xE1\xBA\x9E" "E] INT)", "accepted"},  // control
+      {"MSSQL", "CREATE TABLE T (MA\xE1\xBA\x9E" "E INT)", "102 "},
   };
   for (const Row& row : rows) {
     const bool ora = std::string(row.driver) == "Ora";

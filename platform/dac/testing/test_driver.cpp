@@ -7,6 +7,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include "platform/dac/conn_def.h"
 #include "platform/dac/filter_expr.h"
@@ -64,8 +68,28 @@ void RefuseOpenQuotes(const std::string& sql, bool oracle) {
   }
 }
 
-// A bare name holds letters beyond ASCII but no other character beyond it: a sign such as "€" or
-// "×" ends the name and is refused (ORA-00911; SQL Server reads it as a syntax error, 102).
+// Whether the character at text[i] (bytes len) may stand in a bare name beyond ASCII. Oracle takes
+// any letter. SQL Server takes the letters of Unicode 3.2 and, after the first character, decimal
+// digits of any script.
+bool BareNameCharacter(std::string_view text, size_t i, size_t& len, bool oracle) {
+  int32_t at = static_cast<int32_t>(i);
+  UChar32 c = 0;
+  U8_NEXT(text.data(), at, static_cast<int32_t>(text.size()), c);
+  len = static_cast<size_t>(at) - i;
+  if (c < 0) return false;
+  if (oracle) return u_isalpha(c);
+  UVersionInfo age;
+  u_charAge(c, age);
+  if (age[0] > 3 || (age[0] == 3 && age[1] > 2)) return false;
+  const int8_t type = u_charType(c);
+  if (type == U_DECIMAL_DIGIT_NUMBER) return i > 0;
+  return type == U_UPPERCASE_LETTER || type == U_LOWERCASE_LETTER || type == U_TITLECASE_LETTER ||
+         type == U_MODIFIER_LETTER || type == U_OTHER_LETTER;
+}
+
+// A bare name holds letters beyond ASCII (SQL Server also digits) but no other character beyond
+// it: a sign such as "€" or "×" ends the name and is refused (ORA-00911; SQL Server reads it as a
+// syntax error, 102).
 void RefuseBareNonLetters(const std::string& sql, bool oracle) {
   for (const SqlToken& t : SqlTokens(sql, oracle ? SqlQuoting::kAlternative : SqlQuoting::kStandard)) {
     if (t.kind != SqlTokenKind::kWord) continue;
@@ -74,15 +98,13 @@ void RefuseBareNonLetters(const std::string& sql, bool oracle) {
         ++i;
         continue;
       }
-      const size_t letter = os::LetterLengthAt(t.text, i);
-      if (letter > 0) {
-        i += letter;
+      size_t len = 0;
+      if (BareNameCharacter(t.text, i, len, oracle)) {
+        i += len;
         continue;
       }
       if (oracle) throw DacError(ErrorKind::kOther, "ORA-00911: invalid character", 911, "42000");
-      size_t end = i + 1;
-      while (end < t.text.size() && (static_cast<unsigned char>(t.text[end]) & 0xC0) == 0x80) ++end;
-      throw DacError(ErrorKind::kOther, "Incorrect syntax near '" + std::string(t.text.substr(i, end - i)) + "'.", 102,
+      throw DacError(ErrorKind::kOther, "Incorrect syntax near '" + std::string(t.text.substr(i, len)) + "'.", 102,
                      "42000");
     }
   }

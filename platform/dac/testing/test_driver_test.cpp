@@ -5,6 +5,7 @@
 #include "platform/dac/conn_def.h"
 #include "platform/dac/command.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/script_engine.h"
 #include "platform/dac/sql_params.h"
 #include "platform/dac/testing/test_exec.h"
 
@@ -515,6 +516,32 @@ TEST(TestServer, ParametersAreReadByTheSystemTheServerReports) {
     Command cmd(&conn);
     cmd.SetCommandText(r.sql);
     EXPECT_EQ(cmd.Params().size(), r.params);
+  }
+}
+
+// A script is split by the system the server reports, as its literals are: SQL Server's GO lines
+// end its statements on a road through another DriverID too. The controls: each system on its
+// own DriverID.
+TEST(TestServer, ScriptsAreSplitByTheSystemTheServerReports) {
+  const struct {
+    const char* driver;
+    const char* fixture;
+    size_t statements;
+  } rows[] = {
+      {"MSSQL", "", 2},  // control
+      {"Ora", "system MSSQL\n", 2},
+      {"MSAcc", "system MSSQL\n", 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.fixture);
+    TestServer server(r.driver, r.fixture);
+    server.Install();
+    Connection conn(std::string("DriverID=") + r.driver);
+    conn.Open();
+    ScriptEngine engine(&conn);
+    engine.AddScript({"SELECT 1", "GO", "SELECT 2", "GO"});
+    EXPECT_TRUE(engine.ValidateAll());
+    EXPECT_EQ(engine.Statements().size(), r.statements);
   }
 }
 
