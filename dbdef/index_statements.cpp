@@ -1100,13 +1100,14 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
     for (; !q.Eof(); q.Next()) {
       const std::string holder = TextOf(q, "TABLE_NAME");
       if (NameKey(holder) != NameKey(T) && !HasLine(DropDupKeyList, NameKey(holder, n))) return "table " + holder;
-      // T's own key or foreign key of the name is T's drift, which the script mends; its default
-      // or trigger holds the name as another table's would (2714).
+      // T's own key or foreign key of the name is T's drift, which the script mends; its default,
+      // CHECK or trigger holds the name as another table's would (2714, ORA-02264).
       if (NameKey(holder) == NameKey(T) && !index && d.table_constraint_sql) {
         dac::Query k(DestConnection);
         k.SetSQL(d.table_constraint_sql(n, DestHeldName(T)));
         k.Open();
-        if (k.Eof()) return "table " + holder;
+        const std::string type = k.Eof() ? std::string() : os::AsciiUpper(TextOf(k, "CONSTRAINT_TYPE"));
+        if (type.empty() || type == "C" || type == "CHECK") return "table " + holder;
       }
     }
     const std::string objects = d.name_objects_sql ? d.name_objects_sql(n, index) : std::string();

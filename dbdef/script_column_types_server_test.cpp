@@ -1223,6 +1223,20 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
     }
 }
 
+// P (ID), Q (K, B_COL) with q_indexes, and T (K, A_COL) whose A_COL holds the definition's object
+// (FK: a foreign key to P; UNIQUE: a unique index) under name.
+std::string NamedObjectOnT(const std::string& object, const std::string& name, const std::string& q_indexes) {
+  const bool fk = object == "FK";
+  return Tables(
+      TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+      TableOf("Q", IntField("K", true) + IntField("B_COL"), q_indexes) +
+      TableOf("T", IntField("K", true) + IntField("A_COL"),
+              "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
+                  (fk ? std::string() : "<" + name + " fields=\"A_COL\" unique=\"1\"/>"),
+              fk ? "<" + name + " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                 : std::string()));
+}
+
 // The definition's constraint name held by an object of the schema that is no table's key,
 // unique or foreign key: on SQL Server a DEFAULT or a table is an object of the schema as a
 // constraint is (2714); on Oracle a unique key's index takes its name among indexes only
@@ -1245,9 +1259,18 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoS
       {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SEQUENCE S_Q", ""},  // control
       {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SYNONYM FK_T_P FOR Q", "object FK_T_P"},
       {"MSSQL 15", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE SYNONYM SY_Q FOR Q", ""},  // control
-      // T's own object that is no key of it: its column's default.
+      // T's own objects that are no key of it: its column's default.
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P DEFAULT 0 FOR A_COL", "table T"},
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT DF_T_A DEFAULT 0 FOR A_COL", ""},  // control
+      // Its CHECK and its trigger: both objects of the schema on SQL Server; on Oracle a CHECK is a
+      // constraint (ORA-02264), a trigger has a name space of its own.
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P CHECK (A_COL > 0)", "table T"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER FK_T_P ON T AFTER DELETE AS SET NOCOUNT ON", "table T"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER TR_T ON T AFTER DELETE AS SET NOCOUNT ON", ""},  // control
+      {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT FK_T_P CHECK (A_COL > 0)", "table T"},
+      {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
+      {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE TRIGGER FK_T_P BEFORE DELETE ON T FOR EACH ROW BEGIN NULL; END;", ""},
       {"Ora", "UNIQUE", "Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},
       {"Ora", "UNIQUE", "U_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},  // control
       {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_Q", ""},
@@ -1262,16 +1285,7 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoS
       const std::string major = std::string(s.driver) + " " + version.substr(0, version.find('.'));
       if (std::string(s.driver) != r.driver && major != r.driver) continue;
       SCOPED_TRACE(ServerName(s) + " " + r.object + " " + r.name + ": " + r.other);
-      const bool fk = std::string(r.object) == "FK";
-      const std::string def = Tables(
-          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
-          TableOf("Q", IntField("K", true) + IntField("B_COL"), "") +
-          TableOf("T", IntField("K", true) + IntField("A_COL"),
-                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
-                      (fk ? std::string() : "<" + std::string(r.name) + " fields=\"A_COL\" unique=\"1\"/>"),
-                  fk ? "<" + std::string(r.name) +
-                           " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
-                     : std::string()));
+      const std::string def = NamedObjectOnT(r.object, r.name, "");
       const Outcome run = WriteAndRun(
           s, def,
           OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
@@ -1310,16 +1324,7 @@ TEST(ScriptColumnTypes, ANameHeldElsewhereInAnotherCaseIsHeldAsTheServerFoldsIt)
   for (const Server& s : kServers)
     for (const Row& r : rows) {
       SCOPED_TRACE(ServerName(s) + " " + r.object + " " + r.name + " held as " + r.held);
-      const bool fk = std::string(r.object) == "FK";
-      const std::string def = Tables(
-          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
-          TableOf("Q", IntField("K", true) + IntField("B_COL"), "<PK_Q fields=\"K\" unique=\"1\" primary=\"1\"/>") +
-          TableOf("T", IntField("K", true) + IntField("A_COL"),
-                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" +
-                      (fk ? std::string() : "<" + std::string(r.name) + " fields=\"A_COL\" unique=\"1\"/>"),
-                  fk ? "<" + std::string(r.name) +
-                           " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
-                     : std::string()));
+      const std::string def = NamedObjectOnT(r.object, r.name, "<PK_Q fields=\"K\" unique=\"1\" primary=\"1\"/>");
       const Outcome run = WriteAndRun(
           s, def,
           OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
