@@ -2251,6 +2251,47 @@ TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
   extraEnv.clear();
 }
 
+// A key that a foreign key references, on the SQL Server stand-in whose database is a file: the
+// update script reads the foreign keys to the key it drops from the connection's own catalog (a
+// database-qualified read names the file: no such database), drops the foreign key first and
+// makes it again. The control: no foreign key.
+TEST_F(VandrelE2E, UpdateScriptOfAReferencedKeyReadsTheConnectionsOwnCatalog) {
+  const std::string key =
+      "CREATE TABLE CACHE_RAWDATA (CA_KEY NVARCHAR(50) NOT NULL PRIMARY KEY, CA_EXPIRES DATETIME, "
+      "CA_VALUE VARBINARY(8000));";
+  struct Row {
+    std::string tables;
+    bool referenced;
+  };
+  const Row rows[] = {
+      {key + "CREATE TABLE REF (R NVARCHAR(50) REFERENCES CACHE_RAWDATA (CA_KEY));", true},
+      {key, false},  // control
+  };
+  const fs::path script = dir / "u.sql";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tables);
+    const fs::path db = dir / "keyed.db";
+    fs::remove(db);
+    fs::remove(script);
+    ASSERT_EQ(ServerHoldingATable(db, row.tables), "");
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=CACHE", StandInServer("", db),
+                                 "-SCRIPTFILENAME=" + script.string(), "-EXEC=0"});
+    EXPECT_EQ(r.status, 0) << r.log;
+    const std::string text = ReadFileBytes(script);
+    const size_t dropped = text.find("ALTER TABLE [REF] DROP CONSTRAINT [FK_REF_0]\nGO\n"),
+                 key_dropped = text.find("ALTER TABLE [CACHE_RAWDATA] DROP CONSTRAINT ");
+    EXPECT_NE(key_dropped, std::string::npos) << text;
+    EXPECT_EQ(dropped != std::string::npos, row.referenced) << text;
+    if (row.referenced) {
+      EXPECT_LT(dropped, key_dropped) << text;
+    }
+    EXPECT_EQ(text.find("ALTER TABLE [REF] WITH CHECK ADD CONSTRAINT [FK_REF_0] FOREIGN KEY ([R]) REFERENCES "
+                        "[CACHE_RAWDATA] ([CA_KEY])\nGO\n") != std::string::npos,
+              row.referenced)
+        << text;
+  }
+}
+
 // BusyTimeout on the SQLite-through-ODBC road: a whole number from 0 waits that long for a file
 // another writer holds and then names the lock (0 not at all), on both script buttons; any other
 // value fails the run before it connects, naming the value (these waited over 100 s without a

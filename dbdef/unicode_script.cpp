@@ -304,7 +304,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
         }
         if (!holds) continue;
         dac::Query constraints(&Connection);
-        constraints.SetSQL("SELECT * FROM " + SqlServerCatalogQualifier(Connection.Params()) + "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+        constraints.SetSQL("SELECT * FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
                            dac::SqlStringLiteral(I));
         constraints.Open();
         const bool constraint = !constraints.Eof();

@@ -530,15 +530,6 @@ namespace {
 
 }  // namespace
 
-std::string SqlServerCatalogQualifier(const dac::ConnectionDefinition& Params) {
-  const std::string database = DriverValueOf(Params, "Database");
-  if (database.empty()) return {};
-  // Always delimited: the name is the user's text.
-  std::string db;
-  BracketIdentifier(database, true, db);
-  return db + ".";
-}
-
 std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,
                                                          const std::string& Key) {
   std::vector<ReferencingForeignKey> refs;
@@ -550,15 +541,15 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
   };
   const TIndexDdl dictionary = DialectOf(System).index_ddl;
   if (dictionary == TIndexDdl::kTransactSql) {
-    const std::string db = SqlServerCatalogQualifier(Connection.Params());
-    rows("SELECT * FROM " + db + "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
+    // The connection's own catalog: a database-qualified read fails where the database is a file.
+    rows("SELECT * FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
              dac::SqlStringLiteral(Key),
          [&](dac::Query& q) {
            refs.push_back({TextOf(q, "CONSTRAINT_NAME"), {}, {},
                            ForeignKeyRuleClauses(RuleOfText(TextOf(q, "DELETE_RULE")), RuleOfText(TextOf(q, "UPDATE_RULE")))});
          });
     for (ReferencingForeignKey& r : refs)
-      rows("SELECT * FROM " + db + "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
+      rows("SELECT * FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
                dac::SqlStringLiteral(r.name),
            [&](dac::Query& q) {
              r.table = TextOf(q, "TABLE_NAME");

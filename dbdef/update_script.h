@@ -128,11 +128,6 @@ struct ReferencingForeignKey {
 [[nodiscard]] std::string ForeignKeyRuleClausesFor(TDBSystem System, uint64_t ServerVersion, int DeleteRule,
                                                    int UpdateRule, std::string* Left);
 
-// "[db]." before a SQL Server catalog view: the database the driver is in (a DATABASE among the
-// ODBC options over the parameter); "" where the connection names none, so that the view is the
-// one of the login's default database.
-[[nodiscard]] std::string SqlServerCatalogQualifier(const dac::ConnectionDefinition& Params);
-
 // The foreign keys of the database of Connection (System SQL Server or Oracle) that reference the
 // key or unique index Key; none on the other systems. The catalog's failures pass as dac::DacError.
 [[nodiscard]] std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,

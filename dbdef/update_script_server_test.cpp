@@ -109,9 +109,9 @@ TEST(UpdateScriptServer, SqlServerScript) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
   dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\n") + kSqlServerDest);
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_TEIL'",
+  server.Answer("SELECT * FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_TEIL'",
                 {"CONSTRAINT_NAME"}, {{std::string("FK_R")}});
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_R'",
+  server.Answer("SELECT * FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_R'",
                 {"TABLE_NAME", "COLUMN_NAME"}, {{std::string("TEIL_REF"), std::string("R")}});
   server.Install();
   ScriptRun r = Write(source, kMSSQLConn, true);
@@ -236,25 +236,6 @@ TEST(UpdateScriptServer, ReferencingKeysComeFromTheDriversDatabase) {
   }
 }
 
-// The catalog views are named in the driver's database as the server reads a delimited name: a
-// "]" in it doubled, a "[" at its start kept as a letter. The control: a plain name.
-TEST(UpdateScriptServer, CatalogQualifierDelimitsAnyDatabaseName) {
-  const struct {
-    const char* conn;
-    const char* qualifier;
-  } rows[] = {
-      {"DriverID=MSSQL;Server=s;Database=q", "[q]."},  // control
-      {"DriverID=MSSQL;Server=s;Database={a]b}", "[a]]b]."},
-      {"DriverID=MSSQL;Server=s;Database={q]}", "[q]]]."},
-      {"DriverID=MSSQL;Server=s;Database={[q}", "[[q]."},
-      {"DriverID=MSSQL;Server=s;Database={[q]}", "[[q]]]."},
-      {"DriverID=MSSQL;Server=s;Database={[a]]b]}", "[[a]]]]b]]]."},
-      {"DriverID=MSSQL;Server=s;Database=q;ODBCAdvanced=\"DATABASE={x]].y}\"", "[x]]]].y]."},
-  };
-  for (const auto& row : rows)
-    EXPECT_EQ(SqlServerCatalogQualifier(dac::ConnectionDefinition::Parse(row.conn)), row.qualifier) << row.conn;
-}
-
 // A catalog read of the comparison that fails is no "nothing there": the comparison fails with
 // the reason. Only an object that does not exist counts as none.
 TEST(UpdateScriptServer, AFailingCatalogReadFailsTheComparison) {
@@ -282,7 +263,7 @@ TEST(UpdateScriptServer, AFailingForeignKeyReadFailsTheScript) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
   dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\n") + kSqlServerDest);
-  server.FailOn("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS", dac::ErrorKind::kOther,
+  server.FailOn("SELECT * FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS", dac::ErrorKind::kOther,
                 "catalog unavailable");
   server.Install();
   ScriptRun r = Write(source, kMSSQLConn, true);
@@ -399,7 +380,7 @@ std::string InstalledUnicodeScript(bool ora) {
 // definition), where `key` is the one index name of the two that is a key constraint.
 std::string MSSQLUnicodeScript(const std::string& definition, const std::string& key, const std::string& index) {
   dac::TestServer server("MSSQL", definition);
-  const std::string ask = "SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = ";
+  const std::string ask = "SELECT * FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = ";
   server.Answer(ask + "'" + key + "'", {"CONSTRAINT_NAME"}, {{std::string(key)}});
   server.Answer(ask + "'" + index + "'", {"CONSTRAINT_NAME"}, {});
   server.Install();
@@ -750,9 +731,9 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
                          "CONSTRAINT PK_TAB PRIMARY KEY ([ID]))\n"
                          "CREATE INDEX I_NAME ON TAB (NAME)\n"
                          "CREATE TABLE REF (R INT, CONSTRAINT FK_REF FOREIGN KEY ([R]) REFERENCES [TAB] ([ID]))\n");
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_TAB'",
+  server.Answer("SELECT * FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_TAB'",
                 {"CONSTRAINT_NAME"}, {{std::string("FK_REF")}});
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_REF'",
+  server.Answer("SELECT * FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_REF'",
                 {"TABLE_NAME", "COLUMN_NAME"}, {{std::string("REF"), std::string("R")}});
   server.Install();
   ScriptRun r = Write(source, kMSSQLConn, true);
@@ -1416,9 +1397,9 @@ TEST(UpdateScriptServer, KeysAreMadeAgainAfterEveryColumnOfThemChanged) {
       "CONSTRAINT FK_ZU_EI_EIK_EIKNR FOREIGN KEY (EIKNR) REFERENCES EINHEITKAT (EIKNR))\n"
       "CREATE INDEX IX_ZU_BEM ON ZU_EI_EIK (BEM)\n";
   dac::TestServer server("MSSQL", mssql);
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_EINHEITKAT'",
+  server.Answer("SELECT * FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_EINHEITKAT'",
                 {"CONSTRAINT_NAME"}, {{std::string("FK_ZU_EI_EIK_EIKNR")}});
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_ZU_EI_EIK_EIKNR'",
+  server.Answer("SELECT * FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_ZU_EI_EIK_EIKNR'",
                 {"TABLE_NAME", "COLUMN_NAME"}, {{std::string("ZU_EI_EIK"), std::string("EIKNR")}});
   server.Install();
   dac::Connection c(kMSSQLConn);
