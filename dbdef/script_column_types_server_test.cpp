@@ -84,10 +84,11 @@ struct Outcome {
   std::string text, refused, value;  // the value of A_COL in the row K = 1 afterwards
   int compared_before = 0, compared_after = 0;
   int64_t rows = 0;  // rows of T afterwards
+  std::vector<bool> after_refused;  // each of the statements run after the script
 };
 
 Outcome WriteAndRun(const Server& s, const std::string& definition, const std::string& dest,
-                const std::vector<std::string>& rows = {}) {
+                const std::vector<std::string>& rows = {}, const std::vector<std::string>& then = {}) {
   dac::TestServer server(s.driver, std::string(s.fixture) + dest + "\n");
   server.Install();
   {
@@ -117,6 +118,16 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
     c.Open();
     out.value = c.ExecSQLScalar("SELECT A_COL FROM T WHERE K = 1").AsString();
     out.rows = c.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInt64();
+  }
+  for (const std::string& statement : then) {
+    dac::Connection c(s.conn);
+    c.Open();
+    try {
+      c.ExecSQL(statement);
+      out.after_refused.push_back(false);
+    } catch (const dac::DacError&) {
+      out.after_refused.push_back(true);
+    }
   }
   return out;
 }
@@ -1454,34 +1465,50 @@ TEST(ScriptColumnTypes, ADefinitionsForeignKeyToTheUniqueOneGivingTheKeysNameIsM
 }
 
 // A unique constraint over its columns in another order is remade; a foreign key to it goes
-// first (3725, ORA-02273) and is made again after it. The control: the same order.
+// first (3725, ORA-02273) and is made again after it, each column still paired with the one it
+// referenced, whether the definition holds the foreign key or only the database does. The
+// controls: the same order.
 TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintRemadeInItsOrderIsMadeAgain) {
-  const char* const servers[] = {
+  struct Row {
+    const char* server;
+    bool defined;  // the definition holds FK_R_T
+  };
+  const std::string reordered =
       "CONSTRAINT U_T_AB UNIQUE (B_COL, A_COL))\nCREATE TABLE R (ID INT NOT NULL, X INT, Y INT, "
-      "CONSTRAINT PK_R PRIMARY KEY (ID), CONSTRAINT FK_R_T FOREIGN KEY (Y, X) REFERENCES T (B_COL, A_COL))",
+      "CONSTRAINT PK_R PRIMARY KEY (ID), CONSTRAINT FK_R_T FOREIGN KEY (Y, X) REFERENCES T (B_COL, A_COL))";
+  const std::string same =
       "CONSTRAINT U_T_AB UNIQUE (A_COL, B_COL))\nCREATE TABLE R (ID INT NOT NULL, X INT, Y INT, "
-      "CONSTRAINT PK_R PRIMARY KEY (ID), CONSTRAINT FK_R_T FOREIGN KEY (X, Y) REFERENCES T (A_COL, B_COL))",  // control
+      "CONSTRAINT PK_R PRIMARY KEY (ID), CONSTRAINT FK_R_T FOREIGN KEY (X, Y) REFERENCES T (A_COL, B_COL))";
+  const Row rows[] = {
+      {reordered.c_str(), true},
+      {same.c_str(), true},  // control
+      {reordered.c_str(), false},
+      {same.c_str(), false},  // control
   };
   for (const Server& s : kServers)
-    for (const char* server : servers) {
-      SCOPED_TRACE(ServerName(s) + " " + server);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + (r.defined ? " defined " : " database only ") + r.server);
       const std::string def = Tables(
           TableOf("T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL", true),
                   "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_AB fields=\"A_COL;B_COL\" unique=\"1\"/>") +
           TableOf("R", IntField("ID", true) + IntField("X") + IntField("Y"),
                   "<PK_R fields=\"ID\" unique=\"1\" primary=\"1\"/>",
-                  "<FK_R_T constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"X;Y\" "
-                  "pkey_column_name=\"A_COL;B_COL\"/>"));
+                  r.defined ? "<FK_R_T constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"X;Y\" "
+                              "pkey_column_name=\"A_COL;B_COL\"/>"
+                            : ""));
       const Outcome run = WriteAndRun(
           s, def,
           OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL, B_COL INT NOT NULL, "
                       "CONSTRAINT PK_T PRIMARY KEY (K), " +
-                          std::string(server)),
-          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)", "INSERT INTO R (ID, X, Y) VALUES (1, 1, 2)"});
+                          std::string(r.server)),
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)", "INSERT INTO R (ID, X, Y) VALUES (1, 1, 2)"},
+          // The key is there, its pairs as they were: T holds (A_COL, B_COL) = (1, 2) only.
+          {"INSERT INTO R (ID, X, Y) VALUES (2, 2, 1)", "INSERT INTO R (ID, X, Y) VALUES (3, 1, 2)"});
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
       EXPECT_EQ(run.text.find("gives its name"), std::string::npos) << run.text;
+      EXPECT_EQ(run.after_refused, (std::vector<bool>{true, false})) << run.text;
     }
 }
 
