@@ -154,6 +154,10 @@ class TDB_Copy {
                                        std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript);
   // Drops and re-creates the foreign keys of other tables that reference key PK of the table.
   // 1 when it wrote something, 0 when nothing, -1 on an error (LastErrorText).
+  // The columns of foreign key R in the order of KeyCols, the key it references made again
+  // (each column with the one it referenced); its own columns where the pairs cannot be read.
+  [[nodiscard]] std::vector<std::string> PairedWithKey(const ReferencingForeignKey& R,
+                                                       const std::vector<std::string>& KeyCols);
   [[nodiscard]] int CheckCreateFK(const std::string& TableName, const std::string& PK,
                                   std::vector<std::string>* DropScript, std::vector<std::string>& CreateScript,
                                   const std::vector<std::string>& IndexCols);

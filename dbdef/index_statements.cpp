@@ -866,6 +866,26 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
   }
 }
 
+std::vector<std::string> TDB_Copy::PairedWithKey(const ReferencingForeignKey& R, const std::vector<std::string>& KeyCols) {
+  // Each column stays with the one it referenced, whatever order the key is made again in.
+  std::vector<std::string> referenced;
+  const std::vector<std::string> cols =
+      ReadIndexColumns(*this, DestConnection, R.table, DestSchema, true, R.name, false, &referenced);
+  if (cols.size() != referenced.size() || cols.size() != KeyCols.size()) return R.columns;
+  std::vector<std::string> paired;
+  for (const std::string& k : KeyCols) {
+    const auto at = std::find_if(referenced.begin(), referenced.end(),
+                                 [&](const std::string& x) { return NameKey(x) == NameKey(k); });
+    if (at == referenced.end()) return R.columns;
+    const std::string& c = cols[static_cast<size_t>(at - referenced.begin())];
+    // The column as the catalog spells it (the read above gives upper case).
+    const auto held = std::find_if(R.columns.begin(), R.columns.end(),
+                                   [&](const std::string& x) { return NameKey(x) == NameKey(c); });
+    paired.push_back(held != R.columns.end() ? *held : c);
+  }
+  return paired;
+}
+
 int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::vector<std::string>* DropScript,
                             std::vector<std::string>& CreateScript, const std::vector<std::string>& IndexCols) {
   if (!DropScript || !WritesIndexStatements()) return 0;
@@ -886,11 +906,12 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       if (HoldsDrop(*DropScript, drop) || (written_script_ && HoldsDrop(*written_script_, drop))) continue;
       NoteIndexDrop(drop, r.table, r.name, true);
       placeDrop(drop);
+      const std::vector<std::string> columns = PairedWithKey(r, IndexCols);
       const int written =
           mssql
-              ? CreateMSSQLIndex(r.table, r.name, r.columns, false, false, CreateScript, true, T, referencedCols, false,
+              ? CreateMSSQLIndex(r.table, r.name, columns, false, false, CreateScript, true, T, referencedCols, false,
                                  false, r.rules)
-              : CreateOraIndex(r.table, r.name, r.columns, false, false, CreateScript, true, T, referencedCols, false,
+              : CreateOraIndex(r.table, r.name, columns, false, false, CreateScript, true, T, referencedCols, false,
                                r.rules);
       if (written < 0) return -1;
       result = 1;
