@@ -82,6 +82,7 @@ std::string CreationType(const Server& s, const std::string& definition) {
 // refuses of it, and what the comparison after it finds.
 struct Outcome {
   std::string text, refused, value;  // the value of A_COL in the row K = 1 afterwards
+  std::string diff;                  // the comparison before the script
   int compared_before = 0, compared_after = 0;
   int64_t rows = 0;  // rows of T afterwards
   std::vector<bool> after_refused;  // each of the statements run after the script
@@ -109,6 +110,7 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
   TDiffTree tree = TDiffTree::WithStandardRoots();
   std::vector<std::string> lines;
   out.compared_before = compare(tree, &lines);
+  out.diff = tree.ToText();
   for (const std::string& line : lines) out.text += line + "\n";
   out.refused = dac::testing::RunScript(s.conn, out.text);
   TDiffTree after = TDiffTree::WithStandardRoots();
@@ -1232,6 +1234,35 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
     }
+}
+
+// A decimal column there in fewer digits or places than the definition's is named by what is
+// short, its precision or its scale; a number has no length to name. The controls: the same
+// digits, and a wider column.
+TEST(ScriptColumnTypes, ANarrowDecimalIsNamedByItsPrecisionOrScale) {
+  struct Row {
+    const char* dest;  // A_COL there
+    const char* line;  // the comparison's line for it, or empty for none
+  };
+  const Row rows[] = {
+      {"NUMBER(4, 2)", "Field too small : A_COL Prec : 4 < 10"},
+      {"NUMBER(10, 0)", "Field too small : A_COL Scale : 0 < 2"},
+      {"NUMBER(10, 2)", ""},  // control
+      {"NUMBER(12, 3)", ""},  // control
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.dest);
+      const Outcome run = WriteAndRun(s, Definition(ftFMTBcd, "prec=\"10\" size=\"2\""),
+                                      std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL ") + r.dest +
+                                          ", CONSTRAINT PK_T PRIMARY KEY (K))");
+      const size_t at = run.diff.find("\t\t");
+      EXPECT_EQ(at == std::string::npos ? std::string() : run.diff.substr(at + 2, run.diff.find('\n', at) - at - 2),
+                r.line)
+          << run.diff;
+    }
+  }
 }
 
 // P (ID), Q (K, B_COL) with q_indexes, and T (K, A_COL) whose A_COL holds the definition's object
