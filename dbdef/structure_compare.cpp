@@ -707,7 +707,10 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
   }
   if (R.SourceAutoInc && !R.DestAutoInc) {
     report("Different field types : " + F + " AUTOINC");
-  } else if (R.DestLen < R.SourceLen) {
+  } else if (R.DestLen < R.SourceLen &&
+             !(meta_fields::IsNumeric(R.SourceType) && (R.DestScale < R.SourceScale || R.DestPrec < R.SourcePrec))) {
+    // A decimal's size is its scale, which the catalog gives apart (and as no length): the
+    // digits it lacks are named below.
     report("Field too small : " + F + " Length : " + std::to_string(R.DestLen) + " < " + std::to_string(R.SourceLen));
   } else if (meta_fields::IsNumeric(R.SourceType) && R.DestScale < R.SourceScale) {
     // Scale means something for numbers only (a text column's scale is its size).
