@@ -871,7 +871,8 @@ std::vector<std::string> TDB_Copy::PairedWithKey(const ReferencingForeignKey& R,
   std::vector<std::string> referenced;
   const std::vector<std::string> cols =
       ReadIndexColumns(*this, DestConnection, R.table, DestSchema, true, R.name, false, &referenced);
-  if (cols.size() != referenced.size() || cols.size() != KeyCols.size()) return R.columns;
+  if (cols.size() != referenced.size() || cols.size() != KeyCols.size() || cols.size() != R.columns.size())
+    return R.columns;
   std::vector<std::string> paired;
   for (const std::string& k : KeyCols) {
     const auto at = std::find_if(referenced.begin(), referenced.end(),
