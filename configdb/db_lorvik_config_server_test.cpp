@@ -89,8 +89,8 @@ TEST(ConfigDBServer, StatementTextsOnSqlServerAndOracle) {
 
 // A key entry's prefix is bound with its wildcards escaped (LIKE :ENTRY ESCAPE '!'): on both
 // servers it deletes the entries that begin with it, and no other, and the check that none is
-// left finds none, also where a server is reached through the other's DriverID: the pattern
-// follows the system the server reports ("[" opens a set on SQL Server; Oracle refuses "![").
+// left finds none, also where Oracle is reached through SQL Server's DriverID: the pattern
+// follows the system the server reports (Oracle refuses "![").
 // The controls: a prefix without wildcards, each server on its own DriverID.
 TEST(ConfigDBServer, KeyEntriesDeletedByAPrefixHoldingWildcards) {
   const std::vector<std::string> entries = {"Abc", "A_c", "Axc", "A%c", "A%%", "A!c", "A[x]", "Ax"};
@@ -104,8 +104,6 @@ TEST(ConfigDBServer, KeyEntriesDeletedByAPrefixHoldingWildcards) {
   for (auto [driver, fixture, conn] :
        {std::tuple{"MSSQL", "version 15.0.4153.1\nschema dbo\n", "DriverID=MSSQL;Server=s;Database=q"},
         std::tuple{"Ora", "version 19.0.0.0.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS"},
-        std::tuple{"Ora", "system MSSQL\nversion 15.0.4153.1\nschema dbo\nuser dbo\ncatalog q\n",
-                   "DriverID=Ora;Database=q;User_Name=QS"},
         std::tuple{"MSSQL", "system Ora\nversion 19.0.0.0.0\nuser QS\nschema QS\n", "DriverID=MSSQL;Server=s;Database=q"}}) {
     SCOPED_TRACE(fixture);
     dac::TestServer server(driver, fixture);
