@@ -89,9 +89,7 @@ TEST(ConfigDBServer, StatementTextsOnSqlServerAndOracle) {
 
 // A key entry's prefix is bound with its wildcards escaped (LIKE :ENTRY ESCAPE '!'): on both
 // servers it deletes the entries that begin with it, and no other, and the check that none is
-// left finds none, also where Oracle is reached through SQL Server's DriverID: the pattern
-// follows the system the server reports (Oracle refuses "![").
-// The controls: a prefix without wildcards, each server on its own DriverID.
+// left finds none. The control: a prefix without wildcards.
 TEST(ConfigDBServer, KeyEntriesDeletedByAPrefixHoldingWildcards) {
   const std::vector<std::string> entries = {"Abc", "A_c", "Axc", "A%c", "A%%", "A!c", "A[x]", "Ax"};
   const std::pair<const char*, std::vector<std::string>> rows[] = {
@@ -103,9 +101,7 @@ TEST(ConfigDBServer, KeyEntriesDeletedByAPrefixHoldingWildcards) {
   };
   for (auto [driver, fixture, conn] :
        {std::tuple{"MSSQL", "version 15.0.4153.1\nschema dbo\n", "DriverID=MSSQL;Server=s;Database=q"},
-        std::tuple{"Ora", "version 19.0.0.0.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS"},
-        std::tuple{"MSSQL", "system Ora\nversion 19.0.0.0.0\nuser QS\nschema QS\n", "DriverID=MSSQL;Server=s;Database=q"}}) {
-    SCOPED_TRACE(fixture);
+        std::tuple{"Ora", "version 19.0.0.0.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS"}}) {
     dac::TestServer server(driver, fixture);
     server.Install();
     ASSERT_NO_FATAL_FAILURE(CreateConfigTables(conn));

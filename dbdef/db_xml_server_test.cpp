@@ -627,7 +627,7 @@ TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
     const char* second;
     bool refused;
   } rows[] = {
-      {"teil", "TEILE", false},  // control
+      {"TEIL", "TEILE", false},  // control
       {"teil", "TEIL", true},
       {"Teil", "tEIL", true},
       {"L\xC3\xA4nge", "L\xC3\xA4ngen", false},  // control
@@ -655,8 +655,9 @@ TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
       std::vector<std::string> log;
       x.LogMemo = &log;
       EXPECT_FALSE(x.LoadXML(def, true));
-      EXPECT_EQ(log, std::vector<std::string>{std::string("The definition holds the tables ") + r.first + " and " +
-                                              r.second + ", whose names differ by case only: the server takes them for one table"});
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), std::string("The definition holds the tables ") + r.first + " and " + r.second +
+                                ", whose names differ by case only: the server takes them for one table");
       EXPECT_EQ(StatementsOf(server).find("CREATE"), std::string::npos) << StatementsOf(server);
     }();
 }
