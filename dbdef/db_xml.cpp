@@ -26,6 +26,7 @@
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
+#include "platform/os/text_case.h"
 #include "platform/xml/xml_document.h"
 
 namespace lorvik {
@@ -35,6 +36,24 @@ constexpr const char* kCrLf = "\r\n";
 
 // The name TableNames lists a table element under; FindTable finds an element by it.
 std::string ListedTableName(std::string_view name) { return os::AsciiUpper(name); }
+
+// Two tables of the definition whose names differ by case only ("teil" and "TEIL"): every server
+// takes them for one table, so the definition cannot be made. Empty when there are none.
+[[nodiscard]] std::string TablesOfOneName(pugi::xml_node root) {
+  std::vector<std::pair<std::string, std::string>> seen;  // folded, as written
+  // The elements TableNames lists.
+  const pugi::xml_node first = root.first_child();
+  for (pugi::xml_node t = std::strcmp(first.name(), "TABLES") == 0 ? first.first_child() : first; t; t = t.next_sibling()) {
+    if (t.type() != pugi::node_element) continue;
+    std::string name = DefinitionName(t), folded = os::FoldCase(name);
+    for (const auto& [f, written] : seen)
+      if (f == folded)
+        return "The definition holds the tables " + written + " and " + name +
+               ", whose names differ by case only: the server takes them for one table";
+    seen.emplace_back(std::move(folded), std::move(name));
+  }
+  return {};
+}
 
 // Parts of a ";"-separated list, trimmed, empty parts skipped.
 [[nodiscard]] std::vector<std::string> SplitList(std::string_view list) {
@@ -162,7 +181,7 @@ int TDB_XML::LoadPacked(std::string_view packed, bool DoCreateIfNotExist) {
   xml_text_ = UnpackedText();
   if (LoadStreamed(packed)) {
     PrepareLoad(DoCreateIfNotExist);
-    return Root() ? 0 : -3;
+    return Root() ? RefuseTablesOfOneName() : -3;
   }
   if (!UnpackDefinition(packed, xml_text_, &why)) {
     Log("Definition " + dbtype + " cannot be unpacked: " + why);
@@ -177,7 +196,14 @@ int TDB_XML::LoadPacked(std::string_view packed, bool DoCreateIfNotExist) {
     xml_text_ = UnpackedText();
     return -3;
   }
-  return Root() ? 0 : -3;
+  return Root() ? RefuseTablesOfOneName() : -3;
+}
+
+int TDB_XML::RefuseTablesOfOneName() {
+  const std::string twins = TablesOfOneName(Root());
+  if (twins.empty()) return 0;
+  Log(twins);
+  return -4;
 }
 
 bool TDB_XML::LoadStreamed(std::string_view packed) {
@@ -275,7 +301,13 @@ pugi::xml_node TDB_XML::LoadXML(std::string_view f, bool DoCreateIfNotExist) {
   }
   if (f.empty()) EnsureXmlDeclaration(XmlDoc);
   for (pugi::xml_node n : XmlDoc.children())
-    if (n.type() == pugi::node_element && dbtype == n.attribute("dbType").value()) return n;
+    if (n.type() == pugi::node_element && dbtype == n.attribute("dbType").value()) {
+      if (const std::string twins = TablesOfOneName(n); !twins.empty()) {
+        Log(twins);
+        return {};
+      }
+      return n;
+    }
   return {};
 }
 
@@ -399,8 +431,13 @@ std::vector<std::string> TDB_XML::LiveCheckNames(const std::string& HeldTable) {
     default:
       return {};
   }
+  sql += dac::SqlStringLiteral(HeldTable);
+  // The view lists every schema's tables; the unqualified name is the login's own schema's.
+  const std::string& schema = FDConnection->CurrentSchema();
+  if (DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql && !schema.empty())
+    sql += " AND TABLE_SCHEMA = " + dac::SqlStringLiteral(schema);
   dac::Query q(FDConnection);
-  q.SetSQL(sql + dac::SqlStringLiteral(HeldTable));
+  q.SetSQL(sql);
   q.Open();
   std::vector<std::string> names;
   for (const auto& r : q.VisibleRows()) names.push_back(r[0].AsString());

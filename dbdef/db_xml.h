@@ -205,6 +205,8 @@ class TDB_XML {
   [[nodiscard]] pugi::xml_node Root() const;
   void PrepareLoad(bool DoCreateIfNotExist);
   void LogParseError(std::string_view f);
+  // 0, or -4 with the error logged when two tables' names differ by case only.
+  int RefuseTablesOfOneName();
   // Reads a packed definition streamed (rows aside, the rest into XmlDoc); false when it must
   // be read the whole way (nothing is kept then).
   [[nodiscard]] bool LoadStreamed(std::string_view packed);

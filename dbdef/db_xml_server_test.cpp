@@ -618,6 +618,50 @@ TEST(DefinitionNames, RefusedCheckIsReportedAndTheNextIsMade) {
     }();
 }
 
+// Two tables whose names differ by case only are one table on every server: the definition is
+// refused with an error naming both, and nothing is made. The controls: names that differ by more
+// than case.
+TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
+  const struct {
+    const char* first;
+    const char* second;
+    bool refused;
+  } rows[] = {
+      {"TEIL", "TEILE", false},  // control
+      {"teil", "TEIL", true},
+      {"Teil", "tEIL", true},
+      {"L\xC3\xA4nge", "L\xC3\xA4ngen", false},  // control
+      {"l\xC3\xA4nge", "L\xC3\x84NGE", true},
+  };
+  const auto table = [](const char* name) {
+    return std::string("<") + name + "><FIELDS><ID dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES/><CONSTRAINTS/><ROWS/></" +
+           name + ">";
+  };
+  for (const auto& s : kDefinitionServers)
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + r.first + " " + r.second);
+      const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>" + table(r.first) +
+                              table(r.second) + "</TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      server.ClearRecord();
+      std::string why;
+      EXPECT_EQ(MakeDefinition(conn, def, why), !r.refused) << why;
+      if (!r.refused) return;
+      EXPECT_EQ(why, "not read");
+      TDB_XML x(&conn, {}, "DATA");
+      std::vector<std::string> log;
+      x.LogMemo = &log;
+      EXPECT_FALSE(x.LoadXML(def, true));
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), std::string("The definition holds the tables ") + r.first + " and " + r.second +
+                                ", whose names differ by case only: the server takes them for one table");
+      EXPECT_EQ(StatementsOf(server).find("CREATE"), std::string::npos) << StatementsOf(server);
+    }();
+}
+
 // A table asked to be made that the definition does not hold is an error, logged; reading it
 // is not. The control: the table the definition holds.
 TEST(DefinitionNames, TableTheDefinitionLacksIsAnErrorToMake) {

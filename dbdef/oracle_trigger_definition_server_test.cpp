@@ -195,7 +195,9 @@ TEST(OracleTriggerDefinition, ScriptCarriesATriggerWholeOrLeavesItOut) {
       {"a division", "  :NEW.ID := 10\n/\n2;\n", "joined"},
       {"a division with a comment", "  :NEW.ID := 10\n  / -- halved\n2;\n", "joined"},
       {"a division after a comment", "  :NEW.ID := 10 -- ten\n/\n2;\n", "left out"},
-      {"in a quoted literal holding a quote", "  V := q'[it's\n/\nit's]';\n", "left out"},
+      {"in a quoted literal holding a quote", "  V := q'[it's\n/\nit's]';\n", "as is"},
+      {"a quoted literal holding a quote", "  V := q'[it's]';\n", "as is"},
+      {"a division after a quoted literal holding a quote", "  V := q'[it's]';\n  :NEW.ID := 10\n/\n2;\n", "joined"},
   };
   for (const auto& r : rows) [&] {
     SCOPED_TRACE(r.name);

@@ -445,25 +445,33 @@ TEST(DataDbSessionOnServers, OracleSettingsFollowTheServerVersion) {
 
 
 // The locks of logged-out users are deleted by LIKE :LCUSER ESCAPE '!' with the name's wildcards
-// escaped: on both servers a user named a%b or a_b loses its own locks only. The controls: the
-// locks of ab, axb and a!b, which the name as a bare pattern would match or miss.
+// escaped: on both servers a user named a%b, a_b or a[x]b loses its own locks only, also where a
+// server is reached through the other's DriverID ("[" opens a set on SQL Server only, and Oracle
+// refuses "!["). The controls: the locks of ab, axb and a!b, which the name as a bare pattern
+// would match or miss, and each server on its own DriverID.
 TEST_F(SessionWithConfig, LoggedOutUsersLoseOnlyTheirOwnLocksOnServers) {
   Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME) VALUES (51, 1, 'a%b')");
   Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME) VALUES (52, 1, 'a_b')");
+  Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME) VALUES (53, 1, 'a[x]b')");
   OpenUsers();
-  for (const char* driver : {"MSSQL", "Ora"}) {
-    const bool ora = std::string(driver) == "Ora";
-    ServerStart s(driver, std::string(ora ? "version 9.0.1.0.0\nuser QS\n" : "catalog QDAS\nschema dbo\n") +
+  const struct {
+    const char* driver;
+    const char* system;
+  } roads[] = {{"MSSQL", ""}, {"Ora", ""}, {"Ora", "system MSSQL\n"}, {"MSSQL", "system Ora\n"}};
+  for (const auto& [driver, system] : roads) {
+    SCOPED_TRACE(std::string(driver) + " " + system);
+    const bool ora = std::string(system).empty() ? std::string(driver) == "Ora" : std::string(system) == "system Ora\n";
+    ServerStart s(driver, std::string(system) + (ora ? "version 9.0.1.0.0\nuser QS\nschema QS\n" : "catalog QDAS\nschema dbo\n") +
                               kServerTables + "CREATE TABLE USERLOCK (LCTEIL INT NOT NULL, LCUSER VARCHAR(60))\n");
     if (!ora)
       s.server.Answer("SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')", {"C"}, {{dac::Value("Latin1_General_CI_AS")}});
     auto session = s.server.Connect(dac::ConnectionDefinition::Parse(std::string("DriverID=") + driver));
-    const char* locks[] = {"ab {1}", "a%b {2}", "axb {3}", "a_b {4}", "a!b {5}"};
-    for (int i = 0; i < 5; ++i)
+    const char* locks[] = {"ab {1}", "a%b {2}", "axb {3}", "a_b {4}", "a!b {5}", "a[x]b {6}"};
+    for (int i = 0; i < 6; ++i)
       dac::testing::Exec(*session, "INSERT INTO USERLOCK (LCTEIL, LCUSER) VALUES (" + std::to_string(i + 1) + ", '" +
                                        locks[i] + "')");
     steuer_B_rec_t steuer;
-    steuer.LoggedOutUsers = std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{51, 52});
+    steuer.LoggedOutUsers = std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{51, 52, 53});
     s.args.steuer_B = &steuer;
     s.args.ConfigDB = &config_;
     ASSERT_EQ(init_db(s.args), 0) << driver;

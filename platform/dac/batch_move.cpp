@@ -10,19 +10,6 @@
 #include "platform/os/ascii.h"
 
 namespace lorvik::dac {
-namespace {
-
-bool Bracketed(DatabaseSystem system) {
-  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
-  return system == DatabaseSystem::kAccess || system == DatabaseSystem::kMSSQL;
-}
-
-std::string QuoteName(const std::string& name, bool brackets) {
-  return QuoteSqlName(name, brackets ? NameQuote::kBrackets : NameQuote::kDoubleQuotes);
-}
-
-}  // namespace
-
 int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& table,
                          const BatchMoveOptions& options) {
   MetaInfoRequest req;
@@ -31,7 +18,7 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
   auto columns = dest.GetMetaInfo(req);
   if (columns->IsEmpty())
     throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' does not exist or has no columns");
-  const bool brackets = Bracketed(dest.System());
+  const NameQuote quote = NameQuoteOf(dest.System());
   std::vector<int> source_index;
   std::vector<std::string> names;
   std::string cols, marks;
@@ -43,7 +30,7 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
     bool autoinc = (columns->FieldByName("COLUMN_ATTRIBUTES").AsInt64() & caAutoInc) != 0;
     if (autoinc && !options.identity_insert) continue;
     writes_identity = writes_identity || autoinc;
-    cols += (cols.empty() ? "" : ", ") + QuoteName(name, brackets);
+    cols += (cols.empty() ? "" : ", ") + QuoteSqlName(name, quote);
     marks += (marks.empty() ? ":P" : ", :P") + std::to_string(names.size() + 1);
     source_index.push_back(idx);
     names.push_back(name);
@@ -53,7 +40,7 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
 
   // system: the data-access layer lies below the dialect records (db/db_dialect.h)
   const bool identity_switch = writes_identity && dest.System() == DatabaseSystem::kMSSQL;
-  const std::string target = QuoteName(table, brackets);
+  const std::string target = QuoteSqlName(table, quote);
   std::optional<IdentityInsertSwitch> identity;
   if (identity_switch) identity.emplace(dest, target);
   int64_t written = 0;

@@ -529,6 +529,42 @@ TEST(Connection, MetaInfoCacheAsksTheServerOncePerObject) {
   EXPECT_EQ(asked(), (Names{"META 4 MERKMAL", "META 3 ", "META 3 "}));
 }
 
+// The cache tells names apart by the system the server reports, whichever DriverID reached it:
+// SQL Server's collation takes "teil" quoted for TEIL (one question), Oracle holds the quoted
+// "teil" as a table of its own. The controls: each server on its own DriverID.
+TEST(Connection, MetaInfoCacheTellsNamesApartByTheSystemTheServerReports) {
+  using Names = std::vector<std::string>;
+  const char* const sql_server = "CREATE TABLE TEIL (TETEIL INT)";
+  const char* const oracle = "CREATE TABLE TEIL (TETEIL NUMBER(10))\nCREATE TABLE \"teil\" (X NUMBER(10))";
+  const struct {
+    const char* driver;
+    const char* fixture;
+    const char* tables;
+    Names quoted;  // the columns of "teil"
+    Names asked;
+  } rows[] = {
+      {"MSSQL", "", sql_server, {"TETEIL"}, {"META 4 TEIL"}},  // control
+      {"Ora", "system MSSQL\n", sql_server, {"TETEIL"}, {"META 4 TEIL"}},
+      {"Ora", "", oracle, {"X"}, {"META 4 TEIL", "META 4 teil"}},  // control
+      {"MSSQL", "system Ora\n", oracle, {"X"}, {"META 4 TEIL", "META 4 teil"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.fixture);
+    TestServer server(r.driver, r.fixture);
+    server.Load(r.tables);
+    server.Install();
+    Connection conn(std::string("DriverID=") + r.driver + ";Server=s;Database=QS");
+    conn.Open();
+    server.ClearRecord();
+    EXPECT_EQ(conn.GetFieldNames("TEIL"), Names{"TETEIL"});
+    EXPECT_EQ(conn.GetFieldNames("\"teil\""), r.quoted);
+    Names meta;
+    for (const std::string& e : server.Events())
+      if (e.starts_with("META ")) meta.push_back(e);
+    EXPECT_EQ(meta, r.asked);
+  }
+}
+
 // An unqualified name is the login's own object (on Oracle the user is the schema): a connection
 // pointed at another login or another server between questions does not answer from the lists
 // read for the first one, whichever item carries the login or names the server (a data source

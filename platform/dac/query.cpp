@@ -10,19 +10,16 @@
 namespace lorvik::dac {
 namespace {
 
-// Column names in generated statements: quoted only when they are no plain identifier, in
-// brackets where the dialect has them (Access reads a double-quoted name as a text).
-std::string NameText(const std::string& s, bool brackets) {
-  return SqlNameText(s, brackets ? NameQuote::kBrackets : NameQuote::kDoubleQuotes);
-}
+// Names in generated statements are quoted only when they are no plain identifier, in brackets
+// where the dialect has them (Access reads a double-quoted name as a text).
 
-std::string TableText(const std::string& table, bool brackets) {
+std::string TableText(const std::string& table, NameQuote quote) {
   // A dotted name (schema.table) is written part by part.
   std::string out;
   size_t b = 0;
   for (;;) {
     size_t e = table.find('.', b);
-    out += NameText(table.substr(b, e == std::string::npos ? std::string::npos : e - b), brackets);
+    out += SqlNameText(table.substr(b, e == std::string::npos ? std::string::npos : e - b), quote);
     if (e == std::string::npos) break;
     out += '.';
     b = e + 1;
@@ -191,11 +188,8 @@ int64_t Query::RunEdit(const std::string& sql, const std::vector<Value>& values)
   return cmd.Execute();
 }
 
-bool Query::Brackets() const {
-  if (!connection()) return false;
-  const DatabaseSystem system = connection()->System();
-  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
-  return system == DatabaseSystem::kAccess || system == DatabaseSystem::kMSSQL;
+NameQuote Query::NameStyle() const {
+  return connection() ? NameQuoteOf(connection()->System()) : NameQuote::kDoubleQuotes;
 }
 
 std::string Query::KeyCondition(const Row& row, std::vector<Value>& values) {
@@ -204,9 +198,9 @@ std::string Query::KeyCondition(const Row& row, std::vector<Value>& values) {
     const Value& v = row[static_cast<size_t>(FindFieldIndex(k))];
     if (!where.empty()) where += " AND ";
     if (v.IsNull()) {
-      where += NameText(k, Brackets()) + " IS NULL";
+      where += SqlNameText(k, NameStyle()) + " IS NULL";
     } else {
-      where += NameText(k, Brackets()) + " = :P" + std::to_string(values.size() + 1);
+      where += SqlNameText(k, NameStyle()) + " = :P" + std::to_string(values.size() + 1);
       values.push_back(v);
     }
   }
@@ -258,12 +252,12 @@ void Query::WriteInsert(Row& row) {
       cols += ", ";
       marks += ", ";
     }
-    cols += NameText(fields_[i].name, Brackets());
+    cols += SqlNameText(fields_[i].name, NameStyle());
     marks += ":P" + std::to_string(values.size() + 1);
     values.push_back(row[i]);
   }
-  std::string sql = values.empty() ? "INSERT INTO " + TableText(table, Brackets()) + " DEFAULT VALUES"
-                                   : "INSERT INTO " + TableText(table, Brackets()) + " (" + cols +
+  std::string sql = values.empty() ? "INSERT INTO " + TableText(table, NameStyle()) + " DEFAULT VALUES"
+                                   : "INSERT INTO " + TableText(table, NameStyle()) + " (" + cols +
                                          ") VALUES (" + marks + ")";
   RunEdit(sql, values);
   // system: Oracle numbers its rows through sequences and has no @@IDENTITY; the data-access
@@ -283,12 +277,12 @@ void Query::WriteUpdate(const Row& old_row, Row& row) {
   for (size_t i = 0; i < fields_.size(); ++i) {
     if (row[i] == old_row[i] || !Writable(i)) continue;
     if (!sets.empty()) sets += ", ";
-    sets += NameText(fields_[i].name, Brackets()) + " = :P" + std::to_string(values.size() + 1);
+    sets += SqlNameText(fields_[i].name, NameStyle()) + " = :P" + std::to_string(values.size() + 1);
     values.push_back(row[i]);
   }
   if (sets.empty()) return;
   where = KeyCondition(old_row, values);
-  int64_t n = RunEdit("UPDATE " + TableText(table, Brackets()) + " SET " + sets + " WHERE " + where, values);
+  int64_t n = RunEdit("UPDATE " + TableText(table, NameStyle()) + " SET " + sets + " WHERE " + where, values);
   if (n == 0)
     throw DacError(ErrorKind::kObjectMissing,
                    "The record to update was not found in " + table + " (changed or deleted)");
@@ -299,7 +293,7 @@ void Query::WriteDelete(const Row& row) {
   std::string table = ResolvedUpdateTable();
   std::vector<Value> values;
   std::string where = KeyCondition(row, values);
-  int64_t n = RunEdit("DELETE FROM " + TableText(table, Brackets()) + " WHERE " + where, values);
+  int64_t n = RunEdit("DELETE FROM " + TableText(table, NameStyle()) + " WHERE " + where, values);
   if (n == 0)
     throw DacError(ErrorKind::kObjectMissing,
                    "The record to delete was not found in " + table + " (changed or deleted)");

@@ -7,6 +7,7 @@
 
 #include "platform/dac/command.h"
 #include "platform/dac/dataset.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik::dac {
 
@@ -61,7 +62,7 @@ class Query : public DataSet, public Command {
   bool FetchNext(Row& row) override;
 
  private:
-  bool Brackets() const;
+  NameQuote NameStyle() const;
   // Throws when the connection's updates are read-only.
   void RefuseReadOnly() const;
   // "K1 = :Pn AND K2 IS NULL ..." over the key of row; appends the bound values.

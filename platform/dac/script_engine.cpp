@@ -174,6 +174,8 @@ std::vector<std::string> StripScriptComments(const std::vector<std::string>& lin
 }
 
 bool MakeBlockWholeForScript(std::string& text) {
+  // A "/" line ends Oracle's blocks only, whose literals include q'[...]'.
+  constexpr SqlQuoting kQuoting = SqlQuoting::kAlternative;
   // The lines and their own breaks, which stay as they are (a literal may span them).
   std::vector<std::string> lines, breaks;
   for (size_t b = 0; b < text.size();) {
@@ -190,7 +192,7 @@ bool MakeBlockWholeForScript(std::string& text) {
   SqlScanState state;
   for (const std::string& line : lines) {
     starts.push_back(state);
-    SqlScanner scanner(line, state);
+    SqlScanner scanner(line, state, kQuoting);
     for (SqlToken t; scanner.Next(t);) {
     }
     state = scanner.State();
@@ -199,7 +201,7 @@ bool MakeBlockWholeForScript(std::string& text) {
   const auto code = [&](size_t i, bool& line_comment) {
     std::string out;
     line_comment = false;
-    SqlScanner scanner(lines[i], starts[i]);
+    SqlScanner scanner(lines[i], starts[i], kQuoting);
     for (SqlToken t; scanner.Next(t);) {
       if (t.Is(SqlTokenKind::kComment)) line_comment = t.text.starts_with("--");
       else out.append(t.text);
@@ -222,7 +224,8 @@ bool MakeBlockWholeForScript(std::string& text) {
   }
   std::vector<ScriptStatement> statements;
   std::string error;
-  if (!SplitScript(StripScriptComments(lines), ScriptDialect::kSemicolon, statements, error) || statements.size() != 1)
+  if (!SplitScript(StripScriptComments(lines, kQuoting), ScriptDialect::kSemicolon, statements, error, kQuoting) ||
+      statements.size() != 1)
     return false;
   text.clear();
   for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + breaks[i];

@@ -17,6 +17,12 @@ std::string Enclosed(std::string_view text, char open, char close) {
 
 std::string SqlStringLiteral(std::string_view text) { return Enclosed(text, '\'', '\''); }
 
+NameQuote NameQuoteOf(DatabaseSystem system) {
+  // system: the data-access layer lies below the dialect records (db/db_dialect.h)
+  return system == DatabaseSystem::kAccess || system == DatabaseSystem::kMSSQL ? NameQuote::kBrackets
+                                                                               : NameQuote::kDoubleQuotes;
+}
+
 std::string QuoteSqlName(std::string_view name, NameQuote style) {
   return style == NameQuote::kBrackets ? Enclosed(name, '[', ']') : Enclosed(name, '"', '"');
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dac/conn_def.h"
+
 namespace lorvik::dac {
 
 // `text` between `open` and `close`, each `close` in it doubled: the quoting of SQL literals and
@@ -21,6 +23,9 @@ enum class NameQuote {
   kBrackets,      // [name] with "]" doubled: Access and SQL Server
   kDoubleQuotes,  // "name" with '"' doubled: Oracle, the embedded file database
 };
+
+// The quoting of names on a system (a connection's System()): brackets on Access and SQL Server.
+NameQuote NameQuoteOf(DatabaseSystem system);
 
 // The name quoted in the given style, whatever it holds.
 std::string QuoteSqlName(std::string_view name, NameQuote style);

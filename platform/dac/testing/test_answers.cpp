@@ -347,6 +347,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     for (const Column& col : table->columns) {
       source->columns.push_back(col.name);
       source->types.push_back(Facts(col).data_type);
+      source->identity.push_back(col.identity);
     }
     source->rows = table->rows;
   }
@@ -655,7 +656,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   for (size_t n = 0; n < projection.size(); ++n) {
     const size_t i = projection[n];
     result.columns.push_back(projected[n].empty() ? source->columns[i] : projected[n]);
-    if (table_source) result.types.push_back(source->types[i]);
+    if (table_source) {
+      result.types.push_back(source->types[i]);
+      result.identity.push_back(source->identity[i]);
+    }
   }
   int64_t matched = 0;
   std::vector<const std::vector<Value>*> matched_rows;

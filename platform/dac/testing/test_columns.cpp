@@ -2411,6 +2411,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
   if (c.Take("INSERT")) {
     c.Take("INTO");
     Table* table = &require(c.Name());
+    insert_ran = true;
     std::vector<size_t> targets;
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
       for (auto& [name, desc] : c.NameList([this](const Cursor& at) { RefuseReservedColumn(at, 1747); })) {
@@ -2517,6 +2518,8 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
             (!col.identity_last || (col.identity_increment > 0 ? v.AsInt64() > *col.identity_last : v.AsInt64() < *col.identity_last)))
           col.identity_last = v.AsInt64();
       }
+      for (size_t i = 0; i < table->columns.size(); ++i)
+        if (table->columns[i].identity) insert_identity = row[i];
       // Oracle's DEFAULT seq.NEXTVAL (from 12c) where the statement names no value.
       for (size_t i = 0; i < table->columns.size(); ++i)
         if (const Column& col = table->columns[i];

@@ -110,10 +110,20 @@ void RefuseBareNonLetters(const std::string& sql, bool oracle) {
   }
 }
 
+// "SELECT @@IDENTITY", as a program asks for the value its INSERT made.
+bool IsSelectIdentity(std::string_view text) {
+  const std::vector<SqlToken> tokens = SqlTokens(text, SqlQuoting::kStandard);
+  return tokens.size() == 2 && os::EqualsNoCase(tokens[0].text, "SELECT") && os::EqualsNoCase(tokens[1].text, "@@IDENTITY");
+}
+
 class TestStatement : public DriverStatement {
  public:
-  TestStatement(std::shared_ptr<TestServerState> state, uint64_t generation, DriverSql sql)
-      : state_(std::move(state)), generation_(generation), sql_(std::move(sql)) {}
+  TestStatement(std::shared_ptr<TestServerState> state, uint64_t generation, DriverSql sql,
+                std::shared_ptr<Value> session_identity)
+      : state_(std::move(state)),
+        generation_(generation),
+        sql_(std::move(sql)),
+        session_identity_(std::move(session_identity)) {}
 
   bool Execute(std::vector<Param>& params) override {
     std::lock_guard lock(state_->mutex);
@@ -144,8 +154,18 @@ class TestStatement : public DriverStatement {
       if (state_->oracle && state_->transaction_start) state_->transaction_start = state_->Now();
       return false;
     }
+    if (IsSelectIdentity(text)) {
+      // Oracle numbers rows through sequences and knows no @@ variables.
+      if (state_->oracle) throw DacError(ErrorKind::kOther, "ORA-00936: missing expression", 936, "42000");
+      const Value& made = *session_identity_;  // numeric(38,0)
+      return Open({{""}, {{made.IsNull() ? made : Value(Decimal{std::to_string(made.AsInt64())})}}, {dtFmtBCD}});
+    }
+    state_->insert_ran = false;
+    state_->insert_identity = Value();
     if (state_->ApplyDml(text, params)) {
       rows_affected_ = state_->rows_affected;
+      // An INSERT sets the session's @@IDENTITY, to NULL when it made no identity value.
+      if (state_->insert_ran) *session_identity_ = state_->insert_identity;
       return false;
     }
     if (auto result = state_->Query(text, params)) return Open(std::move(*result));
@@ -172,6 +192,8 @@ class TestStatement : public DriverStatement {
       ColumnDesc c;
       c.name = result_.columns[i];
       c.data_type = dtWideString;
+      // The driver marks an identity column auto-incrementing (ODBC's SQL_DESC_AUTO_UNIQUE_VALUE).
+      if (i < result_.identity.size() && result_.identity[i]) c.attributes |= caAutoInc;
       if (i < result_.types.size()) {
         c.data_type = result_.types[i];
         columns_.push_back(std::move(c));
@@ -200,6 +222,7 @@ class TestStatement : public DriverStatement {
   std::shared_ptr<TestServerState> state_;
   uint64_t generation_;
   DriverSql sql_;
+  std::shared_ptr<Value> session_identity_;
   ResultSet result_;
   std::vector<ColumnDesc> columns_;
   size_t next_ = 0;
@@ -217,7 +240,7 @@ class TestConnection : public DriverConnection {
 
   std::unique_ptr<DriverStatement> Prepare(const DriverSql& sql) override {
     CheckAlive();
-    return std::make_unique<TestStatement>(state_, generation_, sql);
+    return std::make_unique<TestStatement>(state_, generation_, sql, session_identity_);
   }
 
   std::unique_ptr<DriverStatement> PrepareProc(const std::string& name,
@@ -296,6 +319,7 @@ class TestConnection : public DriverConnection {
 
   std::shared_ptr<TestServerState> state_;
   uint64_t generation_;
+  std::shared_ptr<Value> session_identity_ = std::make_shared<Value>();  // @@IDENTITY
 };
 
 }  // namespace

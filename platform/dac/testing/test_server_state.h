@@ -304,6 +304,7 @@ struct ResultSet {
   std::vector<std::string> columns;
   std::vector<std::vector<Value>> rows;
   std::vector<TFDDataType> types;  // per column; empty: taken from the first row's values
+  std::vector<bool> identity = {};  // per column when read from a table: an identity column
 };
 
 // A column's row in Oracle's ALL_TAB_COLUMNS.
@@ -373,6 +374,10 @@ struct TestServerState {
   int64_t next_object_id = 1000;
   int64_t rows_affected = 0;     // of the last row statement
   std::string identity_insert;  // SQL Server: the table SET IDENTITY_INSERT is ON for
+  // SQL Server's @@IDENTITY: whether the statement was an INSERT, and the last identity value it
+  // (or a trigger it fired) put into a table with an identity column; NULL when none.
+  bool insert_ran = false;
+  Value insert_identity;
   bool refuse_connections = false;
 
   // The objects and rows as a transaction found them, which ROLLBACK gives back (one transaction

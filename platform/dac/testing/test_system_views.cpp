@@ -424,15 +424,17 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       }
     }
   } else if (view == "INFORMATION_SCHEMA.TABLE_CONSTRAINTS") {
-    r.columns = {"CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME", "TABLE_NAME",
-                 "CONSTRAINT_TYPE"};
+    r.columns = {"CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME", "TABLE_CATALOG", "TABLE_SCHEMA",
+                 "TABLE_NAME", "CONSTRAINT_TYPE", "IS_DEFERRABLE", "INITIALLY_DEFERRED"};
+    const auto constraint = [&](const std::string& name, const Table& t, const char* type) {
+      row({catalog, schema, name, catalog, schema, t.name, type, "NO", "NO"});
+    };
     for (const Table& t : tables) {
-      if (!t.pk_name.empty()) row({catalog, schema, t.pk_name, t.name, "PRIMARY KEY"});
+      if (!t.pk_name.empty()) constraint(t.pk_name, t, "PRIMARY KEY");
       for (const Index& i : t.indexes)
-        if (i.constraint)
-          row({catalog, schema, i.name, t.name, "UNIQUE"});
-      for (const ForeignKey& fk : t.fks) row({catalog, schema, fk.name, t.name, "FOREIGN KEY"});
-      for (const CheckConstraint& k : t.checks) row({catalog, schema, k.name, t.name, "CHECK"});
+        if (i.constraint) constraint(i.name, t, "UNIQUE");
+      for (const ForeignKey& fk : t.fks) constraint(fk.name, t, "FOREIGN KEY");
+      for (const CheckConstraint& k : t.checks) constraint(k.name, t, "CHECK");
     }
   } else if (view == "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE" ||
              view == "INFORMATION_SCHEMA.KEY_COLUMN_USAGE") {
