@@ -1,1 +1,2 @@
 # Build rules of the layer (none yet).
+add_compile_definitions(LORVIK_DB_TRACE)
