@@ -41,9 +41,43 @@ def passed_commit(root=ROOT):
     return commit
 
 
+def is_shallow(root=ROOT):
+    got = git("rev-parse", "--is-shallow-repository", root=root)
+    return got.returncode == 0 and got.stdout.strip() == "true"
+
+
+def fetch_history(root=ROOT):
+    """Fetches the rest of a shallow clone's history from its origin, quietly, never asking for
+    a password; whether the clone is whole now."""
+    env = dict(os.environ, GIT_TERMINAL_PROMPT="0")
+    subprocess.run(["git", "fetch", "--quiet", "--unshallow", "origin"], cwd=root, env=env,
+                   capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    return not is_shallow(root)
+
+
+def names_passed(root=ROOT):
+    """Whether .ci/passed names a commit at all (present in the clone or not)."""
+    try:
+        with open(os.path.join(root, ".ci", "passed"), encoding="utf-8") as f:
+            return any(l.strip() and not l.lstrip().startswith("#") for l in f)
+    except OSError:
+        return False
+
+
 def changed_base(ref, root=ROOT):
     """(base, how): how is "merge-base" off REF, "passed" on REF with a known passed commit,
-    "first-parent" on REF without one (base HEAD^1), or None when there is no base at all."""
+    "first-parent" on REF without one (base HEAD^1), "shallow" (base None) in a shallow clone
+    that lacks the base and could not fetch it, or None when there is no base at all."""
+    found = local_base(ref, root)
+    # A fresh shallow clone lacks .ci/passed's commit and HEAD^1: fetched, or judged as unknown.
+    if is_shallow(root) and (found[0] is None or (found[1] == "first-parent" and names_passed(root))):
+        if not fetch_history(root):
+            return None, "shallow"
+        found = local_base(ref, root)
+    return found
+
+
+def local_base(ref, root=ROOT):
     for candidate in (ref, "origin/" + ref):
         base = git("merge-base", candidate, "HEAD", root=root)
         if base.returncode == 0:
@@ -58,6 +92,37 @@ def changed_base(ref, root=ROOT):
         return known, "passed"
     parent = git("rev-parse", "--verify", "-q", "HEAD^1", root=root)
     return (parent.stdout.strip(), "first-parent") if parent.returncode == 0 else (None, None)
+
+
+def plant_clones(tmp):
+    """For the self-tests: a repository whose main holds two commits (the second names the first
+    in .ci/passed and changes b.cpp) and its clones: "full", "shallow" (depth 1, its origin at
+    hand) and "cut" (depth 1, its origin gone). Returns (the first commit, {kind: clone})."""
+    origin = os.path.join(tmp, "origin")
+    os.makedirs(os.path.join(origin, ".ci"))
+
+    def run(*args, cwd=origin):
+        return subprocess.run(["git", "-c", "user.name=t", "-c", "user.email=t@t", *args], cwd=cwd,
+                              capture_output=True, text=True, check=True).stdout.strip()
+
+    run("init", "-q", "-b", "main")
+    for name in ("a.cpp", "b.cpp"):
+        with open(os.path.join(origin, name), "w") as f:
+            f.write("int f();\n")
+    run("add", "-A")
+    run("commit", "-q", "-m", "first")
+    first = run("rev-parse", "HEAD")
+    with open(os.path.join(origin, ".ci", "passed"), "w") as f:
+        f.write(first + "\n")
+    with open(os.path.join(origin, "b.cpp"), "a") as f:
+        f.write("int g();\n")
+    run("commit", "-q", "-am", "second")
+    clones = {}
+    for kind, depth in (("full", []), ("shallow", ["--depth", "1"]), ("cut", ["--depth", "1"])):
+        clones[kind] = os.path.join(tmp, kind)
+        run("clone", "-q", *depth, "file://" + origin, clones[kind], cwd=tmp)
+    run("remote", "set-url", "origin", "file://" + os.path.join(tmp, "gone"), cwd=clones["cut"])
+    return first, clones
 
 
 INCLUDE = re.compile(r"^\s*include\s*\(\s*(\"[^\"]*\"|[^\s)]+)", re.I | re.M)
