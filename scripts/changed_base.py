@@ -5,7 +5,9 @@ commit recorded in .ci/passed, the last main commit CI passed, so that every lan
 judged, not only HEAD's last change. The lead updates .ci/passed at each landing. When it names
 no commit, or one off HEAD's first-parent line (not an ancestor, or a commit of a side branch
 merged later, which no CI run on main passed), the base is unknown and each check says what it
-does then (check-catches judges every source, check-standalone HEAD's first parent).
+does then (check-catches judges every source, check-standalone HEAD's first parent). A shallow
+clone that lacks the base fetches the rest of its history from its origin; when it cannot, both
+checks judge every source.
 """
 import os
 import re
@@ -116,7 +118,8 @@ def plant_clones(tmp):
         f.write(first + "\n")
     with open(os.path.join(origin, "b.cpp"), "a") as f:
         f.write("int g();\n")
-    run("commit", "-q", "-am", "second")
+    run("add", "-A")
+    run("commit", "-q", "-m", "second")
     clones = {}
     for kind, depth in (("full", []), ("shallow", ["--depth", "1"]), ("cut", ["--depth", "1"])):
         clones[kind] = os.path.join(tmp, kind)
