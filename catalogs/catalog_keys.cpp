@@ -161,13 +161,4 @@ int32_t FillEntryFromTexts(eg_file_rec_t& Entry, const std::string& NumberStr, c
   return 0;
 }
 
-// The count of keys, or none when the catalog cannot say.
-int CatalogKeyCountOrNone(int (*count)()) {
-  try {
-    return count();
-  } catch (...) {
-  }
-  return -1;
-}
-
 }  // namespace lorvik
