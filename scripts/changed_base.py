@@ -128,40 +128,78 @@ def plant_clones(tmp):
     return first, clones
 
 
-INCLUDE = re.compile(r"^\s*include\s*\(\s*(\"[^\"]*\"|[^\s)]+)", re.I | re.M)
+COMMAND = re.compile(r"^\s*(include|set|list)\s*\(([^)]*)\)", re.I | re.M)
+WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^\s"]+)')
 
 
 def top_includes(root=ROOT):
     """The CMake files the top CMakeLists.txt includes, directly or through another include:
-    what they do acts on every target. A path is read from the including file's folder, the top
-    or ${CMAKE_CURRENT_LIST_DIR}; a bare module name from cmake/; a path the check cannot resolve
-    (another variable) is kept as its file name, matched by any changed file of that name."""
-    seen, names = set(), set()
-    todo = ["CMakeLists.txt"]
-    while todo:
-        rel = todo.pop()
+    what they do acts on every target; and whether one of its includes names a file the check
+    cannot resolve (then any changed CMake script may be it). Read in order as CMake reads them:
+    a path from the including file's folder, the top, ${CMAKE_CURRENT_LIST_DIR} or a variable
+    set() to a path before; a bare module name from the folders CMAKE_MODULE_PATH holds then,
+    then cmake/ (a name found in neither is one of CMake's own modules)."""
+    seen, unresolved = set(), False
+    values = {}
+    module_path = []
+
+    def expand(arg, here):
+        for var in ("CMAKE_CURRENT_LIST_DIR", "CMAKE_CURRENT_SOURCE_DIR"):
+            arg = arg.replace("${" + var + "}", "/" + here if here else "/")
+        for var in ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR"):
+            arg = arg.replace("${" + var + "}", "/")
+        for var, value in values.items():
+            arg = arg.replace("${" + var + "}", value)
+        return arg
+
+    def tree_path(arg, here):
+        return os.path.normpath(arg.lstrip("/") if arg.startswith("/") else os.path.join(here, arg))
+
+    def read(rel):
+        nonlocal unresolved
         if rel in seen:
-            continue
+            return
         seen.add(rel)
         text = cmake_text(root, rel)
         if text is None:
-            continue
+            return
         here = os.path.dirname(rel)
-        for raw in INCLUDE.findall(text):
-            arg = raw.strip('"')
-            for var in ("CMAKE_CURRENT_LIST_DIR", "CMAKE_CURRENT_SOURCE_DIR"):
-                arg = arg.replace("${" + var + "}", "/" + here if here else "/")
-            for var in ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR"):
-                arg = arg.replace("${" + var + "}", "/")
-            if "${" in arg or "$<" in arg:
-                names.add(os.path.basename(arg))
-                continue
-            if not arg.endswith(".cmake") and "/" not in arg:
-                arg = "/cmake/" + arg + ".cmake"
-            path = os.path.normpath(arg.lstrip("/") if arg.startswith("/") else os.path.join(here, arg))
-            if os.path.isfile(os.path.join(root, path)):
-                todo.append(path)
-    return seen, names
+        for name, args in COMMAND.findall(text):
+            words = [expand(q or w, here) for q, w in WORD.findall(args)]
+            name = name.lower()
+            if name == "set" and words:
+                if words[0] == "CMAKE_MODULE_PATH":
+                    module_path[:] = words[1:]
+                elif len(words) == 2:
+                    values[words[0]] = words[1]
+                else:
+                    values.pop(words[0], None)
+            elif name == "list" and len(words) > 2 and words[1] == "CMAKE_MODULE_PATH":
+                if words[0].upper() == "APPEND":
+                    module_path.extend(words[2:])
+                elif words[0].upper() == "PREPEND":
+                    module_path[:0] = words[2:]
+            elif name == "include" and words:
+                arg = words[0]
+                if "${" in arg or "$<" in arg:
+                    unresolved = True
+                    continue
+                if not arg.endswith(".cmake") and "/" not in arg:
+                    folders = [d for d in module_path] + ["/cmake"]
+                    if any("${" in d or "$<" in d for d in folders):
+                        unresolved = True
+                    found = [p for p in (tree_path(os.path.join(d, arg + ".cmake"), here) for d in folders
+                                         if "${" not in d and "$<" not in d)
+                             if os.path.isfile(os.path.join(root, p))]
+                    if found:
+                        read(found[0])
+                    continue
+                path = tree_path(arg, here)
+                if os.path.isfile(os.path.join(root, path)):
+                    read(path)
+
+    read("CMakeLists.txt")
+    return seen, unresolved
 
 
 def cmake_scope(changed, root=ROOT):
@@ -186,7 +224,7 @@ def cmake_scope(changed, root=ROOT):
             return "all"
         if name != "CMakeLists.txt":
             top = top or top_includes(root)
-            if os.path.normpath(f) in top[0] or name in top[1]:
+            if os.path.normpath(f) in top[0] or top[1]:
                 return "all"
         folders.add(folder)
     return folders
