@@ -96,14 +96,43 @@ def top_includes(root=ROOT):
     return seen, names
 
 
-def cmake_scope(changed, root=ROOT):
+# A call that sets what one named target compiles or links with, wherever the target is defined:
+# its first argument names the target (set_target_properties names several before PROPERTIES,
+# set_property after TARGET).
+TARGET_CALL = re.compile(r"\b(target_\w+|set_target_properties|set_property)\s*\(([^)]*)\)", re.I)
+NAME = re.compile(r"^[A-Za-z0-9_.+-]+$")
+
+
+def named_targets(text):
+    """The targets the CMake text's target calls name; a name held in a variable is left out
+    (the folder's own targets are judged in any case)."""
+    out = set()
+    for call, args in TARGET_CALL.findall(text or ""):
+        words = args.split()
+        call = call.lower()
+        if call == "set_target_properties":
+            words = words[:words.index("PROPERTIES")] if "PROPERTIES" in words else []
+        elif call == "set_property":
+            if not words or words[0] != "TARGET":
+                continue
+            words = [w for w in words[1:] if w not in ("APPEND", "APPEND_STRING")]
+            words = words[:words.index("PROPERTY")] if "PROPERTY" in words else []
+        else:
+            words = words[:1]
+        out |= {w for w in words if NAME.match(w)}
+    return out
+
+
+def cmake_scope(changed, root=ROOT, base=None):
     """What a change to CMake's own files recompiles differently: "all" when a file every target
     reads changed (the top CMakeLists.txt and every file it includes, directly or through another
     include, a CMake file at the top or under cmake/, the presets), else the set of folders whose
     CMakeLists.txt or CMake script changed (a target's definitions, options or flags), whose
-    targets and those of the folders below them compile otherwise. Templates CMake configures a
-    header from (x.h.cmake, x.in) are not CMake's own files: the readers of the header made from
-    them are chosen as readers of a changed file are."""
+    targets and those of the folders below them compile otherwise, with an entry
+    "CMakeFiles/<target>.dir" for each target a changed file's target calls name (before or
+    after the change, at `base`): a definition or option set on another folder's target. Templates CMake
+    configures a header from (x.h.cmake, x.in) are not CMake's own files: the readers of the
+    header made from them are chosen as readers of a changed file are."""
     folders = set()
     top = None
     for f in changed:
@@ -121,14 +150,23 @@ def cmake_scope(changed, root=ROOT):
             if os.path.normpath(f) in top[0] or name in top[1]:
                 return "all"
         folders.add(folder)
+        texts = [cmake_text(root, f)]
+        if base:
+            before = git("show", f"{base}:{f}", root=root)
+            texts.append(re.sub(r"#[^\n]*", "", before.stdout) if before.returncode == 0 else None)
+        folders |= {f"CMakeFiles/{t}.dir" for text in texts for t in named_targets(text)}
     return folders
 
 
 def built_in(obj, scope):
     """Whether the object (its path from the build folder, as the compile's -o names it) belongs
-    to a target a folder of the scope defines: CMake puts a target's objects under the build's
-    copy of the folder that defines it (<folder>/CMakeFiles/<target>.dir/)."""
+    to a target a folder of the scope defines, or to a target the scope names: CMake puts a
+    target's objects under the build's copy of the folder that defines it
+    (<folder>/CMakeFiles/<target>.dir/)."""
     if scope == "all":
         return True
     obj = os.path.normpath(obj)
-    return "/CMakeFiles/" in "/" + obj and any(obj.startswith(d.rstrip("/") + "/") for d in scope)
+    if "/CMakeFiles/" not in "/" + obj:
+        return False
+    return any(f"/{d}/" in "/" + obj if d.startswith("CMakeFiles/") else obj.startswith(d.rstrip("/") + "/")
+               for d in scope)
