@@ -98,29 +98,53 @@ def top_includes(root=ROOT):
 
 # A call that sets what one named target compiles or links with, wherever the target is defined:
 # its first argument names the target (set_target_properties names several before PROPERTIES,
-# set_property after TARGET).
-TARGET_CALL = re.compile(r"\b(target_\w+|set_target_properties|set_property)\s*\(([^)]*)\)", re.I)
+# set_property after TARGET); lorvik_module(name DEPS ...) defines lorvik_<name> and links it.
+TARGET_CALL = re.compile(r"\b(target_\w+|set_target_properties|set_property|lorvik_module)\s*\(([^)]*)\)", re.I)
 NAME = re.compile(r"^[A-Za-z0-9_.+-]+$")
+# Usage requirements: what a target hands to every target that links it. Link options and
+# directories change no compile.
+HANDED_ON = ("PUBLIC", "INTERFACE")
+LINK_ONLY = ("target_link_options", "target_link_directories")
 
 
-def named_targets(text):
-    """The targets the CMake text's target calls name; a name held in a variable is left out
-    (the folder's own targets are judged in any case)."""
+def target_calls(text):
+    """The CMake text's target calls, each as (call, its words); a lorvik_module call by its
+    name and DEPS alone (its tests' dependencies reach no other target)."""
     out = set()
     for call, args in TARGET_CALL.findall(text or ""):
         words = args.split()
         call = call.lower()
-        if call == "set_target_properties":
-            words = words[:words.index("PROPERTIES")] if "PROPERTIES" in words else []
-        elif call == "set_property":
-            if not words or words[0] != "TARGET":
-                continue
-            words = [w for w in words[1:] if w not in ("APPEND", "APPEND_STRING")]
-            words = words[:words.index("PROPERTY")] if "PROPERTY" in words else []
-        else:
-            words = words[:1]
-        out |= {w for w in words if NAME.match(w)}
+        if call == "lorvik_module":
+            keys = ("DEPS", "TEST_DEPS", "EXCLUDE")
+            deps = words[words.index("DEPS"):] if "DEPS" in words else []
+            deps = deps[:next((k for k, w in enumerate(deps) if k and w in keys), len(deps))]
+            words = words[:1] + deps
+        out.add((call, tuple(words)))
     return out
+
+
+def named(call, words):
+    """The targets one target call names; a name held in a variable is left out (the folder's
+    own targets are judged in any case)."""
+    if call == "set_target_properties":
+        words = words[:words.index("PROPERTIES")] if "PROPERTIES" in words else ()
+    elif call == "set_property":
+        if not words or words[0] != "TARGET":
+            return set()
+        words = [w for w in words[1:] if w not in ("APPEND", "APPEND_STRING")]
+        words = words[:words.index("PROPERTY")] if "PROPERTY" in words else ()
+    elif call == "lorvik_module":
+        words = [f"lorvik_{w}" for w in words[:1]]
+    else:
+        words = words[:1]
+    return {w for w in words if NAME.match(w)}
+
+
+def handed_on(call, words):
+    """Whether a target call changes what the targets linking the named one compile."""
+    if call == "lorvik_module":
+        return True
+    return call.startswith("target_") and call not in LINK_ONLY and any(w in HANDED_ON for w in words)
 
 
 def cmake_scope(changed, root=ROOT, base=None):
@@ -129,10 +153,12 @@ def cmake_scope(changed, root=ROOT, base=None):
     include, a CMake file at the top or under cmake/, the presets), else the set of folders whose
     CMakeLists.txt or CMake script changed (a target's definitions, options or flags), whose
     targets and those of the folders below them compile otherwise, with an entry
-    "CMakeFiles/<target>.dir" for each target a changed file's target calls name (before or
-    after the change, at `base`): a definition or option set on another folder's target. Templates CMake
-    configures a header from (x.h.cmake, x.in) are not CMake's own files: the readers of the
-    header made from them are chosen as readers of a changed file are."""
+    "CMakeFiles/<target>.dir" for each target a changed target call names (a call that differs
+    from the file's at `base`, every call without a base): a definition or option set on another
+    folder's target; "all" too when a changed call hands a usage requirement on (PUBLIC,
+    INTERFACE, a module's DEPS). Templates CMake configures a header from (x.h.cmake, x.in) are
+    not CMake's own files: the readers of the header made from them are chosen as readers of a
+    changed file are."""
     folders = set()
     top = None
     for f in changed:
@@ -150,11 +176,13 @@ def cmake_scope(changed, root=ROOT, base=None):
             if os.path.normpath(f) in top[0] or name in top[1]:
                 return "all"
         folders.add(folder)
-        texts = [cmake_text(root, f)]
-        if base:
-            before = git("show", f"{base}:{f}", root=root)
-            texts.append(re.sub(r"#[^\n]*", "", before.stdout) if before.returncode == 0 else None)
-        folders |= {f"CMakeFiles/{t}.dir" for text in texts for t in named_targets(text)}
+        before = git("show", f"{base}:{f}", root=root) if base else None
+        old = target_calls(re.sub(r"#[^\n]*", "", before.stdout) if before and before.returncode == 0 else "")
+        calls = target_calls(cmake_text(root, f)) ^ old
+        # Which targets link the named one is in no CMake text this reads: every source.
+        if any(handed_on(c, w) for c, w in calls):
+            return "all"
+        folders |= {f"CMakeFiles/{t}.dir" for c, w in calls for t in named(c, w)}
     return folders
 
 
