@@ -156,7 +156,7 @@ def cmake_scope(changed, root=ROOT, base=None):
     "CMakeFiles/<target>.dir" for each target a changed target call names (a call that differs
     from the file's at `base`, every call without a base): a definition or option set on another
     folder's target; "all" too when a changed call hands a usage requirement on (PUBLIC,
-    INTERFACE, a module's DEPS). Templates CMake configures a header from (x.h.cmake, x.in) are
+    INTERFACE, the DEPS of a module the file held before). Templates CMake configures a header from (x.h.cmake, x.in) are
     not CMake's own files: the readers of the header made from them are chosen as readers of a
     changed file are."""
     folders = set()
@@ -178,9 +178,12 @@ def cmake_scope(changed, root=ROOT, base=None):
         folders.add(folder)
         before = git("show", f"{base}:{f}", root=root) if base else None
         old = target_calls(re.sub(r"#[^\n]*", "", before.stdout) if before and before.returncode == 0 else "")
-        calls = target_calls(cmake_text(root, f)) ^ old
+        new = target_calls(cmake_text(root, f))
+        calls = new ^ old
+        # A module made or taken away by this change has no user it did not have.
+        kept = {w[0] for c, w in new if c == "lorvik_module" and w} & {w[0] for c, w in old if c == "lorvik_module" and w}
         # Which targets link the named one is in no CMake text this reads: every source.
-        if any(handed_on(c, w) for c, w in calls):
+        if any(handed_on(c, w) and (c != "lorvik_module" or w[:1] and w[0] in kept) for c, w in calls):
             return "all"
         folders |= {f"CMakeFiles/{t}.dir" for c, w in calls for t in named(c, w)}
     return folders
