@@ -202,14 +202,69 @@ def top_includes(root=ROOT):
     return seen, unresolved
 
 
-def cmake_scope(changed, root=ROOT):
+# A call that sets what one named target compiles or links with, wherever the target is defined:
+# its first argument names the target (set_target_properties names several before PROPERTIES,
+# set_property after TARGET); lorvik_module(name DEPS ...) defines lorvik_<name> and links it.
+TARGET_CALL = re.compile(r"\b(target_\w+|set_target_properties|set_property|lorvik_module)\s*\(([^)]*)\)", re.I)
+NAME = re.compile(r"^[A-Za-z0-9_.+-]+$")
+# Usage requirements: what a target hands to every target that links it. Link options and
+# directories change no compile.
+HANDED_ON = ("PUBLIC", "INTERFACE")
+LINK_ONLY = ("target_link_options", "target_link_directories")
+
+
+def target_calls(text):
+    """The CMake text's target calls, each as (call, its words); a lorvik_module call by its
+    name and DEPS alone (its tests' dependencies reach no other target)."""
+    out = set()
+    for call, args in TARGET_CALL.findall(text or ""):
+        words = args.split()
+        call = call.lower()
+        if call == "lorvik_module":
+            keys = ("DEPS", "TEST_DEPS", "EXCLUDE")
+            deps = words[words.index("DEPS"):] if "DEPS" in words else []
+            deps = deps[:next((k for k, w in enumerate(deps) if k and w in keys), len(deps))]
+            words = words[:1] + deps
+        out.add((call, tuple(words)))
+    return out
+
+
+def named(call, words):
+    """The targets one target call names; a name held in a variable is left out (the folder's
+    own targets are judged in any case)."""
+    if call == "set_target_properties":
+        words = words[:words.index("PROPERTIES")] if "PROPERTIES" in words else ()
+    elif call == "set_property":
+        if not words or words[0] != "TARGET":
+            return set()
+        words = [w for w in words[1:] if w not in ("APPEND", "APPEND_STRING")]
+        words = words[:words.index("PROPERTY")] if "PROPERTY" in words else ()
+    elif call == "lorvik_module":
+        words = [f"lorvik_{w}" for w in words[:1]]
+    else:
+        words = words[:1]
+    return {w for w in words if NAME.match(w)}
+
+
+def handed_on(call, words):
+    """Whether a target call changes what the targets linking the named one compile."""
+    if call == "lorvik_module":
+        return True
+    return call.startswith("target_") and call not in LINK_ONLY and any(w in HANDED_ON for w in words)
+
+
+def cmake_scope(changed, root=ROOT, base=None):
     """What a change to CMake's own files recompiles differently: "all" when a file every target
     reads changed (the top CMakeLists.txt and every file it includes, directly or through another
     include, a CMake file at the top or under cmake/, the presets), else the set of folders whose
     CMakeLists.txt or CMake script changed (a target's definitions, options or flags), whose
-    targets and those of the folders below them compile otherwise. Templates CMake configures a
-    header from (x.h.cmake, x.in) are not CMake's own files: the readers of the header made from
-    them are chosen as readers of a changed file are."""
+    targets and those of the folders below them compile otherwise, with an entry
+    "CMakeFiles/<target>.dir" for each target a changed target call names (a call that differs
+    from the file's at `base`, every call without a base): a definition or option set on another
+    folder's target; "all" too when a changed call hands a usage requirement on (PUBLIC,
+    INTERFACE, the DEPS of a module the file held before). Templates CMake configures a header from (x.h.cmake, x.in) are
+    not CMake's own files: the readers of the header made from them are chosen as readers of a
+    changed file are."""
     folders = set()
     top = None
     for f in changed:
@@ -227,14 +282,28 @@ def cmake_scope(changed, root=ROOT):
             if os.path.normpath(f) in top[0] or top[1]:
                 return "all"
         folders.add(folder)
+        before = git("show", f"{base}:{f}", root=root) if base else None
+        old = target_calls(re.sub(r"#[^\n]*", "", before.stdout) if before and before.returncode == 0 else "")
+        new = target_calls(cmake_text(root, f))
+        calls = new ^ old
+        # A module made or taken away by this change has no user it did not have.
+        kept = {w[0] for c, w in new if c == "lorvik_module" and w} & {w[0] for c, w in old if c == "lorvik_module" and w}
+        # Which targets link the named one is in no CMake text this reads: every source.
+        if any(handed_on(c, w) and (c != "lorvik_module" or w[:1] and w[0] in kept) for c, w in calls):
+            return "all"
+        folders |= {f"CMakeFiles/{t}.dir" for c, w in calls for t in named(c, w)}
     return folders
 
 
 def built_in(obj, scope):
     """Whether the object (its path from the build folder, as the compile's -o names it) belongs
-    to a target a folder of the scope defines: CMake puts a target's objects under the build's
-    copy of the folder that defines it (<folder>/CMakeFiles/<target>.dir/)."""
+    to a target a folder of the scope defines, or to a target the scope names: CMake puts a
+    target's objects under the build's copy of the folder that defines it
+    (<folder>/CMakeFiles/<target>.dir/)."""
     if scope == "all":
         return True
     obj = os.path.normpath(obj)
-    return "/CMakeFiles/" in "/" + obj and any(obj.startswith(d.rstrip("/") + "/") for d in scope)
+    if "/CMakeFiles/" not in "/" + obj:
+        return False
+    return any(f"/{d}/" in "/" + obj if d.startswith("CMakeFiles/") else obj.startswith(d.rstrip("/") + "/")
+               for d in scope)
