@@ -5,7 +5,9 @@ commit recorded in .ci/passed, the last main commit CI passed, so that every lan
 judged, not only HEAD's last change. The lead updates .ci/passed at each landing. When it names
 no commit, or one off HEAD's first-parent line (not an ancestor, or a commit of a side branch
 merged later, which no CI run on main passed), the base is unknown and each check says what it
-does then (check-catches judges every source, check-standalone HEAD's first parent).
+does then (check-catches judges every source, check-standalone HEAD's first parent). A shallow
+clone that lacks the base fetches the rest of its history from its origin; when it cannot, both
+checks judge every source.
 """
 import os
 import re
@@ -41,9 +43,43 @@ def passed_commit(root=ROOT):
     return commit
 
 
+def is_shallow(root=ROOT):
+    got = git("rev-parse", "--is-shallow-repository", root=root)
+    return got.returncode == 0 and got.stdout.strip() == "true"
+
+
+def fetch_history(root=ROOT):
+    """Fetches the rest of a shallow clone's history from its origin, quietly, never asking for
+    a password; whether the clone is whole now."""
+    env = dict(os.environ, GIT_TERMINAL_PROMPT="0")
+    subprocess.run(["git", "fetch", "--quiet", "--unshallow", "origin"], cwd=root, env=env,
+                   capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    return not is_shallow(root)
+
+
+def names_passed(root=ROOT):
+    """Whether .ci/passed names a commit at all (present in the clone or not)."""
+    try:
+        with open(os.path.join(root, ".ci", "passed"), encoding="utf-8") as f:
+            return any(l.strip() and not l.lstrip().startswith("#") for l in f)
+    except OSError:
+        return False
+
+
 def changed_base(ref, root=ROOT):
     """(base, how): how is "merge-base" off REF, "passed" on REF with a known passed commit,
-    "first-parent" on REF without one (base HEAD^1), or None when there is no base at all."""
+    "first-parent" on REF without one (base HEAD^1), "shallow" (base None) in a shallow clone
+    that lacks the base and could not fetch it, or None when there is no base at all."""
+    found = local_base(ref, root)
+    # A fresh shallow clone lacks .ci/passed's commit and HEAD^1: fetched, or judged as unknown.
+    if is_shallow(root) and (found[0] is None or (found[1] == "first-parent" and names_passed(root))):
+        if not fetch_history(root):
+            return None, "shallow"
+        found = local_base(ref, root)
+    return found
+
+
+def local_base(ref, root=ROOT):
     for candidate in (ref, "origin/" + ref):
         base = git("merge-base", candidate, "HEAD", root=root)
         if base.returncode == 0:
@@ -60,50 +96,175 @@ def changed_base(ref, root=ROOT):
     return (parent.stdout.strip(), "first-parent") if parent.returncode == 0 else (None, None)
 
 
-INCLUDE = re.compile(r"^\s*include\s*\(\s*(\"[^\"]*\"|[^\s)]+)", re.I | re.M)
+def plant_clones(tmp):
+    """For the self-tests: a repository whose main holds two commits (the second names the first
+    in .ci/passed and changes b.cpp) and its clones: "full", "shallow" (depth 1, its origin at
+    hand) and "cut" (depth 1, its origin gone). Returns (the first commit, {kind: clone})."""
+    origin = os.path.join(tmp, "origin")
+    os.makedirs(os.path.join(origin, ".ci"))
+
+    def run(*args, cwd=origin):
+        return subprocess.run(["git", "-c", "user.name=t", "-c", "user.email=t@t", *args], cwd=cwd,
+                              capture_output=True, text=True, check=True).stdout.strip()
+
+    run("init", "-q", "-b", "main")
+    for name in ("a.cpp", "b.cpp"):
+        with open(os.path.join(origin, name), "w") as f:
+            f.write("int f();\n")
+    run("add", "-A")
+    run("commit", "-q", "-m", "first")
+    first = run("rev-parse", "HEAD")
+    with open(os.path.join(origin, ".ci", "passed"), "w") as f:
+        f.write(first + "\n")
+    with open(os.path.join(origin, "b.cpp"), "a") as f:
+        f.write("int g();\n")
+    run("add", "-A")
+    run("commit", "-q", "-m", "second")
+    clones = {}
+    for kind, depth in (("full", []), ("shallow", ["--depth", "1"]), ("cut", ["--depth", "1"])):
+        clones[kind] = os.path.join(tmp, kind)
+        run("clone", "-q", *depth, "file://" + origin, clones[kind], cwd=tmp)
+    run("remote", "set-url", "origin", "file://" + os.path.join(tmp, "gone"), cwd=clones["cut"])
+    return first, clones
+
+
+COMMAND = re.compile(r"^\s*(include|set|list)\s*\(([^)]*)\)", re.I | re.M)
+WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^\s"]+)')
 
 
 def top_includes(root=ROOT):
     """The CMake files the top CMakeLists.txt includes, directly or through another include:
-    what they do acts on every target. A path is read from the including file's folder, the top
-    or ${CMAKE_CURRENT_LIST_DIR}; a bare module name from cmake/; a path the check cannot resolve
-    (another variable) is kept as its file name, matched by any changed file of that name."""
-    seen, names = set(), set()
-    todo = ["CMakeLists.txt"]
-    while todo:
-        rel = todo.pop()
+    what they do acts on every target; and whether one of its includes names a file the check
+    cannot resolve (then any changed CMake script may be it). Read in order as CMake reads them:
+    a path from the including file's folder, the top, ${CMAKE_CURRENT_LIST_DIR} or a variable
+    set() to a path before; a bare module name from the folders CMAKE_MODULE_PATH holds then,
+    then cmake/ (a name found in neither is one of CMake's own modules)."""
+    seen, unresolved = set(), False
+    values = {}
+    module_path = []
+
+    def expand(arg, here):
+        for var in ("CMAKE_CURRENT_LIST_DIR", "CMAKE_CURRENT_SOURCE_DIR"):
+            arg = arg.replace("${" + var + "}", "/" + here if here else "/")
+        for var in ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR"):
+            arg = arg.replace("${" + var + "}", "/")
+        for var, value in values.items():
+            arg = arg.replace("${" + var + "}", value)
+        return arg
+
+    def tree_path(arg, here):
+        return os.path.normpath(arg.lstrip("/") if arg.startswith("/") else os.path.join(here, arg))
+
+    def read(rel):
+        nonlocal unresolved
         if rel in seen:
-            continue
+            return
         seen.add(rel)
         text = cmake_text(root, rel)
         if text is None:
-            continue
+            return
         here = os.path.dirname(rel)
-        for raw in INCLUDE.findall(text):
-            arg = raw.strip('"')
-            for var in ("CMAKE_CURRENT_LIST_DIR", "CMAKE_CURRENT_SOURCE_DIR"):
-                arg = arg.replace("${" + var + "}", "/" + here if here else "/")
-            for var in ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR"):
-                arg = arg.replace("${" + var + "}", "/")
-            if "${" in arg or "$<" in arg:
-                names.add(os.path.basename(arg))
-                continue
-            if not arg.endswith(".cmake") and "/" not in arg:
-                arg = "/cmake/" + arg + ".cmake"
-            path = os.path.normpath(arg.lstrip("/") if arg.startswith("/") else os.path.join(here, arg))
-            if os.path.isfile(os.path.join(root, path)):
-                todo.append(path)
-    return seen, names
+        for name, args in COMMAND.findall(text):
+            words = [expand(q or w, here) for q, w in WORD.findall(args)]
+            name = name.lower()
+            if name == "set" and words:
+                if words[0] == "CMAKE_MODULE_PATH":
+                    module_path[:] = words[1:]
+                elif len(words) == 2:
+                    values[words[0]] = words[1]
+                else:
+                    values.pop(words[0], None)
+            elif name == "list" and len(words) > 2 and words[1] == "CMAKE_MODULE_PATH":
+                if words[0].upper() == "APPEND":
+                    module_path.extend(words[2:])
+                elif words[0].upper() == "PREPEND":
+                    module_path[:0] = words[2:]
+            elif name == "include" and words:
+                arg = words[0]
+                if "${" in arg or "$<" in arg:
+                    unresolved = True
+                    continue
+                if not arg.endswith(".cmake") and "/" not in arg:
+                    folders = [d for d in module_path] + ["/cmake"]
+                    if any("${" in d or "$<" in d for d in folders):
+                        unresolved = True
+                    found = [p for p in (tree_path(os.path.join(d, arg + ".cmake"), here) for d in folders
+                                         if "${" not in d and "$<" not in d)
+                             if os.path.isfile(os.path.join(root, p))]
+                    if found:
+                        read(found[0])
+                    continue
+                path = tree_path(arg, here)
+                if os.path.isfile(os.path.join(root, path)):
+                    read(path)
+
+    read("CMakeLists.txt")
+    return seen, unresolved
 
 
-def cmake_scope(changed, root=ROOT):
+# A call that sets what one named target compiles or links with, wherever the target is defined:
+# its first argument names the target (set_target_properties names several before PROPERTIES,
+# set_property after TARGET); lorvik_module(name DEPS ...) defines lorvik_<name> and links it.
+TARGET_CALL = re.compile(r"\b(target_\w+|set_target_properties|set_property|lorvik_module)\s*\(([^)]*)\)", re.I)
+NAME = re.compile(r"^[A-Za-z0-9_.+-]+$")
+# Usage requirements: what a target hands to every target that links it. Link options and
+# directories change no compile.
+HANDED_ON = ("PUBLIC", "INTERFACE")
+LINK_ONLY = ("target_link_options", "target_link_directories")
+
+
+def target_calls(text):
+    """The CMake text's target calls, each as (call, its words); a lorvik_module call by its
+    name and DEPS alone (its tests' dependencies reach no other target)."""
+    out = set()
+    for call, args in TARGET_CALL.findall(text or ""):
+        words = args.split()
+        call = call.lower()
+        if call == "lorvik_module":
+            keys = ("DEPS", "TEST_DEPS", "EXCLUDE")
+            deps = words[words.index("DEPS"):] if "DEPS" in words else []
+            deps = deps[:next((k for k, w in enumerate(deps) if k and w in keys), len(deps))]
+            words = words[:1] + deps
+        out.add((call, tuple(words)))
+    return out
+
+
+def named(call, words):
+    """The targets one target call names; a name held in a variable is left out (the folder's
+    own targets are judged in any case)."""
+    if call == "set_target_properties":
+        words = words[:words.index("PROPERTIES")] if "PROPERTIES" in words else ()
+    elif call == "set_property":
+        if not words or words[0] != "TARGET":
+            return set()
+        words = [w for w in words[1:] if w not in ("APPEND", "APPEND_STRING")]
+        words = words[:words.index("PROPERTY")] if "PROPERTY" in words else ()
+    elif call == "lorvik_module":
+        words = [f"lorvik_{w}" for w in words[:1]]
+    else:
+        words = words[:1]
+    return {w for w in words if NAME.match(w)}
+
+
+def handed_on(call, words):
+    """Whether a target call changes what the targets linking the named one compile."""
+    if call == "lorvik_module":
+        return True
+    return call.startswith("target_") and call not in LINK_ONLY and any(w in HANDED_ON for w in words)
+
+
+def cmake_scope(changed, root=ROOT, base=None):
     """What a change to CMake's own files recompiles differently: "all" when a file every target
     reads changed (the top CMakeLists.txt and every file it includes, directly or through another
     include, a CMake file at the top or under cmake/, the presets), else the set of folders whose
     CMakeLists.txt or CMake script changed (a target's definitions, options or flags), whose
-    targets and those of the folders below them compile otherwise. Templates CMake configures a
-    header from (x.h.cmake, x.in) are not CMake's own files: the readers of the header made from
-    them are chosen as readers of a changed file are."""
+    targets and those of the folders below them compile otherwise, with an entry
+    "CMakeFiles/<target>.dir" for each target a changed target call names (a call that differs
+    from the file's at `base`, every call without a base): a definition or option set on another
+    folder's target; "all" too when a changed call hands a usage requirement on (PUBLIC,
+    INTERFACE, the DEPS of a module the file held before). Templates CMake configures a header from (x.h.cmake, x.in) are
+    not CMake's own files: the readers of the header made from them are chosen as readers of a
+    changed file are."""
     folders = set()
     top = None
     for f in changed:
@@ -118,17 +279,31 @@ def cmake_scope(changed, root=ROOT):
             return "all"
         if name != "CMakeLists.txt":
             top = top or top_includes(root)
-            if os.path.normpath(f) in top[0] or name in top[1]:
+            if os.path.normpath(f) in top[0] or top[1]:
                 return "all"
         folders.add(folder)
+        before = git("show", f"{base}:{f}", root=root) if base else None
+        old = target_calls(re.sub(r"#[^\n]*", "", before.stdout) if before and before.returncode == 0 else "")
+        new = target_calls(cmake_text(root, f))
+        calls = new ^ old
+        # A module made or taken away by this change has no user it did not have.
+        kept = {w[0] for c, w in new if c == "lorvik_module" and w} & {w[0] for c, w in old if c == "lorvik_module" and w}
+        # Which targets link the named one is in no CMake text this reads: every source.
+        if any(handed_on(c, w) and (c != "lorvik_module" or w[:1] and w[0] in kept) for c, w in calls):
+            return "all"
+        folders |= {f"CMakeFiles/{t}.dir" for c, w in calls for t in named(c, w)}
     return folders
 
 
 def built_in(obj, scope):
     """Whether the object (its path from the build folder, as the compile's -o names it) belongs
-    to a target a folder of the scope defines: CMake puts a target's objects under the build's
-    copy of the folder that defines it (<folder>/CMakeFiles/<target>.dir/)."""
+    to a target a folder of the scope defines, or to a target the scope names: CMake puts a
+    target's objects under the build's copy of the folder that defines it
+    (<folder>/CMakeFiles/<target>.dir/)."""
     if scope == "all":
         return True
     obj = os.path.normpath(obj)
-    return "/CMakeFiles/" in "/" + obj and any(obj.startswith(d.rstrip("/") + "/") for d in scope)
+    if "/CMakeFiles/" not in "/" + obj:
+        return False
+    return any(f"/{d}/" in "/" + obj if d.startswith("CMakeFiles/") else obj.startswith(d.rstrip("/") + "/")
+               for d in scope)
