@@ -554,10 +554,11 @@ TEST(CatalogAccess, FileSubCatalogStepsSeeWritesBetweenThem) {
 
 TEST(CatalogAccess, NumberTextsReachTheServerBound) {
   for (const char* driver : {"MSSQL", "Ora"}) {
+    const std::string text = std::string(driver) == "Ora" ? "NVARCHAR2(40)" : "NVARCHAR(40)";
     dac::TestServer server(driver,
                            "CREATE TABLE EREIGTXT (ETTEXTNR INT)\nCREATE TABLE NEST (NENEST INT)\n"
                            "CREATE TABLE PRUEFER (PRPRUEFER INT)\nCREATE TABLE MASCHINE (MAMASCHINE INT)\n"
-                           "CREATE TABLE PRUEFMIT (PMPRUEFMIT INT)\nCREATE TABLE KUNDE (KULFDNR INT, KUNR NVARCHAR(40))\n"
+                           "CREATE TABLE PRUEFMIT (PMPRUEFMIT INT)\nCREATE TABLE KUNDE (KULFDNR INT, KUNR " + text + ")\n"
                            "CREATE TABLE KUNDEKAT (KUKNR INT)\nCREATE TABLE ZU_KU_KUK (KUKEY INT, KUKNR INT)");
     server.Install();
     World w(std::string("DriverID=") + driver + ";Server=test;User_Name=QS;Password=x");

@@ -85,7 +85,11 @@ TEST(UserDBServer, OracleAndSqlServerTexts) {
       "LORVIK_USER.USNAME,LORVIK_USER.USFIRMA,LORVIK_USER.USABTNAME,LORVIK_USER.USFON,LORVIK_USER.USFAX,"
       "LORVIK_USER.USMAIL,LORVIK_USER.USZUS, USERFLAGS, LORVIK_USERRIGHTS.* FROM LORVIK_USER";
   {
-    dac::TestServer server("Ora", kTables);
+    // Oracle's national text type is NVARCHAR2.
+    std::string ora_tables = kTables;
+    for (size_t at = ora_tables.find("NVARCHAR("); at != std::string::npos; at = ora_tables.find("NVARCHAR(", at))
+      ora_tables.replace(at, 9, "NVARCHAR2("), at += 10;
+    dac::TestServer server("Ora", ora_tables);
     server.Install();
     TDBLORVIKUser user("DriverID=Ora;Database=ORCL;User_Name=QS;Password=pw", &tables, "");
     ASSERT_EQ(user.OpenDB(), 0);

@@ -1644,6 +1644,16 @@ class RowReader {
         t != nullptr && (t->kind == Token::kWord || (!s_.oracle && t->kind == Token::kQuoted))) {
       type = os::AsciiUpper(t->text);
       c_.Skip();
+      for (const char* suffix : {"RAW", "PRECISION", "VARYING"}) {
+        if (const Token* n = c_.Peek(); n != nullptr && n->kind == Token::kWord && os::EqualsNoCase(n->text, suffix)) {
+          type += " " + os::AsciiUpper(n->text);
+          c_.Skip();
+        }
+      }
+      // A type the server does not have: SQL Server's 243 in a conversion, Oracle's ORA-00902.
+      if (!s_.KnowsType(type))
+        throw s_.oracle ? DacError(ErrorKind::kOther, "ORA-00902: invalid datatype", 902, "42000")
+                        : DacError(ErrorKind::kOther, "Type " + type + " is not a defined system type.", 243, "42000");
     }
     const std::vector<std::string> args = c_.Parenthesised();
     // SQL Server 2000 knows no (MAX) length, in a conversion as in a column's type.

@@ -1,6 +1,7 @@
 // The test server's DDL: CREATE, ALTER and DROP statements change its catalog.
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 #include "platform/dac/testing/test_server_state.h"
 #include "platform/os/number_text.h"
@@ -119,18 +120,38 @@ void TestServerState::RefuseLength(const Column& col, const std::string& given) 
                             131, "42000");
 }
 
-void TestServerState::RefuseNewerType(const Column& col, size_t position) const {
-  if (oracle || !col.has_type) return;
-  // XML came with SQL Server 2005 (version 9), the date and time types with 2008 (version 10).
+bool TestServerState::KnowsType(const std::string& type) const {
+  // Each server's own types and the ANSI names it takes for them; user-defined types are not kept.
+  static const std::set<std::string, std::less<>> kOracle = {
+      "CHAR", "CHARACTER", "CHAR VARYING", "CHARACTER VARYING", "VARCHAR", "VARCHAR2", "NCHAR", "NCHAR VARYING",
+      "NVARCHAR2", "NUMBER", "NUMERIC", "DECIMAL", "DEC", "INTEGER", "INT", "SMALLINT", "FLOAT", "DOUBLE PRECISION",
+      "REAL", "BINARY_FLOAT", "BINARY_DOUBLE", "DATE", "TIMESTAMP", "INTERVAL", "LONG", "LONG RAW", "RAW", "ROWID",
+      "UROWID", "CLOB", "NCLOB", "BLOB", "BFILE", "XMLTYPE"};
+  static const std::set<std::string, std::less<>> kSqlServer = {
+      "BIGINT", "BINARY", "BINARY VARYING", "BIT", "CHAR", "CHARACTER", "CHAR VARYING", "CHARACTER VARYING",
+      "DATETIME", "DECIMAL", "DEC", "NUMERIC", "FLOAT", "DOUBLE PRECISION", "REAL", "IMAGE", "INT", "INTEGER",
+      "MONEY", "SMALLMONEY", "NCHAR", "NTEXT", "NVARCHAR", "SMALLDATETIME", "SMALLINT", "TINYINT", "SQL_VARIANT",
+      "TEXT", "TIMESTAMP", "ROWVERSION", "UNIQUEIDENTIFIER", "VARBINARY", "VARCHAR", "SYSNAME"};
+  if (oracle) return kOracle.count(type) > 0;
+  // XML came with SQL Server 2005 (version 9); the date and time types, the spatial types and
+  // HIERARCHYID with 2008 (version 10).
   constexpr uint64_t kSqlServer2005 = 900000000, kSqlServer2008 = 1000000000;
-  const bool newer = (col.type == "XML" && version < kSqlServer2005) ||
-                     ((col.type == "DATE" || col.type == "TIME" || col.type == "DATETIME2" ||
-                       col.type == "DATETIMEOFFSET") &&
-                      version < kSqlServer2008);
-  if (newer)
-    throw DacError(ErrorKind::kOther,
-                   "Column or parameter #" + std::to_string(position) + ": Cannot find data type " + col.type + ".",
-                   2715, "42000");
+  if (type == "XML") return version >= kSqlServer2005;
+  if (type == "DATE" || type == "TIME" || type == "DATETIME2" || type == "DATETIMEOFFSET" || type == "GEOGRAPHY" ||
+      type == "GEOMETRY" || type == "HIERARCHYID")
+    return version >= kSqlServer2008;
+  return kSqlServer.count(type) > 0;
+}
+
+void TestServerState::RefuseUnknownType(const Column& col, size_t position) const {
+  if (!col.has_type || KnowsType(col.type)) return;
+  if (oracle) throw DacError(ErrorKind::kOther, "ORA-00902: invalid datatype", 902, "42000");
+  // SQL Server 2005 widened the message's wording.
+  constexpr uint64_t kSqlServer2005 = 900000000;
+  throw DacError(ErrorKind::kOther,
+                 std::string(version < kSqlServer2005 ? "Column or parameter #" : "Column, parameter, or variable #") +
+                     std::to_string(position) + ": Cannot find data type " + col.type + ".",
+                 2715, "42000");
 }
 
 bool TestServerState::IsDecimalType(const std::string& type) const {
@@ -649,7 +670,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       RefuseUnread(c, "a clause of a column or constraint", {",", ")"});
       return;
     }
-    RefuseNewerType(col, table.columns.size() + 1);
+    RefuseUnknownType(col, table.columns.size() + 1);
     RefusePrecision(col, table.columns.size() + 1);
     if (!col.default_name.empty()) check_free(col.default_name, false);
     if (!oracle && col.has_default) {
@@ -1030,7 +1051,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       const int at = ColumnIndex(table, col.name);
       if (at < 0) throw MissingColumn(table, col.name, "ALTER COLUMN");
       Column& existing = table.columns[static_cast<size_t>(at)];
-      RefuseNewerType(col, static_cast<size_t>(at) + 1);
+      RefuseUnknownType(col, static_cast<size_t>(at) + 1);
       RefusePrecision(col, static_cast<size_t>(at) + 1);
       if (!col.computed.empty()) throw NotModelled("a virtual column's MODIFY: " + std::string(ddl_text));
       if (!col.constraints.empty()) throw NotModelled("a constraint in a column's change: " + col.constraints.front());

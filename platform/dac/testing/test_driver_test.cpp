@@ -340,6 +340,62 @@ TEST(TestServer, RefusesEmptyColumnListsAndMaxTypesBeforeSqlServer2005) {
   }
 }
 
+// Each server knows its own types only, wherever a type is named: SQL Server refuses Oracle's
+// (2715 in a column, worded as its version words it; 243 in a conversion), Oracle refuses SQL
+// Server's (ORA-00902). Each refusal has a control of the server's own type on the same road.
+TEST(TestServer, RefusesTypesOfTheOtherServer) {
+  struct Case {
+    const char* driver;
+    const char* version;
+    const char* sql;
+    const char* answer;
+  };
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  const Case cases[] = {
+      {"MSSQL", ss15, "CREATE TABLE M (A INT, B NVARCHAR(20))", "accepted"},  // control
+      {"MSSQL", ss15, "CREATE TABLE M (A NUMBER(10, 0))", "2715 Column, parameter, or variable #1: Cannot find data type NUMBER."},
+      {"MSSQL", ss15, "CREATE TABLE M (A INT, B NVARCHAR2(20))",
+       "2715 Column, parameter, or variable #2: Cannot find data type NVARCHAR2."},
+      {"MSSQL", ss15, "CREATE TABLE M (A VARCHAR2(20))", "2715 Column, parameter, or variable #1: Cannot find data type VARCHAR2."},
+      {"MSSQL", ss8, "CREATE TABLE M (A INT, B NTEXT, C DOUBLE PRECISION, D SYSNAME)", "accepted"},  // control
+      {"MSSQL", ss8, "CREATE TABLE M (A INT, B CLOB)", "2715 Column or parameter #2: Cannot find data type CLOB."},
+      {"MSSQL", ss15, "ALTER TABLE T ADD B NTEXT", "accepted"},  // control
+      {"MSSQL", ss15, "ALTER TABLE T ADD B BLOB", "2715 Column, parameter, or variable #2: Cannot find data type BLOB."},
+      {"MSSQL", ss15, "ALTER TABLE T ALTER COLUMN ID BIGINT", "accepted"},  // control
+      {"MSSQL", ss15, "ALTER TABLE T ALTER COLUMN ID NUMBER(19)",
+       "2715 Column, parameter, or variable #1: Cannot find data type NUMBER."},
+      {"MSSQL", ss15, "SELECT CAST(ID AS NVARCHAR(10)), CONVERT(DECIMAL(10, 0), ID) FROM T", "accepted"},  // control
+      {"MSSQL", ss15, "SELECT CAST(ID AS VARCHAR2(10)) FROM T", "243 Type VARCHAR2 is not a defined system type."},
+      {"MSSQL", ss15, "SELECT CONVERT(NUMBER(10), ID) FROM T", "243 Type NUMBER is not a defined system type."},
+      {"Ora", ora19, "CREATE TABLE M (A NUMBER(10, 0), B NVARCHAR2(20), C INT)", "accepted"},  // control
+      {"Ora", ora19, "CREATE TABLE M (A DATETIME)", "902 ORA-00902: invalid datatype"},
+      {"Ora", ora19, "CREATE TABLE M (A BIT)", "902 ORA-00902: invalid datatype"},
+      {"Ora", ora11, "CREATE TABLE M (A NVARCHAR2(20), B LONG RAW, C BINARY_DOUBLE)", "accepted"},  // control
+      {"Ora", ora11, "CREATE TABLE M (A NVARCHAR(20))", "902 ORA-00902: invalid datatype"},
+      {"Ora", ora19, "ALTER TABLE T ADD B NCLOB", "accepted"},  // control
+      {"Ora", ora19, "ALTER TABLE T ADD B NTEXT", "902 ORA-00902: invalid datatype"},
+      {"Ora", ora19, "ALTER TABLE T MODIFY ID NUMBER(38)", "accepted"},  // control
+      {"Ora", ora19, "ALTER TABLE T MODIFY ID BIGINT", "902 ORA-00902: invalid datatype"},
+      {"Ora", ora19, "SELECT CAST(ID AS NUMBER(10)) FROM T", "accepted"},  // control
+      {"Ora", ora19, "SELECT CAST(ID AS DATETIME) FROM T", "902 ORA-00902: invalid datatype"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.version + " " + c.sql);
+    TestServer server(c.driver, std::string("version ") + c.version + "\nCREATE TABLE T (ID INT)\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    std::string answer = "accepted";
+    try {
+      Exec(*conn, c.sql);
+    } catch (const DacError& e) {
+      answer = std::to_string(e.native_code()) + " " + e.what();
+    }
+    EXPECT_EQ(answer, c.answer);
+  }
+}
+
 // The large types by their own names, on 2000 and 2019 alike: the driver's TYPE_NAME and the
 // INFORMATION_SCHEMA view's DATA_TYPE and CHARACTER_MAXIMUM_LENGTH (2147483647 for TEXT and
 // IMAGE, 1073741823 for NTEXT, -1 for XML and the (MAX) types) tell IMAGE from VARBINARY(MAX),

@@ -594,8 +594,12 @@ struct TestServerState {
   void RefuseSequenceBefore2012() const;
   // A number as a column of this type keeps it: at the column's scale.
   Value AtColumnScale(const Column& col, const Value& number, const std::string& from) const;
-  // SQL Server's answer to a type its version does not have yet (2715; position counts from 1).
-  void RefuseNewerType(const Column& col, size_t position) const;
+  // The server (of this version) has a type of this name, as the parser spells it (upper case,
+  // "LONG RAW", "DOUBLE PRECISION").
+  bool KnowsType(const std::string& type) const;
+  // A column's type the server does not have: SQL Server's 2715 (position counts from 1), Oracle's
+  // ORA-00902.
+  void RefuseUnknownType(const Column& col, size_t position) const;
   void RefusePrecision(const Column& col, size_t position) const;
   Value StoredDefault(const Table& table, const Column& col) const;
   void SortRows(std::vector<std::vector<Value>>& rows, const std::vector<std::pair<size_t, bool>>& keys) const;
