@@ -340,6 +340,39 @@ TEST(TestServer, RefusesEmptyColumnListsAndMaxTypesBeforeSqlServer2005) {
   }
 }
 
+// Each server knows its own types only: SQL Server refuses Oracle's (2715), Oracle refuses SQL
+// Server's (ORA-00902). The controls: each server's own types, and the ANSI INT, which both know.
+TEST(TestServer, RefusesTypesOfTheOtherServer) {
+  struct Case {
+    const char* driver;
+    const char* sql;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"MSSQL", "CREATE TABLE M (A INT, B NVARCHAR(20))", "accepted"},  // control
+      {"MSSQL", "CREATE TABLE M (A NUMBER(10, 0))", "2715 Column, parameter, or variable #1: Cannot find data type NUMBER."},
+      {"MSSQL", "CREATE TABLE M (A INT, B NVARCHAR2(20))",
+       "2715 Column, parameter, or variable #2: Cannot find data type NVARCHAR2."},
+      {"MSSQL", "CREATE TABLE M (A VARCHAR2(20))", "2715 Column, parameter, or variable #1: Cannot find data type VARCHAR2."},
+      {"Ora", "CREATE TABLE M (A NUMBER(10, 0), B NVARCHAR2(20), C INT)", "accepted"},  // control
+      {"Ora", "CREATE TABLE M (A DATETIME)", "902 ORA-00902: invalid datatype"},
+      {"Ora", "CREATE TABLE M (A BIT)", "902 ORA-00902: invalid datatype"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.sql);
+    const bool ora = std::string(c.driver) == "Ora";
+    TestServer server(c.driver, ora ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    std::string answer = "accepted";
+    try {
+      Exec(*conn, c.sql);
+    } catch (const DacError& e) {
+      answer = std::to_string(e.native_code()) + " " + e.what();
+    }
+    EXPECT_EQ(answer, c.answer);
+  }
+}
+
 // The large types by their own names, on 2000 and 2019 alike: the driver's TYPE_NAME and the
 // INFORMATION_SCHEMA view's DATA_TYPE and CHARACTER_MAXIMUM_LENGTH (2147483647 for TEXT and
 // IMAGE, 1073741823 for NTEXT, -1 for XML and the (MAX) types) tell IMAGE from VARBINARY(MAX),
