@@ -146,6 +146,8 @@ TEST(UserDBServer, TextsFollowTheSystemTheServerReports) {
       {"Ora", "MSSQL", true, left},
       {"MSAcc", "MSSQL", false, upper},
       {"MSSQL", "Ora", true, plus},
+      {"ODBC", "Microsoft SQL Server", true, left},
+      {"ODBC", "Oracle", true, plus},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " / " + r.system + (r.rights ? " / rights" : ""));

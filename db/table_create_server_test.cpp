@@ -226,6 +226,8 @@ TEST(TableCreateServerTest, StatementsFollowTheSystemTheServerReports) {
       {"Ora", "version 15.0.4153.1\nsystem MSSQL", mssql},
       {"MSAcc", "version 15.0.4153.1\nsystem MSSQL", mssql},
       {"MSSQL", "version 19.0.0.0.0\nsystem Ora", oracle},
+      {"ODBC", "version 15.0.4153.1\nsystem Microsoft SQL Server", mssql},
+      {"ODBC", "version 19.0.0.0.0\nsystem Oracle", oracle},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " / " + r.fixture);

@@ -458,6 +458,8 @@ TEST(DataDbSessionOnServers, SettingsFollowTheSystemTheServerReports) {
       {"Ora", "version 19.0.0.0.0\n", TDBSystem::kOracle},    // control
       {"Ora", "version 15.0.4153.1\nsystem MSSQL\n", TDBSystem::kMSSQL},
       {"MSSQL", "version 19.0.0.0.0\nsystem Ora\n", TDBSystem::kOracle},
+      {"ODBC", "version 15.0.4153.1\nsystem Microsoft SQL Server\n", TDBSystem::kMSSQL},
+      {"ODBC", "version 19.0.0.0.0\nsystem Oracle\n", TDBSystem::kOracle},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " / " + r.fixture);
