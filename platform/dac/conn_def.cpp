@@ -140,7 +140,8 @@ DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
 DatabaseSystem DatabaseSystemOfProduct(std::string_view product) {
   // system: the server's own answer names its product, read before any dialect is known
   if (os::ContainsNoCase(product, "SQL Server")) return DatabaseSystem::kMSSQL;
-  if (os::ContainsNoCase(product, "Oracle")) return DatabaseSystem::kOracle;  // system: as above
+  // system: as above, the server's answer
+  if (os::ContainsNoCase(product, "Oracle")) return DatabaseSystem::kOracle;
   return DatabaseSystem::kUnknown;
 }
 

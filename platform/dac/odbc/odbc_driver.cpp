@@ -169,9 +169,10 @@ OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, Databa
   state_->driver_name = GetInfoText(state_->dbc, SQL_DRIVER_NAME);
   state_->search_escape = GetInfoText(state_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
   const DatabaseSystem product = DatabaseSystemOfProduct(state_->dbms_name);
+  // system: the driver's own handling of each server, below the dialect records
   if (product == DatabaseSystem::kMSSQL)
     state_->family = ServerFamily::kSqlServer;
-  else if (product == DatabaseSystem::kOracle)
+  else if (product == DatabaseSystem::kOracle)  // system: as above, the server's answer
     state_->family = ServerFamily::kOracle;
 }
 
