@@ -80,7 +80,8 @@ void FillDBType(std::string_view conn_str, std::optional<TDBSystem> reported, TD
     db_system = reported.value_or(TDBSystem::kUnknown);
     return;
   }
-  db_system = reported.value_or(def.System());
+  // A connection whose driver reports no system is taken as its text names it.
+  db_system = reported && *reported != TDBSystem::kUnknown ? *reported : def.System();
   TConnectionOwner owner = ConnectionOwnerOf(def, db_system);
   schema = std::move(owner.schema);
   if (user_name && !DialectOf(db_system).name_user_parameter.empty()) *user_name = std::move(owner.user);
