@@ -116,7 +116,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
     TDBSystem system = TDBSystem::kUnknown;
     bool msProvForOra = false;
     std::string schema;
-    GetDBTypeFromConnectionString(SrcText, system, msProvForOra, schema, nullptr);
+    if (SourceConnection) GetDBTypeOfOpenConnection(*SourceConnection, system, msProvForOra, schema, nullptr);
     if (!SrcText.empty()) GetLORVIKTableNames(SrcText, system, tables, false, schema, 0);
     textOrConfig = DBUsage != kDBUsageData;
   }
@@ -139,7 +139,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
       if (KindName.empty()) r |= create.CreateViews(&tables);
       return r;
     };
-    const bool access = DestConnection ? DialectOf(DestConnection->Params().System()).file_database
+    const bool access = DestConnection ? DialectOf(DestConnection->System()).file_database
                                        : os::EqualsNoCase(fs::path(DestUDL).extension().string(), ".MDB");
     if (access) {
       auto create = makeCreate(false);

@@ -350,7 +350,7 @@ bool TF_Vandrel::OutputsAreNoInputs(std::vector<os::RunFile> outputs, const std:
 
 void TF_Vandrel::RunCreate(int32_t& exitCode) {
   const std::string db =
-      DialectOf(Connection->Params().System()).file_database ? Connection->Params().Database() : std::string();
+      DialectOf(Connection->System()).file_database ? Connection->Params().Database() : std::string();
   std::vector<os::RunFile> made = DatabaseFilesOf(Connection->Params());
   for (os::RunFile& f : made) f.role = "new " + f.role;
   if (!OutputsAreNoInputs(made, {}, -6, exitCode)) return;
@@ -370,7 +370,7 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
 }
 
 void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
-  if (DialectOf(Connection->Params().System()).file_database) {
+  if (DialectOf(Connection->System()).file_database) {
     Report(exitCode, false, "not available for access", -7);
     return;
   }
@@ -405,7 +405,7 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
 }
 
 void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
-  const TDBSystem system = Connection->Params().System();
+  const TDBSystem system = Connection->System();
   const TDBDialect& d = DialectOf(system);
   // The file database is refused on its own; the other systems without the script as unknown.
   const bool known = d.unicode_script || d.file_database;

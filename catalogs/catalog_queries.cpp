@@ -27,7 +27,7 @@ int32_t TDBLORVIKKataloge::OpenQuery(const TCatalogSql& Sql, TLORVIKADOQuery* AD
     if (FLorvikConnect) {
       q->SetCommandTimeout(FLorvikConnect->CommandTimeout());
       // Catalog reads on the embedded database may take long on big catalogs: no limit there.
-      if (DialectOf(FLorvikConnect->Params().System()).file_database) q->SetCommandTimeout(dac::kUnlimitedTimeout);
+      if (DialectOf(FLorvikConnect->System()).file_database) q->SetCommandTimeout(dac::kUnlimitedTimeout);
     }
     q->Close();
     q->SetSQL(Sql.Text);

@@ -235,14 +235,14 @@ void TConfigSession::Open(int InUserKey, int InGroupKey, int InCompanyKey, int I
   TDBSystem dbSystem = TDBSystem::kUnknown;
   bool msProv = false;
   std::string schema;
-  GetDBTypeFromConnectionString(LORVIKADOConfig->ConnectionString(), dbSystem, msProv, schema, nullptr);
+  GetDBTypeOfOpenConnection(*LORVIKADOConfig, dbSystem, msProv, schema, nullptr);
   LORVIKADOConfig->DatabaseType = dbSystem;
   GetTableNamesOfConnection(*LORVIKADOConfig, schema, *FTableNames);
   UserAccess_UTC_Ex = UserAccessHasUtcOffset();
   FLORVIKCHANGEFIELDSEXISTS = CheckChangeFields();
   if (LORVIKADOConfigGLOBAL && !LORVIKADOConfigGLOBAL->DBOffLine && LORVIKADOConfigGLOBAL->Connected()) {
     FGTableNames = std::make_unique<TTableName>();
-    GetDBTypeFromConnectionString(LORVIKADOConfigGLOBAL->ConnectionString(), dbSystem, msProv, schema, nullptr);
+    GetDBTypeOfOpenConnection(*LORVIKADOConfigGLOBAL, dbSystem, msProv, schema, nullptr);
     GetTableNamesOfConnection(*LORVIKADOConfigGLOBAL, schema, *FGTableNames);
   }
   BindQueries();

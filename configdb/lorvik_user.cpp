@@ -68,7 +68,7 @@ int TDBLORVIKUser::OpenDB() {
   try {
     bool msProv = false;
     std::string schema;
-    GetDBTypeFromConnectionString(LORVIKADOConfig->ConnectionString(), DatabaseType, msProv, schema, nullptr);
+    GetDBTypeOfOpenConnection(*LORVIKADOConfig, DatabaseType, msProv, schema, nullptr);
     const bool plusJoins = DialectOf(DatabaseType).plus_outer_joins;
     const bool rights = IsInTableNames(TableNames.get(), "LORVIK_USERRIGHTS");
     if (IsInTableNames(TableNames.get(), "LORVIK_USER")) {

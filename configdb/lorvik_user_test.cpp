@@ -114,6 +114,59 @@ TEST(UserDBServer, OracleAndSqlServerTexts) {
   }
 }
 
+// The user queries are written for the system the server reports, so a server reached through
+// another DriverID (ODBC) gets its own join and upper-casing. Controls: each system on its own
+// DriverID.
+TEST(UserDBServer, TextsFollowTheSystemTheServerReports) {
+  const char* kTables =
+      "CREATE TABLE LORVIK_USER (USERNO INT NOT NULL, USERGROUP INT, USERNAME NVARCHAR(50), PASSWORD NVARCHAR(255), "
+      "USINIDAT NVARCHAR(10), USHIERA INT, USBEREICH NVARCHAR(20), USABT NVARCHAR(20), USWERKSTATT NVARCHAR(20), "
+      "USNAME NVARCHAR(50), USFIRMA NVARCHAR(50), USABTNAME NVARCHAR(50), USFON NVARCHAR(30), USFAX NVARCHAR(30), "
+      "USMAIL NVARCHAR(80), USZUS INT)\n"
+      "CREATE TABLE LORVIK_USERRIGHTS (ZRUSERNO INT NOT NULL, ZRUSERGROUP INT NOT NULL)\n"
+      "CREATE TABLE LORVIK_USERGROUP (GROUPNO INT NOT NULL, GROUPNAME NVARCHAR(50))\n";
+  const std::string head =
+      "SELECT LORVIK_USER.USERNO,LORVIK_USER.USERGROUP,LORVIK_USER.USERNAME,LORVIK_USER.PASSWORD,"
+      "LORVIK_USER.USINIDAT,LORVIK_USER.USHIERA,LORVIK_USER.USBEREICH,LORVIK_USER.USABT,LORVIK_USER.USWERKSTATT,"
+      "LORVIK_USER.USNAME,LORVIK_USER.USFIRMA,LORVIK_USER.USABTNAME,LORVIK_USER.USFON,LORVIK_USER.USFAX,"
+      "LORVIK_USER.USMAIL,LORVIK_USER.USZUS, LORVIK_USERRIGHTS.* FROM LORVIK_USER";
+  const std::string plus =
+      head + ", LORVIK_USERRIGHTS WHERE LORVIK_USER.USERGROUP = LORVIK_USERRIGHTS.ZRUSERGROUP(+) ORDER BY USERNAME";
+  const std::string left =
+      head + " LEFT JOIN LORVIK_USERRIGHTS ON LORVIK_USER.USERGROUP = LORVIK_USERRIGHTS.ZRUSERGROUP ORDER BY USERNAME";
+  const std::string upper =
+      "SELECT USERNO,USERGROUP,UPPER(USERNAME) AS UPPERUSERNAME,USERNAME,PASSWORD,USINIDAT,USHIERA,USBEREICH,"
+      "USABT,USWERKSTATT,USNAME,USFIRMA,USABTNAME,USFON,USFAX,USMAIL,USZUS FROM LORVIK_USER ORDER BY USERNAME";
+  struct Row {
+    const char* driver;
+    const char* system;  // "" : the DriverID's own
+    bool rights;         // the rights table is listed
+    const std::string& want;
+  };
+  const Row rows[] = {
+      {"Ora", "", true, plus},     // control
+      {"MSSQL", "", true, left},   // control
+      {"MSSQL", "", false, upper}, // control
+      {"Ora", "MSSQL", true, left},
+      {"MSAcc", "MSSQL", false, upper},
+      {"MSSQL", "Ora", true, plus},
+      {"ODBC", "Microsoft SQL Server", true, left},
+      {"ODBC", "Oracle", true, plus},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " / " + r.system + (r.rights ? " / rights" : ""));
+    dac::TestServer server(r.driver, std::string(kTables) + (*r.system ? std::string("system ") + r.system : ""));
+    server.Install();
+    TTableName tables;
+    tables.Add("LORVIK_USER");
+    if (r.rights) tables.Add("LORVIK_USERRIGHTS");
+    TDBLORVIKUser user(std::string("DriverID=") + r.driver + ";Server=s;Database=CFG;User_Name=QS;Password=pw", &tables,
+                       "");
+    EXPECT_EQ(user.OpenDB(), 0);
+    EXPECT_EQ(user.ADOUser->SQL(), r.want);
+  }
+}
+
 TEST_F(UserDBTest, LoginResults) {
   db.Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME, PASSWORD) VALUES (7, 3, 'O''Neil', 'Plain')");
   std::string scrambled;

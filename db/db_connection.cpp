@@ -628,6 +628,7 @@ void DADIREZOZAdavizerov::ReadOrCreateDBIDENT() {
 void DADIREZOZAdavizerov::BeforConn() {
   SetConnectionString(Expand(ConnectionString()));
   ReadODBCAdvanced();
+  // Chosen before the connection opens, so by the connection text's system.
   // Logins travel encrypted unless the connection's own Encrypt entry relaxes it (one of the
   // driver's options the connection takes, or a connection parameter the options would override).
   if (DialectOf(Params().System()).connection.driver_options && !Params().Has("Encrypt") &&
@@ -638,7 +639,8 @@ void DADIREZOZAdavizerov::BeforConn() {
 }
 
 void DADIREZOZAdavizerov::AfterConn() {
-  // Column encryption is one of the driver's options the connection takes.
+  // Column encryption is one of the driver's options the connection takes, so the connection
+  // text's system decides, as it did for the options written before the connection opened.
   if (!DialectOf(Params().System()).connection.driver_options) return;
   // The driver reads the first item of a key given twice, whatever the key's case.
   ColumnEncryption = false;
@@ -701,8 +703,8 @@ void DADIREZOZAdavizerov::WriteODBCAdvanced() {
 }
 
 void DADIREZOZAdavizerov::DetermineDatabaseType() {
-  // The stored number is the system's code; the definition already holds the parsed DriverID.
-  DatabaseType = Params().System();
+  // An open connection's system is the one its server reports; a closed one's, its DriverID's.
+  DatabaseType = System();
 }
 
 bool DADIREZOZAdavizerov::ColumnIsEncrypted(const std::string& Table,

@@ -853,8 +853,10 @@ std::string DriverValueOf(const dac::ConnectionDefinition& def, std::string_view
   return def.Get(std::string(parameter));
 }
 
-TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def) {
-  const TDBDialect& d = DialectOf(def.System());
+TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def) { return ConnectionOwnerOf(def, def.System()); }
+
+TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def, TDBSystem system) {
+  const TDBDialect& d = DialectOf(system);
   // The login the driver makes: a UID among the ODBC options is the schema's owner.
   const auto get = [&def](std::string_view key) { return key.empty() ? std::string() : DriverValueOf(def, key); };
   TConnectionOwner owner{get(d.schema_parameter), get(d.name_user_parameter)};

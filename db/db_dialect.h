@@ -230,6 +230,8 @@ struct TConnectionOwner {
   std::string schema, user;
 };
 [[nodiscard]] TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def);
+// The same as a server of `system` reads them, on an open connection the system it reports.
+[[nodiscard]] TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def, TDBSystem system);
 
 // The ODBC options that the driver of `system` takes in place of the connection parameter
 // `parameter` ("Server", "Database", "User_Name", "Password", "OSAuthent"), the one that wins

@@ -103,6 +103,7 @@ void TLORVIKADOQuery::SetActive(bool active) {
   }
   if (Active()) return;
   DADIREZOZAdavizerovBase* base = base_;
+  // Column encryption is a driver option: chosen by the connection text, before the connection opens.
   if (base && DialectOf(base->Params().System()).connection.driver_options && base->ColumnEncryption)
     SetSQL(FilterOrderByEncrypted(SQL(), base->ServerOrderList));
   try {
@@ -127,7 +128,7 @@ void TLORVIKADOQuery::checkAutoInc() {
   dac::MetaInfoRequest req;
   req.kind = dac::mkTableFields;
   req.base_object = table;
-  req.schema = ConnectionOwnerOf(c->Params()).schema;
+  req.schema = ConnectionOwnerOf(c->Params(), c->System()).schema;
   std::unique_ptr<dac::MemTable> fields = c->GetMetaInfo(req);
   for (fields->First(); !fields->Eof(); fields->Next())
     if (fields->FieldByName("COLUMN_ATTRIBUTES").AsInt64() & dac::caAutoInc) {
@@ -153,7 +154,7 @@ void TLORVIKADOQuery::checkAutoInc() {
 
 void TLORVIKADOQuery::Post() {
   // A counter fed by a sequence's trigger gets its value only in the server.
-  if (connection() && DialectOf(connection()->Params().System()).counters_by_sequence && hasAutoInc == -1)
+  if (connection() && DialectOf(connection()->System()).counters_by_sequence && hasAutoInc == -1)
     checkAutoInc();
   dac::DataSet::Post();
 }

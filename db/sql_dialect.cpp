@@ -14,6 +14,7 @@
 #include "core/text_utils.h"
 #include "db/table_names.h"
 #include "platform/dac/conn_def.h"
+#include "platform/dac/connection.h"
 #include "platform/dac/error.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
@@ -65,9 +66,10 @@ namespace {
 
 // --- connection strings -----------------------------------------------------------------
 
-void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_system,
-                                   bool& ms_prov_for_ora, std::string& schema,
-                                   std::string* user_name) {
+namespace {
+
+void FillDBType(std::string_view conn_str, std::optional<TDBSystem> reported, TDBSystem& db_system,
+                bool& ms_prov_for_ora, std::string& schema, std::string* user_name) {
   ms_prov_for_ora = false;
   schema.clear();
   dac::ConnectionDefinition def;
@@ -75,13 +77,32 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
     def = dac::ConnectionDefinition::Parse(std::string(conn_str));
   } catch (const dac::DacError&) {
     NotifyHandledException();
-    db_system = TDBSystem::kUnknown;
+    db_system = reported.value_or(TDBSystem::kUnknown);
     return;
   }
-  db_system = def.System();
-  TConnectionOwner owner = ConnectionOwnerOf(def);
+  // A connection whose driver reports no system is taken as its text names it.
+  db_system = reported && *reported != TDBSystem::kUnknown ? *reported : def.System();
+  TConnectionOwner owner = ConnectionOwnerOf(def, db_system);
   schema = std::move(owner.schema);
   if (user_name && !DialectOf(db_system).name_user_parameter.empty()) *user_name = std::move(owner.user);
+}
+
+}  // namespace
+
+void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_system,
+                                   bool& ms_prov_for_ora, std::string& schema,
+                                   std::string* user_name) {
+  FillDBType(conn_str, std::nullopt, db_system, ms_prov_for_ora, schema, user_name);
+}
+
+void GetDBTypeOfOpenConnection(std::string_view conn_str, TDBSystem reported, TDBSystem& db_system,
+                               bool& ms_prov_for_ora, std::string& schema, std::string* user_name) {
+  FillDBType(conn_str, reported, db_system, ms_prov_for_ora, schema, user_name);
+}
+
+void GetDBTypeOfOpenConnection(const dac::Connection& conn, TDBSystem& db_system, bool& ms_prov_for_ora,
+                               std::string& schema, std::string* user_name) {
+  FillDBType(conn.ConnectionString(), conn.System(), db_system, ms_prov_for_ora, schema, user_name);
 }
 
 // --- names -------------------------------------------------------------------------------

@@ -13,6 +13,9 @@
 
 namespace lorvik {
 
+namespace dac {
+class Connection;
+}
 class TTableName;
 
 // The database system, typed. It enters only as a connection string's DriverID: no stored file,
@@ -25,6 +28,14 @@ using TDBSystem = dac::DatabaseSystem;
 void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_system,
                                    bool& ms_prov_for_ora, std::string& schema,
                                    std::string* user_name);
+// The same for an open connection: the system its server reports (`reported`, a connection's
+// System()), the schema and user as that system reads them from the connection string. Every
+// choice made on an open connection takes its system from here or from System() itself; only
+// what is chosen before the connection opens (driver options, the text written) reads the text.
+void GetDBTypeOfOpenConnection(std::string_view conn_str, TDBSystem reported, TDBSystem& db_system,
+                               bool& ms_prov_for_ora, std::string& schema, std::string* user_name);
+void GetDBTypeOfOpenConnection(const dac::Connection& conn, TDBSystem& db_system, bool& ms_prov_for_ora,
+                               std::string& schema, std::string* user_name);
 
 // Trimmed text with blanks as "_" and umlauts/sharp s as AE, OE, UE, SS, cut to 30 characters,
 // optionally in square brackets.

@@ -150,7 +150,7 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
   context.default_catalog = connection.CurrentCatalog();
   context.default_schema = connection.CurrentSchema();
   context.meta_case_ins = connection.Params().GetBool("MetaCaseIns", false);
-  const dac::DatabaseSystem system = connection.Params().System();
+  const dac::DatabaseSystem system = connection.System();
   // system: SQL Server's metadata class takes its ODBC driver's options, which are no part of its SQL
   if (system == dac::DatabaseSystem::kMSSQL) {
     const MSSQLMetadataOptions options =

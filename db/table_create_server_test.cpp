@@ -203,5 +203,47 @@ TEST(TableCreateServerTest, SQLServerFailingIndexKeepsTableAndKey) {
   EXPECT_EQ(s.server.ColumnNames("TEIL").size(), 6u);
 }
 
+// The statements follow the system the server reports, so a server reached through another
+// DriverID (ODBC) gets its own SQL. Controls: each system on its own DriverID.
+TEST(TableCreateServerTest, StatementsFollowTheSystemTheServerReports) {
+  TableDefinition def;
+  def.name = "KURZ";
+  def.fields = {{.name = "KNR", .type = ftInteger, .required = true},
+                {.name = "KNAME", .type = ftWideString, .size = 20}};
+  def.indexes = {{.name = "PK_KURZ", .fields = "KNR", .options = ixPrimary | ixUnique}};
+  const Statements mssql = {"CREATE TABLE KURZ (\r\n  KNR INT NOT NULL,\r\n  KNAME NVARCHAR(20)\r\n)",
+                            "ALTER TABLE KURZ ADD CONSTRAINT [PK_KURZ] PRIMARY KEY (KNR)"};
+  const Statements oracle = {"CREATE TABLE KURZ (\r\n  KNR NUMBER(10, 0) NOT NULL,\r\n  KNAME NVARCHAR2(20)\r\n)",
+                             "ALTER TABLE KURZ ADD CONSTRAINT \"PK_KURZ\" PRIMARY KEY (KNR)"};
+  struct Row {
+    const char* driver;
+    const char* fixture;
+    const Statements& want;
+  };
+  const Row rows[] = {
+      {"MSSQL", "version 15.0.4153.1", mssql},  // control
+      {"Ora", "version 19.0.0.0.0", oracle},    // control
+      {"Ora", "version 15.0.4153.1\nsystem MSSQL", mssql},
+      {"MSAcc", "version 15.0.4153.1\nsystem MSSQL", mssql},
+      {"MSSQL", "version 19.0.0.0.0\nsystem Ora", oracle},
+      {"ODBC", "version 15.0.4153.1\nsystem Microsoft SQL Server", mssql},
+      {"ODBC", "version 19.0.0.0.0\nsystem Oracle", oracle},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " / " + r.fixture);
+    TestServer server(r.driver, r.fixture);
+    server.Install();
+    Connection conn(std::string("DriverID=") + r.driver + ";Server=test;User_Name=QS;Password=x");
+    conn.Open();
+    server.ClearRecord();
+    try {
+      EXPECT_EQ(CreateTable(conn, def, {}), "");
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(server.Statements(), r.want);
+  }
+}
+
 }  // namespace
 }  // namespace lorvik

@@ -97,10 +97,10 @@ int TDB_Copy::OpenDestSession(bool DropProcedures) {
     Dest_WVInsertProc = std::make_unique<TLORVIKStoredProc>();
     auto& proc = Dest_WVInsertProc->FDStoredProc;
     proc = std::make_unique<TLORVIKFDStoredProc>(conn);
-    const bool access = DialectOf(conn->Params().System()).file_database;
+    const bool access = DialectOf(conn->System()).file_database;
     // system: the tool's own choice of no time limit for the procedure on Oracle, as on the file
     // database; no property of Oracle's SQL
-    const bool ora = os::EqualsNoCase(conn->DriverID(), "Ora");
+    const bool ora = conn->System() == TDBSystem::kOracle;
     proc->SetCommandTimeout(access || ora ? 0xFFFFFFFFu : conn->CommandTimeout());
     std::string name = p_destdatabase_rec->WVInsertValid ? p_destdatabase_rec->WVInsertName : "WVINSERT";
     if (access) name = "\"" + name + "\"";
@@ -353,7 +353,7 @@ int TDB_Copy::CopyValues(TDateTime BeginDate, TDateTime EndDate) {
     };
     int result = 0;
     if (!p_destdatabase_rec) {
-      if (DestConnection && DialectOf(DestConnection->Params().System()).file_database) {
+      if (DestConnection && DialectOf(DestConnection->System()).file_database) {
         // The session opens the file itself.
         DestConnection->Close();
         wait(1000);

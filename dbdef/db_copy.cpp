@@ -253,9 +253,9 @@ std::unique_ptr<DADIREZOZAdavizerov> TDB_Copy::ConnectDatabase(const std::string
   }
   if (!conn->Connected()) return fail("Not connected");
   const dac::ConnectionDefinition& params = conn->Params();
-  DB_Type = params.System();
+  DB_Type = conn->System();
   MsProvForOra = false;
-  Schema = ConnectionOwnerOf(params).schema;
+  Schema = ConnectionOwnerOf(params, DB_Type).schema;
   GetServerVersion(conn.get(), DB_Type, DB_Version);
   if (p_system_rec && p_system_rec->P_sys_rec)
     conn->SetCommandTimeout(static_cast<uint32_t>(std::max(0, p_system_rec->P_sys_rec->Database_CommandTimeout)) *

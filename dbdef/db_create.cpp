@@ -126,7 +126,7 @@ TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& Lorvikc
       own_source_->SetLoginPrompt(false);
       own_source_->Open();
       SourceADOConnection = own_source_.get();
-      GetDBTypeFromConnectionString(Lorvikconnect, Source_DB_Type, Source_MsProvForOra, Source_DB_Schema, nullptr);
+      GetDBTypeOfOpenConnection(*own_source_, Source_DB_Type, Source_MsProvForOra, Source_DB_Schema, nullptr);
     } catch (const std::exception& e) {
       NotifyHandledException();
       Log("The source database cannot be opened: " + std::string(e.what()));
@@ -180,9 +180,9 @@ int32_t TDB_Create::OpenDestination() {
   if (!DestADOConnection->Connected()) return kCreateNotConnected;
 
   const dac::ConnectionDefinition& params = DestADOConnection->Params();
-  Dest_DB_Type = params.System();
+  Dest_DB_Type = DestADOConnection->System();
   Dest_MsProvForOra = false;
-  const TConnectionOwner owner = ConnectionOwnerOf(params);
+  const TConnectionOwner owner = ConnectionOwnerOf(params, Dest_DB_Type);
   Dest_DB_Schema = owner.schema;
   Dest_DB_User = owner.user.empty() ? owner.user : owner.user + ".";
   GetServerVersion(DestADOConnection, Dest_DB_Type, Dest_DB_Version);

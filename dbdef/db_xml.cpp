@@ -138,7 +138,7 @@ void TDB_XML::Log(const std::string& text) {
 }
 
 TDBSystem TDB_XML::DatabaseSystem() const {
-  const TDBSystem system = FDConnection->Params().System();
+  const TDBSystem system = FDConnection->System();
   // system: definitions exist for Access, SQL Server and Oracle only, a property of the definition
   // files, not of a system's SQL
   return system == TDBSystem::kPostgres ? TDBSystem::kUnknown : system;

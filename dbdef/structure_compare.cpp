@@ -145,7 +145,7 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
       }
     // The names of the primary key's constraint and index, from the dictionary that keeps them apart.
     // A definition's keys are its own: its connection is the destination's.
-    if (Conn && !(source && XML) && DialectOf(Conn->Params().System()).index_ddl == TIndexDdl::kOracle) {
+    if (Conn && !(source && XML) && DialectOf(Conn->System()).index_ddl == TIndexDdl::kOracle) {
       dac::Query q(Conn);
       q.SetSQL("select CONSTRAINT_NAME, INDEX_NAME from USER_CONSTRAINTS where CONSTRAINT_TYPE='P' and TABLE_NAME =" +
                dac::SqlStringLiteral(TableName));

@@ -96,8 +96,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, DBRole role, int r
   sys_B_rec_t* sys = A.sys_B;
   DADIREZOZAdavizerov* conn = rec->pDBLORVIKConnection.get();
   std::string user;
-  GetDBTypeFromConnectionString(conn->ConnectionString(), rec->DatabaseType, rec->MsProvForOra, rec->DBSchema,
-                                &user);
+  GetDBTypeOfOpenConnection(*conn, rec->DatabaseType, rec->MsProvForOra, rec->DBSchema, &user);
   rec->DBUser = user;
   rec->SessionState = TSessionState::Open;
   // The version decides the Oracle settings and procedure searches below.
@@ -377,8 +376,8 @@ int init_db(const TInitDbArgs& A) {
         // Re-entry with a connection the record keeps.
         if (rec->pDBLORVIKConnection->Connected()) {
           std::string user;
-          GetDBTypeFromConnectionString(rec->pDBLORVIKConnection->ConnectionString(), rec->DatabaseType,
-                                        rec->MsProvForOra, rec->DBSchema, &user);
+          GetDBTypeOfOpenConnection(*rec->pDBLORVIKConnection, rec->DatabaseType, rec->MsProvForOra,
+                                    rec->DBSchema, &user);
           rec->DBUser = user;
           rec->SessionState = TSessionState::Open;
         } else {

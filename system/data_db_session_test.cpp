@@ -444,6 +444,40 @@ TEST(DataDbSessionOnServers, OracleSettingsFollowTheServerVersion) {
 }
 
 
+// The session is set up for the system the server reports, so a server reached through another
+// DriverID (ODBC) gets its own settings. Controls: each system on its own DriverID.
+TEST(DataDbSessionOnServers, SettingsFollowTheSystemTheServerReports) {
+  const std::vector<std::string> mssql = {"SET DATEFORMAT ymd", "SET DATEFIRST 7",
+                                          "SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')", "SET DATEFORMAT ymd"};
+  struct Row {
+    const char* driver;
+    const char* fixture;
+    TDBSystem want;
+  } rows[] = {
+      {"MSSQL", "version 15.0.4153.1\n", TDBSystem::kMSSQL},  // control
+      {"Ora", "version 19.0.0.0.0\n", TDBSystem::kOracle},    // control
+      {"Ora", "version 15.0.4153.1\nsystem MSSQL\n", TDBSystem::kMSSQL},
+      {"MSSQL", "version 19.0.0.0.0\nsystem Ora\n", TDBSystem::kOracle},
+      {"ODBC", "version 15.0.4153.1\nsystem Microsoft SQL Server\n", TDBSystem::kMSSQL},
+      {"ODBC", "version 19.0.0.0.0\nsystem Oracle\n", TDBSystem::kOracle},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " / " + r.fixture);
+    const bool oracle = r.want == TDBSystem::kOracle;
+    ServerStart s(r.driver, std::string(r.fixture) + (oracle ? "user QS\n" : "catalog QDAS\nschema dbo\n") + kServerTables);
+    s.server.Answer("SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')", {"C"}, {{dac::Value("Latin1_General_CS_AS")}});
+    s.server.Answer("SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_CHARACTERSET'", {"VALUE"},
+                    {{dac::Value("AL32UTF8")}});
+    EXPECT_EQ(init_db(s.args), 0);
+    EXPECT_EQ(s.rec ? s.rec->DatabaseType : TDBSystem::kUnknown, r.want);
+    if (oracle) {
+      EXPECT_TRUE(s.rec && s.rec->RefreshTimer);
+    } else {
+      EXPECT_EQ(s.Statements(), mssql);
+    }
+  }
+}
+
 // The locks of logged-out users are deleted by LIKE :LCUSER ESCAPE '!' with the name's wildcards
 // escaped: on both servers a user named a%b, a_b or a[x]b loses its own locks only, also where a
 // server is reached through the other's DriverID ("[" opens a set on SQL Server only, and Oracle

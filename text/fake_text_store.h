@@ -31,6 +31,8 @@ class FakeStore : public TextStore {
   void Close() override { open_ = false; }
   bool Connected() const override { return open_; }
   std::string DriverID() const override { return "MSAcc"; }
+  // No server behind it reports a system: the connection text's stands.
+  dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kUnknown; }
   std::string ConnectionString() const override { return "DriverID=MSAcc;Database=fake"; }
   std::vector<TextLanguageRow> ReadLanguages() override {
     Check();

@@ -143,7 +143,7 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
     store_ = StoreFactory ? StoreFactory(conn) : MakeDacTextStore(conn);
     store_->SetConnectionEvents(ConnTXTModul);
     store_->Open();
-    GetDBTypeFromConnectionString(conn, Text_DB_Type, MsProvForOra, Text_DB_Schema, nullptr);
+    GetDBTypeOfOpenConnection(conn, store_->System(), Text_DB_Type, MsProvForOra, Text_DB_Schema, nullptr);
 
     avail_rows_ = store_->ReadLanguages();
     avail_filter_ = 0;

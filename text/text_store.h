@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dac/conn_def.h"
 #include "text/text_cache.h"
 
 namespace lorvik {
@@ -37,6 +38,8 @@ class TextStore {
   virtual bool Connected() const = 0;
   // The driver identifier of the connection ("MSAcc", "MSSQL", "Ora").
   virtual std::string DriverID() const = 0;
+  // The system of the open connection, as its server reports it.
+  virtual dac::DatabaseSystem System() const = 0;
   // The connection string the store was made from.
   virtual std::string ConnectionString() const = 0;
 

@@ -54,6 +54,9 @@ class DacTextStore final : public TextStore {
   }
   bool Connected() const override { return conn_ && conn_->Connected(); }
   std::string DriverID() const override { return conn_ ? conn_->DriverID() : std::string(); }
+  dac::DatabaseSystem System() const override {
+    return conn_ ? conn_->System() : dac::DatabaseSystem::kUnknown;
+  }
   std::string ConnectionString() const override { return conn_str_; }
 
   std::vector<TextLanguageRow> ReadLanguages() override {

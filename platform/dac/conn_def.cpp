@@ -137,6 +137,14 @@ DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
   return DatabaseSystem::kUnknown;
 }
 
+DatabaseSystem DatabaseSystemOfProduct(std::string_view product) {
+  // system: the server's own answer names its product, read before any dialect is known
+  if (os::ContainsNoCase(product, "SQL Server")) return DatabaseSystem::kMSSQL;
+  // system: as above, the server's answer
+  if (os::ContainsNoCase(product, "Oracle")) return DatabaseSystem::kOracle;
+  return DatabaseSystem::kUnknown;
+}
+
 std::string ConnectionValueText(std::string_view value, ConnQuoting quoting) {
   if (quoting == ConnQuoting::kOdbc)
     return ConnectionValueReadsPlain(value) && value.find_first_of("={}") == std::string_view::npos ? std::string(value)

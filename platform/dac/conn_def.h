@@ -18,6 +18,9 @@ enum class DatabaseSystem { kUnknown = 0, kAccess = 1, kMSSQL = 2, kOracle = 3, 
 
 // The system of a DriverID ("MSAcc", "MSSQL", "Ora", "PG"; any case); kUnknown otherwise.
 DatabaseSystem DatabaseSystemOf(std::string_view driver_id);
+// The system of a product name as a server reports it through ODBC ("Microsoft SQL Server",
+// "Oracle"); kUnknown otherwise.
+DatabaseSystem DatabaseSystemOfProduct(std::string_view product);
 
 // One entry of a connection string as the reader finds it.
 struct ConnectionItem {

@@ -168,10 +168,11 @@ OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, Databa
   state_->dbms_name = GetInfoText(state_->dbc, SQL_DBMS_NAME);
   state_->driver_name = GetInfoText(state_->dbc, SQL_DRIVER_NAME);
   state_->search_escape = GetInfoText(state_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
-  // system: the server's own answer names its product, read before any dialect is known
-  if (os::ContainsNoCase(state_->dbms_name, "SQL Server"))
+  const DatabaseSystem product = DatabaseSystemOfProduct(state_->dbms_name);
+  // system: the driver's own handling of each server, below the dialect records
+  if (product == DatabaseSystem::kMSSQL)
     state_->family = ServerFamily::kSqlServer;
-  else if (os::ContainsNoCase(state_->dbms_name, "Oracle"))  // system: as above, the server's answer
+  else if (product == DatabaseSystem::kOracle)  // system: as above, the server's answer
     state_->family = ServerFamily::kOracle;
 }
 

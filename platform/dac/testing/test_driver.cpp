@@ -330,11 +330,15 @@ TestServer::TestServer(std::string driver_id, std::string_view fixture)
   state_->oracle = os::EqualsNoCase(state_->driver_id, "Ora");
   state_->version_text = state_->oracle ? "19.0.0.0.0" : "15.0.2000.5";
   state_->version = odbc::VersionNumber(state_->version_text);
-  state_->edition = state_->oracle ? "" : "Developer Edition (64-bit)";
-  state_->schema = state_->oracle ? "QS" : "dbo";
-  state_->user = state_->oracle ? "QS" : "dbo";
-  state_->catalog = state_->oracle ? "" : "QS";
+  SetSystemDefaults(*state_);
   Load(fixture);
+}
+
+void SetSystemDefaults(TestServerState& state) {
+  state.edition = state.oracle ? "" : "Developer Edition (64-bit)";
+  state.schema = state.oracle ? "QS" : "dbo";
+  state.user = state.oracle ? "QS" : "dbo";
+  state.catalog = state.oracle ? "" : "QS";
 }
 
 TestServer::~TestServer() { Uninstall(); }

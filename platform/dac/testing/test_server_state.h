@@ -721,4 +721,7 @@ struct TestServerState {
   OracleColumnRow OracleDictionary(const Column& col) const;
 };
 
+// The edition, owner and catalog a fresh server of the state's system (`oracle`) has.
+void SetSystemDefaults(TestServerState& state);
+
 }  // namespace lorvik::dac
