@@ -1248,6 +1248,17 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoS
       // T's own object that is no key of it: its column's default.
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P DEFAULT 0 FOR A_COL", "table T"},
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT DF_T_A DEFAULT 0 FOR A_COL", ""},  // control
+      // T's CHECK is no key of it: it holds the name as its default does (2714, ORA-02264).
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P CHECK (A_COL > 0)", "table T"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE Q ADD CONSTRAINT FK_T_P CHECK (B_COL > 0)", "table Q"},
+      {"MSSQL", "UNIQUE", "U_T_A", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT U_T_A CHECK (A_COL > 0)", "table T"},
+      {"MSSQL", "UNIQUE", "U_T_A", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
+      {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT FK_T_P CHECK (A_COL > 0)", "table T"},
+      {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
+      {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE Q ADD CONSTRAINT FK_T_P CHECK (B_COL > 0)", "table Q"},
+      {"Ora", "UNIQUE", "U_T_A", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT U_T_A CHECK (A_COL > 0)", "table T"},
+      {"Ora", "UNIQUE", "U_T_A", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
       {"Ora", "UNIQUE", "Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},
       {"Ora", "UNIQUE", "U_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},  // control
       {"Ora", "UNIQUE", "S_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE SEQUENCE S_Q", ""},
