@@ -685,6 +685,53 @@ TEST(TestServerRows, SysobjectsListsEveryObjectWhoseNameItRefusesAgain) {
   }
 }
 
+// Oracle enforces a key with an index of its columns made before it (unique or not) and makes
+// none of its own; dropping the key keeps such an index unless DROP INDEX follows (from 10g on),
+// and drops the one the key made. Controls: the key made alone.
+TEST(TestServerRows, KeepsTheIndexMadeBeforeAKeyWhenTheKeyIsDropped) {
+  struct Row {
+    const char* version;
+    const char* before;  // made before the key; empty: nothing
+    const char* key;
+    const char* drop;
+    std::vector<std::string> with_key, after_drop;  // W's indexes
+  };
+  const Row rows[] = {
+      {"11.2.0.4.0", "CREATE UNIQUE INDEX UQ_W_E ON W (E)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E", {"UQ_W_E"}, {"UQ_W_E"}},
+      {"11.2.0.4.0", "", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)", "ALTER TABLE W DROP CONSTRAINT UQ_W_E",
+       {"UQ_W_E"}, {}},  // control
+      {"11.2.0.4.0", "CREATE UNIQUE INDEX PK_W ON W (E)", "ALTER TABLE W ADD CONSTRAINT PK_W PRIMARY KEY (E)",
+       "ALTER TABLE W DROP CONSTRAINT PK_W", {"PK_W"}, {"PK_W"}},
+      {"11.2.0.4.0", "", "ALTER TABLE W ADD CONSTRAINT PK_W PRIMARY KEY (E)", "ALTER TABLE W DROP CONSTRAINT PK_W",
+       {"PK_W"}, {}},  // control
+      {"11.2.0.4.0", "CREATE INDEX IX_W_E ON W (E)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E", {"IX_W_E"}, {"IX_W_E"}},
+      {"19.0.0.0.0", "CREATE UNIQUE INDEX UQ_W_E ON W (E)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E", {"UQ_W_E"}, {"UQ_W_E"}},
+      {"19.0.0.0.0", "CREATE UNIQUE INDEX UQ_W_E ON W (E)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E DROP INDEX", {"UQ_W_E"}, {}},
+      {"19.0.0.0.0", "", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)", "ALTER TABLE W DROP CONSTRAINT UQ_W_E",
+       {"UQ_W_E"}, {}},  // control
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ": " + r.before + " / " + r.key + " / " + r.drop);
+    TestServer server("Ora", std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    Exec(*conn, "CREATE TABLE W (E NUMBER(10) NOT NULL, F NUMBER(10))");
+    if (*r.before != '\0') Exec(*conn, r.before);
+    const std::string made = Outcome(*conn, r.key);
+    EXPECT_EQ(made, "accepted");
+    if (made != "accepted") continue;
+    const std::string indexes = "SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = 'W' ORDER BY INDEX_NAME";
+    EXPECT_EQ(Lines(Exec(*conn, indexes)), r.with_key);
+    EXPECT_EQ(Outcome(*conn, r.drop), "accepted");
+    EXPECT_EQ(Lines(Exec(*conn, indexes)), r.after_drop);
+    // A key made again over the kept index uses it.
+    EXPECT_EQ(Outcome(*conn, r.key), "accepted");
+  }
+}
+
 // Values that do not convert, defaults that do not fit, names a schema or a table holds once:
 // what the servers refuse when a script meets the rows and objects of a drifted database.
 TEST(TestServerRows, RefusesValuesAndNamesTheServersRefuseAfterDrift) {
