@@ -1223,6 +1223,48 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
     }
 }
 
+// A key Oracle enforces with an index made before it keeps that index when it is dropped by
+// name (DROP INDEX follows a name only from 18c on), so the key made again over other columns
+// finds its name taken (ORA-00955) unless the script drops the index too. The controls: the key
+// that made its own index.
+TEST(ScriptColumnTypes, AKeyOverAnIndexMadeBeforeItIsMadeAgainOverOtherColumns) {
+  struct Row {
+    const char* before;  // made before T's key; empty: nothing
+    const char* key;     // T's key on the server
+    const char* def;     // the definition's key over A_COL and B_COL
+  };
+  const Row rows[] = {
+      {"CREATE UNIQUE INDEX U_T_A ON T (A_COL)\n", "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
+       "<U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"},
+      {"", "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)", "<U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"},  // control
+      {"CREATE UNIQUE INDEX PK_T ON T (K)\n", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)",
+       "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>"},
+      {"", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)", "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (std::string(s.driver) != "Ora") continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.before + r.key);
+      const bool pk = std::string(r.def).find("primary") != std::string::npos;
+      const std::string def = Tables(TableOf("T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL", true),
+                                             pk ? std::string(r.def) : "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
+      Outcome run;
+      try {  // the database itself is what a server may refuse
+        run = WriteAndRun(
+            s, def,
+            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL") +
+                (pk ? ")\n" : ", CONSTRAINT PK_T PRIMARY KEY (K))\n") + r.before + r.key,
+            {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 // The definition's constraint name held by an object of the schema that is no table's key,
 // unique or foreign key: on SQL Server a DEFAULT or a table is an object of the schema as a
 // constraint is (2714); on Oracle a unique key's index takes its name among indexes only
