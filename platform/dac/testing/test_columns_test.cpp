@@ -3769,6 +3769,19 @@ TEST(TestServerRows, SqlServerDropsSequencesFrom2012Only) {
   });
 }
 
+// Synonyms came with 2005 (version 9): 2000 knows no such kind of object. The error number is
+// not confirmed; it is the one CREATE SEQUENCE gets before 2012. Controls: 2005 and 2019, and a
+// view of the name on 2000.
+TEST(TestServerRows, SqlServerMakesSynonymsFrom2005Only) {
+  RunRefusals({
+      {"MSSQL", "8.00.2039", "CREATE SYNONYM SY_P FOR P",
+       "343 Unknown object type 'SYNONYM' used in a CREATE, DROP, or ALTER statement."},
+      {"MSSQL", "9.00.5000.00", "CREATE SYNONYM SY_P FOR P", "accepted"},
+      {"MSSQL", "15.0.4153.1", "CREATE SYNONYM SY_P FOR P", "accepted"},
+      {"MSSQL", "8.00.2039", "CREATE VIEW SY_P AS SELECT ID FROM P", "accepted"},
+  });
+}
+
 // NEWID() runs for each row it fills: the rows hold two different GUIDs, with or without NOT NULL.
 TEST(TestServerRows, SqlServerNewidGivesEachAddedRowItsOwnGuid) {
   for (const char* add : {"ALTER TABLE P ADD Z UNIQUEIDENTIFIER NOT NULL CONSTRAINT DF_P_Z DEFAULT NEWID()",
