@@ -237,17 +237,19 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       r.columns = {"INDEX_NAME", "TABLE_NAME", "UNIQUENESS", "INDEX_TYPE"};
       for (const Table& t : tables) {
         if (skip(t)) continue;
-        if (!t.pk_name.empty()) row({t.pk_name, t.name, "UNIQUE", "NORMAL"});
+        if (!t.pk_name.empty() && t.pk_using_index.empty()) row({t.pk_name, t.name, "UNIQUE", "NORMAL"});
         for (const Index& i : t.indexes)
-          row({i.name, t.name, i.unique ? "UNIQUE" : "NONUNIQUE", "NORMAL"});
+          if (i.using_index.empty()) row({i.name, t.name, i.unique ? "UNIQUE" : "NONUNIQUE", "NORMAL"});
       }
     } else if (view == "USER_IND_COLUMNS" || view == "ALL_IND_COLUMNS") {
       r.columns = {"INDEX_NAME", "TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION", "DESCEND"};
       for (const Table& t : tables) {
         if (skip(t)) continue;
         int64_t pos = 0;
-        for (const auto& col : t.pk_columns) row({t.pk_name, t.name, col, ++pos, "ASC"});
+        if (t.pk_using_index.empty())
+          for (const auto& col : t.pk_columns) row({t.pk_name, t.name, col, ++pos, "ASC"});
         for (const Index& i : t.indexes) {
+          if (!i.using_index.empty()) continue;
           pos = 0;
           for (const auto& [col, desc] : i.columns)
             row({i.name, t.name, col, ++pos, desc ? "DESC" : "ASC"});
