@@ -1224,30 +1224,45 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintThatGivesWayIsMadeAgain) {
 }
 
 // A key Oracle enforces with an index made before it keeps that index when it is dropped by
-// name (DROP INDEX follows a name only from 18c on), so the key made again over other columns
-// finds its name taken (ORA-00955) unless the script drops the index too. The controls: the key
-// that made its own index.
+// name (DROP INDEX follows a name only from 18c on), so the key made again finds its name taken
+// (ORA-00955), or the key dropped for good leaves an index the definition lacks, unless the
+// script drops the index too. The controls: the key that made its own index.
 TEST(ScriptColumnTypes, AKeyOverAnIndexMadeBeforeItIsMadeAgainOverOtherColumns) {
   struct Row {
     const char* before;  // made before T's key; empty: nothing
     const char* key;     // T's key on the server
-    const char* def;     // the definition's key over A_COL and B_COL
+    const char* def;     // the definition's key; empty: none beside PK_T over K
+    bool text = false;   // A_COL becomes VARCHAR(20) in the definition
   };
+  const char* unique_a = "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)";
+  const char* pk_k_a = "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K, A_COL)";
   const Row rows[] = {
-      {"CREATE UNIQUE INDEX U_T_A ON T (A_COL)\n", "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
-       "<U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"},
-      {"", "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)", "<U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"},  // control
+      // made again over other columns
+      {"CREATE UNIQUE INDEX U_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"},
+      {"", unique_a, "<U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"},  // control
       {"CREATE UNIQUE INDEX PK_T ON T (K)\n", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)",
        "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>"},
       {"", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)", "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>"},  // control
+      // dropped for good
+      {"CREATE UNIQUE INDEX U_T_A ON T (A_COL)\n", unique_a, ""},
+      {"CREATE INDEX IX_T_A ON T (A_COL, B_COL)\n", unique_a, "<IX_T_A fields=\"A_COL;B_COL\"/>"},
+      {"", unique_a, ""},  // control
+      // made again over the same columns, one of which changes type
+      {"CREATE UNIQUE INDEX U_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/>", true},
+      {"", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/>", true},  // control
+      {"CREATE UNIQUE INDEX PK_T ON T (K, A_COL)\n", pk_k_a, "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>", true},
+      {"", pk_k_a, "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>", true},  // control
   };
   for (const Server& s : kServers)
     for (const Row& r : rows) {
       if (std::string(s.driver) != "Ora") continue;
-      SCOPED_TRACE(ServerName(s) + " " + r.before + r.key);
-      const bool pk = std::string(r.def).find("primary") != std::string::npos;
-      const std::string def = Tables(TableOf("T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL", true),
-                                             pk ? std::string(r.def) : "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
+      SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
+      const bool pk = std::string(r.key).find("PRIMARY") != std::string::npos;
+      const std::string a_col =
+          r.text ? "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>" : IntField("A_COL", true);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + a_col + IntField("B_COL", true),
+                         pk ? std::string(r.def) : "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
       Outcome run;
       try {  // the database itself is what a server may refuse
         run = WriteAndRun(

@@ -694,7 +694,7 @@ TEST(TestServerRows, KeepsTheIndexMadeBeforeAKeyWhenTheKeyIsDropped) {
     const char* before;  // made before the key; empty: nothing
     const char* key;
     const char* drop;
-    std::vector<std::string> with_key, after_drop;  // W's indexes
+    std::vector<std::string> with_key, after_drop;  // W's indexes, the key's first
   };
   const Row rows[] = {
       {"11.2.0.4.0", "CREATE UNIQUE INDEX UQ_W_E ON W (E)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
@@ -713,6 +713,16 @@ TEST(TestServerRows, KeepsTheIndexMadeBeforeAKeyWhenTheKeyIsDropped) {
        "ALTER TABLE W DROP CONSTRAINT UQ_W_E DROP INDEX", {"UQ_W_E"}, {}},
       {"19.0.0.0.0", "", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)", "ALTER TABLE W DROP CONSTRAINT UQ_W_E",
        {"UQ_W_E"}, {}},  // control
+      // Every version takes DROP INDEX after the key named by its kind.
+      {"11.2.0.4.0", "CREATE UNIQUE INDEX PK_W ON W (E)", "ALTER TABLE W ADD CONSTRAINT PK_W PRIMARY KEY (E)",
+       "ALTER TABLE W DROP PRIMARY KEY DROP INDEX", {"PK_W"}, {}},
+      {"11.2.0.4.0", "CREATE INDEX IX_W_E ON W (E, F)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP UNIQUE (E) DROP INDEX", {"IX_W_E"}, {}},
+      {"11.2.0.4.0", "CREATE INDEX IX_W_E ON W (E, F)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP UNIQUE (E)", {"IX_W_E"}, {"IX_W_E"}},  // control
+      // A unique index over more columns enforces no key of fewer: the key makes its own.
+      {"11.2.0.4.0", "CREATE UNIQUE INDEX UX_W_EF ON W (E, F)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E", {"UQ_W_E", "UX_W_EF"}, {"UX_W_EF"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.version) + ": " + r.before + " / " + r.key + " / " + r.drop);
@@ -725,6 +735,8 @@ TEST(TestServerRows, KeepsTheIndexMadeBeforeAKeyWhenTheKeyIsDropped) {
     if (made != "accepted") continue;
     const std::string indexes = "SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = 'W' ORDER BY INDEX_NAME";
     EXPECT_EQ(Lines(Exec(*conn, indexes)), r.with_key);
+    // The index the key uses goes only with the key.
+    EXPECT_EQ(Outcome(*conn, "DROP INDEX " + r.with_key.front()), "2429 ORA-02429: cannot drop index used for enforcement of unique/primary key");
     EXPECT_EQ(Outcome(*conn, r.drop), "accepted");
     EXPECT_EQ(Lines(Exec(*conn, indexes)), r.after_drop);
     // A key made again over the kept index uses it.

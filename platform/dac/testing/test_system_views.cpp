@@ -635,12 +635,18 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
     }
     case mkIndexes: {
       std::vector<std::vector<Value>> found;
-      if (!only->pk_name.empty() && wild(only->pk_name))
+      // Oracle lists indexes, a key's by its constraint's name: a key over an index made before
+      // it is that index, its constraint found only where the names match.
+      const bool pk_own = only->pk_using_index.empty();
+      if (!only->pk_name.empty() && wild(only->pk_name) && (pk_own || SameName(only->pk_using_index, only->pk_name)))
         found.push_back({Value::Null(), cat, sch, only->name, only->pk_name, only->pk_name,
                          int64_t{ikPrimaryKey}});
       for (const Index& i : only->indexes) {
-        if (!wild(i.name)) continue;
-        const bool constraint = i.constraint;
+        if (!wild(i.name) || !i.using_index.empty()) continue;
+        if (!pk_own && SameName(i.name, only->pk_name)) continue;
+        const bool constraint = i.constraint || std::any_of(only->indexes.begin(), only->indexes.end(), [&](const Index& k) {
+                                  return SameName(k.using_index, i.name) && SameName(k.name, i.name);
+                                });
         found.push_back({Value::Null(), cat, sch, only->name, i.name,
                          constraint ? Value(i.name) : Value::Null(),
                          int64_t{i.unique ? ikUnique : ikNonUnique}});
@@ -670,9 +676,15 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
       };
       std::vector<std::pair<std::string, bool>> pk;
       for (const auto& col : only->pk_columns) pk.emplace_back(col, false);
-      if (!only->pk_name.empty()) emit(only->pk_name, pk);
+      // A key over an index made before it: that index's name and columns.
+      const std::string& pk_index = only->pk_using_index;
+      for (const Index& i : only->indexes)
+        if (!pk_index.empty() && SameName(i.name, pk_index) && i.using_index.empty()) pk = i.columns;
+      if (!only->pk_name.empty() && (pk_index.empty() || req.kind == mkPrimaryKeyFields))
+        emit(pk_index.empty() ? only->pk_name : pk_index, pk);
       if (req.kind == mkIndexFields)
-        for (const Index& i : only->indexes) emit(i.name, i.columns);
+        for (const Index& i : only->indexes)
+          if (i.using_index.empty()) emit(i.name, i.columns);
       break;
     }
     case mkPrimaryKey:
