@@ -634,8 +634,8 @@ std::string TDB_Copy::OracleKeyByKind(const std::string& D, const std::string& T
              " AND TABLE_NAME = " + dac::SqlStringLiteral(table) + " ORDER BY POSITION");
     c.Open();
     std::vector<std::string> columns;
-    for (; !c.Eof(); c.Next()) columns.push_back(TextOf(c, "COLUMN_NAME"));
-    return columns.empty() ? std::string() : "UNIQUE (" + ScriptNames(columns, ", ") + ")";
+    for (; !c.Eof(); c.Next()) columns.push_back(ScriptHeldName(TextOf(c, "COLUMN_NAME")));  // as held, before a rename
+    return columns.empty() ? std::string() : "UNIQUE (" + Join(columns, ", ") + ")";
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
     return CodeForException(std::string());

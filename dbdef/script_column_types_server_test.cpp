@@ -1305,6 +1305,9 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoS
       // T's own object that is no key of it: its column's default.
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P DEFAULT 0 FOR A_COL", "table T"},
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT DF_T_A DEFAULT 0 FOR A_COL", ""},  // control
+      // T's trigger is no key of it either (on DELETE: the script's rows go in untouched by it).
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER FK_T_P ON T AFTER DELETE AS SET NOCOUNT ON", "table T"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER TR_T ON T AFTER DELETE AS SET NOCOUNT ON", ""},  // control
       // T's CHECK is no key of it: it holds the name as its default does (2714, ORA-02264).
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P CHECK (A_COL > 0)", "table T"},
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
