@@ -198,6 +198,9 @@ class TDB_Copy {
   // True when the destination holds a table constraint of that name (SQL Server, Oracle).
   // Key: a primary key or unique constraint only.
   [[nodiscard]] bool IsTableConstraint(const std::string& IndexName, const std::string& TableName, bool Key = false);
+  // Oracle: the destination's key named D as DROP names it by kind ("PRIMARY KEY", "UNIQUE
+  // (columns)"); empty for any other constraint.
+  [[nodiscard]] std::string OracleKeyByKind(const std::string& D, const std::string& T);
   // Duplicate rows that a new unique key would refuse: after a question (unattended: no), the
   // clean-up statements go into Script. Users without a GUID are given one first (never deleted
   // as duplicates). Never changes the destination. True when duplicates stay (answered No, or no

@@ -608,11 +608,38 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
   if (ddl == TIndexDdl::kTransactSql)
     return IsTableConstraint(D, T) ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name : "DROP INDEX " + t + "." + name;
   if (!IsTableConstraint(D, T)) return "DROP INDEX " + name;
-  // DROP INDEX follows CONSTRAINT name from 18c on (before, ORA-00933); the index a key made
-  // goes with it either way, and a foreign key has none.
+  // A key enforced by an index made before it keeps that index when dropped alone, and the key
+  // made again meets it (ORA-00955). DROP INDEX follows CONSTRAINT name from 18c on (before,
+  // ORA-00933); every version takes it after PRIMARY KEY or UNIQUE (columns). A foreign key has
+  // no index.
   constexpr uint64_t kOracle18 = 1800000000;  // the layer's version number
-  const bool drop_index = DestConnection->ServerVersion() >= kOracle18 && IsTableConstraint(D, T, true);
-  return "ALTER TABLE " + t + " DROP CONSTRAINT " + name + (drop_index ? " DROP INDEX" : "");
+  if (DestConnection->ServerVersion() >= kOracle18)
+    return "ALTER TABLE " + t + " DROP CONSTRAINT " + name + (IsTableConstraint(D, T, true) ? " DROP INDEX" : "");
+  const std::string key = OracleKeyByKind(D, T);
+  return "ALTER TABLE " + t + " DROP " + (key.empty() ? "CONSTRAINT " + name : key + " DROP INDEX");
+}
+
+std::string TDB_Copy::OracleKeyByKind(const std::string& D, const std::string& T) {
+  try {
+    const std::string table = DestHeldName(T);
+    dac::Query q(DestConnection);
+    q.SetSQL(DialectOf(Dest_DB_Type).table_constraint_sql(D, table));
+    q.Open();
+    if (q.Eof()) return {};
+    const std::string type = os::AsciiUpper(TextOf(q, "CONSTRAINT_TYPE"));
+    if (type == "P") return "PRIMARY KEY";
+    if (type != "U") return {};
+    dac::Query c(DestConnection);
+    c.SetSQL("SELECT COLUMN_NAME, POSITION FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(D) +
+             " AND TABLE_NAME = " + dac::SqlStringLiteral(table) + " ORDER BY POSITION");
+    c.Open();
+    std::vector<std::string> columns;
+    for (; !c.Eof(); c.Next()) columns.push_back(ScriptHeldName(TextOf(c, "COLUMN_NAME")));  // as held, before a rename
+    return columns.empty() ? std::string() : "UNIQUE (" + Join(columns, ", ") + ")";
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    return CodeForException(std::string());
+  }
 }
 
 void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& C, const std::string& Type,

@@ -1279,6 +1279,63 @@ std::string NamedObjectOnT(const std::string& object, const std::string& name, c
                  : std::string()));
 }
 
+// A key Oracle enforces with an index made before it keeps that index when it is dropped by
+// name (DROP INDEX follows a name only from 18c on), so the key made again finds its name taken
+// (ORA-00955), or the key dropped for good leaves an index the definition lacks, unless the
+// script drops the index too. The controls: the key that made its own index.
+TEST(ScriptColumnTypes, AKeyOverAnIndexMadeBeforeItIsMadeAgainOverOtherColumns) {
+  struct Row {
+    const char* before;  // made before T's key; empty: nothing
+    const char* key;     // T's key on the server
+    const char* def;     // the definition's key; empty: none beside PK_T over K
+    bool text = false;   // A_COL becomes VARCHAR(20) in the definition
+  };
+  const char* unique_a = "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)";
+  const char* pk_k_a = "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K, A_COL)";
+  const Row rows[] = {
+      // made again over other columns
+      {"CREATE UNIQUE INDEX U_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"},
+      {"", unique_a, "<U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/>"},  // control
+      {"CREATE UNIQUE INDEX PK_T ON T (K)\n", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)",
+       "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>"},
+      {"", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)", "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>"},  // control
+      // dropped for good
+      {"CREATE UNIQUE INDEX U_T_A ON T (A_COL)\n", unique_a, ""},
+      {"CREATE INDEX IX_T_A ON T (A_COL, B_COL)\n", unique_a, "<IX_T_A fields=\"A_COL;B_COL\"/>"},
+      {"", unique_a, ""},  // control
+      // made again over the same columns, one of which changes type
+      {"CREATE UNIQUE INDEX U_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/>", true},
+      {"", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/>", true},  // control
+      {"CREATE UNIQUE INDEX PK_T ON T (K, A_COL)\n", pk_k_a, "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>", true},
+      {"", pk_k_a, "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>", true},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (std::string(s.driver) != "Ora") continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
+      const bool pk = std::string(r.key).find("PRIMARY") != std::string::npos;
+      const std::string a_col =
+          r.text ? "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>" : IntField("A_COL", true);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + a_col + IntField("B_COL", true),
+                         pk ? std::string(r.def) : "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
+      Outcome run;
+      try {  // the database itself is what a server may refuse
+        run = WriteAndRun(
+            s, def,
+            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL") +
+                (pk ? ")\n" : ", CONSTRAINT PK_T PRIMARY KEY (K))\n") + r.before + r.key,
+            {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 // The definition's constraint name held by an object of the schema that is no table's key,
 // unique or foreign key: on SQL Server a DEFAULT or a table is an object of the schema as a
 // constraint is (2714); on Oracle a unique key's index takes its name among indexes only
@@ -1304,14 +1361,21 @@ TEST(ScriptColumnTypes, TheDefinitionsNameHeldByAnotherObjectOfTheSchemaStopsNoS
       // T's own objects that are no key of it: its column's default.
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P DEFAULT 0 FOR A_COL", "table T"},
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT DF_T_A DEFAULT 0 FOR A_COL", ""},  // control
-      // Its CHECK and its trigger: both objects of the schema on SQL Server; on Oracle a CHECK is a
-      // constraint (ORA-02264), a trigger has a name space of its own.
-      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P CHECK (A_COL > 0)", "table T"},
-      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
+      // T's trigger is no key of it either (on DELETE: the script's rows go in untouched by it).
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER FK_T_P ON T AFTER DELETE AS SET NOCOUNT ON", "table T"},
       {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nCREATE TRIGGER TR_T ON T AFTER DELETE AS SET NOCOUNT ON", ""},  // control
+      // T's CHECK is no key of it: it holds the name as its default does (2714, ORA-02264).
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT FK_T_P CHECK (A_COL > 0)", "table T"},
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
+      {"MSSQL", "FK", "FK_T_P", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE Q ADD CONSTRAINT FK_T_P CHECK (B_COL > 0)", "table Q"},
+      {"MSSQL", "UNIQUE", "U_T_A", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT U_T_A CHECK (A_COL > 0)", "table T"},
+      {"MSSQL", "UNIQUE", "U_T_A", "CREATE TABLE Q (K INT NOT NULL, B_COL INT)\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
       {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT FK_T_P CHECK (A_COL > 0)", "table T"},
       {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
+      {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE Q ADD CONSTRAINT FK_T_P CHECK (B_COL > 0)", "table Q"},
+      {"Ora", "UNIQUE", "U_T_A", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT U_T_A CHECK (A_COL > 0)", "table T"},
+      {"Ora", "UNIQUE", "U_T_A", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nALTER TABLE T ADD CONSTRAINT CK_T_A CHECK (A_COL > 0)", ""},  // control
+      // On Oracle a trigger has a name space of its own.
       {"Ora", "FK", "FK_T_P", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))\nCREATE TRIGGER FK_T_P BEFORE DELETE ON T FOR EACH ROW BEGIN NULL; END;", ""},
       {"Ora", "UNIQUE", "Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},
       {"Ora", "UNIQUE", "U_Q", "CREATE TABLE Q (K NUMBER(10) NOT NULL, B_COL NUMBER(10))", ""},  // control

@@ -685,6 +685,65 @@ TEST(TestServerRows, SysobjectsListsEveryObjectWhoseNameItRefusesAgain) {
   }
 }
 
+// Oracle enforces a key with an index of its columns made before it (unique or not) and makes
+// none of its own; dropping the key keeps such an index unless DROP INDEX follows (from 10g on),
+// and drops the one the key made. Controls: the key made alone.
+TEST(TestServerRows, KeepsTheIndexMadeBeforeAKeyWhenTheKeyIsDropped) {
+  struct Row {
+    const char* version;
+    const char* before;  // made before the key; empty: nothing
+    const char* key;
+    const char* drop;
+    std::vector<std::string> with_key, after_drop;  // W's indexes, the key's first
+  };
+  const Row rows[] = {
+      {"11.2.0.4.0", "CREATE UNIQUE INDEX UQ_W_E ON W (E)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E", {"UQ_W_E"}, {"UQ_W_E"}},
+      {"11.2.0.4.0", "", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)", "ALTER TABLE W DROP CONSTRAINT UQ_W_E",
+       {"UQ_W_E"}, {}},  // control
+      {"11.2.0.4.0", "CREATE UNIQUE INDEX PK_W ON W (E)", "ALTER TABLE W ADD CONSTRAINT PK_W PRIMARY KEY (E)",
+       "ALTER TABLE W DROP CONSTRAINT PK_W", {"PK_W"}, {"PK_W"}},
+      {"11.2.0.4.0", "", "ALTER TABLE W ADD CONSTRAINT PK_W PRIMARY KEY (E)", "ALTER TABLE W DROP CONSTRAINT PK_W",
+       {"PK_W"}, {}},  // control
+      {"11.2.0.4.0", "CREATE INDEX IX_W_E ON W (E)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E", {"IX_W_E"}, {"IX_W_E"}},
+      {"19.0.0.0.0", "CREATE UNIQUE INDEX UQ_W_E ON W (E)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E", {"UQ_W_E"}, {"UQ_W_E"}},
+      {"19.0.0.0.0", "CREATE UNIQUE INDEX UQ_W_E ON W (E)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E DROP INDEX", {"UQ_W_E"}, {}},
+      {"19.0.0.0.0", "", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)", "ALTER TABLE W DROP CONSTRAINT UQ_W_E",
+       {"UQ_W_E"}, {}},  // control
+      // Every version takes DROP INDEX after the key named by its kind.
+      {"11.2.0.4.0", "CREATE UNIQUE INDEX PK_W ON W (E)", "ALTER TABLE W ADD CONSTRAINT PK_W PRIMARY KEY (E)",
+       "ALTER TABLE W DROP PRIMARY KEY DROP INDEX", {"PK_W"}, {}},
+      {"11.2.0.4.0", "CREATE INDEX IX_W_E ON W (E, F)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP UNIQUE (E) DROP INDEX", {"IX_W_E"}, {}},
+      {"11.2.0.4.0", "CREATE INDEX IX_W_E ON W (E, F)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP UNIQUE (E)", {"IX_W_E"}, {"IX_W_E"}},  // control
+      // A unique index over more columns enforces no key of fewer: the key makes its own.
+      {"11.2.0.4.0", "CREATE UNIQUE INDEX UX_W_EF ON W (E, F)", "ALTER TABLE W ADD CONSTRAINT UQ_W_E UNIQUE (E)",
+       "ALTER TABLE W DROP CONSTRAINT UQ_W_E", {"UQ_W_E", "UX_W_EF"}, {"UX_W_EF"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ": " + r.before + " / " + r.key + " / " + r.drop);
+    TestServer server("Ora", std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    Exec(*conn, "CREATE TABLE W (E NUMBER(10) NOT NULL, F NUMBER(10))");
+    if (*r.before != '\0') Exec(*conn, r.before);
+    const std::string made = Outcome(*conn, r.key);
+    EXPECT_EQ(made, "accepted");
+    if (made != "accepted") continue;
+    const std::string indexes = "SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = 'W' ORDER BY INDEX_NAME";
+    EXPECT_EQ(Lines(Exec(*conn, indexes)), r.with_key);
+    // The index the key uses goes only with the key.
+    EXPECT_EQ(Outcome(*conn, "DROP INDEX " + r.with_key.front()), "2429 ORA-02429: cannot drop index used for enforcement of unique/primary key");
+    EXPECT_EQ(Outcome(*conn, r.drop), "accepted");
+    EXPECT_EQ(Lines(Exec(*conn, indexes)), r.after_drop);
+    // A key made again over the kept index uses it.
+    EXPECT_EQ(Outcome(*conn, r.key), "accepted");
+  }
+}
+
 // Values that do not convert, defaults that do not fit, names a schema or a table holds once:
 // what the servers refuse when a script meets the rows and objects of a drifted database.
 TEST(TestServerRows, RefusesValuesAndNamesTheServersRefuseAfterDrift) {
@@ -3719,6 +3778,19 @@ TEST(TestServerRows, SqlServerDropsSequencesFrom2012Only) {
       {"MSSQL", "11.0.2100.60", "CREATE SEQUENCE S START WITH 1|DROP SEQUENCE S|ALTER TABLE P ADD Z INT", "~;~;"},
       {"MSSQL", "10.50.6000", "DROP SEQUENCE S",
        "343 Unknown object type 'SEQUENCE' used in a CREATE, DROP, or ALTER statement."},
+  });
+}
+
+// Synonyms came with 2005 (version 9): 2000 knows no such kind of object. The error number is
+// not confirmed; it is the one CREATE SEQUENCE gets before 2012. Controls: 2005 and 2019, and a
+// view of the name on 2000.
+TEST(TestServerRows, SqlServerMakesSynonymsFrom2005Only) {
+  RunRefusals({
+      {"MSSQL", "8.00.2039", "CREATE SYNONYM SY_P FOR P",
+       "343 Unknown object type 'SYNONYM' used in a CREATE, DROP, or ALTER statement."},
+      {"MSSQL", "9.00.5000.00", "CREATE SYNONYM SY_P FOR P", "accepted"},
+      {"MSSQL", "15.0.4153.1", "CREATE SYNONYM SY_P FOR P", "accepted"},
+      {"MSSQL", "8.00.2039", "CREATE VIEW SY_P AS SELECT ID FROM P", "accepted"},
   });
 }
 

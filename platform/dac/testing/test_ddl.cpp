@@ -49,12 +49,13 @@ bool test_server::IsOracleReservedWord(std::string_view word, uint64_t version) 
   });
 }
 
-void TestServerState::RefuseSequenceBefore2012() const {
-  // SQL Server has sequences from 2012 (version 11); before, SEQUENCE names no kind of object.
-  constexpr uint64_t kSqlServer2012 = 1100000000;
-  if (!oracle && version < kSqlServer2012)
-    throw DacError(ErrorKind::kOther, "Unknown object type 'SEQUENCE' used in a CREATE, DROP, or ALTER statement.",
-                   343, "42000");
+void TestServerState::RefuseNewerKind(std::string_view kind) const {
+  // Sequences came with 2012 (version 11), synonyms with 2005 (version 9).
+  const uint64_t since = kind == "SEQUENCE" ? 1100000000 : 900000000;
+  if (!oracle && version < since)
+    throw DacError(ErrorKind::kOther,
+                   "Unknown object type '" + std::string(kind) + "' used in a CREATE, DROP, or ALTER statement.", 343,
+                   "42000");
 }
 
 void TestServerState::RefuseReservedName(const Cursor& c, bool table) const {
@@ -177,6 +178,16 @@ void TestServerState::RefusePrecision(const Column& col, size_t position) const 
                    "The scale (" + std::to_string(col.scale) + ") for column '" + col.name +
                        "' must be within the range 0 to " + std::to_string(col.size) + ".",
                    183, "42000");
+}
+
+std::string TestServerState::IndexForKey(const Table& table, const std::vector<std::string>& columns) const {
+  for (const Index& i : table.indexes) {
+    if (i.constraint || i.columns.size() < columns.size() || (i.unique && i.columns.size() != columns.size())) continue;
+    std::vector<std::string> leading;
+    for (size_t k = 0; k < columns.size(); ++k) leading.push_back(i.columns[k].first);
+    if (SameColumnSet(leading, columns)) return i.name;
+  }
+  return {};
 }
 
 bool TestServerState::ConstraintNameInUse(const Table& table, const std::string& name) const {
@@ -498,9 +509,11 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                               "Table '" + table.name + "' already has a primary key defined on it.",
                               1779, "42000");
     }
-    check_free(constraint, true);
     std::vector<std::string> columns;
     for (auto& [name, desc] : KeyColumns(c)) columns.push_back(name);
+    // Oracle enforces a key with an index of its columns made before it, and makes none.
+    std::string using_index = oracle && !in_create ? IndexForKey(table, columns) : std::string();
+    check_free(constraint, using_index.empty());
     RefuseBareStorageClause(c);
     check_new_key(columns);
     // SQL Server makes key columns NOT NULL only inside CREATE TABLE; ALTER TABLE refuses a
@@ -529,19 +542,21 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     for (std::string& n : columns) n = HeldColumnName(table, n);
     table.pk_name = name;
     table.pk_columns = std::move(columns);
+    table.pk_using_index = std::move(using_index);
     MakeKeyColumnsNotNull(table);
   } else if (c.Take("UNIQUE")) {
     c.Take("CLUSTERED");
     c.Take("NONCLUSTERED");
-    check_free(constraint, true);
     Index index;
     index.name = constraint.empty() ? "UQ_" + table.name : constraint;
     index.unique = true;
     index.constraint = true;
     index.columns = KeyColumns(c);
-    RefuseBareStorageClause(c);
     std::vector<std::string> columns;
     for (const auto& [name, desc] : index.columns) columns.push_back(name);
+    if (oracle && !in_create) index.using_index = IndexForKey(table, columns);
+    check_free(constraint, index.using_index.empty());
+    RefuseBareStorageClause(c);
     check_new_key(columns);
     CheckIndexColumns(table, columns, true);
     CheckNoDuplicates(table, columns, index.name, "UNIQUE KEY");
@@ -926,7 +941,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
     }
     if (!name.empty()) {
       // A key that foreign keys reference goes only with them (Oracle: CASCADE drops them). Its
-      // index goes with it (Oracle's DROP INDEX says so; KEEP INDEX is beyond this catalog).
+      // own index goes with it; KEEP INDEX is beyond this catalog.
       const bool cascade = oracle && c.Take("CASCADE");
       const bool dropIndex = oracle && c.TakeAll({"DROP", "INDEX"});
       // Before 18c the grammar takes KEEP or DROP INDEX after PRIMARY KEY or UNIQUE (...) only.
@@ -955,9 +970,16 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       for (const auto& [other, fk] : referencing) dropped.emplace_back(other->name, fk->name);
       for (const auto& [on, fk_name] : dropped)
         std::erase_if(RequireTable(on).fks, [&](const ForeignKey& f) { return f.name == fk_name; });
+      // The index made before the key stays unless DROP INDEX says otherwise.
+      auto drop_used_index = [&](const std::string& used) {
+        if (!used.empty() && dropIndex)
+          std::erase_if(table.indexes, [&](const Index& i) { return !i.constraint && SameName(i.name, used); });
+      };
       if (SameName(table.pk_name, name)) {
+        drop_used_index(table.pk_using_index);
         table.pk_name.clear();
         table.pk_columns.clear();
+        table.pk_using_index.clear();
         for (Column& col : table.columns) {
           if (oracle && col.key_not_null) col.not_null = false;
           col.key_not_null = false;
@@ -968,7 +990,9 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       auto unique = std::find_if(table.indexes.begin(), table.indexes.end(),
                                  [&](const Index& i) { return i.constraint && os::EqualsNoCase(i.name, name); });
       if (unique != table.indexes.end()) {
+        const std::string used = unique->using_index;
         table.indexes.erase(unique);
+        drop_used_index(used);
         return;
       }
       auto fk = std::find_if(table.fks.begin(), table.fks.end(),
@@ -1063,8 +1087,9 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
     // The rows move: the table's indexes are unusable until rebuilt, and a unique one (a key's)
     // stops every row statement that must keep it (ORA-01502).
     TakeStorageClauses(c);
-    if (!table.pk_name.empty()) table.unusable.push_back(table.pk_name);
-    for (const Index& i : table.indexes) table.unusable.push_back(i.name);
+    if (!table.pk_name.empty() && table.pk_using_index.empty()) table.unusable.push_back(table.pk_name);
+    for (const Index& i : table.indexes)
+      if (i.using_index.empty()) table.unusable.push_back(i.name);
   } else {
     // NOCHECK CONSTRAINT, ENABLE/DISABLE TRIGGER, SET (...), SWITCH ...: beyond this catalog.
     RefuseUnread(c, "a clause of ALTER TABLE");
@@ -1223,7 +1248,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       }
       table.indexes.push_back(std::move(index));
     } else if (c.Take("SEQUENCE")) {
-      RefuseSequenceBefore2012();
+      RefuseNewerKind("SEQUENCE");
       RefuseReservedName(c, false);
       std::string name = c.Name();
       if (NameInUse(name)) throw Exists(name);
@@ -1284,6 +1309,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       }
     } else if (c.Take("VIEW") || c.Take("SYNONYM")) {
       bool view = os::EqualsNoCase(tokens[c.pos() - 1].text, "VIEW");
+      if (!view) RefuseNewerKind("SYNONYM");
       Table table;
       table.name = c.Name();
       table.kind = view ? tkView : tkSynonym;
@@ -1366,9 +1392,10 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       }
       erase(tables, name, "table", [](const Table& t) -> const std::string& { return t.name; });
     } else if (c.Take("VIEW") || c.Take("SYNONYM")) {
+      if (os::EqualsNoCase(tokens[c.pos() - 1].text, "SYNONYM")) RefuseNewerKind("SYNONYM");
       erase(tables, c.Name(), "table", [](const Table& t) -> const std::string& { return t.name; });
     } else if (c.Take("SEQUENCE")) {
-      RefuseSequenceBefore2012();
+      RefuseNewerKind("SEQUENCE");
       RefuseReservedName(c, false);
       erase(sequences, c.Name(), "sequence", [](const std::string& s) -> const std::string& { return s; });
     } else if (c.Take("TRIGGER")) {
@@ -1394,9 +1421,10 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       for (Table& t : tables) {
         if (!on_table.empty() && !SameName(t.name, on_table)) continue;
         // The index of a key goes with its constraint only.
-        const bool key = SameName(t.pk_name, name);
-        auto it = std::find_if(t.indexes.begin(), t.indexes.end(), [&](const Index& i) { return SameName(i.name, name); });
-        if (key || (it != t.indexes.end() && it->constraint)) {
+        const bool key = SameName(t.pk_using_index.empty() ? t.pk_name : t.pk_using_index, name);
+        auto it = std::find_if(t.indexes.begin(), t.indexes.end(),
+                               [&](const Index& i) { return i.using_index.empty() && SameName(i.name, name); });
+        if (key || (it != t.indexes.end() && IndexEnforcesKey(t, name))) {
           throw oracle ? DacError(ErrorKind::kOther,
                                   "ORA-02429: cannot drop index used for enforcement of unique/primary key", 2429,
                                   "42000")

@@ -224,6 +224,8 @@ struct Index {
   std::string name;
   bool unique = false;
   bool constraint = false;  // made as a UNIQUE constraint (a key of the dictionary)
+  // Oracle, a UNIQUE constraint: the index made before it that enforces it; empty: its own.
+  std::string using_index;
   std::vector<std::pair<std::string, bool>> columns;
 };
 
@@ -243,6 +245,7 @@ struct Table {
   std::vector<Column> columns;
   std::string pk_name;
   std::vector<std::string> pk_columns;
+  std::string pk_using_index;     // Oracle: the index made before the key that enforces it
   std::vector<Index> indexes;     // without the primary key's own index
   std::vector<ForeignKey> fks;
   std::vector<CheckConstraint> checks;
@@ -591,7 +594,9 @@ struct TestServerState {
   // Oracle's error by where it stands: 904, 936 in an expression, 1747 in a column list). A call,
   // a qualifier and the values the servers spell as words (NULL, USER, SYSDATE ...) pass.
   void RefuseReservedColumn(const Cursor& c, int oracle_code = 904) const;
-  void RefuseSequenceBefore2012() const;
+  // SQL Server before the version that brought a kind of object (SEQUENCE, SYNONYM): the word
+  // names no kind (343).
+  void RefuseNewerKind(std::string_view kind) const;
   // A number as a column of this type keeps it: at the column's scale.
   Value AtColumnScale(const Column& col, const Value& number, const std::string& from) const;
   // The server (of this version) has a type of this name, as the parser spells it (upper case,
@@ -609,10 +614,22 @@ struct TestServerState {
   // Oracle: an index of the schema (a key's own too) holds the name.
   bool IndexNameInUse(const std::string& name) const {
     for (const Table& t : tables) {
-      if (SameName(t.pk_name, name)) return true;
-      for (const Index& i : t.indexes) if (SameName(i.name, name)) return true;
+      if (t.pk_using_index.empty() && SameName(t.pk_name, name)) return true;
+      for (const Index& i : t.indexes)
+        if (i.using_index.empty() && SameName(i.name, name)) return true;
     }
     return false;
+  }
+  // Oracle: the index made before a key of table whose leading columns are the key's (a unique
+  // one: exactly them), which the key uses rather than making one; empty when there is none.
+  std::string IndexForKey(const Table& table, const std::vector<std::string>& columns) const;
+  // Oracle: a key or unique constraint of table is enforced by this index.
+  bool IndexEnforcesKey(const Table& table, const std::string& name) const {
+    if (!table.pk_columns.empty() && SameName(table.pk_using_index.empty() ? table.pk_name : table.pk_using_index, name))
+      return true;
+    return std::any_of(table.indexes.begin(), table.indexes.end(), [&](const Index& i) {
+      return i.constraint && SameName(i.using_index.empty() ? i.name : i.using_index, name);
+    });
   }
   // A type's length as the servers refuse it: none, 0 or beyond the type's most.
   void RefuseLength(const Column& col, const std::string& given) const;

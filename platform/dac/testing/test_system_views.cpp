@@ -237,17 +237,19 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       r.columns = {"INDEX_NAME", "TABLE_NAME", "UNIQUENESS", "INDEX_TYPE"};
       for (const Table& t : tables) {
         if (skip(t)) continue;
-        if (!t.pk_name.empty()) row({t.pk_name, t.name, "UNIQUE", "NORMAL"});
+        if (!t.pk_name.empty() && t.pk_using_index.empty()) row({t.pk_name, t.name, "UNIQUE", "NORMAL"});
         for (const Index& i : t.indexes)
-          row({i.name, t.name, i.unique ? "UNIQUE" : "NONUNIQUE", "NORMAL"});
+          if (i.using_index.empty()) row({i.name, t.name, i.unique ? "UNIQUE" : "NONUNIQUE", "NORMAL"});
       }
     } else if (view == "USER_IND_COLUMNS" || view == "ALL_IND_COLUMNS") {
       r.columns = {"INDEX_NAME", "TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION", "DESCEND"};
       for (const Table& t : tables) {
         if (skip(t)) continue;
         int64_t pos = 0;
-        for (const auto& col : t.pk_columns) row({t.pk_name, t.name, col, ++pos, "ASC"});
+        if (t.pk_using_index.empty())
+          for (const auto& col : t.pk_columns) row({t.pk_name, t.name, col, ++pos, "ASC"});
         for (const Index& i : t.indexes) {
+          if (!i.using_index.empty()) continue;
           pos = 0;
           for (const auto& [col, desc] : i.columns)
             row({i.name, t.name, col, ++pos, desc ? "DESC" : "ASC"});
@@ -635,12 +637,18 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
     }
     case mkIndexes: {
       std::vector<std::vector<Value>> found;
-      if (!only->pk_name.empty() && wild(only->pk_name))
+      // Oracle lists indexes, a key's by its constraint's name: a key over an index made before
+      // it is that index, its constraint found only where the names match.
+      const bool pk_own = only->pk_using_index.empty();
+      if (!only->pk_name.empty() && wild(only->pk_name) && (pk_own || SameName(only->pk_using_index, only->pk_name)))
         found.push_back({Value::Null(), cat, sch, only->name, only->pk_name, only->pk_name,
                          int64_t{ikPrimaryKey}});
       for (const Index& i : only->indexes) {
-        if (!wild(i.name)) continue;
-        const bool constraint = i.constraint;
+        if (!wild(i.name) || !i.using_index.empty()) continue;
+        if (!pk_own && SameName(i.name, only->pk_name)) continue;
+        const bool constraint = i.constraint || std::any_of(only->indexes.begin(), only->indexes.end(), [&](const Index& k) {
+                                  return SameName(k.using_index, i.name) && SameName(k.name, i.name);
+                                });
         found.push_back({Value::Null(), cat, sch, only->name, i.name,
                          constraint ? Value(i.name) : Value::Null(),
                          int64_t{i.unique ? ikUnique : ikNonUnique}});
@@ -670,9 +678,15 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
       };
       std::vector<std::pair<std::string, bool>> pk;
       for (const auto& col : only->pk_columns) pk.emplace_back(col, false);
-      if (!only->pk_name.empty()) emit(only->pk_name, pk);
+      // A key over an index made before it: that index's name and columns.
+      const std::string& pk_index = only->pk_using_index;
+      for (const Index& i : only->indexes)
+        if (!pk_index.empty() && SameName(i.name, pk_index) && i.using_index.empty()) pk = i.columns;
+      if (!only->pk_name.empty() && (pk_index.empty() || req.kind == mkPrimaryKeyFields))
+        emit(pk_index.empty() ? only->pk_name : pk_index, pk);
       if (req.kind == mkIndexFields)
-        for (const Index& i : only->indexes) emit(i.name, i.columns);
+        for (const Index& i : only->indexes)
+          if (i.using_index.empty()) emit(i.name, i.columns);
       break;
     }
     case mkPrimaryKey:
