@@ -155,7 +155,13 @@ TEST(UserDBServer, TextsFollowTheSystemTheServerReports) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " / " + r.system + (r.rights ? " / rights" : ""));
-    dac::TestServer server(r.driver, std::string(kTables) + (*r.system ? std::string("system ") + r.system : ""));
+    // The tables in the types of the system the server reports, which alone it knows.
+    const std::string reported = *r.system ? r.system : r.driver;
+    std::string tables_sql = kTables;
+    if (reported == "Ora" || reported == "Oracle")
+      for (size_t at = 0; (at = tables_sql.find("NVARCHAR(", at)) != std::string::npos; at += 10)
+        tables_sql.replace(at, 9, "NVARCHAR2(");
+    dac::TestServer server(r.driver, (*r.system ? std::string("system ") + r.system + "\n" : "") + tables_sql);
     server.Install();
     TTableName tables;
     tables.Add("LORVIK_USER");
