@@ -184,13 +184,4 @@ std::string MaskConnectionPassword(std::string_view conn_str) {
   return dac::ConnectionDefinition::MaskedText(std::string(conn_str));
 }
 
-// The masked text, or the text unchanged when it cannot be read.
-std::string MaskedOrAsGiven(std::string_view conn_str) {
-  try {
-    return MaskConnectionPassword(conn_str);
-  } catch (...) {
-  }
-  return std::string(conn_str);
-}
-
 }  // namespace lorvik

@@ -69,7 +69,9 @@ def names_passed(root=ROOT):
 def changed_base(ref, root=ROOT):
     """(base, how): how is "merge-base" off REF, "passed" on REF with a known passed commit,
     "first-parent" on REF without one (base HEAD^1), "shallow" (base None) in a shallow clone
-    that lacks the base and could not fetch it, or None when there is no base at all."""
+    that lacks the base and could not fetch it, or (None, None) when there is no base at all (a
+    clone of one branch without REF, a repository of one commit): each check then judges every
+    source."""
     found = local_base(ref, root)
     # A fresh shallow clone lacks .ci/passed's commit and HEAD^1: fetched, or judged as unknown.
     if is_shallow(root) and (found[0] is None or (found[1] == "first-parent" and names_passed(root))):
@@ -99,7 +101,9 @@ def local_base(ref, root=ROOT):
 def plant_clones(tmp):
     """For the self-tests: a repository whose main holds two commits (the second names the first
     in .ci/passed and changes b.cpp) and its clones: "full", "shallow" (depth 1, its origin at
-    hand) and "cut" (depth 1, its origin gone). Returns (the first commit, {kind: clone})."""
+    hand) and "cut" (depth 1, its origin gone); and of a branch "topic" off main that adds c.cpp:
+    "branch" (whole), "branch-shallow" (depth 1) and "branch-single" (that branch alone, no
+    main). Returns (the first commit, {kind: clone})."""
     origin = os.path.join(tmp, "origin")
     os.makedirs(os.path.join(origin, ".ci"))
 
@@ -120,10 +124,20 @@ def plant_clones(tmp):
         f.write("int g();\n")
     run("add", "-A")
     run("commit", "-q", "-m", "second")
+    # A branch off main that adds c.cpp, for the clones of that branch alone.
+    run("checkout", "-q", "-b", "topic")
+    with open(os.path.join(origin, "c.cpp"), "w") as f:
+        f.write("int h();\n")
+    run("add", "-A")
+    run("commit", "-q", "-m", "topic")
+    run("checkout", "-q", "main")
     clones = {}
-    for kind, depth in (("full", []), ("shallow", ["--depth", "1"]), ("cut", ["--depth", "1"])):
+    for kind, how in (("full", []), ("shallow", ["--depth", "1"]), ("cut", ["--depth", "1"]),
+                      ("branch", ["--branch", "topic"]),
+                      ("branch-shallow", ["--depth", "1", "--branch", "topic"]),
+                      ("branch-single", ["--single-branch", "--branch", "topic"])):
         clones[kind] = os.path.join(tmp, kind)
-        run("clone", "-q", *depth, "file://" + origin, clones[kind], cwd=tmp)
+        run("clone", "-q", *how, "file://" + origin, clones[kind], cwd=tmp)
     run("remote", "set-url", "origin", "file://" + os.path.join(tmp, "gone"), cwd=clones["cut"])
     return first, clones
 
