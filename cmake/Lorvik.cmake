@@ -8,8 +8,6 @@
 # must be built as it is used: -fPIC (the Qt targets ask for it), and -O1 in the release flavour
 # (tests need not be fast code; the product keeps its flags). CMake adds -Winvalid-pch, so with
 # -Werror a header that does not fit fails the build instead of slowing it down.
-include(tools/compiler_flags.cmake)
-
 function(lorvik_test_flags target)
   target_compile_options(${target} PRIVATE -fPIC $<$<CONFIG:Release>:-O1>)
 endfunction()
