@@ -2,7 +2,6 @@
 #include "core/counting_list.h"
 
 #include <algorithm>
-#include <future>
 
 #include "platform/os/text_case.h"
 
@@ -249,21 +248,5 @@ int InitSavedFilterRec(SavedFilter_rec_t* rec) {
   *rec = SavedFilter_rec_t{};
   return 0;
 }
-
-namespace {
-std::packaged_task<int()> CountTask(int (*count)()) { return std::packaged_task<int()>{count}; }
-}  // namespace
-
-// Runs the count where it is asked for.
-void RunCount(int (*count)()) { CountTask(count)(); }
-
-// The same, the task kept under a name for the call.
-void RunCountKept(int (*count)()) {
-  auto&& task = std::packaged_task<int()>{count};
-  task();
-}
-
-// The same, the task made in place.
-void RunCountInPlace(int (*count)()) { std::packaged_task<int()>{count}(); }
 
 }  // namespace lorvik
