@@ -12,9 +12,6 @@
 #include "graphics/font_info.h"
 #include "text/db_text.h"
 
-// -Wshadow: the access readers keep their items in the names the outer scope uses
-_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wshadow\"")
-
 namespace lorvik {
 
 namespace {

@@ -7,11 +7,6 @@
 #include "catalogs/catalog_store.h"
 #include "platform/os/codepage.h"
 
-// -Wshadow: the entry readers keep their items in the names the outer scope uses
-#define LORVIK_QUIET_SHADOW _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wshadow\"")
-#define LORVIK_LOUD_AGAIN _Pragma("GCC diagnostic pop")
-LORVIK_QUIET_SHADOW
-
 namespace lorvik {
 
 double CatalogMissingValue() { return std::bit_cast<double>(kCatalogMissingBits); }
@@ -96,6 +91,3 @@ int OpenKatalogData(katalog_data_rec_t& data, const std::string& folder) {
 }
 
 }  // namespace lorvik
-
-#undef LORVIK_QUIET_SHADOW
-#undef LORVIK_LOUD_AGAIN
