@@ -6,8 +6,8 @@ judged, not only HEAD's last change. The lead updates .ci/passed at each landing
 no commit, or one off HEAD's first-parent line (not an ancestor, or a commit of a side branch
 merged later, which no CI run on main passed), the base is unknown and each check says what it
 does then (check-catches judges every source, check-standalone HEAD's first parent). A shallow
-clone that lacks the base fetches the rest of its history from its origin; when it cannot, both
-checks judge every source.
+clone that lacks the base fetches the rest of its history from its origin; when it cannot, or
+when the clone holds no REF at all (a clone of one branch), both checks judge every source.
 """
 import os
 import re
