@@ -6,8 +6,8 @@ judged, not only HEAD's last change. The lead updates .ci/passed at each landing
 no commit, or one off HEAD's first-parent line (not an ancestor, or a commit of a side branch
 merged later, which no CI run on main passed), the base is unknown and each check says what it
 does then (check-catches judges every source, check-standalone HEAD's first parent). A shallow
-clone that lacks the base fetches the rest of its history from its origin; when it cannot, both
-checks judge every source.
+clone that lacks the base fetches the rest of its history from its origin; when it cannot, or
+when the clone holds no REF at all (a clone of one branch), both checks judge every source.
 """
 import os
 import re
@@ -69,7 +69,9 @@ def names_passed(root=ROOT):
 def changed_base(ref, root=ROOT):
     """(base, how): how is "merge-base" off REF, "passed" on REF with a known passed commit,
     "first-parent" on REF without one (base HEAD^1), "shallow" (base None) in a shallow clone
-    that lacks the base and could not fetch it, or None when there is no base at all."""
+    that lacks the base and could not fetch it, or (None, None) when there is no base at all (a
+    clone of one branch without REF, a repository of one commit): each check then judges every
+    source."""
     found = local_base(ref, root)
     # A fresh shallow clone lacks .ci/passed's commit and HEAD^1: fetched, or judged as unknown.
     if is_shallow(root) and (found[0] is None or (found[1] == "first-parent" and names_passed(root))):
@@ -99,7 +101,9 @@ def local_base(ref, root=ROOT):
 def plant_clones(tmp):
     """For the self-tests: a repository whose main holds two commits (the second names the first
     in .ci/passed and changes b.cpp) and its clones: "full", "shallow" (depth 1, its origin at
-    hand) and "cut" (depth 1, its origin gone). Returns (the first commit, {kind: clone})."""
+    hand) and "cut" (depth 1, its origin gone); and of a branch "topic" off main that adds c.cpp:
+    "branch" (whole), "branch-shallow" (depth 1) and "branch-single" (that branch alone, no
+    main). Returns (the first commit, {kind: clone})."""
     origin = os.path.join(tmp, "origin")
     os.makedirs(os.path.join(origin, ".ci"))
 
@@ -120,10 +124,20 @@ def plant_clones(tmp):
         f.write("int g();\n")
     run("add", "-A")
     run("commit", "-q", "-m", "second")
+    # A branch off main that adds c.cpp, for the clones of that branch alone.
+    run("checkout", "-q", "-b", "topic")
+    with open(os.path.join(origin, "c.cpp"), "w") as f:
+        f.write("int h();\n")
+    run("add", "-A")
+    run("commit", "-q", "-m", "topic")
+    run("checkout", "-q", "main")
     clones = {}
-    for kind, depth in (("full", []), ("shallow", ["--depth", "1"]), ("cut", ["--depth", "1"])):
+    for kind, how in (("full", []), ("shallow", ["--depth", "1"]), ("cut", ["--depth", "1"]),
+                      ("branch", ["--branch", "topic"]),
+                      ("branch-shallow", ["--depth", "1", "--branch", "topic"]),
+                      ("branch-single", ["--single-branch", "--branch", "topic"])):
         clones[kind] = os.path.join(tmp, kind)
-        run("clone", "-q", *depth, "file://" + origin, clones[kind], cwd=tmp)
+        run("clone", "-q", *how, "file://" + origin, clones[kind], cwd=tmp)
     run("remote", "set-url", "origin", "file://" + os.path.join(tmp, "gone"), cwd=clones["cut"])
     return first, clones
 
@@ -132,40 +146,53 @@ COMMAND = re.compile(r"^\s*(include|set|list)\s*\(([^)]*)\)", re.I | re.M)
 WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^\s"]+)')
 
 
-def top_includes(root=ROOT):
-    """The CMake files the top CMakeLists.txt includes, directly or through another include:
-    what they do acts on every target; and whether one of its includes names a file the check
-    cannot resolve (then any changed CMake script may be it). Read in order as CMake reads them:
-    a path from the including file's folder, the top, ${CMAKE_CURRENT_LIST_DIR} or a variable
-    set() to a path before; a bare module name from the folders CMAKE_MODULE_PATH holds then,
-    then cmake/ (a name found in neither is one of CMake's own modules)."""
-    seen, unresolved = set(), False
-    values = {}
-    module_path = []
+def tree_cmake_lists(root=ROOT):
+    """The tree's CMakeLists.txt files (tracked, or every one of a tree outside git), the top's first."""
+    tracked = git("ls-files", "--", "CMakeLists.txt", "*/CMakeLists.txt", root=root)
+    if tracked.returncode == 0:
+        names = tracked.stdout.split()
+    else:
+        names = [os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs
+                 if f == "CMakeLists.txt"]
+    names = sorted(os.path.normpath(n) for n in names)
+    return (["CMakeLists.txt"] if "CMakeLists.txt" in names else []) + [n for n in names if n != "CMakeLists.txt"]
 
-    def expand(arg, here):
-        for var in ("CMAKE_CURRENT_LIST_DIR", "CMAKE_CURRENT_SOURCE_DIR"):
-            arg = arg.replace("${" + var + "}", "/" + here if here else "/")
+
+def include_graph(root=ROOT):
+    """({file include() reads: {the folders whose CMakeLists.txt reads it, directly or through
+    another include; "" the top}}, {folders one of whose includes the check cannot resolve}).
+    Resolved as CMake does: a relative path from the folder of the CMakeLists.txt being read
+    (CMAKE_CURRENT_SOURCE_DIR), not from the included file's; ${CMAKE_CURRENT_LIST_DIR} from the
+    file; a variable set() to a path before; a bare module name from the folders
+    CMAKE_MODULE_PATH holds then, then cmake/ (a name found in neither is one of CMake's own
+    modules). A path that names no file of the tree is unresolved, never dropped. A folder starts
+    from what the top set (CMake hands a folder its parent's variables)."""
+    readers, unresolved = {}, set()
+    state = {"values": {}, "module_path": []}
+
+    def expand(arg, here, source):
+        arg = arg.replace("${CMAKE_CURRENT_LIST_DIR}", "/" + here)
+        arg = arg.replace("${CMAKE_CURRENT_SOURCE_DIR}", "/" + source)
         for var in ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR"):
             arg = arg.replace("${" + var + "}", "/")
-        for var, value in values.items():
+        for var, value in state["values"].items():
             arg = arg.replace("${" + var + "}", value)
         return arg
 
-    def tree_path(arg, here):
-        return os.path.normpath(arg.lstrip("/") if arg.startswith("/") else os.path.join(here, arg))
+    def tree_path(arg, source):
+        return os.path.normpath(arg.lstrip("/") if arg.startswith("/") else os.path.join(source, arg))
 
-    def read(rel):
-        nonlocal unresolved
-        if rel in seen:
+    def read(rel, source, seen):
+        if (rel, source) in seen:
             return
-        seen.add(rel)
+        seen.add((rel, source))
         text = cmake_text(root, rel)
         if text is None:
             return
         here = os.path.dirname(rel)
+        values, module_path = state["values"], state["module_path"]
         for name, args in COMMAND.findall(text):
-            words = [expand(q or w, here) for q, w in WORD.findall(args)]
+            words = [expand(q or w, here, source) for q, w in WORD.findall(args)]
             name = name.lower()
             if name == "set" and words:
                 if words[0] == "CMAKE_MODULE_PATH":
@@ -182,35 +209,51 @@ def top_includes(root=ROOT):
             elif name == "include" and words:
                 arg = words[0]
                 if "${" in arg or "$<" in arg:
-                    unresolved = True
+                    unresolved.add(source)
                     continue
                 if not arg.endswith(".cmake") and "/" not in arg:
                     folders = [d for d in module_path] + ["/cmake"]
                     if any("${" in d or "$<" in d for d in folders):
-                        unresolved = True
-                    found = [p for p in (tree_path(os.path.join(d, arg + ".cmake"), here) for d in folders
+                        unresolved.add(source)
+                    found = [p for p in (tree_path(os.path.join(d, arg + ".cmake"), source) for d in folders
                                          if "${" not in d and "$<" not in d)
                              if os.path.isfile(os.path.join(root, p))]
                     if found:
-                        read(found[0])
+                        readers.setdefault(found[0], set()).add(source)
+                        read(found[0], source, seen)
                     continue
-                path = tree_path(arg, here)
-                if os.path.isfile(os.path.join(root, path)):
-                    read(path)
+                path = tree_path(arg, source)
+                if not os.path.isfile(os.path.join(root, path)):
+                    unresolved.add(source)
+                    continue
+                readers.setdefault(path, set()).add(source)
+                read(path, source, seen)
 
-    read("CMakeLists.txt")
-    return seen, unresolved
+    top_state = None
+    for lists in tree_cmake_lists(root):
+        source = os.path.dirname(lists)
+        if top_state is not None:
+            state = {"values": dict(top_state["values"]), "module_path": list(top_state["module_path"])}
+        read(lists, source, set())
+        if not source:
+            top_state = {"values": dict(state["values"]), "module_path": list(state["module_path"])}
+    return readers, unresolved
 
 
 # A call that sets what one named target compiles or links with, wherever the target is defined:
 # its first argument names the target (set_target_properties names several before PROPERTIES,
-# set_property after TARGET); lorvik_module(name DEPS ...) defines lorvik_<name> and links it.
-TARGET_CALL = re.compile(r"\b(target_\w+|set_target_properties|set_property|lorvik_module)\s*\(([^)]*)\)", re.I)
+# set_property after TARGET, or after TARGET_DIRECTORY for a source's property);
+# lorvik_module(name DEPS ...) defines lorvik_<name> and links it.
+TARGET_CALL = re.compile(r"\b(target_\w+|set_target_properties|set_property|set_source_files_properties|lorvik_module)"
+                         r"\s*\(([^)]*)\)", re.I)
 NAME = re.compile(r"^[A-Za-z0-9_.+-]+$")
 # Usage requirements: what a target hands to every target that links it. Link options and
 # directories change no compile.
 HANDED_ON = ("PUBLIC", "INTERFACE")
 LINK_ONLY = ("target_link_options", "target_link_directories")
+LINK_ONLY_PROPERTIES = ("INTERFACE_LINK_OPTIONS", "INTERFACE_LINK_DIRECTORIES", "INTERFACE_LINK_DEPENDS")
+# The keywords of set_property(SOURCE ...) and set_source_files_properties that end a list.
+SOURCE_KEYS = ("DIRECTORY", "TARGET_DIRECTORY", "PROPERTY", "PROPERTIES", "APPEND", "APPEND_STRING")
 
 
 def target_calls(text):
@@ -229,16 +272,30 @@ def target_calls(text):
     return out
 
 
+def source_scope(words, key):
+    """The words after KEY in a source property call, up to the next keyword."""
+    if key not in words:
+        return []
+    after = list(words[words.index(key) + 1:])
+    return after[:next((k for k, w in enumerate(after) if w in SOURCE_KEYS), len(after))]
+
+
 def named(call, words):
     """The targets one target call names; a name held in a variable is left out (the folder's
-    own targets are judged in any case)."""
+    own targets are judged in any case). A source's property set for another folder's target
+    (TARGET_DIRECTORY) names that target."""
     if call == "set_target_properties":
         words = words[:words.index("PROPERTIES")] if "PROPERTIES" in words else ()
     elif call == "set_property":
-        if not words or words[0] != "TARGET":
+        if words and words[0] == "SOURCE":
+            words = source_scope(words, "TARGET_DIRECTORY")
+        elif not words or words[0] != "TARGET":
             return set()
-        words = [w for w in words[1:] if w not in ("APPEND", "APPEND_STRING")]
-        words = words[:words.index("PROPERTY")] if "PROPERTY" in words else ()
+        else:
+            words = [w for w in words[1:] if w not in ("APPEND", "APPEND_STRING")]
+            words = words[:words.index("PROPERTY")] if "PROPERTY" in words else ()
+    elif call == "set_source_files_properties":
+        words = source_scope(words, "TARGET_DIRECTORY")
     elif call == "lorvik_module":
         words = [f"lorvik_{w}" for w in words[:1]]
     else:
@@ -246,10 +303,29 @@ def named(call, words):
     return {w for w in words if NAME.match(w)}
 
 
+def named_folders(call, words, folder):
+    """The folders a source property call names (DIRECTORY): their targets compile otherwise.
+    A folder held in a variable CMake gives the folder of is read; another is left out."""
+    if call not in ("set_property", "set_source_files_properties") or (call == "set_property" and words[:1] != ("SOURCE",)):
+        return set()
+    out = set()
+    for d in source_scope(words, "DIRECTORY"):
+        for var in ("CMAKE_CURRENT_SOURCE_DIR", "CMAKE_CURRENT_LIST_DIR"):
+            d = d.replace("${" + var + "}", "/" + folder)
+        for var in ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR"):
+            d = d.replace("${" + var + "}", "/")
+        if "${" not in d and "$<" not in d:
+            out.add(os.path.normpath(d.lstrip("/") if d.startswith("/") else os.path.join(folder, d)))
+    return out
+
+
 def handed_on(call, words):
-    """Whether a target call changes what the targets linking the named one compile."""
+    """Whether a target call changes what the targets linking the named one compile: a
+    PUBLIC/INTERFACE target_* call, or a target property of a usage requirement (INTERFACE_*)."""
     if call == "lorvik_module":
         return True
+    if call in ("set_target_properties", "set_property") and (call != "set_property" or words[:1] == ("TARGET",)):
+        return any(w.startswith("INTERFACE_") and w not in LINK_ONLY_PROPERTIES for w in words)
     return call.startswith("target_") and call not in LINK_ONLY and any(w in HANDED_ON for w in words)
 
 
@@ -257,31 +333,37 @@ def cmake_scope(changed, root=ROOT, base=None):
     """What a change to CMake's own files recompiles differently: "all" when a file every target
     reads changed (the top CMakeLists.txt and every file it includes, directly or through another
     include, a CMake file at the top or under cmake/, the presets), else the set of folders whose
-    CMakeLists.txt or CMake script changed (a target's definitions, options or flags), whose
-    targets and those of the folders below them compile otherwise, with an entry
-    "CMakeFiles/<target>.dir" for each target a changed target call names (a call that differs
-    from the file's at `base`, every call without a base): a definition or option set on another
-    folder's target; "all" too when a changed call hands a usage requirement on (PUBLIC,
-    INTERFACE, the DEPS of a module the file held before). Templates CMake configures a header from (x.h.cmake, x.in) are
-    not CMake's own files: the readers of the header made from them are chosen as readers of a
+    CMakeLists.txt or CMake script changed (a target's definitions, options or flags), or whose
+    CMakeLists.txt includes a changed script, whose targets and those of the folders below them
+    compile otherwise, with an entry "CMakeFiles/<target>.dir" for each target a changed target
+    call names (a call that differs from the file's at `base`, every call without a base): a
+    definition or option set on another folder's target or on a source for it; "all" too when a
+    changed call hands a usage requirement on (PUBLIC, INTERFACE, an INTERFACE_* property, the
+    DEPS of a module the file held before). A file include() reads is a CMake script whatever its
+    name; when a folder holds an include the check cannot resolve, any changed script may be it.
+    Templates CMake configures a header from (x.h.cmake, x.in) that no include() reads are not
+    CMake's own files: the readers of the header made from them are chosen as readers of a
     changed file are."""
     folders = set()
-    top = None
+    graph = None
     for f in changed:
         name = os.path.basename(f)
         folder = os.path.dirname(f)
-        script = name == "CMakeLists.txt" or (name.endswith(".cmake") and "." not in name[:-len(".cmake")])
         if name == "CMakePresets.json" and not folder:
             return "all"
-        if not script:
-            continue
-        if not folder or folder == "cmake" or folder.startswith("cmake/"):
-            return "all"
+        readers = set()
         if name != "CMakeLists.txt":
-            top = top or top_includes(root)
-            if os.path.normpath(f) in top[0] or top[1]:
-                return "all"
+            graph = graph or include_graph(root)
+            readers = graph[0].get(os.path.normpath(f), set())
+            plain = name.endswith(".cmake") and "." not in name[:-len(".cmake")]
+            if not readers and not plain:
+                continue
+            # An include not resolved may read any script, one of any name only if it ends .cmake.
+            readers = readers | (graph[1] if name.endswith(".cmake") else set())
+        if not folder or folder == "cmake" or folder.startswith("cmake/") or "" in readers:
+            return "all"
         folders.add(folder)
+        folders |= readers
         before = git("show", f"{base}:{f}", root=root) if base else None
         old = target_calls(re.sub(r"#[^\n]*", "", before.stdout) if before and before.returncode == 0 else "")
         new = target_calls(cmake_text(root, f))
@@ -292,6 +374,7 @@ def cmake_scope(changed, root=ROOT, base=None):
         if any(handed_on(c, w) and (c != "lorvik_module" or w[:1] and w[0] in kept) for c, w in calls):
             return "all"
         folders |= {f"CMakeFiles/{t}.dir" for c, w in calls for t in named(c, w)}
+        folders |= {d for c, w in calls for d in named_folders(c, w, folder)}
     return folders
 
 
