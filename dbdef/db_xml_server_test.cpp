@@ -662,6 +662,30 @@ TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
     }();
 }
 
+// A table whose name the definition writes in small or mixed letters is made once, on a server that
+// holds a bare name upper-cased as on one that keeps it as written: the definition is made and no
+// second CREATE reaches the server. The control: the name in capitals.
+TEST(DefinitionNames, TableWrittenInSmallLettersIsMadeOnce) {
+  const char* const names[] = {"TEIL" /* control */, "teil", "Teil", "tEIL"};
+  for (const auto& s : kDefinitionServers)
+    for (const char* name : names) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + name);
+      const std::string def = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><") +
+                              name + "><FIELDS><ID dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES/><CONSTRAINTS/>"
+                              "<ROWS/></" + name + "></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      server.ClearRecord();
+      std::string why;
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      size_t creates = 0;
+      for (const auto& st : server.Statements()) creates += st.starts_with("CREATE TABLE") ? 1 : 0;
+      EXPECT_EQ(creates, 1u) << StatementsOf(server);
+    }();
+}
+
 // A table asked to be made that the definition does not hold is an error, logged; reading it
 // is not. The control: the table the definition holds.
 TEST(DefinitionNames, TableTheDefinitionLacksIsAnErrorToMake) {
