@@ -103,8 +103,8 @@ void TLORVIKADOQuery::SetActive(bool active) {
   }
   if (Active()) return;
   DADIREZOZAdavizerovBase* base = base_;
-  // Column encryption is a driver option: chosen by the connection text, before the connection opens.
-  if (base && DialectOf(base->Params().System()).connection.driver_options && base->ColumnEncryption)
+  // The query runs on the open connection: the system its server reports decides.
+  if (base && DialectOf(base->System()).connection.driver_options && base->ColumnEncryption)
     SetSQL(FilterOrderByEncrypted(SQL(), base->ServerOrderList));
   try {
     dac::Query::Open();
