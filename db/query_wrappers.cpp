@@ -127,7 +127,7 @@ void TLORVIKADOQuery::checkAutoInc() {
   const std::string table = ResolvedUpdateTable();
   dac::MetaInfoRequest req;
   req.kind = dac::mkTableFields;
-  req.base_object = table;
+  req.base_object = c->CatalogNameOf(table);  // a bare name as the server folds it
   req.schema = ConnectionOwnerOf(c->Params(), c->System()).schema;
   std::unique_ptr<dac::MemTable> fields = c->GetMetaInfo(req);
   for (fields->First(); !fields->Eof(); fields->Next())
