@@ -628,9 +628,10 @@ void DADIREZOZAdavizerov::ReadOrCreateDBIDENT() {
 void DADIREZOZAdavizerov::BeforConn() {
   SetConnectionString(Expand(ConnectionString()));
   ReadODBCAdvanced();
-  // Chosen before the connection opens, so by the connection text's system.
-  // Logins travel encrypted unless the connection's own Encrypt entry relaxes it (one of the
-  // driver's options the connection takes, or a connection parameter the options would override).
+  // Chosen before the connection opens, so by the connection text's system. Logins travel
+  // encrypted unless the connection's own Encrypt entry relaxes it (one of the driver's options the
+  // connection takes, or a connection parameter the options would override). The ODBC DriverID
+  // names no system, so nothing is added there: its data source and options decide, as written.
   if (DialectOf(Params().System()).connection.driver_options && !Params().Has("Encrypt") &&
       std::none_of(ODBCAdv.begin(), ODBCAdv.end(),
                    [](const std::string& e) { return os::EqualsNoCase(OptionKey(e), "Encrypt"); }))
@@ -639,9 +640,9 @@ void DADIREZOZAdavizerov::BeforConn() {
 }
 
 void DADIREZOZAdavizerov::AfterConn() {
-  // Column encryption is one of the driver's options the connection takes, so the connection
-  // text's system decides, as it did for the options written before the connection opened.
-  if (!DialectOf(Params().System()).connection.driver_options) return;
+  // Runs on the open connection: the system its server reports decides (a SQL Server reached
+  // through the ODBC DriverID takes the driver's column encryption as well).
+  if (!DialectOf(System()).connection.driver_options) return;
   // The driver reads the first item of a key given twice, whatever the key's case.
   ColumnEncryption = false;
   for (const dac::ConnectionItem& item : dac::odbc::ReadOdbcAttributes(Params().Get("ODBCAdvanced"))) {

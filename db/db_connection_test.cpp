@@ -906,6 +906,42 @@ TEST(DbConnectionServer, EncryptedColumnsAreNotSorted) {
             (std::vector<std::string>{"SELECT A, B FROM T ORDER BY A", "SELECT A FROM T "}));
 }
 
+// A SQL Server reached through the ODBC DriverID gets the driver's options as well (the driver
+// decrypts the columns), so the sorting on encrypted columns must be left out there too. The
+// controls: the SQL Server DriverID, and the ODBC road without column encryption.
+TEST(DbConnectionServer, EncryptedColumnsAreNotSortedOnTheSystemTheServerReports) {
+  const struct {
+    const char* driver;
+    const char* system;  // as the server reports it; "" for the DriverID's own
+    const char* options;
+    const char* sent;    // the ordered query the server gets
+  } rows[] = {
+      {"MSSQL", "", "ColumnEncryption=Enabled", "SELECT A, B FROM T ORDER BY A"},  // control
+      {"ODBC", "Microsoft SQL Server", "ColumnEncryption=Disabled", "SELECT A, B FROM T ORDER BY B DESC, A"},  // control
+      {"ODBC", "Microsoft SQL Server", "ColumnEncryption=Enabled", "SELECT A, B FROM T ORDER BY A"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.options);
+    dac::TestServer server(r.driver, std::string(*r.system ? "system " : "") + r.system +
+                                         "\nCREATE TABLE T (A INT, B NVARCHAR(10))");
+    server.Answer(
+        "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
+        "sys.column_encryption_keys k ON c.column_encryption_key_id = k.column_encryption_key_id "
+        "INNER JOIN sys.tables t ON c.object_id = t.object_id WHERE encryption_type IS NOT NULL",
+        {"TableName", "ColumnName"}, {{dac::Value(std::string("T")), dac::Value(std::string("B"))}});
+    server.Install();
+    auto c = CreateDBConnection(std::string("DriverID=") + r.driver + ";Server=srv;Database=Q;ODBCAdvanced=\"" +
+                                    r.options + "\"",
+                                "Enc", "", 0, false);
+    ASSERT_EQ(c->System(), dac::DatabaseSystem::kMSSQL);
+    server.ClearRecord();
+    TLORVIKADOQuery q(c.get());
+    q.SetSQL("SELECT A, B FROM T ORDER BY B DESC, A");
+    q.Open();
+    EXPECT_EQ(server.Statements(), std::vector<std::string>{r.sent});
+  }
+}
+
 TEST(DbConnectionServer, AnUnreadableEncryptedColumnListFailsOnlyWhereItIsUsed) {
   const std::string list_query =
       "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "

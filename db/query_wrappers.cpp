@@ -103,8 +103,8 @@ void TLORVIKADOQuery::SetActive(bool active) {
   }
   if (Active()) return;
   DADIREZOZAdavizerovBase* base = base_;
-  // Column encryption is a driver option: chosen by the connection text, before the connection opens.
-  if (base && DialectOf(base->Params().System()).connection.driver_options && base->ColumnEncryption)
+  // The query runs on the open connection: the system its server reports decides.
+  if (base && DialectOf(base->System()).connection.driver_options && base->ColumnEncryption)
     SetSQL(FilterOrderByEncrypted(SQL(), base->ServerOrderList));
   try {
     dac::Query::Open();
@@ -127,7 +127,7 @@ void TLORVIKADOQuery::checkAutoInc() {
   const std::string table = ResolvedUpdateTable();
   dac::MetaInfoRequest req;
   req.kind = dac::mkTableFields;
-  req.base_object = table;
+  req.base_object = c->CatalogNameOf(table);  // a bare name as the server folds it
   req.schema = ConnectionOwnerOf(c->Params(), c->System()).schema;
   std::unique_ptr<dac::MemTable> fields = c->GetMetaInfo(req);
   for (fields->First(); !fields->Eof(); fields->Next())

@@ -31,7 +31,7 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
 // The same for an open connection: the system its server reports (`reported`, a connection's
 // System()), the schema and user as that system reads them from the connection string. Every
 // choice made on an open connection takes its system from here or from System() itself; only
-// what is chosen before the connection opens (driver options, the text written) reads the text.
+// what is chosen before the connection opens (the driver options written into the text) reads it.
 void GetDBTypeOfOpenConnection(std::string_view conn_str, TDBSystem reported, TDBSystem& db_system,
                                bool& ms_prov_for_ora, std::string& schema, std::string* user_name);
 void GetDBTypeOfOpenConnection(const dac::Connection& conn, TDBSystem& db_system, bool& ms_prov_for_ora,

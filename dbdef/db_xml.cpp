@@ -407,16 +407,24 @@ bool TDB_XML::TableExists(const std::string& TableName) { return !HeldTableName(
 std::string TDB_XML::HeldTableName(const std::string& TableName) {
   // The one name: a driver that can look a single table up does; the others list the tables
   // the name matches as a pattern.
+  const std::string held = CatalogNameOf(TableName);
   dac::MetaInfoRequest req;
   req.kind = dac::mkTables;
-  req.object = TableName;
-  req.wildcard = TableName;
+  req.object = held;
+  req.wildcard = held;
   req.table_kinds = 1u << dac::tkTable;
   const auto tables = FDConnection->GetMetaInfo(req);
   const int col = tables->FindFieldIndex("TABLE_NAME");
   for (const auto& row : tables->AllRows())
-    if (os::EqualsNoCase(row[static_cast<size_t>(col)].AsString(), TableName)) return row[static_cast<size_t>(col)].AsString();
+    if (os::EqualsNoCase(row[static_cast<size_t>(col)].AsString(), held)) return row[static_cast<size_t>(col)].AsString();
   return {};
+}
+
+std::string TDB_XML::CatalogNameOf(const std::string& Name) {
+  // Made bare where it stands bare, so folded as the server folds a bare name (on Oracle teil is
+  // TEIL); made quoted otherwise, so held as written.
+  if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
+  return meta_->IsPlainIdentifier(Name) ? FDConnection->CatalogNameOf(Name) : Name;
 }
 
 std::vector<std::string> TDB_XML::LiveCheckNames(const std::string& HeldTable) {
@@ -787,7 +795,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     }
     dac::MetaInfoRequest req;
     req.kind = dac::mkForeignKeys;
-    req.base_object = TableName;
+    req.base_object = held;
     auto fks = FDConnection->GetMetaInfo(req);
     int name_col = fks->FindFieldIndex("FKEY_NAME");
     for (const auto& row : fks->AllRows())
@@ -887,7 +895,8 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
       if (entry.is_sequence) {
         if (!DialectOf(system).counters_by_sequence) continue;
         dac::Query q(FDConnection);
-        q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES where SEQUENCE_NAME='" + entry.name + "'");
+        q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES where SEQUENCE_NAME=" +
+                 dac::SqlStringLiteral(CatalogNameOf(entry.name)));
         q.Open();
         if (!q.IsEmpty()) continue;
         statement = "CREATE SEQUENCE " + entry.name;

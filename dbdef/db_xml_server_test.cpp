@@ -15,6 +15,7 @@
 #include "platform/dac/meta_info.h"
 #include "platform/dac/sql_text.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 namespace {
@@ -659,6 +660,88 @@ TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
       EXPECT_EQ(log.back(), std::string("The definition holds the tables ") + r.first + " and " + r.second +
                                 ", whose names differ by case only: the server takes them for one table");
       EXPECT_EQ(StatementsOf(server).find("CREATE"), std::string::npos) << StatementsOf(server);
+    }();
+}
+
+// A table whose name the definition writes in small or mixed letters is made once, on a server that
+// holds a bare name upper-cased as on one that keeps it as written: the definition is made and no
+// second CREATE reaches the server. The control: the name in capitals.
+TEST(DefinitionNames, TableWrittenInSmallLettersIsMadeOnce) {
+  const char* const names[] = {"TEIL" /* control */, "teil", "Teil", "tEIL"};
+  for (const auto& s : kDefinitionServers)
+    for (const char* name : names) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + name);
+      const std::string def = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><") +
+                              name + "><FIELDS><ID dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES/><CONSTRAINTS/>"
+                              "<ROWS/></" + name + "></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      server.ClearRecord();
+      std::string why;
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      size_t creates = 0;
+      for (const auto& st : server.Statements()) creates += st.starts_with("CREATE TABLE") ? 1 : 0;
+      EXPECT_EQ(creates, 1u) << StatementsOf(server);
+    }();
+}
+
+// A definition whose names are written in small or mixed letters is made once: made again on the
+// same database, its tables, counters, indexes, keys and sequences are found as the server holds
+// them and nothing is made twice. The control: the names in capitals.
+TEST(DefinitionNames, NamesInSmallLettersAreFoundWhenTheDefinitionIsMadeAgain) {
+  const struct {
+    const char* driver;
+    const char* fixture;
+  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
+                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
+                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
+  // Each name in capitals (the control), in small letters, and with a capital first.
+  enum Spelling { kUpper, kLower, kMixed };
+  for (const auto& s : servers)
+    for (const Spelling spelling : {kUpper, kLower, kMixed}) [&] {
+      const auto spell = [spelling](const std::string& n) {
+        const std::string lower = os::AsciiLower(n);
+        return spelling == kUpper ? os::AsciiUpper(n)
+               : spelling == kLower ? lower
+                                    : os::AsciiUpper(lower.substr(0, 1)) + lower.substr(1);
+      };
+      const std::string p = spell("teil"), c = spell("lage"), id = spell("nr"), pid = spell("teil_nr"),
+                        seq = spell("lage_folge");
+      SCOPED_TRACE(std::string(s.driver) + " " + s.fixture + " " + p);
+      const std::string def =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><" + p + "><FIELDS><" + id +
+          " dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES><" + spell("pk_teil") + " fields=\"" + id +
+          "\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></" + p + "><" + c + "><FIELDS><" + id +
+          " dataType=\"14\" notnull=\"1\"/><" + pid + " dataType=\"3\"/></FIELDS><INDEXES><" + spell("pk_lage") +
+          " fields=\"" + id + "\" unique=\"1\" primary=\"1\"/><" + spell("ix_lage") + " fields=\"" + pid +
+          "\"/></INDEXES><CONSTRAINTS><" + spell("fk_lage") + " pkey_table_name=\"" + p + "\" column_name=\"" + pid +
+          "\" pkey_column_name=\"" + id + "\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></" + c +
+          "></TABLES><FUNCPROCS><" + seq + "/></FUNCPROCS></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      const auto make = [&] {
+        std::string why;
+        EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(def, true));
+        std::vector<std::string> list;
+        x.GetSequenceList(list, true);
+      };
+      make();
+      const std::string first = StatementsOf(server);
+      EXPECT_NE(first.find("CREATE TABLE"), std::string::npos) << first;
+      EXPECT_NE(first.find("FOREIGN KEY"), std::string::npos) << first;
+      server.ClearRecord();
+      make();
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
+      EXPECT_EQ(made, "");
     }();
 }
 

@@ -412,6 +412,10 @@ void Connection::RefreshMetaInfoCache(const std::string& name) {
   });
 }
 
+std::string Connection::CatalogNameOf(const std::string& name) const {
+  return CatalogName(name, MetaNameRuleOf(params_, System()));
+}
+
 std::vector<std::string> Connection::GetTableNames(const std::string& pattern,
                                                    TFDPhysTableKinds kinds) {
   MetaInfoRequest req;

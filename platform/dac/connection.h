@@ -139,6 +139,9 @@ class Connection {
   // name column. Other kinds (catalogs, schemas, tables, packages, procedure lists,
   // sequences) are read anew each time. Throws DacError.
   std::unique_ptr<MemTable> GetCachedMetaInfo(const MetaInfoRequest& req);
+  // A name written in SQL as the catalog holds it, the form GetMetaInfo compares: on Oracle a
+  // bare name upper-cased and a quoted one unquoted; elsewhere as given.
+  std::string CatalogNameOf(const std::string& name) const;
   // Drops cached rows: all of them for an empty name; else those whose table, package or
   // procedure is the name's last part (compared as above). Call it after changing a structure
   // through this connection when its lists are asked again.
