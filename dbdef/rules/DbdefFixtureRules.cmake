@@ -1,2 +1,2 @@
 # The fixture databases hold a few rows of each kind.
-add_compile_definitions(LORVIK_FIXTURE_ROWS=4)
+add_compile_definitions(LORVIK_FIXTURE_ROWS=6)
