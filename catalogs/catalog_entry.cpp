@@ -7,10 +7,6 @@
 #include "catalogs/catalog_store.h"
 #include "platform/os/codepage.h"
 
-#define LORVIK_ENTRY_QUIET LORVIK_QUIET_SHADOW
-#define LORVIK_QUIET_SHADOW _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wshadow\"")
-LORVIK_ENTRY_QUIET
-
 namespace lorvik {
 
 double CatalogMissingValue() { return std::bit_cast<double>(kCatalogMissingBits); }
