@@ -142,7 +142,7 @@ def plant_clones(tmp):
     return first, clones
 
 
-COMMAND = re.compile(r"^\s*(include|set|list)\s*\(([^)]*)\)", re.I | re.M)
+COMMAND = re.compile(r"^\s*(include|set|list|add_subdirectory)\s*\(([^)]*)\)", re.I | re.M)
 WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^\s"]+)')
 
 
@@ -165,10 +165,14 @@ def include_graph(root=ROOT):
     (CMAKE_CURRENT_SOURCE_DIR), not from the included file's; ${CMAKE_CURRENT_LIST_DIR} from the
     file; a variable set() to a path before; a bare module name from the folders
     CMAKE_MODULE_PATH holds then, then cmake/ (a name found in neither is one of CMake's own
-    modules). A path that names no file of the tree is unresolved, never dropped. A folder starts
-    from what the top set (CMake hands a folder its parent's variables)."""
+    modules). A path that names no file of the tree is unresolved, never dropped, and so is a
+    bare name found nowhere that is not one of CMake's own modules. Folders are read as CMake
+    reads them, from the top down its add_subdirectory() calls: each starts from its parent's
+    variables and module path as they stand at the call; a folder no call reaches starts from
+    what the top set."""
     readers, unresolved = {}, set()
     state = {"values": {}, "module_path": []}
+    reached = set()
 
     def expand(arg, here, source):
         arg = arg.replace("${CMAKE_CURRENT_LIST_DIR}", "/" + here)
@@ -221,6 +225,8 @@ def include_graph(root=ROOT):
                     if found:
                         readers.setdefault(found[0], set()).add(source)
                         read(found[0], source, seen)
+                    elif arg not in cmake_modules():
+                        unresolved.add(source)
                     continue
                 path = tree_path(arg, source)
                 if not os.path.isfile(os.path.join(root, path)):
@@ -228,16 +234,46 @@ def include_graph(root=ROOT):
                     continue
                 readers.setdefault(path, set()).add(source)
                 read(path, source, seen)
+            elif name == "add_subdirectory" and words and "${" not in words[0] and "$<" not in words[0]:
+                folder = tree_path(words[0], source)
+                lists = os.path.join(folder, "CMakeLists.txt")
+                if folder in reached or not os.path.isfile(os.path.join(root, lists)):
+                    continue
+                walk(lists, {"values": dict(values), "module_path": list(module_path)})
 
-    top_state = None
+    def walk(lists, start):
+        nonlocal state
+        outer, state = state, start
+        reached.add(os.path.dirname(lists))
+        read(lists, os.path.dirname(lists), set())
+        ended, state = state, outer
+        return ended
+
+    top_state = {"values": {}, "module_path": []}
     for lists in tree_cmake_lists(root):
         source = os.path.dirname(lists)
-        if top_state is not None:
-            state = {"values": dict(top_state["values"]), "module_path": list(top_state["module_path"])}
-        read(lists, source, set())
+        if source in reached:
+            continue
+        ended = walk(lists, {"values": dict(top_state["values"]), "module_path": list(top_state["module_path"])})
         if not source:
-            top_state = {"values": dict(state["values"]), "module_path": list(state["module_path"])}
+            top_state = ended
     return readers, unresolved
+
+
+_CMAKE_MODULES = None
+
+
+def cmake_modules():
+    """The names of CMake's own modules (include(GoogleTest)), as the installed CMake lists them;
+    none when it cannot be asked, so that every name found nowhere stays unresolved."""
+    global _CMAKE_MODULES
+    if _CMAKE_MODULES is None:
+        try:
+            got = subprocess.run(["cmake", "--help-module-list"], capture_output=True, text=True)
+            _CMAKE_MODULES = set(got.stdout.split()) if got.returncode == 0 else set()
+        except OSError:
+            _CMAKE_MODULES = set()
+    return _CMAKE_MODULES
 
 
 # A call that sets what one named target compiles or links with, wherever the target is defined:
