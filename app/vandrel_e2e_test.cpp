@@ -2254,7 +2254,9 @@ TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
 // A key that a foreign key references, on the SQL Server stand-in whose database is a file: the
 // update script reads the foreign keys to the key it drops from the connection's own catalog (a
 // database-qualified read names the file: no such database), drops the foreign key first and
-// makes it again. The control: no foreign key.
+// makes it again. The key, held under a name the file gave it and dropped for the wider column,
+// comes back under the definition's name before the foreign key over it. The control: no foreign
+// key.
 TEST_F(VandrelE2E, UpdateScriptOfAReferencedKeyReadsTheConnectionsOwnCatalog) {
   const std::string key =
       "CREATE TABLE CACHE_RAWDATA (CA_KEY NVARCHAR(50) NOT NULL PRIMARY KEY, CA_EXPIRES DATETIME, "
@@ -2285,10 +2287,16 @@ TEST_F(VandrelE2E, UpdateScriptOfAReferencedKeyReadsTheConnectionsOwnCatalog) {
     if (row.referenced) {
       EXPECT_LT(dropped, key_dropped) << text;
     }
-    EXPECT_EQ(text.find("ALTER TABLE [REF] WITH CHECK ADD CONSTRAINT [FK_REF_0] FOREIGN KEY ([R]) REFERENCES "
-                        "[CACHE_RAWDATA] ([CA_KEY])\nGO\n") != std::string::npos,
-              row.referenced)
-        << text;
+    const size_t fk = text.find("ALTER TABLE [REF] WITH CHECK ADD CONSTRAINT [FK_REF_0] FOREIGN KEY ([R]) "
+                                "REFERENCES [CACHE_RAWDATA] ([CA_KEY])\nGO\n");
+    EXPECT_EQ(fk != std::string::npos, row.referenced) << text;
+    const size_t remade =
+        text.find("ALTER TABLE [CACHE_RAWDATA] WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY ([CA_KEY])\nGO\n");
+    EXPECT_NE(remade, std::string::npos) << text;
+    EXPECT_LT(key_dropped, remade) << text;
+    if (row.referenced) {
+      EXPECT_LT(remade, fk) << text;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <tuple>
@@ -526,6 +527,9 @@ class TDB_Copy {
     bool fk = false;
   };
   std::map<std::string, IndexDrop> index_drops_;
+  // The definition's missing keys and unique indexes (by NameKey of table and name) that the
+  // script dropped the server's object over the same columns for: made whatever the version.
+  std::set<std::string> owed_indexes_;
   std::map<std::string, std::string> indexes_made_;
   void NoteIndexDrop(const std::string& Statement, const std::string& TableName, const std::string& Name, bool FK);
   // Lines with the drops of index_drops_ before every other statement, the foreign keys' first,

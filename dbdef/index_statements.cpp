@@ -766,7 +766,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
                                      const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
                                      std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript) {
   if (!WritesIndexStatements()) return false;
-  std::vector<std::string> pending;
+  std::vector<std::string> pending, pendingNames;
   if (TDiffNode* root = FK ? MissingFKNode : MissingUniqueIndexNode)
     if (TDiffNode* table = root->FindChild(T))
       for (const auto& child : table->Children) {
@@ -774,6 +774,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
         std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, child->Text,
                                                          true, FK ? &referenced : nullptr);
         pending.push_back(Join(FK ? Upper(referenced) : cols, ","));
+        pendingNames.push_back(child->Text);
       }
   bool answer = false;
   bool fkWritten = false;
@@ -848,7 +849,12 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
         DropDupKeyList.push_back(key);
       }
     }
-    answer = answer || (!sameName && HasLine(pending, N) && !CreateUnique);
+    if (!sameName && HasLine(pending, N) && !CreateUnique) {
+      answer = true;
+      // The definition's one over these columns is made in its place, on every version.
+      for (size_t i = 0; i < pending.size(); ++i)
+        if (NameKey(pending[i]) == NameKey(N)) owed_indexes_.insert(NameKey(T, pendingNames[i]));
+    }
   }
   // The name held by an object of the other kind (a foreign key where a unique one is made, or the
   // reverse) is taken as well (2714, ORA-02264); a key goes after the foreign keys to it.

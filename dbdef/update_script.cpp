@@ -1210,6 +1210,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   keys_left_.clear();
   fks_again_.clear();
   index_drops_.clear();
+  owed_indexes_.clear();
   indexes_made_.clear();
   table_objects_ = {};
   written_script_ = &Script;
@@ -1344,13 +1345,19 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     // comparison after the script would name it again. Older versions keep getting none.
     force_index_statements_ = GetMajorVersionNo(Dest_DB_Version) >= 8;
     // Missing unique indexes.
+    const bool forced = force_index_statements_;
     perTable(drMissingUniqueIndex, [&](const std::string& T, const std::string& I) {
+      // One that stands for a server's object the script dropped is made on every version.
+      force_index_statements_ = forced || owed_indexes_.count(NameKey(T, I)) > 0;
       RequireWritten(CreateUniqueIndex(T, I, Script, HasLine(newTables, T)));
     });
+    force_index_statements_ = forced;
     // Missing foreign keys, after every table and key they need.
     perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
+      force_index_statements_ = forced || owed_indexes_.count(NameKey(T, F)) > 0;
       RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     });
+    force_index_statements_ = forced;
     for (const auto& [T, F] : std::vector(fks_again_))  // making one may drop more
       RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     force_index_statements_ = false;

@@ -6213,5 +6213,94 @@ TEST(UpdateScriptServer, SqlServerRenamesNamesHoldingPointsBracketsOrQuotes) {
   }();
 }
 
+// A key the server holds under a name of its own (one it made for a key given none) over a column
+// the script widens or changes: the script runs to its end, the key comes back under the
+// definition's name and the foreign key to it over it, and the comparison after finds nothing.
+// On a version that otherwise gets no key statements of the comparison's (before 8) as well: the
+// script dropped the key. The controls: the key under the definition's name.
+TEST(UpdateScriptServer, AKeyUnderAnotherNameComesBackOverAChangedColumn) {
+  struct Server {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const char* narrow;  // a type the script widens
+    const char* other;   // a type the script changes
+    const char* made;    // the name the server gives a key given none
+  };
+  const Server servers[] = {
+      {"SQL Server 7", "MSSQL", "version 7.00.1063\nschema dbo\n", "NVARCHAR(50)", "SMALLINT", "PK__CACHE_RAWDATA__1A2B3C4D"},
+      {"SQL Server 8", "MSSQL", kSS8, "NVARCHAR(50)", "SMALLINT", "PK__CACHE_RAWDATA__1A2B3C4D"},
+      {"SQL Server 15", "MSSQL", kSS15, "NVARCHAR(50)", "SMALLINT", "PK__CACHE_RA__1A2B3C4D5E6F7A8B"},
+      {"Oracle 11", "Ora", kOra11, "NVARCHAR2(50)", "VARCHAR2(5)", "SYS_C0012345"},
+      {"Oracle 19", "Ora", kOra19, "NVARCHAR2(50)", "VARCHAR2(5)", "SYS_C0012345"},
+  };
+  for (const Server& s : servers)
+    for (const bool changed : {false, true})
+      for (const char* key : {s.made, "PK_CACHE_RAWDATA"})
+        for (const bool referenced : {true, false}) [&] {
+          const bool ora = std::string(s.driver) == "Ora";
+          SCOPED_TRACE(std::string(s.name) + ", " + (changed ? "changed, " : "widened, ") + key +
+                       (referenced ? ", referenced" : ""));
+          const std::string type = changed ? "INTEGER" : "TEXT(100)";
+          dac::testing::TempDb source;
+          {
+            auto c = source.Open();
+            c->ExecSQL("CREATE TABLE CACHE_RAWDATA (CA_KEY " + type +
+                       " NOT NULL, CONSTRAINT PK_CACHE_RAWDATA PRIMARY KEY (CA_KEY))");
+          }
+          if (referenced) {
+            // The engine's own DDL writes no foreign key: the file gets it as another program writes it.
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(source.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            const std::string ddl = "CREATE TABLE REF (K INTEGER NOT NULL, R " + type +
+                                    ", CONSTRAINT PK_REF PRIMARY KEY (K), "
+                                    "CONSTRAINT FK_REF_0 FOREIGN KEY (R) REFERENCES CACHE_RAWDATA (CA_KEY))";
+            EXPECT_EQ(sqlite3_exec(raw, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close_v2(raw);
+          }
+          const std::string held = changed ? s.other : s.narrow;
+          std::string dest = std::string(s.version) + "CREATE TABLE CACHE_RAWDATA (CA_KEY " + held +
+                             " NOT NULL, CONSTRAINT " + key + " PRIMARY KEY (CA_KEY))\n";
+          if (referenced)
+            dest += "CREATE TABLE REF (K " + std::string(ora ? "NUMBER(10)" : "INT") + " NOT NULL, R " + held +
+                    ", CONSTRAINT PK_REF PRIMARY KEY (K), CONSTRAINT FK_REF_0 FOREIGN KEY (R) REFERENCES "
+                    "CACHE_RAWDATA (CA_KEY))\n";
+          const char* conn = ora ? kOraConn : kMSSQLConn;
+          dac::TestServer server(s.driver, dest);
+          server.Install();
+          dac::Connection c(conn);
+          c.Open();
+          c.ExecSQL("INSERT INTO CACHE_RAWDATA (CA_KEY) VALUES ('7')");
+          if (referenced) c.ExecSQL("INSERT INTO REF (K, R) VALUES (1, '7')");
+          const ScriptRun r = Write(source, conn, false);
+          ASSERT_EQ(r.write, 0) << r.error;
+          EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
+          EXPECT_EQ(FirstValue(server, "CACHE_RAWDATA", "CA_KEY"), "7") << r.script;
+          auto constraints = [&](const char* table) {
+            std::string names;
+            dac::Query q(&c);
+            q.SetSQL(ora ? std::string("SELECT CONSTRAINT_TYPE, CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE "
+                                       "CONSTRAINT_TYPE IN ('P', 'R') AND TABLE_NAME = '") + table + "'"
+                         : std::string("SELECT CONSTRAINT_TYPE, CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
+                                       "WHERE TABLE_NAME = '") + table + "'");
+            q.Open();
+            for (; !q.Eof(); q.Next()) names += q.Fields(0).AsString() + " " + q.Fields(1).AsString() + ";";
+            return names;
+          };
+          EXPECT_EQ(constraints("CACHE_RAWDATA"), ora ? "P PK_CACHE_RAWDATA;" : "PRIMARY KEY PK_CACHE_RAWDATA;")
+              << r.script;
+          if (referenced) {
+            EXPECT_EQ(constraints("REF"), ora ? "P PK_REF;R FK_REF_0;" : "PRIMARY KEY PK_REF;FOREIGN KEY FK_REF_0;")
+                << r.script;
+          }
+          TDiffTree after = TDiffTree::WithStandardRoots();
+          bool su = false, du = false;
+          EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr, nullptr,
+                                       nullptr, su, du, {}, true, true),
+                    0)
+              << after.ToText() << r.script;
+        }();
+}
+
 }  // namespace
 }  // namespace lorvik
