@@ -1336,6 +1336,63 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexMadeBeforeItIsMadeAgainOverOtherColumns) 
     }
 }
 
+// Oracle's key may use an index made before it under another name: the key and that index
+// both hold the column, and both come back after its type changes. The controls: the key that
+// made its own index beside an index of other columns.
+TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameIsMadeAgainWhenItsColumnChanges) {
+  struct Row {
+    const char* before;  // made before T's key
+    const char* key;     // T's key on the server
+    const char* def;     // the definition's keys and indexes beside PK_T over K
+    bool text = true;    // A_COL becomes VARCHAR(20) in the definition; false: no drift
+  };
+  const char* unique_a = "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)";
+  const char* pk_k_a = "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K, A_COL)";
+  const Row rows[] = {
+      {"CREATE UNIQUE INDEX IX_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/>"},
+      {"CREATE INDEX IX_T_AB ON T (A_COL, B_COL)\n", unique_a,
+       "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_AB fields=\"A_COL;B_COL\"/>"},
+      {"CREATE INDEX IX_T_B ON T (B_COL)\n", unique_a,
+       "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_B fields=\"B_COL\"/>"},  // control
+      {"CREATE UNIQUE INDEX IX_T_KA ON T (K, A_COL)\n", pk_k_a, "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>"},
+      {"CREATE INDEX IX_T_KAB ON T (K, A_COL, B_COL)\n", pk_k_a,
+       "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/><IX_T_KAB fields=\"K;A_COL;B_COL\"/>"},
+      {"CREATE INDEX IX_T_B ON T (B_COL)\n", pk_k_a,
+       "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/><IX_T_B fields=\"B_COL\"/>"},  // control
+      // no drift: the key and its index as they are
+      {"CREATE UNIQUE INDEX IX_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/>", false},
+      {"CREATE INDEX IX_T_B ON T (B_COL)\n", unique_a,
+       "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_B fields=\"B_COL\"/>", false},  // control
+      {"CREATE INDEX IX_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_A fields=\"A_COL\"/>",
+       false},
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (std::string(s.driver) != "Ora") continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
+      const bool pk = std::string(r.key).find("PRIMARY") != std::string::npos;
+      const std::string a_col =
+          r.text ? "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>" : IntField("A_COL", true);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + a_col + IntField("B_COL", true),
+                         pk ? std::string(r.def) : "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
+      Outcome run;
+      try {  // the database itself is what a server may refuse
+        run = WriteAndRun(
+            s, def,
+            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL") +
+                (pk ? ")\n" : ", CONSTRAINT PK_T PRIMARY KEY (K))\n") + r.before + r.key,
+            {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 // The definition's constraint name held by an object of the schema that is no table's key,
 // unique or foreign key: on SQL Server a DEFAULT or a table is an object of the schema as a
 // constraint is (2714); on Oracle a unique key's index takes its name among indexes only
