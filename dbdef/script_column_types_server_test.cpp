@@ -78,6 +78,15 @@ std::string CreationType(const Server& s, const std::string& definition) {
   return "(no CREATE TABLE)";
 }
 
+// A script's statements: its lines without separators, comments and the closing commit.
+std::string Statements(const std::string& script) {
+  std::string out;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line != ";" && line != "Commit;" && line.rfind("--", 0) != 0) out += line + "\n";
+  return out;
+}
+
 // A script against a server that holds T as `dest` (with `rows`): its lines, what the server
 // refuses of it, and what the comparison after it finds.
 struct Outcome {
@@ -1390,7 +1399,54 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameIsMadeAgainWhenItsColumnChan
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
+      if (!r.text) {
+        EXPECT_EQ(run.compared_before, 0) << run.diff;
+        EXPECT_EQ(Statements(run.text), "") << run.text;
+      }
     }
+}
+
+// The tool's own key over the columns of an index: made with the table from the definition, or
+// by a script over an index already there, which Oracle then enforces it with. The comparison
+// after finds the key and the script of a table just made writes nothing. The control: an index
+// of other columns.
+TEST(ScriptColumnTypes, AKeyTheToolMakesOverTheColumnsOfAnIndexIsNoDrift) {
+  const char* indexes[] = {"IX_T_A", "IX_T_B"};  // the second a control
+  for (const Server& s : kServers)
+    for (const std::string index : indexes)
+      for (const bool by_script : {false, true}) {
+        SCOPED_TRACE(ServerName(s) + " " + index + (by_script ? " by a script" : " by creation"));
+        const std::string column = index == "IX_T_A" ? "A_COL" : "B_COL";
+        const std::string def = Tables(TableOf(
+            "T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL", true),
+            "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/><" + index +
+                " fields=\"" + column + "\"/>"));
+        std::string made;
+        {
+          dac::TestServer server(s.driver, s.fixture);
+          server.Install();
+          dac::Connection conn(s.conn);
+          conn.Open();
+          TDB_XML x(&conn, {}, "DATA");
+          ASSERT_TRUE(x.LoadXML(def, false));
+          TFKMemTab* tab = nullptr;
+          ASSERT_EQ(x.LoadTable("T", tab, true, false, false), 0);
+          for (std::string statement : server.Statements()) {  // the fixture takes one a line
+            // By a script: the table, its primary key and the index; the script makes the key.
+            if (by_script && statement.find("INDEX") != std::string::npos) continue;
+            std::replace_if(statement.begin(), statement.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+            made += statement + "\n";
+          }
+          if (by_script) made += "CREATE INDEX " + index + " ON T (" + column + ")\n";
+        }
+        const Outcome run = WriteAndRun(s, def, made);
+        EXPECT_EQ(run.refused, "") << run.text;
+        EXPECT_EQ(run.compared_after, 0) << made << run.text;
+        EXPECT_EQ(run.text.find("U_T_A") != std::string::npos, by_script) << made << run.text;
+        if (!by_script) {
+          EXPECT_EQ(Statements(run.text), "") << made << run.text;
+        }
+      }
 }
 
 // The definition's constraint name held by an object of the schema that is no table's key,
