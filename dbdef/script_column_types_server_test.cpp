@@ -95,6 +95,7 @@ struct Outcome {
   int compared_before = 0, compared_after = 0;
   int64_t rows = 0;  // rows of T afterwards
   std::vector<bool> after_refused;  // each of the statements run after the script
+  std::string key_indexes;          // Oracle: each key of T afterwards as "key=its index "
 };
 
 Outcome WriteAndRun(const Server& s, const std::string& definition, const std::string& dest,
@@ -129,6 +130,16 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
     c.Open();
     out.value = c.ExecSQLScalar("SELECT A_COL FROM T WHERE K = 1").AsString();
     out.rows = c.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInt64();
+  }
+  if (std::string(s.driver) == "Ora") {
+    dac::Connection c(s.conn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE, INDEX_NAME FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'T'");
+    q.Open();
+    for (; !q.Eof(); q.Next())
+      if (q.FieldByName("CONSTRAINT_TYPE").AsString() != "C")
+        out.key_indexes += q.FieldByName("CONSTRAINT_NAME").AsString() + "=" + q.FieldByName("INDEX_NAME").AsString() + " ";
   }
   for (const std::string& statement : then) {
     dac::Connection c(s.conn);
@@ -1443,6 +1454,10 @@ TEST(ScriptColumnTypes, AKeyTheToolMakesOverTheColumnsOfAnIndexIsNoDrift) {
         EXPECT_EQ(run.refused, "") << run.text;
         EXPECT_EQ(run.compared_after, 0) << made << run.text;
         EXPECT_EQ(run.text.find("U_T_A") != std::string::npos, by_script) << made << run.text;
+        // Oracle's keys each with an index of their own name.
+        if (std::string(s.driver) == "Ora") {
+          EXPECT_EQ(run.key_indexes, by_script ? "PK_T=PK_T U_T_A=U_T_A " : "PK_T=PK_T ") << made << run.text;
+        }
         if (!by_script) {
           EXPECT_EQ(Statements(run.text), "") << made << run.text;
         }
