@@ -59,6 +59,25 @@ std::string TypeAfterName(std::string line) {
   return start == std::string::npos ? std::string() : line.substr(start);
 }
 
+// The statements creation writes for table T on a fresh server, each on one line as a fixture
+// takes it; empty when the definition is not read or the table not made.
+std::vector<std::string> CreationStatements(const Server& s, const std::string& definition) {
+  dac::TestServer server(s.driver, s.fixture);
+  server.Install();
+  dac::Connection conn(s.conn);
+  conn.Open();
+  TDB_XML x(&conn, {}, "DATA");
+  TFKMemTab* tab = nullptr;
+  if (!x.LoadXML(definition, false) || x.LoadTable("T", tab, true, false, false) != 0) {
+    ADD_FAILURE() << "table T not made from " << definition;
+    return {};
+  }
+  std::vector<std::string> made = server.Statements();
+  for (std::string& statement : made)
+    std::replace_if(statement.begin(), statement.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  return made;
+}
+
 // Creation's type: the table made from the definition on a fresh server.
 std::string CreationType(const Server& s, const std::string& definition) {
   dac::TestServer server(s.driver, s.fixture);
@@ -495,21 +514,8 @@ TEST(ScriptColumnTypes, CreationsOwnTypeIsNoDrift) {
       SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + FieldTypeName(f.type));
       const std::string definition = Definition(f.type, f.sizes);
       std::string made;
-      {
-        dac::TestServer server(s.driver, s.fixture);
-        server.Install();
-        dac::Connection conn(s.conn);
-        conn.Open();
-        TDB_XML x(&conn, {}, "DATA");
-        ASSERT_TRUE(x.LoadXML(definition, false));
-        TFKMemTab* tab = nullptr;
-        ASSERT_EQ(x.LoadTable("T", tab, true, false, false), 0);
-        for (const std::string& statement : server.Statements())
-          if (statement.rfind("CREATE TABLE", 0) == 0) made = statement;
-      }
-      std::replace(made.begin(), made.end(), '\n', ' ');
-      std::replace(made.begin(), made.end(), '\r', ' ');
-      std::replace(made.begin(), made.end(), '\t', ' ');
+      for (const std::string& statement : CreationStatements(s, definition))
+        if (statement.rfind("CREATE TABLE", 0) == 0) made = statement;
       const Outcome run = WriteAndRun(s, definition, made);
       EXPECT_EQ(run.text.find("A_COL"), std::string::npos) << made << "\n" << run.text;
     }
@@ -1433,23 +1439,10 @@ TEST(ScriptColumnTypes, AKeyTheToolMakesOverTheColumnsOfAnIndexIsNoDrift) {
             "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/><" + index +
                 " fields=\"" + column + "\"/>"));
         std::string made;
-        {
-          dac::TestServer server(s.driver, s.fixture);
-          server.Install();
-          dac::Connection conn(s.conn);
-          conn.Open();
-          TDB_XML x(&conn, {}, "DATA");
-          ASSERT_TRUE(x.LoadXML(def, false));
-          TFKMemTab* tab = nullptr;
-          ASSERT_EQ(x.LoadTable("T", tab, true, false, false), 0);
-          for (std::string statement : server.Statements()) {  // the fixture takes one a line
-            // By a script: the table, its primary key and the index; the script makes the key.
-            if (by_script && statement.find("INDEX") != std::string::npos) continue;
-            std::replace_if(statement.begin(), statement.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-            made += statement + "\n";
-          }
-          if (by_script) made += "CREATE INDEX " + index + " ON T (" + column + ")\n";
-        }
+        for (const std::string& statement : CreationStatements(s, def))
+          // By a script: the table, its primary key and the index; the script makes the key.
+          if (!by_script || statement.find("INDEX") == std::string::npos) made += statement + "\n";
+        if (by_script) made += "CREATE INDEX " + index + " ON T (" + column + ")\n";
         const Outcome run = WriteAndRun(s, def, made);
         EXPECT_EQ(run.refused, "") << run.text;
         EXPECT_EQ(run.compared_after, 0) << made << run.text;
