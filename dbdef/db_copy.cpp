@@ -338,6 +338,86 @@ void TDB_Copy::ParseFilterCondition(const std::string& Condition, std::string& N
   Value = value;
 }
 
+namespace {
+
+// An Oracle key may use an index made before it under another name; the driver lists only that
+// index. The key is listed under its own name with its own columns, and the index, where it holds
+// just the key's columns and the definition has no index of its name, is the key's.
+struct OracleKeyIndex {
+  std::string key, index;
+  bool primary = false, absorbed = false;
+  std::vector<std::string> columns;
+};
+
+std::vector<OracleKeyIndex> ReadOracleKeyIndexes(dac::Connection* Conn, const std::string& Table) {
+  std::vector<OracleKeyIndex> keys;
+  dac::Query q(Conn);
+  q.SetSQL("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE, INDEX_NAME FROM USER_CONSTRAINTS WHERE TABLE_NAME = " +
+           dac::SqlStringLiteral(Table));
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    const std::string type = TextOf(q, "CONSTRAINT_TYPE"), key = TextOf(q, "CONSTRAINT_NAME"),
+                      index = TextOf(q, "INDEX_NAME");
+    if ((type == "P" || type == "U") && !index.empty() && index != key) keys.push_back({key, index, type == "P", false, {}});
+  }
+  auto columnsOf = [&](const std::string& sql) {
+    std::vector<std::string> cols;
+    dac::Query c(Conn);
+    c.SetSQL(sql);
+    c.Open();
+    for (; !c.Eof(); c.Next()) cols.push_back(TextOf(c, "COLUMN_NAME"));
+    return cols;
+  };
+  for (OracleKeyIndex& k : keys) {
+    k.columns = columnsOf("SELECT COLUMN_NAME, POSITION FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
+                          dac::SqlStringLiteral(k.key) + " AND TABLE_NAME = " + dac::SqlStringLiteral(Table) +
+                          " ORDER BY POSITION");
+    k.absorbed = columnsOf("SELECT COLUMN_NAME, COLUMN_POSITION FROM USER_IND_COLUMNS WHERE INDEX_NAME = " +
+                           dac::SqlStringLiteral(k.index) + " AND TABLE_NAME = " + dac::SqlStringLiteral(Table) +
+                           " ORDER BY COLUMN_POSITION") == k.columns;
+  }
+  return keys;
+}
+
+}  // namespace
+
+void TDB_Copy::NameOracleKeys(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind, const std::string& TableName,
+                              const std::string& HeldName, const std::string& ObjectName, dac::MemTable& Rows) {
+  std::vector<OracleKeyIndex> keys = ReadOracleKeyIndexes(Conn, HeldName);
+  if (keys.empty()) return;
+  for (OracleKeyIndex& k : keys)
+    if (k.absorbed && Conn == DestConnection && (SourceConnection || XML)) {
+      // An index the definition holds too stays an index of its own.
+      TMetaResult def = GetMetaInfoQuery(SourceConnection, dac::mkIndexes, TableName, SourceSchema,
+                                         "INDEX_NAME=" + dac::SqlStringLiteral(k.index), {}, true, true);
+      k.absorbed = !(def && !def.ds->Eof());
+    }
+  std::vector<dac::Row> rows = Rows.AllRows();
+  const size_t name_at = 4;  // after RECNO and the catalog, schema and table
+  std::erase_if(rows, [&](const dac::Row& r) {
+    return std::any_of(keys.begin(), keys.end(), [&](const OracleKeyIndex& k) {
+      return k.absorbed && os::EqualsNoCase(r[name_at].AsString(), k.index);
+    });
+  });
+  const dac::Row like = Rows.AllRows().empty() ? dac::Row() : Rows.AllRows().front();
+  auto value = [&](size_t i) { return i < like.size() ? like[i] : dac::Value::Null(); };
+  for (const OracleKeyIndex& k : keys) {
+    if (!ObjectName.empty() && !os::EqualsNoCase(ObjectName, k.key)) continue;
+    if (Kind == dac::mkIndexes) {
+      rows.push_back({dac::Value::Null(), value(1), value(2), HeldName, k.key, k.key,
+                      int64_t{k.primary ? dac::ikPrimaryKey : dac::ikUnique}});
+      continue;
+    }
+    int64_t pos = 0;
+    for (const std::string& c : k.columns)
+      rows.push_back({dac::Value::Null(), value(1), value(2), HeldName, k.key, c, ++pos, "A", dac::Value::Null()});
+  }
+  if (Kind == dac::mkIndexes)  // primary key first, then unique, then the rest
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const dac::Row& a, const dac::Row& b) { return a[6].AsInt64() > b[6].AsInt64(); });
+  Rows.Load(dac::MetaInfoColumns(Kind), std::move(rows));
+}
+
 TMetaResult TDB_Copy::GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind,
                                        const std::string& TableName, const std::string& Schema,
                                        const std::string& Filter, const std::string& ObjectName, bool ReadDefinition,
@@ -398,6 +478,9 @@ TMetaResult TDB_Copy::GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaIn
   } else {
     r.owned = Conn->GetMetaInfo(req);
   }
+  if ((Kind == dac::mkIndexes || Kind == dac::mkIndexFields) &&
+      DialectOf(Conn->System()).index_ddl == TIndexDdl::kOracle)
+    NameOracleKeys(Conn, Kind, TableName, req.base_object, ObjectName, *r.owned);
   r.ds = r.owned.get();
   if (!filter.empty()) {
     r.ds->SetFilter(filter);

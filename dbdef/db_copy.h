@@ -294,6 +294,9 @@ class TDB_Copy {
   // while XML is set (kinds 7 and 8 read as the primary index and its fields), else a new query
   // on Conn. Filter restricts the rows; with CaseInsensitiveFilter its name and value compare
   // without regard to case. Throws dac::DacError.
+  // Lists an Oracle key enforced by an index of another name under its own name.
+  void NameOracleKeys(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind, const std::string& TableName,
+                      const std::string& HeldName, const std::string& ObjectName, dac::MemTable& Rows);
   [[nodiscard]] TMetaResult GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind,
                                              const std::string& TableName, const std::string& Schema,
                                              const std::string& Filter, const std::string& ObjectName,
@@ -490,6 +493,8 @@ class TDB_Copy {
   // it is dropped because its value does not fit Type.
   [[nodiscard]] std::string MSSQLDefaultAgain(const std::string& TableName, const std::string& Column,
                                               const std::string& Type, const MSSQLDefault& Default) const;
+  // The Oracle key that index D of table T enforces; empty when none.
+  [[nodiscard]] std::string OracleKeyOfIndex(const std::string& D, const std::string& T);
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);

@@ -607,7 +607,11 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
   if (ddl == TIndexDdl::kJet) return "DROP INDEX " + name + " ON " + t;
   if (ddl == TIndexDdl::kTransactSql)
     return IsTableConstraint(D, T) ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name : "DROP INDEX " + t + "." + name;
-  if (!IsTableConstraint(D, T)) return "DROP INDEX " + name;
+  if (!IsTableConstraint(D, T)) {
+    // An index that enforces a key goes with the key only (ORA-02429).
+    const std::string key = OracleKeyOfIndex(D, T);
+    return key.empty() ? "DROP INDEX " + name : DropIndexStatement(T, key);
+  }
   // A key enforced by an index made before it keeps that index when dropped alone, and the key
   // made again meets it (ORA-00955). DROP INDEX follows CONSTRAINT name from 18c on (before,
   // ORA-00933); every version takes it after PRIMARY KEY or UNIQUE (columns). A foreign key has
@@ -617,6 +621,23 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
     return "ALTER TABLE " + t + " DROP CONSTRAINT " + name + (IsTableConstraint(D, T, true) ? " DROP INDEX" : "");
   const std::string key = OracleKeyByKind(D, T);
   return "ALTER TABLE " + t + " DROP " + (key.empty() ? "CONSTRAINT " + name : key + " DROP INDEX");
+}
+
+std::string TDB_Copy::OracleKeyOfIndex(const std::string& D, const std::string& T) {
+  try {
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE FROM USER_CONSTRAINTS WHERE INDEX_NAME = " +
+             dac::SqlStringLiteral(D) + " AND TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)));
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      const std::string type = TextOf(q, "CONSTRAINT_TYPE");
+      if (type == "P" || type == "U") return TextOf(q, "CONSTRAINT_NAME");
+    }
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();
+  }
+  return {};
 }
 
 std::string TDB_Copy::OracleKeyByKind(const std::string& D, const std::string& T) {

@@ -59,6 +59,25 @@ std::string TypeAfterName(std::string line) {
   return start == std::string::npos ? std::string() : line.substr(start);
 }
 
+// The statements creation writes for table T on a fresh server, each on one line as a fixture
+// takes it; empty when the definition is not read or the table not made.
+std::vector<std::string> CreationStatements(const Server& s, const std::string& definition) {
+  dac::TestServer server(s.driver, s.fixture);
+  server.Install();
+  dac::Connection conn(s.conn);
+  conn.Open();
+  TDB_XML x(&conn, {}, "DATA");
+  TFKMemTab* tab = nullptr;
+  if (!x.LoadXML(definition, false) || x.LoadTable("T", tab, true, false, false) != 0) {
+    ADD_FAILURE() << "table T not made from " << definition;
+    return {};
+  }
+  std::vector<std::string> made = server.Statements();
+  for (std::string& statement : made)
+    std::replace_if(statement.begin(), statement.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  return made;
+}
+
 // Creation's type: the table made from the definition on a fresh server.
 std::string CreationType(const Server& s, const std::string& definition) {
   dac::TestServer server(s.driver, s.fixture);
@@ -78,6 +97,15 @@ std::string CreationType(const Server& s, const std::string& definition) {
   return "(no CREATE TABLE)";
 }
 
+// A script's statements: its lines without separators, comments and the closing commit.
+std::string Statements(const std::string& script) {
+  std::string out;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line != ";" && line != "Commit;" && line.rfind("--", 0) != 0) out += line + "\n";
+  return out;
+}
+
 // A script against a server that holds T as `dest` (with `rows`): its lines, what the server
 // refuses of it, and what the comparison after it finds.
 struct Outcome {
@@ -86,6 +114,7 @@ struct Outcome {
   int compared_before = 0, compared_after = 0;
   int64_t rows = 0;  // rows of T afterwards
   std::vector<bool> after_refused;  // each of the statements run after the script
+  std::string key_indexes;          // Oracle: each key of T afterwards as "key=its index "
 };
 
 Outcome WriteAndRun(const Server& s, const std::string& definition, const std::string& dest,
@@ -120,6 +149,16 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
     c.Open();
     out.value = c.ExecSQLScalar("SELECT A_COL FROM T WHERE K = 1").AsString();
     out.rows = c.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInt64();
+  }
+  if (std::string(s.driver) == "Ora") {
+    dac::Connection c(s.conn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE, INDEX_NAME FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'T'");
+    q.Open();
+    for (; !q.Eof(); q.Next())
+      if (q.FieldByName("CONSTRAINT_TYPE").AsString() != "C")
+        out.key_indexes += q.FieldByName("CONSTRAINT_NAME").AsString() + "=" + q.FieldByName("INDEX_NAME").AsString() + " ";
   }
   for (const std::string& statement : then) {
     dac::Connection c(s.conn);
@@ -475,21 +514,8 @@ TEST(ScriptColumnTypes, CreationsOwnTypeIsNoDrift) {
       SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " + FieldTypeName(f.type));
       const std::string definition = Definition(f.type, f.sizes);
       std::string made;
-      {
-        dac::TestServer server(s.driver, s.fixture);
-        server.Install();
-        dac::Connection conn(s.conn);
-        conn.Open();
-        TDB_XML x(&conn, {}, "DATA");
-        ASSERT_TRUE(x.LoadXML(definition, false));
-        TFKMemTab* tab = nullptr;
-        ASSERT_EQ(x.LoadTable("T", tab, true, false, false), 0);
-        for (const std::string& statement : server.Statements())
-          if (statement.rfind("CREATE TABLE", 0) == 0) made = statement;
-      }
-      std::replace(made.begin(), made.end(), '\n', ' ');
-      std::replace(made.begin(), made.end(), '\r', ' ');
-      std::replace(made.begin(), made.end(), '\t', ' ');
+      for (const std::string& statement : CreationStatements(s, definition))
+        if (statement.rfind("CREATE TABLE", 0) == 0) made = statement;
       const Outcome run = WriteAndRun(s, definition, made);
       EXPECT_EQ(run.text.find("A_COL"), std::string::npos) << made << "\n" << run.text;
     }
@@ -1334,6 +1360,101 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexMadeBeforeItIsMadeAgainOverOtherColumns) 
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
     }
+}
+
+// Oracle's key may use an index made before it under another name: the key and that index
+// both hold the column, and both come back after its type changes. The controls: the key that
+// made its own index beside an index of other columns.
+TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameIsMadeAgainWhenItsColumnChanges) {
+  struct Row {
+    const char* before;  // made before T's key
+    const char* key;     // T's key on the server
+    const char* def;     // the definition's keys and indexes beside PK_T over K
+    bool text = true;    // A_COL becomes VARCHAR(20) in the definition; false: no drift
+  };
+  const char* unique_a = "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)";
+  const char* pk_k_a = "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K, A_COL)";
+  const Row rows[] = {
+      {"CREATE UNIQUE INDEX IX_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/>"},
+      {"CREATE INDEX IX_T_AB ON T (A_COL, B_COL)\n", unique_a,
+       "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_AB fields=\"A_COL;B_COL\"/>"},
+      {"CREATE INDEX IX_T_B ON T (B_COL)\n", unique_a,
+       "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_B fields=\"B_COL\"/>"},  // control
+      {"CREATE UNIQUE INDEX IX_T_KA ON T (K, A_COL)\n", pk_k_a, "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/>"},
+      {"CREATE INDEX IX_T_KAB ON T (K, A_COL, B_COL)\n", pk_k_a,
+       "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/><IX_T_KAB fields=\"K;A_COL;B_COL\"/>"},
+      {"CREATE INDEX IX_T_B ON T (B_COL)\n", pk_k_a,
+       "<PK_T fields=\"K;A_COL\" unique=\"1\" primary=\"1\"/><IX_T_B fields=\"B_COL\"/>"},  // control
+      // no drift: the key and its index as they are
+      {"CREATE UNIQUE INDEX IX_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/>", false},
+      {"CREATE INDEX IX_T_B ON T (B_COL)\n", unique_a,
+       "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_B fields=\"B_COL\"/>", false},  // control
+      {"CREATE INDEX IX_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_A fields=\"A_COL\"/>",
+       false},
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (std::string(s.driver) != "Ora") continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
+      const bool pk = std::string(r.key).find("PRIMARY") != std::string::npos;
+      const std::string a_col =
+          r.text ? "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>" : IntField("A_COL", true);
+      const std::string def =
+          Tables(TableOf("T", IntField("K", true) + a_col + IntField("B_COL", true),
+                         pk ? std::string(r.def) : "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
+      Outcome run;
+      try {  // the database itself is what a server may refuse
+        run = WriteAndRun(
+            s, def,
+            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL") +
+                (pk ? ")\n" : ", CONSTRAINT PK_T PRIMARY KEY (K))\n") + r.before + r.key,
+            {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+      if (!r.text) {
+        EXPECT_EQ(run.compared_before, 0) << run.diff;
+        EXPECT_EQ(Statements(run.text), "") << run.text;
+      }
+    }
+}
+
+// The tool's own key over the columns of an index: made with the table from the definition, or
+// by a script over an index already there, which Oracle then enforces it with. The comparison
+// after finds the key and the script of a table just made writes nothing. The control: an index
+// of other columns.
+TEST(ScriptColumnTypes, AKeyTheToolMakesOverTheColumnsOfAnIndexIsNoDrift) {
+  const char* indexes[] = {"IX_T_A", "IX_T_B"};  // the second a control
+  for (const Server& s : kServers)
+    for (const std::string index : indexes)
+      for (const bool by_script : {false, true}) {
+        SCOPED_TRACE(ServerName(s) + " " + index + (by_script ? " by a script" : " by creation"));
+        const std::string column = index == "IX_T_A" ? "A_COL" : "B_COL";
+        const std::string def = Tables(TableOf(
+            "T", IntField("K", true) + IntField("A_COL", true) + IntField("B_COL", true),
+            "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/><" + index +
+                " fields=\"" + column + "\"/>"));
+        std::string made;
+        for (const std::string& statement : CreationStatements(s, def))
+          // By a script: the table, its primary key and the index; the script makes the key.
+          if (!by_script || statement.find("INDEX") == std::string::npos) made += statement + "\n";
+        if (by_script) made += "CREATE INDEX " + index + " ON T (" + column + ")\n";
+        const Outcome run = WriteAndRun(s, def, made);
+        EXPECT_EQ(run.refused, "") << run.text;
+        EXPECT_EQ(run.compared_after, 0) << made << run.text;
+        EXPECT_EQ(run.text.find("U_T_A") != std::string::npos, by_script) << made << run.text;
+        // Oracle's keys each with an index of their own name.
+        if (std::string(s.driver) == "Ora") {
+          EXPECT_EQ(run.key_indexes, by_script ? "PK_T=PK_T U_T_A=U_T_A " : "PK_T=PK_T ") << made << run.text;
+        }
+        if (!by_script) {
+          EXPECT_EQ(Statements(run.text), "") << made << run.text;
+        }
+      }
 }
 
 // The definition's constraint name held by an object of the schema that is no table's key,

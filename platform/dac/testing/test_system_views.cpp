@@ -196,7 +196,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       for (const Table& t : tables) {
         if (skip(t)) continue;
         if (!t.pk_name.empty())
-          row({t.pk_name, "P", t.name, Value::Null(), t.pk_name, Value::Null(), Value::Null(),
+          row({t.pk_name, "P", t.name, Value::Null(), t.pk_using_index.empty() ? t.pk_name : t.pk_using_index,
+               Value::Null(), Value::Null(),
                "USER NAME", "ENABLED", schema});
         for (const ForeignKey& fk : t.fks) {
           row({fk.name, "R", t.name, TextOrNull(ReferencedKeyName(fk)),
@@ -206,7 +207,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         }
         for (const Index& i : t.indexes) {
           if (i.constraint)
-            row({i.name, "U", t.name, Value::Null(), i.name, Value::Null(), Value::Null(),
+            row({i.name, "U", t.name, Value::Null(), i.using_index.empty() ? i.name : i.using_index, Value::Null(),
+                 Value::Null(),
                  "USER NAME", "ENABLED", schema});
         }
         for (const CheckConstraint& k : t.checks)
