@@ -1423,6 +1423,62 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameIsMadeAgainWhenItsColumnChan
     }
 }
 
+// Oracle's key may use a wider index made before it: the script drops that index because its other
+// column changes type, and the key goes with it. The key comes back under its name after the
+// index's change, the rows kept. The control: the key's own index of its column beside an index of
+// the changed column.
+TEST(ScriptColumnTypes, AKeyDroppedWithTheWiderIndexThatEnforcesItIsMadeAgain) {
+  struct Row {
+    const char* before;  // made before T's keys
+    const char* keys;    // T's keys on the server, after the table
+    const char* def;     // the definition's keys and indexes
+    const char* held;    // each key of T afterwards with its index
+  };
+  const Row rows[] = {
+      {"CREATE INDEX IX_T_AB ON T (A_COL, B_COL)\n",
+       "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\nALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
+       "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"
+       "<IX_T_AB fields=\"A_COL;B_COL\"/>",
+       "PK_T=PK_T U_T_A=U_T_A "},
+      {"CREATE INDEX IX_T_KB ON T (K, B_COL)\n",
+       "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\nALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
+       "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"
+       "<IX_T_KB fields=\"K;B_COL\"/>",
+       "PK_T=PK_T U_T_A=U_T_A "},
+      {"CREATE UNIQUE INDEX IX_T_A ON T (A_COL)\nCREATE INDEX IX_T_B ON T (B_COL)\n",  // control
+       "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\nALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
+       "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"
+       "<IX_T_B fields=\"B_COL\"/>",
+       "PK_T=PK_T U_T_A=IX_T_A "},
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (std::string(s.driver) != "Ora") continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.before + r.keys);
+      const std::string def = Tables(TableOf(
+          "T",
+          IntField("K", true) + IntField("A_COL", true) + "<B_COL dataType=\"" + std::to_string(ftString) +
+              "\" size=\"20\" notnull=\"1\"/>",
+          r.def));
+      Outcome run;
+      try {  // the database itself is what a server may refuse
+        run = WriteAndRun(s, def,
+                          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, "
+                                      "B_COL NUMBER(10) NOT NULL)\n") +
+                              r.before + r.keys,
+                          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 7, 1)"});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+      EXPECT_EQ(run.value, "7") << run.text;
+      EXPECT_EQ(run.key_indexes, r.held) << run.text;
+    }
+}
+
 // The tool's own key over the columns of an index: made with the table from the definition, or
 // by a script over an index already there, which Oracle then enforces it with. The comparison
 // after finds the key and the script of a table just made writes nothing. The control: an index
