@@ -897,7 +897,8 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
   // What could not be written again is not dropped either.
   if (!WritesIndexStatements()) return 0;
   try {
-    for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
+    const std::vector<IndexRow> rows = ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false);
+    for (const IndexRow& I : rows) {
       std::vector<std::string> referenced;
       const std::vector<std::string> cols =
           ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, FK ? &referenced : nullptr);
@@ -911,6 +912,19 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       if (CreateIndex(T, I.name, cols, I.type >= dac::ikUnique || prim, prim, &dropList, CreateScript, FK, I.pkTable,
                       Join(referenced, ","), false, DCheckScript, CCheckScript, false, false, I.rules) < 0 ||
           CheckCreateFK(T, I.name, &dropList, CreateScript, cols) < 0)
+        return -1;
+      // An Oracle key enforced by this index went with it: made again after the index, which
+      // enforces it again where it still leads with the key's columns.
+      const std::string key =
+          FK || DialectOf(Dest_DB_Type).index_ddl != TIndexDdl::kOracle ? std::string() : OracleKeyOfIndex(I.name, T);
+      if (key.empty() || NameKey(key) == NameKey(I.name)) continue;
+      const auto keyRow = std::find_if(rows.begin(), rows.end(), [&](const IndexRow& r) { return NameKey(r.name) == NameKey(key); });
+      const bool keyPrim = keyRow != rows.end() ? keyRow->type == dac::ikPrimaryKey : IsPrimaryKeyIndex(key, T, false);
+      const std::vector<std::string> keyCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, key, false);
+      if (keyCols.empty()) continue;
+      if (CreateIndex(T, key, keyCols, true, keyPrim, &dropList, CreateScript, false, {}, {}, false, DCheckScript,
+                      CCheckScript, false, false, {}) < 0 ||
+          CheckCreateFK(T, key, &dropList, CreateScript, keyCols) < 0)
         return -1;
     }
     return 0;

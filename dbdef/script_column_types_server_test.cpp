@@ -1425,7 +1425,7 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameIsMadeAgainWhenItsColumnChan
 
 // Oracle's key may use a wider index made before it: the script drops that index because its other
 // column changes type, and the key goes with it. The key comes back under its name after the
-// index's change, the rows kept. The control: the key's own index of its column beside an index of
+// index's change, enforced by it again, the rows kept. The control: the key's own index of its column beside an index of
 // the changed column.
 TEST(ScriptColumnTypes, AKeyDroppedWithTheWiderIndexThatEnforcesItIsMadeAgain) {
   struct Row {
@@ -1439,12 +1439,12 @@ TEST(ScriptColumnTypes, AKeyDroppedWithTheWiderIndexThatEnforcesItIsMadeAgain) {
        "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\nALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
        "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"
        "<IX_T_AB fields=\"A_COL;B_COL\"/>",
-       "PK_T=PK_T U_T_A=U_T_A "},
+       "PK_T=PK_T U_T_A=IX_T_AB "},
       {"CREATE INDEX IX_T_KB ON T (K, B_COL)\n",
        "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\nALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
        "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"
        "<IX_T_KB fields=\"K;B_COL\"/>",
-       "PK_T=PK_T U_T_A=U_T_A "},
+       "PK_T=IX_T_KB U_T_A=U_T_A "},
       {"CREATE UNIQUE INDEX IX_T_A ON T (A_COL)\nCREATE INDEX IX_T_B ON T (B_COL)\n",  // control
        "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\nALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
        "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"
