@@ -1433,50 +1433,63 @@ TEST(ScriptColumnTypes, AKeyDroppedWithTheWiderIndexThatEnforcesItIsMadeAgain) {
     const char* keys;    // T's keys on the server, after the table
     const char* def;     // the definition's keys and indexes
     const char* held;    // each key of T afterwards with its index
+    const char* key_column;  // the column of the key a foreign key of R may reference
   };
   const Row rows[] = {
       {"CREATE INDEX IX_T_AB ON T (A_COL, B_COL)\n",
        "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\nALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
        "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"
        "<IX_T_AB fields=\"A_COL;B_COL\"/>",
-       "PK_T=PK_T U_T_A=IX_T_AB "},
+       "PK_T=PK_T U_T_A=IX_T_AB ", "A_COL"},
       {"CREATE INDEX IX_T_KB ON T (K, B_COL)\n",
        "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\nALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
        "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"
        "<IX_T_KB fields=\"K;B_COL\"/>",
-       "PK_T=IX_T_KB U_T_A=U_T_A "},
+       "PK_T=IX_T_KB U_T_A=U_T_A ", "K"},
       {"CREATE UNIQUE INDEX IX_T_A ON T (A_COL)\nCREATE INDEX IX_T_B ON T (B_COL)\n",  // control
        "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\nALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)",
        "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>"
        "<IX_T_B fields=\"B_COL\"/>",
-       "PK_T=PK_T U_T_A=IX_T_A "},
+       "PK_T=PK_T U_T_A=IX_T_A ", "A_COL"},
   };
   for (const Server& s : kServers)
-    for (const Row& r : rows) {
-      if (std::string(s.driver) != "Ora") continue;
-      SCOPED_TRACE(ServerName(s) + " " + r.before + r.keys);
-      const std::string def = Tables(TableOf(
-          "T",
-          IntField("K", true) + IntField("A_COL", true) + "<B_COL dataType=\"" + std::to_string(ftString) +
-              "\" size=\"20\" notnull=\"1\"/>",
-          r.def));
-      Outcome run;
-      try {  // the database itself is what a server may refuse
-        run = WriteAndRun(s, def,
-                          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, "
-                                      "B_COL NUMBER(10) NOT NULL)\n") +
-                              r.before + r.keys,
-                          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 7, 1)"});
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
+    for (const Row& r : rows)
+      for (const bool referenced : {false, true}) {
+        if (std::string(s.driver) != "Ora") continue;
+        SCOPED_TRACE(ServerName(s) + " " + r.before + r.keys + (referenced ? " / referenced" : ""));
+        const std::string fk = "FK_R_T FOREIGN KEY (T_X) REFERENCES T (" + std::string(r.key_column) + ")";
+        const std::string def =
+            Tables(TableOf("T",
+                           IntField("K", true) + IntField("A_COL", true) + "<B_COL dataType=\"" +
+                               std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>",
+                           r.def) +
+                   (referenced ? TableOf("R", IntField("K", true) + IntField("T_X"),
+                                         "<PK_R fields=\"K\" unique=\"1\" primary=\"1\"/>",
+                                         "<FK_R_T constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"T_X\" "
+                                         "pkey_column_name=\"" + std::string(r.key_column) + "\"/>")
+                               : std::string()));
+        std::vector<std::string> inserts{"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 7, 1)"};
+        if (referenced) inserts.push_back("INSERT INTO R (K, T_X) VALUES (1, " + std::string(r.key_column == std::string("K") ? "1" : "7") + ")");
+        Outcome run;
+        try {  // the database itself is what a server may refuse
+          run = WriteAndRun(s, def,
+                            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, "
+                                        "B_COL NUMBER(10) NOT NULL)\n") +
+                                r.before + r.keys +
+                                (referenced ? "\nCREATE TABLE R (K NUMBER(10) NOT NULL, T_X NUMBER(10), CONSTRAINT PK_R "
+                                              "PRIMARY KEY (K), CONSTRAINT " + fk + ")"
+                                            : std::string()),
+                            inserts);
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+          continue;
+        }
+        EXPECT_EQ(run.refused, "") << run.text;
+        EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
+        EXPECT_EQ(run.rows, 1) << run.text;
+        EXPECT_EQ(run.value, "7") << run.text;
+        EXPECT_EQ(run.key_indexes, r.held) << run.text;
       }
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
-      EXPECT_EQ(run.rows, 1) << run.text;
-      EXPECT_EQ(run.value, "7") << run.text;
-      EXPECT_EQ(run.key_indexes, r.held) << run.text;
-    }
 }
 
 // The tool's own key over the columns of an index: made with the table from the definition, or
