@@ -897,7 +897,16 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
   // What could not be written again is not dropped either.
   if (!WritesIndexStatements()) return 0;
   try {
-    const std::vector<IndexRow> rows = ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false);
+    std::vector<IndexRow> rows = ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false);
+    // Oracle: an index under another name goes with the key it enforces and is made again before
+    // it, so the key takes it over again (made after, it would be a second index over the key's
+    // columns, ORA-01408).
+    if (!FK && DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle)
+      std::stable_partition(rows.begin(), rows.end(), [&](const IndexRow& I) {
+        const std::string key = OracleKeyOfIndex(I.name, T);
+        return !key.empty() && NameKey(key) != NameKey(I.name);
+      });
+    std::vector<std::string> droppedHere;  // a drop that takes two of these with it is written once
     for (const IndexRow& I : rows) {
       std::vector<std::string> referenced;
       const std::vector<std::string> cols =
@@ -905,9 +914,12 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       if (!HoldsName(cols, SField)) continue;
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
-      if (HoldsDrop(dropList, stmt) || HoldsDrop(DCheckScript, stmt)) continue;
-      NoteIndexDrop(stmt, T, I.name, FK);
-      dropList.insert(dropList.begin(), {stmt, ScriptTerminator()});
+      if (!HasLine(droppedHere, stmt)) {
+        if (HoldsDrop(dropList, stmt) || HoldsDrop(DCheckScript, stmt)) continue;
+        droppedHere.push_back(stmt);
+        NoteIndexDrop(stmt, T, I.name, FK);
+        dropList.insert(dropList.begin(), {stmt, ScriptTerminator()});
+      }
       const bool prim = I.type == dac::ikPrimaryKey || (!FK && IsPrimaryKeyIndex(I.name, T, false));
       if (CreateIndex(T, I.name, cols, I.type >= dac::ikUnique || prim, prim, &dropList, CreateScript, FK, I.pkTable,
                       Join(referenced, ","), false, DCheckScript, CCheckScript, false, false, I.rules) < 0 ||

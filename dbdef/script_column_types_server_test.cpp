@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,7 @@ struct Outcome {
   int64_t rows = 0;  // rows of T afterwards
   std::vector<bool> after_refused;  // each of the statements run after the script
   std::string key_indexes;          // Oracle: each key of T afterwards as "key=its index "
+  std::string objects;              // Oracle: T's keys, then its indexes that enforce no key of that name, sorted each
 };
 
 Outcome WriteAndRun(const Server& s, const std::string& definition, const std::string& dest,
@@ -159,6 +161,16 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
     for (; !q.Eof(); q.Next())
       if (q.FieldByName("CONSTRAINT_TYPE").AsString() != "C")
         out.key_indexes += q.FieldByName("CONSTRAINT_NAME").AsString() + "=" + q.FieldByName("INDEX_NAME").AsString() + " ";
+    std::set<std::string> keys, indexes;
+    for (q.First(); !q.Eof(); q.Next())
+      if (q.FieldByName("CONSTRAINT_TYPE").AsString() != "C") keys.insert(q.FieldByName("CONSTRAINT_NAME").AsString());
+    dac::Query i(&c);
+    i.SetSQL("SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = 'T'");
+    i.Open();
+    for (; !i.Eof(); i.Next())
+      if (!keys.count(i.FieldByName("INDEX_NAME").AsString())) indexes.insert(i.FieldByName("INDEX_NAME").AsString());
+    for (const std::set<std::string>* names : {&keys, &indexes})
+      for (const std::string& n : *names) out.objects += (out.objects.empty() ? "" : " ") + n;
   }
   for (const std::string& statement : then) {
     dac::Connection c(s.conn);
@@ -1524,6 +1536,61 @@ TEST(ScriptColumnTypes, AKeyTheToolMakesOverTheColumnsOfAnIndexIsNoDrift) {
           EXPECT_EQ(Statements(run.text), "") << made << run.text;
         }
       }
+}
+
+// Oracle's key enforced by an index made before it under another name, over a column whose type
+// changes: the script runs to its end, the rows stay, the comparison after finds nothing, and
+// every index and key the definition holds is on the server afterwards. Controls: the same
+// definitions where the index is of other columns.
+TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameKeepsTheIndexesTheDefinitionHolds) {
+  struct Row {
+    const char* before;  // made before the keys
+    const char* keys;    // the keys on the server beside PK_T over K
+    const char* def;     // the definition's keys and indexes beside PK_T over K
+    const char* held;    // the keys (=index) and indexes of T afterwards
+  };
+  const char* unique_a = "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)";
+  const Row rows[] = {
+      // the definition holds the index and the key it enforces
+      {"CREATE INDEX IX_T_A ON T (A_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_A fields=\"A_COL\"/>",
+       "PK_T U_T_A IX_T_A"},
+      {"CREATE INDEX IX_T_B ON T (B_COL)\n", unique_a, "<U_T_A fields=\"A_COL\" unique=\"1\"/><IX_T_B fields=\"B_COL\"/>",
+       "PK_T U_T_A IX_T_B"},  // control
+      {"CREATE INDEX IX_T_A ON T (A_COL)\n", "", "<IX_T_A fields=\"A_COL\"/>", "PK_T IX_T_A"},  // control: no key
+      // the definition holds the index but not the key, which the script keeps as the server had it
+      {"CREATE INDEX IX_T_A ON T (A_COL)\n", unique_a, "<IX_T_A fields=\"A_COL\"/>", "PK_T U_T_A IX_T_A"},
+      {"CREATE INDEX IX_T_B ON T (B_COL)\n", unique_a, "<IX_T_B fields=\"B_COL\"/>", "PK_T U_T_A IX_T_B"},  // control
+      // two keys over one index, which the definition holds too
+      {"CREATE INDEX IX_T_AK ON T (A_COL, K)\n",
+       "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)\nALTER TABLE T ADD CONSTRAINT U_T_AK UNIQUE (A_COL, K)",
+       "<U_T_A fields=\"A_COL\" unique=\"1\"/><U_T_AK fields=\"A_COL;K\" unique=\"1\"/><IX_T_AK fields=\"A_COL;K\"/>",
+       "PK_T U_T_A U_T_AK IX_T_AK"},
+      {"CREATE INDEX IX_T_B ON T (B_COL)\n",
+       "ALTER TABLE T ADD CONSTRAINT U_T_A UNIQUE (A_COL)\nALTER TABLE T ADD CONSTRAINT U_T_AK UNIQUE (A_COL, K)",
+       "<U_T_A fields=\"A_COL\" unique=\"1\"/><U_T_AK fields=\"A_COL;K\" unique=\"1\"/><IX_T_B fields=\"B_COL\"/>",
+       "PK_T U_T_A U_T_AK IX_T_B"},  // control
+  };
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (std::string(s.driver) != "Ora") continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.before + r.keys + " / " + r.def);
+      const std::string def = Tables(TableOf(
+          "T",
+          IntField("K", true) + "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>" +
+              IntField("B_COL", true),
+          "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
+      const Outcome run = WriteAndRun(
+          s, def,
+          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL, "
+                      "CONSTRAINT PK_T PRIMARY KEY (K))\n") +
+              r.before + r.keys,
+          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+      EXPECT_EQ(run.value, "1") << run.text;
+      EXPECT_EQ(run.objects, r.held) << run.text;
+    }
 }
 
 // The definition's constraint name held by an object of the schema that is no table's key,
