@@ -1816,6 +1816,51 @@ TEST(ScriptColumnTypes, ADefinitionsForeignKeyToTheUniqueOneGivingTheKeysNameIsM
     }
 }
 
+// A unique key under a name the server made, referenced by another table's foreign key, over a
+// column whose type changes (on Oracle also enforced by an index made before it): the script runs
+// to its end, the rows stay and the comparison after finds nothing. Controls: the definition's name.
+TEST(ScriptColumnTypes, AReferencedKeyUnderAServerMadeNameComesBackOverAChangedColumn) {
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string made = ora ? "SYS_C0012345"
+                             : std::string(s.fixture).rfind("version 8", 0) == 0 ? "UQ__T__1A2B3C4D"
+                                                                               : "UQ__T__3213E83F1A2B3C4D";
+    for (const std::string& key : {made, std::string("U_T_A")})
+      for (const bool before : {false, true}) {
+        if (before && !ora) continue;
+        SCOPED_TRACE(ServerName(s) + " " + key + (before ? " over IX_T_A" : ""));
+        const std::string text = "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>";
+        const std::string def = Tables(
+            TableOf("T", IntField("K", true) + text,
+                    "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/>") +
+            TableOf("R", IntField("ID", true) + "<T_A dataType=\"" + std::to_string(ftString) + "\" size=\"20\"/>",
+                    "<PK_R fields=\"ID\" unique=\"1\" primary=\"1\"/>",
+                    "<FK_R_T constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"T_A\" pkey_column_name=\"A_COL\"/>"));
+        Outcome run;
+        try {
+          run = WriteAndRun(
+              s, def,
+              OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n" +
+                              std::string(before ? "CREATE INDEX IX_T_A ON T (A_COL)\n" : "") +
+                              "ALTER TABLE T ADD CONSTRAINT " + key + " UNIQUE (A_COL)\n"
+                              "CREATE TABLE R (ID INT NOT NULL, T_A INT, CONSTRAINT PK_R PRIMARY KEY (ID), "
+                              "CONSTRAINT FK_R_T FOREIGN KEY (T_A) REFERENCES T (A_COL))"),
+              {"INSERT INTO T (K, A_COL) VALUES (1, 1)", "INSERT INTO R (ID, T_A) VALUES (1, 1)"},
+              {"INSERT INTO R (ID, T_A) VALUES (2, '1')", "INSERT INTO T (K, A_COL) VALUES (2, '1')"});
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+          continue;
+        }
+        EXPECT_EQ(run.refused, "") << run.text;
+        EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
+        EXPECT_EQ(run.rows, 1) << run.text;
+        EXPECT_EQ(run.value, "1") << run.text;
+        // the foreign key holds a row to the key's value; the key refuses the value twice
+        EXPECT_EQ(run.after_refused, (std::vector<bool>{false, true})) << run.text;
+      }
+  }
+}
+
 // A unique constraint over its columns in another order is remade; a foreign key to it goes
 // first (3725, ORA-02273) and is made again after it, each column still paired with the one it
 // referenced, whether the definition holds the foreign key or only the database does. The
