@@ -1836,9 +1836,7 @@ TEST(ScriptColumnTypes, AReferencedKeyUnderAServerMadeNameComesBackOverAChangedC
             TableOf("R", IntField("ID", true) + "<T_A dataType=\"" + std::to_string(ftString) + "\" size=\"20\"/>",
                     "<PK_R fields=\"ID\" unique=\"1\" primary=\"1\"/>",
                     "<FK_R_T constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"T_A\" pkey_column_name=\"A_COL\"/>"));
-        Outcome run;
-        try {
-          run = WriteAndRun(
+        const Outcome run = WriteAndRun(
               s, def,
               OnServer(s, "CREATE TABLE T (K INT NOT NULL, A_COL INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n" +
                               std::string(before ? "CREATE INDEX IX_T_A ON T (A_COL)\n" : "") +
@@ -1847,10 +1845,6 @@ TEST(ScriptColumnTypes, AReferencedKeyUnderAServerMadeNameComesBackOverAChangedC
                               "CONSTRAINT FK_R_T FOREIGN KEY (T_A) REFERENCES T (A_COL))"),
               {"INSERT INTO T (K, A_COL) VALUES (1, 1)", "INSERT INTO R (ID, T_A) VALUES (1, 1)"},
               {"INSERT INTO R (ID, T_A) VALUES (2, '1')", "INSERT INTO T (K, A_COL) VALUES (2, '1')"});
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << e.what();
-          continue;
-        }
         EXPECT_EQ(run.refused, "") << run.text;
         EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
         EXPECT_EQ(run.rows, 1) << run.text;
