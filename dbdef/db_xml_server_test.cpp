@@ -745,6 +745,62 @@ TEST(DefinitionNames, NamesInSmallLettersAreFoundWhenTheDefinitionIsMadeAgain) {
     }();
 }
 
+// A foreign key is made once, whatever its tables and columns are named: a reserved word or a name
+// with letters beyond ASCII, in capitals or small letters, stands quoted in its statement as in
+// the tables' own, so the key is made on the first run and found on the second, which makes
+// nothing. The controls: plain names, and names beyond ASCII.
+TEST(DefinitionNames, ForeignKeyBetweenTablesNamedByReservedWordsIsMadeOnce) {
+  const struct {
+    const char* driver;
+    const char* fixture;
+  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
+                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
+                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
+  const struct {
+    const char* parent;
+    const char* child;
+    const char* column;  // the child's column the key is over
+  } rows[] = {
+      {"teil", "KIND", "REF"},                        // control
+      {"L\xC3\x84NGE", "KIND", "REF"},                // control
+      {"l\xC3\xa4nge", "kind", "ref"},                // control
+      {"ORDER", "KIND", "REF"},
+      {"order", "KIND", "REF"},
+      {"TEIL", "GROUP", "REF"},
+      {"TEIL", "KIND", "TABLE"},
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + s.fixture + " " + r.parent + " " + r.child + " " + r.column);
+      const auto named = [](const std::string& n, const std::string& attrs) {
+        return "<_NAMED name=\"" + n + "\"" + attrs + "/>";
+      };
+      const std::string p = r.parent, c = r.child, col = r.column;
+      const std::string def =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><_NAMED name=\"" + p +
+          "\"><FIELDS><NR dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"NR\" unique=\"1\" "
+          "primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></_NAMED><_NAMED name=\"" + c +
+          "\"><FIELDS><NR dataType=\"3\" notnull=\"1\"/>" + named(col, " dataType=\"3\"") +
+          "</FIELDS><INDEXES><PK_C fields=\"NR\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><FK_C "
+          "pkey_table_name=\"" + p + "\" column_name=\"" + col +
+          "\" pkey_column_name=\"NR\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></_NAMED></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      std::string why;
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      const std::string first = StatementsOf(server);
+      server.ClearRecord();
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
+      EXPECT_EQ(made, "") << "first run:\n" << first;
+    }();
+}
+
 // A table asked to be made that the definition does not hold is an error, logged; reading it
 // is not. The control: the table the definition holds.
 TEST(DefinitionNames, TableTheDefinitionLacksIsAnErrorToMake) {
