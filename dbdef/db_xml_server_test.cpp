@@ -13,6 +13,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/meta_info.h"
+#include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/ascii.h"
@@ -798,6 +799,42 @@ TEST(DefinitionNames, ForeignKeyBetweenTablesNamedByReservedWordsIsMadeOnce) {
       for (const auto& st : server.Statements())
         if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
       EXPECT_EQ(made, "") << "first run:\n" << first;
+    }();
+}
+
+// A sequence the definition lists is made once on Oracle, whatever its name: made on the first run,
+// found on the second, which makes nothing. The controls: a plain name in small letters, and a name
+// beyond ASCII in capitals.
+TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
+  const char* const versions[] = {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"};
+  const char* const names[] = {"lage_folge" /* control */, "L\xC3\x84NGE_FOLGE" /* control */,
+                               "l\xC3\xa4nge_folge", "folge 2"};
+  for (const char* v : versions)
+    for (const std::string name : names) [&] {
+      SCOPED_TRACE(std::string(v) + name);
+      const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
+                              "<_NAMED name=\"" + name + "\"/></FUNCPROCS></DB>";
+      dac::TestServer server("Ora", v);
+      server.Install();
+      dac::Connection conn("DriverID=Ora");
+      conn.Open();
+      const auto make = [&] {
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(def, true));
+        std::vector<std::string> list;
+        x.GetSequenceList(list, true);
+      };
+      make();
+      dac::Query q(&conn);
+      q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES");
+      q.Open();
+      EXPECT_FALSE(q.IsEmpty()) << StatementsOf(server);
+      server.ClearRecord();
+      make();
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE")) made += st + "\n";
+      EXPECT_EQ(made, "");
     }();
 }
 
