@@ -838,6 +838,52 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
     }();
 }
 
+// A table whose name stands quoted (small letters beyond ASCII) gets its
+// check and its foreign key on the first run, and nothing on the second. The controls: plain names,
+// and the name beyond ASCII in capitals.
+TEST(DefinitionNames, ChecksAndKeysOfATableNamedBeyondAsciiAreMadeOnce) {
+  const struct {
+    const char* driver;
+    const char* fixture;
+  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
+                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
+                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
+  const char* const words[] = {"teil" /* control */, "L\xC3\x84NGE" /* control */, "T\xC3\xa4TIGKEIT" /* control */,
+                               "l\xC3\xa4nge", "Ma\xC3\x9F"};
+  for (const auto& s : servers)
+    for (const std::string w : words) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + s.fixture + " " + w);
+      const auto named = [](const std::string& n, const std::string& attrs) {
+        return "<_NAMED name=\"" + n + "\"" + attrs + "/>";
+      };
+      const std::string def =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><NR dataType=\"3\" "
+          "notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"NR\" unique=\"1\" primary=\"1\"/></INDEXES>"
+          "<CONSTRAINTS/><ROWS/></P><_NAMED name=\"" + w + "\"><FIELDS>" +
+          named("id_" + w, " dataType=\"3\" notnull=\"1\"") + "<B dataType=\"3\"/><REF dataType=\"3\"/>"
+          "</FIELDS><INDEXES>" + named("pk_" + w, " fields=\"id_" + w + "\" unique=\"1\" primary=\"1\"") +
+          "</INDEXES><CONSTRAINTS>" + named("ck_" + w, " constraint_type=\"C\" check=\"B > 0\"") +
+          named("fk_" + w, " pkey_table_name=\"P\" column_name=\"REF\" pkey_column_name=\"NR\" constraint_type=\"R\"") +
+          "</CONSTRAINTS><ROWS/></_NAMED></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      std::string why;
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      const std::string first = StatementsOf(server);
+      EXPECT_NE(first.find(" CHECK(B > 0)"), std::string::npos) << first;
+      EXPECT_NE(first.find(" FOREIGN KEY(REF) REFERENCES P (NR)"), std::string::npos) << first;
+      server.ClearRecord();
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
+      EXPECT_EQ(made, "");
+    }();
+}
+
 // A table asked to be made that the definition does not hold is an error, logged; reading it
 // is not. The control: the table the definition holds.
 TEST(DefinitionNames, TableTheDefinitionLacksIsAnErrorToMake) {
