@@ -785,8 +785,12 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
   const TFKItem* current = nullptr;
   int result = 0;
   try {
-    const std::string held = HeldTableName(TableName);
-    if (held.empty()) return 0;
+    // The name the table was made by: the listed one may differ from it beyond ASCII.
+    const std::string held = HeldTableName(DefinitionName(table));
+    if (held.empty()) {
+      Log("Error at : " + TableName + kCrLf + "The table is not in the database: its constraints were not made");
+      return -1;
+    }
     std::vector<std::string> existing, checks;
     try {
       checks = LiveCheckNames(held);
@@ -815,6 +819,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     const auto column_name = [this](const std::string& bare) {
       return meta_->ReadsAsOneBareName(bare) ? bare : meta_->QuoteBareNamePart(bare, npObject);
     };
+    const std::string held_sql = meta_->QuoteBareNamePartIfNeeded(held, npObject);
     for (const auto& [name, item] : tab->FKList) {
       current = &item;
       first.clear();
@@ -831,9 +836,9 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
              os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity)))
           second = "ALTER TRIGGER " + QuoteName(name) + " DISABLE";
       } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
-        first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
+        first = "ALTER TABLE " + held_sql + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
       } else if (item.CONSTRAINT_TYPE == "R") {
-        first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
+        first = "ALTER TABLE " + held_sql + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
                 SqlColumnList(item.COLUMN_NAME, column_name) + ") REFERENCES " + sql_name(item.PKEY_TABLE_NAME) + " (" +
                 SqlColumnList(item.PKEY_COLUMN_NAME, column_name) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
