@@ -500,7 +500,7 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
     }();
 }
 
-// A foreign key the server refuses (its parent is no table there) is passed over, and the table's
+// A foreign key the server refuses (its parent is no table there) is reported, and the table's
 // constraints after it are still made: afterwards a row the check refuses is refused. The control:
 // the refused key after the check.
 TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
@@ -522,7 +522,8 @@ TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
       dac::Connection conn(std::string("DriverID=") + s.driver);
       conn.Open();
       std::string why;
-      ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
+      EXPECT_FALSE(MakeDefinition(conn, def, why));
+      EXPECT_NE(why.find("FK_C_X"), std::string::npos) << why;
       ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
       EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
           << "no check; statements:\n" << StatementsOf(server);
