@@ -909,7 +909,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
                  dac::SqlStringLiteral(CatalogNameOf(entry.name)));
         q.Open();
         if (!q.IsEmpty()) continue;
-        statement = "CREATE SEQUENCE " + entry.name;
+        statement = "CREATE SEQUENCE " + SqlNameOf(entry.name);
         List.push_back(statement + ";");
         if (DoCreateIfNotExist) FDConnection->ExecSQL(statement);
         continue;
