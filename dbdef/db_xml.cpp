@@ -420,6 +420,12 @@ std::string TDB_XML::HeldTableName(const std::string& TableName) {
   return {};
 }
 
+std::string TDB_XML::SqlNameOf(const std::string& Name) {
+  if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
+  if (meta_->IsPlainIdentifier(Name) && !meta_->IsReservedWord(Name)) return Name;
+  return meta_->QuoteBareNamePart(CatalogNameOf(Name), npObject);
+}
+
 std::string TDB_XML::CatalogNameOf(const std::string& Name) {
   // Made bare where it stands bare, so folded as the server folds a bare name (on Oracle teil is
   // TEIL); made quoted otherwise, so held as written.
@@ -782,11 +788,14 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
   }
   if (!DoCreateIfNotExist || tab->FKList.empty()) return 0;
   std::string first, second;
-  const TFKItem* current = nullptr;
   int result = 0;
   try {
-    const std::string held = HeldTableName(TableName);
-    if (held.empty()) return 0;
+    // The name the table was made by: the listed one may differ from it beyond ASCII.
+    const std::string held = HeldTableName(DefinitionName(table));
+    if (held.empty()) {
+      Log("Error at : " + TableName + kCrLf + "The table is not in the database: its constraints were not made");
+      return -1;
+    }
     std::vector<std::string> existing, checks;
     try {
       checks = LiveCheckNames(held);
@@ -808,15 +817,18 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     // Table and constraint names as the table was made: one that cannot stand bare goes quoted (a
     // blank or a bracket in it would make another statement, and a failing key is passed over).
     if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
-    const auto sql_name = [this](const std::string& bare) {
-      return meta_->IsPlainIdentifier(bare) ? bare : meta_->QuoteBareNamePart(bare, npObject);
-    };
-    // Columns as the table's creation wrote them.
+    const auto sql_name = [this](const std::string& bare) { return SqlNameOf(bare); };
+    // Columns as the table's creation wrote them (a reserved word quoted as the server folds it).
     const auto column_name = [this](const std::string& bare) {
-      return meta_->ReadsAsOneBareName(bare) ? bare : meta_->QuoteBareNamePart(bare, npObject);
+      return meta_->ReadsAsOneBareName(bare) && !meta_->IsReservedWord(bare) ? bare : SqlNameOf(bare);
     };
+    // The referenced table as it is held, so a name made quoted is named so.
+    const auto table_name = [&](const std::string& bare) {
+      const std::string parent = HeldTableName(bare);
+      return parent.empty() ? SqlNameOf(bare) : meta_->QuoteBareNamePartIfNeeded(parent, npObject);
+    };
+    const std::string held_sql = meta_->QuoteBareNamePartIfNeeded(held, npObject);
     for (const auto& [name, item] : tab->FKList) {
-      current = &item;
       first.clear();
       second.clear();
       // The definitions' trigger texts are PL/SQL.
@@ -831,10 +843,10 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
              os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity)))
           second = "ALTER TRIGGER " + QuoteName(name) + " DISABLE";
       } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
-        first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
+        first = "ALTER TABLE " + held_sql + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
       } else if (item.CONSTRAINT_TYPE == "R") {
-        first = "ALTER TABLE " + sql_name(TableName) + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
-                SqlColumnList(item.COLUMN_NAME, column_name) + ") REFERENCES " + sql_name(item.PKEY_TABLE_NAME) + " (" +
+        first = "ALTER TABLE " + held_sql + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
+                SqlColumnList(item.COLUMN_NAME, column_name) + ") REFERENCES " + table_name(item.PKEY_TABLE_NAME) + " (" +
                 SqlColumnList(item.PKEY_COLUMN_NAME, column_name) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;
@@ -850,7 +862,6 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
           if (!second.empty()) FDConnection->ExecSQL(second);
         } catch (const std::exception& e) {
           NotifyHandledException();
-          if (item.CONSTRAINT_TYPE == "R") continue;  // a failing foreign key is passed over
           Log(std::string("Error at : ") + first + kCrLf + second + kCrLf + e.what() + kCrLf + ExceptionClass(e));
           result = -1;
         }
@@ -861,7 +872,6 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    if (current && current->CONSTRAINT_TYPE == "R") return 0;  // a failing foreign key is passed over
     Log(std::string("Error at : ") + first + kCrLf + second + kCrLf + e.what() + kCrLf + ExceptionClass(e));
     return -1;
   }
@@ -899,7 +909,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
                  dac::SqlStringLiteral(CatalogNameOf(entry.name)));
         q.Open();
         if (!q.IsEmpty()) continue;
-        statement = "CREATE SEQUENCE " + entry.name;
+        statement = "CREATE SEQUENCE " + SqlNameOf(entry.name);
         List.push_back(statement + ";");
         if (DoCreateIfNotExist) FDConnection->ExecSQL(statement);
         continue;

@@ -224,6 +224,8 @@ class TDB_XML {
   [[nodiscard]] std::string HeldTableName(const std::string& TableName);
   // A definition's name as the catalog holds the object made of it.
   [[nodiscard]] std::string CatalogNameOf(const std::string& Name);
+  // A definition's name as SQL text: bare where it stands bare, else quoted as the catalog holds it.
+  [[nodiscard]] std::string SqlNameOf(const std::string& Name);
   // The names of the checks on the table (named as held); none where they are not asked.
   [[nodiscard]] std::vector<std::string> LiveCheckNames(const std::string& HeldTable);
   [[nodiscard]] bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);

@@ -13,6 +13,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/meta_info.h"
+#include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/ascii.h"
@@ -499,7 +500,7 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
     }();
 }
 
-// A foreign key the server refuses (its parent is no table there) is passed over, and the table's
+// A foreign key the server refuses (its parent is no table there) is reported, and the table's
 // constraints after it are still made: afterwards a row the check refuses is refused. The control:
 // the refused key after the check.
 TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
@@ -521,7 +522,8 @@ TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
       dac::Connection conn(std::string("DriverID=") + s.driver);
       conn.Open();
       std::string why;
-      ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
+      EXPECT_FALSE(MakeDefinition(conn, def, why));
+      EXPECT_NE(why.find("FK_C_X"), std::string::npos) << why;
       ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
       EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
           << "no check; statements:\n" << StatementsOf(server);
@@ -738,6 +740,144 @@ TEST(DefinitionNames, NamesInSmallLettersAreFoundWhenTheDefinitionIsMadeAgain) {
       EXPECT_NE(first.find("FOREIGN KEY"), std::string::npos) << first;
       server.ClearRecord();
       make();
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
+      EXPECT_EQ(made, "");
+    }();
+}
+
+// A foreign key is made once, whatever its tables and columns are named: a reserved word or a name
+// with letters beyond ASCII, in capitals or small letters, stands quoted in its statement as in
+// the tables' own, so the key is made on the first run and found on the second, which makes
+// nothing. The controls: plain names, and names beyond ASCII.
+TEST(DefinitionNames, ForeignKeyBetweenTablesNamedByReservedWordsIsMadeOnce) {
+  const struct {
+    const char* driver;
+    const char* fixture;
+  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
+                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
+                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
+  const struct {
+    const char* parent;
+    const char* child;
+    const char* column;  // the child's column the key is over
+  } rows[] = {
+      {"teil", "KIND", "REF"},                        // control
+      {"L\xC3\x84NGE", "KIND", "REF"},                // control
+      {"l\xC3\xa4nge", "kind", "ref"},                // control
+      {"ORDER", "KIND", "REF"},
+      {"order", "KIND", "REF"},
+      {"TEIL", "GROUP", "REF"},
+      {"TEIL", "KIND", "TABLE"},
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + s.fixture + " " + r.parent + " " + r.child + " " + r.column);
+      const auto named = [](const std::string& n, const std::string& attrs) {
+        return "<_NAMED name=\"" + n + "\"" + attrs + "/>";
+      };
+      const std::string p = r.parent, c = r.child, col = r.column;
+      const std::string def =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><_NAMED name=\"" + p +
+          "\"><FIELDS><NR dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"NR\" unique=\"1\" "
+          "primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></_NAMED><_NAMED name=\"" + c +
+          "\"><FIELDS><NR dataType=\"3\" notnull=\"1\"/>" + named(col, " dataType=\"3\"") +
+          "</FIELDS><INDEXES><PK_C fields=\"NR\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><FK_C "
+          "pkey_table_name=\"" + p + "\" column_name=\"" + col +
+          "\" pkey_column_name=\"NR\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></_NAMED></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      std::string why;
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      const std::string first = StatementsOf(server);
+      server.ClearRecord();
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
+      EXPECT_EQ(made, "") << "first run:\n" << first;
+    }();
+}
+
+// A sequence the definition lists is made once on Oracle, whatever its name: made on the first run,
+// found on the second, which makes nothing. The controls: a plain name in small letters, and a name
+// beyond ASCII in capitals.
+TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
+  const char* const versions[] = {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"};
+  const char* const names[] = {"lage_folge" /* control */, "L\xC3\x84NGE_FOLGE" /* control */,
+                               "l\xC3\xa4nge_folge", "folge 2"};
+  for (const char* v : versions)
+    for (const std::string name : names) [&] {
+      SCOPED_TRACE(std::string(v) + name);
+      const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
+                              "<_NAMED name=\"" + name + "\"/></FUNCPROCS></DB>";
+      dac::TestServer server("Ora", v);
+      server.Install();
+      dac::Connection conn("DriverID=Ora");
+      conn.Open();
+      const auto make = [&] {
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(def, true));
+        std::vector<std::string> list;
+        x.GetSequenceList(list, true);
+      };
+      make();
+      dac::Query q(&conn);
+      q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES");
+      q.Open();
+      EXPECT_FALSE(q.IsEmpty()) << StatementsOf(server);
+      server.ClearRecord();
+      make();
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE")) made += st + "\n";
+      EXPECT_EQ(made, "");
+    }();
+}
+
+// A table whose name stands quoted (small letters beyond ASCII) gets its
+// check and its foreign key on the first run, and nothing on the second. The controls: plain names,
+// and the name beyond ASCII in capitals.
+TEST(DefinitionNames, ChecksAndKeysOfATableNamedBeyondAsciiAreMadeOnce) {
+  const struct {
+    const char* driver;
+    const char* fixture;
+  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
+                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
+                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
+  const char* const words[] = {"teil" /* control */, "L\xC3\x84NGE" /* control */, "T\xC3\xa4TIGKEIT" /* control */,
+                               "l\xC3\xa4nge", "Ma\xC3\x9F"};
+  for (const auto& s : servers)
+    for (const std::string w : words) [&] {
+      SCOPED_TRACE(std::string(s.driver) + " " + s.fixture + " " + w);
+      const auto named = [](const std::string& n, const std::string& attrs) {
+        return "<_NAMED name=\"" + n + "\"" + attrs + "/>";
+      };
+      const std::string def =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><NR dataType=\"3\" "
+          "notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"NR\" unique=\"1\" primary=\"1\"/></INDEXES>"
+          "<CONSTRAINTS/><ROWS/></P><_NAMED name=\"" + w + "\"><FIELDS>" +
+          named("id_" + w, " dataType=\"3\" notnull=\"1\"") + "<B dataType=\"3\"/><REF dataType=\"3\"/>"
+          "</FIELDS><INDEXES>" + named("pk_" + w, " fields=\"id_" + w + "\" unique=\"1\" primary=\"1\"") +
+          "</INDEXES><CONSTRAINTS>" + named("ck_" + w, " constraint_type=\"C\" check=\"B > 0\"") +
+          named("fk_" + w, " pkey_table_name=\"P\" column_name=\"REF\" pkey_column_name=\"NR\" constraint_type=\"R\"") +
+          "</CONSTRAINTS><ROWS/></_NAMED></TABLES></DB>";
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + s.driver);
+      conn.Open();
+      std::string why;
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      const std::string first = StatementsOf(server);
+      EXPECT_NE(first.find(" CHECK(B > 0)"), std::string::npos) << first;
+      EXPECT_NE(first.find(" FOREIGN KEY(REF) REFERENCES P (NR)"), std::string::npos) << first;
+      server.ClearRecord();
+      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
       std::string made;
       for (const auto& st : server.Statements())
         if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";

@@ -323,6 +323,17 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
           {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES P (ID)",
            "2267 ORA-02267: column type incompatible with referenced column type"},
           {"Ora", ora11, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES P (CODE)", "accepted"},
+          // A reserved word names no table unquoted, in the key's REFERENCES as in ALTER TABLE.
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES ORDER (CODE)",
+           "903 ORA-00903: invalid table name",
+           "CREATE TABLE \"ORDER\" (CODE NVARCHAR2(10) NOT NULL, CONSTRAINT PK_O PRIMARY KEY (CODE))"},
+          {"Ora", ora11, "ALTER TABLE GROUP ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES P (CODE)",
+           "903 ORA-00903: invalid table name", "CREATE TABLE \"GROUP\" (PCODE NVARCHAR2(10))"},
+          {"Ora", ora11, "ALTER TABLE \"C\" ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES \"P\" (CODE)",
+           "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES ORDER (CODE)",
+           "156 Incorrect syntax near the keyword 'ORDER'.",
+           "CREATE TABLE [ORDER] (CODE NVARCHAR(10) NOT NULL, CONSTRAINT PK_O PRIMARY KEY (CODE))"},
           {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PN) REFERENCES P (N)",
            "2270 ORA-02270: no matching unique or primary key for this column-list"},
           // A key that a foreign key references is dropped only with it.

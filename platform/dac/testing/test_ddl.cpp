@@ -322,6 +322,7 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       // REFERENCES table [(columns)] [ON DELETE|UPDATE rule ...]: the rules are read where the
       // table constraint is.
       const size_t from = c.pos() - 1;
+      RefuseReservedName(c, true);
       c.Name();
       c.Parenthesised();
       while (c.Take("ON")) {
@@ -568,6 +569,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     fk.name = constraint.empty() ? "FK_" + table.name : constraint;
     for (auto& [name, desc] : KeyColumns(c)) fk.columns.push_back(name);
     if (!c.Take("REFERENCES")) throw DacError(ErrorKind::kOther, "REFERENCES missing");
+    RefuseReservedName(c, true);
     fk.ref_table = c.Name();
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
       for (auto& [name, desc] : KeyColumns(c)) fk.ref_columns.push_back(name);
@@ -810,6 +812,7 @@ void TestServerState::CreateTable(Cursor& c) {
 }
 
 void TestServerState::AlterTable(Cursor& c) {
+  RefuseReservedName(c, true);
   Table& table = RequireTable(c.Name());
   // A statement that fails changes nothing, though it named several columns.
   const Table before = table;
