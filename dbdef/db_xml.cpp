@@ -792,10 +792,8 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
   try {
     // The name the table was made by: the listed one may differ from it beyond ASCII.
     const std::string held = HeldTableName(DefinitionName(table));
-    if (held.empty()) {
-      Log("Error at : " + TableName + kCrLf + "The table is not in the database: its constraints were not made");
-      return -1;
-    }
+    // A table the system keeps otherwise (a sequence's table) is not made: it gets no constraints.
+    if (held.empty()) return 0;
     std::vector<std::string> existing, checks;
     try {
       checks = LiveCheckNames(held);
@@ -862,8 +860,10 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
           if (!second.empty()) FDConnection->ExecSQL(second);
         } catch (const std::exception& e) {
           NotifyHandledException();
+          // A refused foreign key is passed over, as a definition's keys to tables of another kind
+          // are, but named in the log so that its loss is seen.
           Log(std::string("Error at : ") + first + kCrLf + second + kCrLf + e.what() + kCrLf + ExceptionClass(e));
-          result = -1;
+          if (item.CONSTRAINT_TYPE != "R") result = -1;
         }
       } else if (script) {
         script->push_back(item.CONSTRAINT_TYPE == "T" ? first + kCrLf + "/" : first);

@@ -433,9 +433,11 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
 
 // The definition's tables made on the connection, then their constraints, as a creation does;
 // false, with the log's last line in why, where a step reports an error.
-bool MakeDefinition(dac::Connection& conn, const std::string& def, std::string& why) {
+bool MakeDefinition(dac::Connection& conn, const std::string& def, std::string& why,
+                    std::vector<std::string>* logged = nullptr) {
   TDB_XML x(&conn, {}, "DATA");
-  std::vector<std::string> log;
+  std::vector<std::string> own;
+  std::vector<std::string>& log = logged ? *logged : own;
   x.LogMemo = &log;
   why.clear();
   if (!x.LoadXML(def, true)) return why = "not read", false;
@@ -500,9 +502,9 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
     }();
 }
 
-// A foreign key the server refuses (its parent is no table there) is reported, and the table's
-// constraints after it are still made: afterwards a row the check refuses is refused. The control:
-// the refused key after the check.
+// A foreign key the server refuses (its parent is no table there) is passed over and named in the
+// log, and the table's constraints after it are still made: afterwards a row the check refuses is
+// refused. The control: the refused key after the check.
 TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
   const std::string refused = "<FK_C_X pkey_table_name=\"X\" column_name=\"PID\" pkey_column_name=\"ID\" constraint_type=\"R\"/>";
   const std::string check = "<CK_C check=\"PID &lt; 50\" constraint_type=\"C\"/>";
@@ -522,8 +524,13 @@ TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
       dac::Connection conn(std::string("DriverID=") + s.driver);
       conn.Open();
       std::string why;
-      EXPECT_FALSE(MakeDefinition(conn, def, why));
-      EXPECT_NE(why.find("FK_C_X"), std::string::npos) << why;
+      std::vector<std::string> log;
+      ASSERT_TRUE(MakeDefinition(conn, def, why, &log)) << why;
+      std::string all;
+      for (const auto& line : log) all += line + "\n";
+      EXPECT_NE(all.find("Error at : ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY(PID) REFERENCES X (ID)"),
+                std::string::npos)
+          << all;
       ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
       EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
           << "no check; statements:\n" << StatementsOf(server);
