@@ -14,6 +14,7 @@
 #include "dbdef/db_xml.h"
 #include "dbdef/diff_tree.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/query.h"
 #include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_driver.h"
 
