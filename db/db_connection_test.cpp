@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "core/base64.h"
 #include "core/exception_log.h"
@@ -562,6 +563,17 @@ TEST(DbConnection, ConnectHooksAndOptions) {
   EXPECT_FALSE(c.ColumnIsEncrypted("", "A"));
 }
 
+// The server's answer to the query for its encrypted columns: each a table and its column.
+void AnswerEncryptedColumns(dac::TestServer& server, const std::vector<std::pair<std::string, std::string>>& columns) {
+  std::vector<std::vector<dac::Value>> rows;
+  for (const auto& [table, column] : columns) rows.push_back({dac::Value(table), dac::Value(column)});
+  server.Answer(
+      "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
+      "sys.column_encryption_keys k ON c.column_encryption_key_id = k.column_encryption_key_id "
+      "INNER JOIN sys.tables t ON c.object_id = t.object_id WHERE encryption_type IS NOT NULL",
+      {"TableName", "ColumnName"}, std::move(rows));
+}
+
 // The value of the first item of a key in ODBC options, as the driver reads it.
 std::string OptionValue(const std::string& options, const std::string& key) {
   for (const dac::ConnectionItem& item : dac::ReadConnectionItems(options, dac::ConnReading::kTolerant))
@@ -589,11 +601,7 @@ TEST(DbConnectionServer, ConnectHookKeepsTheFirstItemOfARepeatedOption) {
   };
   for (const auto& c : cases) {
     dac::TestServer server("MSSQL", "CREATE TABLE T (A INT)");
-    server.Answer(
-        "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
-        "sys.column_encryption_keys k ON c.column_encryption_key_id = k.column_encryption_key_id "
-        "INNER JOIN sys.tables t ON c.object_id = t.object_id WHERE encryption_type IS NOT NULL",
-        {"TableName", "ColumnName"}, {});
+    AnswerEncryptedColumns(server, {});
     server.Install();
     auto conn = CreateDBConnection(
         std::string("DriverID=MSSQL;Server=srv;Database=Q;ODBCAdvanced=\"") + c.options + "\"", "Adv", "", 0, false);
@@ -886,11 +894,7 @@ TEST(DbConnectionServer, WriteTestStatements) {
 
 TEST(DbConnectionServer, EncryptedColumnsAreNotSorted) {
   dac::TestServer server("MSSQL", "CREATE TABLE T (A INT, B NVARCHAR(10))");
-  server.Answer(
-      "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
-      "sys.column_encryption_keys k ON c.column_encryption_key_id = k.column_encryption_key_id "
-      "INNER JOIN sys.tables t ON c.object_id = t.object_id WHERE encryption_type IS NOT NULL",
-      {"TableName", "ColumnName"}, {{dac::Value(std::string("T")), dac::Value(std::string("B"))}});
+  AnswerEncryptedColumns(server, {{"T", "B"}});
   server.Install();
   auto c = CreateDBConnection(
       "DriverID=MSSQL;Server=srv;Database=Q;ODBCAdvanced=\"ColumnEncryption=Enabled\"", "Enc", "",
@@ -924,11 +928,7 @@ TEST(DbConnectionServer, EncryptedColumnsAreNotSortedOnTheSystemTheServerReports
     SCOPED_TRACE(std::string(r.driver) + " " + r.options);
     dac::TestServer server(r.driver, std::string(*r.system ? "system " : "") + r.system +
                                          "\nCREATE TABLE T (A INT, B NVARCHAR(10))");
-    server.Answer(
-        "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
-        "sys.column_encryption_keys k ON c.column_encryption_key_id = k.column_encryption_key_id "
-        "INNER JOIN sys.tables t ON c.object_id = t.object_id WHERE encryption_type IS NOT NULL",
-        {"TableName", "ColumnName"}, {{dac::Value(std::string("T")), dac::Value(std::string("B"))}});
+    AnswerEncryptedColumns(server, {{"T", "B"}});
     server.Install();
     auto c = CreateDBConnection(std::string("DriverID=") + r.driver + ";Server=srv;Database=Q;ODBCAdvanced=\"" +
                                     r.options + "\"",

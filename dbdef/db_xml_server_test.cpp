@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -30,6 +31,13 @@ struct DefinitionServer {
 constexpr DefinitionServer kDefinitionServers[] = {
     {"MSSQL", "version 15.0.4153.1\nschema dbo\n", dac::NameQuote::kBrackets},
     {"Ora", "version 19.0.0.0.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
+};
+// The same with the oldest versions beside them, for what a server's version may change.
+constexpr DefinitionServer kEachDefinitionServerVersion[] = {
+    {"MSSQL", "version 8.00.2039\nschema dbo\n", dac::NameQuote::kBrackets},
+    kDefinitionServers[0],
+    {"Ora", "version 11.2.0.4.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
+    kDefinitionServers[1],
 };
 
 // A definition of table C (key ID, column PID) holding the given constraints.
@@ -459,6 +467,16 @@ std::string StatementsOf(const dac::TestServer& server) {
   return all;
 }
 
+// What `make` run again sends that creates or alters anything: after a first run, nothing.
+std::string MadeAgain(dac::TestServer& server, const std::function<void()>& make) {
+  server.ClearRecord();
+  make();
+  std::string made;
+  for (const auto& st : server.Statements())
+    if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
+  return made;
+}
+
 // A foreign key over columns whose names cannot stand bare (a blank, a bracket, a leading digit)
 // is made with the tables, as the columns were: afterwards a row whose parent is missing is
 // refused. The controls: plain column names.
@@ -700,16 +718,9 @@ TEST(DefinitionNames, TableWrittenInSmallLettersIsMadeOnce) {
 // same database, its tables, counters, indexes, keys and sequences are found as the server holds
 // them and nothing is made twice. The control: the names in capitals.
 TEST(DefinitionNames, NamesInSmallLettersAreFoundWhenTheDefinitionIsMadeAgain) {
-  const struct {
-    const char* driver;
-    const char* fixture;
-  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
-                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
-                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
-                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
   // Each name in capitals (the control), in small letters, and with a capital first.
   enum Spelling { kUpper, kLower, kMixed };
-  for (const auto& s : servers)
+  for (const auto& s : kEachDefinitionServerVersion)
     for (const Spelling spelling : {kUpper, kLower, kMixed}) [&] {
       const auto spell = [spelling](const std::string& n) {
         const std::string lower = os::AsciiLower(n);
@@ -745,12 +756,7 @@ TEST(DefinitionNames, NamesInSmallLettersAreFoundWhenTheDefinitionIsMadeAgain) {
       const std::string first = StatementsOf(server);
       EXPECT_NE(first.find("CREATE TABLE"), std::string::npos) << first;
       EXPECT_NE(first.find("FOREIGN KEY"), std::string::npos) << first;
-      server.ClearRecord();
-      make();
-      std::string made;
-      for (const auto& st : server.Statements())
-        if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
-      EXPECT_EQ(made, "");
+      EXPECT_EQ(MadeAgain(server, make), "");
     }();
 }
 
@@ -759,13 +765,6 @@ TEST(DefinitionNames, NamesInSmallLettersAreFoundWhenTheDefinitionIsMadeAgain) {
 // the tables' own, so the key is made on the first run and found on the second, which makes
 // nothing. The controls: plain names, and names beyond ASCII.
 TEST(DefinitionNames, ForeignKeyBetweenTablesNamedByReservedWordsIsMadeOnce) {
-  const struct {
-    const char* driver;
-    const char* fixture;
-  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
-                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
-                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
-                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
   const struct {
     const char* parent;
     const char* child;
@@ -779,7 +778,7 @@ TEST(DefinitionNames, ForeignKeyBetweenTablesNamedByReservedWordsIsMadeOnce) {
       {"TEIL", "GROUP", "REF"},
       {"TEIL", "KIND", "TABLE"},
   };
-  for (const auto& s : servers)
+  for (const auto& s : kEachDefinitionServerVersion)
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + s.fixture + " " + r.parent + " " + r.child + " " + r.column);
       const auto named = [](const std::string& n, const std::string& attrs) {
@@ -798,15 +797,13 @@ TEST(DefinitionNames, ForeignKeyBetweenTablesNamedByReservedWordsIsMadeOnce) {
       server.Install();
       dac::Connection conn(std::string("DriverID=") + s.driver);
       conn.Open();
-      std::string why;
-      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      const auto make = [&] {
+        std::string why;
+        EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      };
+      make();
       const std::string first = StatementsOf(server);
-      server.ClearRecord();
-      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
-      std::string made;
-      for (const auto& st : server.Statements())
-        if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
-      EXPECT_EQ(made, "") << "first run:\n" << first;
+      EXPECT_EQ(MadeAgain(server, make), "") << "first run:\n" << first;
     }();
 }
 
@@ -814,15 +811,15 @@ TEST(DefinitionNames, ForeignKeyBetweenTablesNamedByReservedWordsIsMadeOnce) {
 // found on the second, which makes nothing. The controls: a plain name in small letters, and a name
 // beyond ASCII in capitals.
 TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
-  const char* const versions[] = {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"};
   const char* const names[] = {"lage_folge" /* control */, "L\xC3\x84NGE_FOLGE" /* control */,
                                "l\xC3\xa4nge_folge", "folge 2"};
-  for (const char* v : versions)
+  for (const auto& s : kEachDefinitionServerVersion)
     for (const std::string name : names) [&] {
-      SCOPED_TRACE(std::string(v) + name);
+      if (std::string(s.driver) != "Ora") return;
+      SCOPED_TRACE(std::string(s.fixture) + name);
       const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
                               "<_NAMED name=\"" + name + "\"/></FUNCPROCS></DB>";
-      dac::TestServer server("Ora", v);
+      dac::TestServer server("Ora", s.fixture);
       server.Install();
       dac::Connection conn("DriverID=Ora");
       conn.Open();
@@ -837,12 +834,7 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
       q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES");
       q.Open();
       EXPECT_FALSE(q.IsEmpty()) << StatementsOf(server);
-      server.ClearRecord();
-      make();
-      std::string made;
-      for (const auto& st : server.Statements())
-        if (st.starts_with("CREATE")) made += st + "\n";
-      EXPECT_EQ(made, "");
+      EXPECT_EQ(MadeAgain(server, make), "");
     }();
 }
 
@@ -850,16 +842,9 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
 // check and its foreign key on the first run, and nothing on the second. The controls: plain names,
 // and the name beyond ASCII in capitals.
 TEST(DefinitionNames, ChecksAndKeysOfATableNamedBeyondAsciiAreMadeOnce) {
-  const struct {
-    const char* driver;
-    const char* fixture;
-  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
-                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
-                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
-                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
   const char* const words[] = {"teil" /* control */, "L\xC3\x84NGE" /* control */, "T\xC3\xa4TIGKEIT" /* control */,
                                "l\xC3\xa4nge", "Ma\xC3\x9F"};
-  for (const auto& s : servers)
+  for (const auto& s : kEachDefinitionServerVersion)
     for (const std::string w : words) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + s.fixture + " " + w);
       const auto named = [](const std::string& n, const std::string& attrs) {
@@ -878,17 +863,15 @@ TEST(DefinitionNames, ChecksAndKeysOfATableNamedBeyondAsciiAreMadeOnce) {
       server.Install();
       dac::Connection conn(std::string("DriverID=") + s.driver);
       conn.Open();
-      std::string why;
-      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      const auto make = [&] {
+        std::string why;
+        EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      };
+      make();
       const std::string first = StatementsOf(server);
       EXPECT_NE(first.find(" CHECK(B > 0)"), std::string::npos) << first;
       EXPECT_NE(first.find(" FOREIGN KEY(REF) REFERENCES P (NR)"), std::string::npos) << first;
-      server.ClearRecord();
-      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
-      std::string made;
-      for (const auto& st : server.Statements())
-        if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
-      EXPECT_EQ(made, "");
+      EXPECT_EQ(MadeAgain(server, make), "");
     }();
 }
 

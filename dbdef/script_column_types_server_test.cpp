@@ -1318,6 +1318,24 @@ std::string NamedObjectOnT(const std::string& object, const std::string& name, c
                  : std::string()));
 }
 
+// T (K, A_COL, B_COL; one row) on Oracle with `before` made before its keys: PK_T over K, unless
+// `keys` makes PK_T, then `keys`. The definition holds A_COL as VARCHAR(20) where `text`, else as
+// it stands, and `def`'s keys and indexes beside PK_T over K unless they hold PK_T.
+Outcome RunWithKeysOverEarlierIndexes(const Server& s, const std::string& before, const std::string& keys,
+                                      const std::string& def, bool text) {
+  const bool pk = keys.find("PRIMARY") != std::string::npos;
+  const std::string a_col =
+      text ? "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>" : IntField("A_COL", true);
+  const std::string definition =
+      Tables(TableOf("T", IntField("K", true) + a_col + IntField("B_COL", true),
+                     pk ? def : "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + def));
+  return WriteAndRun(
+      s, definition,
+      std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL") +
+          (pk ? ")\n" : ", CONSTRAINT PK_T PRIMARY KEY (K))\n") + before + keys,
+      {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+}
+
 // A key Oracle enforces with an index made before it keeps that index when it is dropped by
 // name (DROP INDEX follows a name only from 18c on), so the key made again finds its name taken
 // (ORA-00955), or the key dropped for good leaves an index the definition lacks, unless the
@@ -1352,19 +1370,9 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexMadeBeforeItIsMadeAgainOverOtherColumns) 
     for (const Row& r : rows) {
       if (std::string(s.driver) != "Ora") continue;
       SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
-      const bool pk = std::string(r.key).find("PRIMARY") != std::string::npos;
-      const std::string a_col =
-          r.text ? "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>" : IntField("A_COL", true);
-      const std::string def =
-          Tables(TableOf("T", IntField("K", true) + a_col + IntField("B_COL", true),
-                         pk ? std::string(r.def) : "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
       Outcome run;
       try {  // the database itself is what a server may refuse
-        run = WriteAndRun(
-            s, def,
-            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL") +
-                (pk ? ")\n" : ", CONSTRAINT PK_T PRIMARY KEY (K))\n") + r.before + r.key,
-            {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+        run = RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
       } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
         continue;
@@ -1409,19 +1417,9 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameIsMadeAgainWhenItsColumnChan
     for (const Row& r : rows) {
       if (std::string(s.driver) != "Ora") continue;
       SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
-      const bool pk = std::string(r.key).find("PRIMARY") != std::string::npos;
-      const std::string a_col =
-          r.text ? "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>" : IntField("A_COL", true);
-      const std::string def =
-          Tables(TableOf("T", IntField("K", true) + a_col + IntField("B_COL", true),
-                         pk ? std::string(r.def) : "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
       Outcome run;
       try {  // the database itself is what a server may refuse
-        run = WriteAndRun(
-            s, def,
-            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL") +
-                (pk ? ")\n" : ", CONSTRAINT PK_T PRIMARY KEY (K))\n") + r.before + r.key,
-            {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+        run = RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
       } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
         continue;
@@ -1575,17 +1573,7 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameKeepsTheIndexesTheDefinition
     for (const Row& r : rows) {
       if (std::string(s.driver) != "Ora") continue;
       SCOPED_TRACE(ServerName(s) + " " + r.before + r.keys + " / " + r.def);
-      const std::string def = Tables(TableOf(
-          "T",
-          IntField("K", true) + "<A_COL dataType=\"" + std::to_string(ftString) + "\" size=\"20\" notnull=\"1\"/>" +
-              IntField("B_COL", true),
-          "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>" + std::string(r.def)));
-      const Outcome run = WriteAndRun(
-          s, def,
-          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL, "
-                      "CONSTRAINT PK_T PRIMARY KEY (K))\n") +
-              r.before + r.keys,
-          {"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+      const Outcome run = RunWithKeysOverEarlierIndexes(s, r.before, r.keys, r.def, true);
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
