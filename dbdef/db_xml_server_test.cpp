@@ -815,7 +815,7 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
                                "l\xC3\xa4nge_folge", "folge 2"};
   for (const auto& s : kEachDefinitionServerVersion)
     for (const std::string name : names) [&] {
-      if (std::string(s.driver) != "Ora") return;
+      if (std::string(s.driver) != "Ora") return;  // SQL Server has its counters, no sequences
       SCOPED_TRACE(std::string(s.fixture) + name);
       const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
                               "<_NAMED name=\"" + name + "\"/></FUNCPROCS></DB>";

@@ -25,6 +25,11 @@ std::string Outcome(DriverConnection& conn, const std::string& sql) {
   return "accepted";
 }
 
+// The fixture of the newest version of the driver's server the tests know.
+std::string NewestVersion(const std::string& driver) {
+  return driver == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n";
+}
+
 std::vector<std::string> Names(const std::vector<std::vector<Value>>& rows) {
   std::vector<std::string> out;
   for (const auto& row : rows) out.push_back(row[0].AsString());
@@ -1494,7 +1499,7 @@ TEST(TestServerRows, KeepsDatesInTheirTypesPrecision) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.driver) + " " + c.type + " " + c.kept);
-    TestServer server(c.driver, std::string(c.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    TestServer server(c.driver, NewestVersion(c.driver));
     auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
     Exec(*conn, std::string("CREATE TABLE T (D ") + c.type + ")");
     Exec(*conn, "INSERT INTO T (D) VALUES (:D)", {Param{"D", Value(c.given)}});
@@ -2591,7 +2596,7 @@ TEST(TestServerRows, NumbersAreRoundedToTheScaleOfTheirColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.insert);
-    TestServer server(c.driver, std::string(c.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    TestServer server(c.driver, NewestVersion(c.driver));
     auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
     Exec(*conn, c.table);
     ASSERT_EQ(Outcome(*conn, c.insert), "accepted");
@@ -3861,20 +3866,15 @@ TEST(TestServerRows, OracleReadsAnEmptyTextAsNull) {
   for (const auto& [driver, other, found] : {std::tuple{"Ora", "", 0u}, std::tuple{"Ora", "x", 2u},
                                              std::tuple{"MSSQL", "", 2u}}) {
     SCOPED_TRACE(std::string(driver) + " '" + other + "'");
-    TestServer server(driver, std::string("version ") + (std::string(driver) == "Ora" ? "19.0.0.0.0" : "15.0.4153.1") + "\n");
-    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
-    if (std::string(driver) == "Ora") {
-      for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
-    } else {
-      for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
-    }
+    TestServer server(driver, NewestVersion(driver));
+    auto conn = ConnectWithTables(server, driver, kSqlServerKeyTables, kOracleKeyTables);
     EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT ID FROM P WHERE N <> '") + other + "'")).size(), found);
   }
   // A bound text of no characters too.
   for (const auto& [driver, code, refused] : {std::tuple{"Ora", "", true}, std::tuple{"Ora", "c", false},
                                               std::tuple{"MSSQL", "", false}}) {
     SCOPED_TRACE(std::string(driver) + " '" + code + "'");
-    TestServer server(driver, std::string("version ") + (std::string(driver) == "Ora" ? "19.0.0.0.0" : "15.0.4153.1") + "\n");
+    TestServer server(driver, NewestVersion(driver));
     auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
     Exec(*conn, std::string(driver) == "Ora" ? kOracleKeyTables[0] : kSqlServerKeyTables[0]);
     try {
@@ -4004,12 +4004,7 @@ TEST(TestServerRows, ChecksLetInRowsTheyCannotJudge) {
       const char* version = ora ? "19.0.0.0.0" : "15.0.4153.1";
       RunReadBacks({{driver, version, null.c_str(), "~;~;~;"}});
       TestServer server(driver, std::string("version ") + version + "\n");
-      auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
-      if (ora) {
-        for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
-      } else {
-        for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
-      }
+      auto conn = ConnectWithTables(server, driver, kSqlServerKeyTables, kOracleKeyTables);
       std::string last;
       for (size_t from = 0; from <= zero.size();) {
         const size_t bar = std::min(zero.find('|', from), zero.size());
@@ -4091,7 +4086,7 @@ TEST(TestServerRows, StoresValuesAsTheirTypesKeepThem) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " " + r.type + " " + r.value);
-    TestServer server(r.driver, std::string(r.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    TestServer server(r.driver, NewestVersion(r.driver));
     auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
     Exec(*conn, std::string("CREATE TABLE T (A ") + r.type + ")");
     const std::string outcome = Outcome(*conn, std::string("INSERT INTO T (A) VALUES (") + r.value + ")");
@@ -4121,7 +4116,7 @@ TEST(TestServerRows, RollbackGivesBackWhatTheTransactionFound) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + (r.commit ? " COMMIT" : " ROLLBACK"));
-    TestServer server(r.driver, std::string(r.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    TestServer server(r.driver, NewestVersion(r.driver));
     auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
     Exec(*conn, "CREATE TABLE T (A INT)");
     Exec(*conn, "INSERT INTO T (A) VALUES (1)");
