@@ -181,7 +181,8 @@ def include_graph(root=ROOT):
     reads them, from the top down its add_subdirectory() calls: each starts from its parent's
     variables and module path as they stand at the call; a folder no call reaches starts from
     what the top set. A variable holds every value it may take: a set() inside an if(), a loop or
-    a function adds its value to those before (none before: any value, from the cache)."""
+    a function adds its value to those before (none before: any value, from the cache); a
+    set(... PARENT_SCOPE) in a folder sets the parent's variable after the call, not its own."""
     readers, unresolved = {}, set()
     state = fresh({}, [], False)
     reached = set()
@@ -274,7 +275,16 @@ def include_graph(root=ROOT):
                     else:
                         module_path[:] = dirs
                 elif parent:
-                    pass
+                    # In a function it sets its caller's variable, in a block() this folder's.
+                    if "function" in blocks or "block" in blocks:
+                        assign(values, var, value, True)
+                        if "function" not in blocks:
+                            continue
+                    held = up.get(var)
+                    if loose and held is not None:
+                        up[var] = (None if value is None or held[0] is None else held[0] | value, held[1])
+                    else:
+                        up[var] = (value, loose)
                 else:
                     assign(values, var, value, loose)
             elif name == "list" and len(words) > 2 and words[1] == ["CMAKE_MODULE_PATH"]:
@@ -294,7 +304,9 @@ def include_graph(root=ROOT):
                     lists = os.path.join(folder, "CMakeLists.txt")
                     if folder in reached or not os.path.isfile(os.path.join(root, lists)):
                         continue
-                    walk(lists, fresh(values, module_path, state["module_loose"]))
+                    ended = walk(lists, fresh(values, module_path, state["module_loose"]))
+                    for var, (value, was_loose) in ended["up"].items():
+                        assign(values, var, value, loose or was_loose or len(words[0]) > 1)
 
     def walk(lists, start):
         nonlocal state
