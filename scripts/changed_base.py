@@ -13,7 +13,7 @@ import os
 import re
 import subprocess
 
-from configured import cmake_text
+from configured import cmake_code, cmake_text
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
@@ -142,7 +142,11 @@ def plant_clones(tmp):
     return first, clones
 
 
-COMMAND = re.compile(r"^\s*(include|set|list|add_subdirectory)\s*\(([^)]*)\)", re.I | re.M)
+COMMAND = re.compile(r"^\s*(?:(include|set|unset|list|add_subdirectory)\s*\(([^)]*)\)"
+                     r"|(if|foreach|while|function|macro|block|endif|endforeach|endwhile|endfunction|endmacro|endblock)"
+                     r"\s*\()", re.I | re.M)
+# Past this many values a path built of several variables is not known.
+MAX_VALUES = 64
 WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^\s"]+)')
 
 
@@ -158,6 +162,13 @@ def tree_cmake_lists(root=ROOT):
     return (["CMakeLists.txt"] if "CMakeLists.txt" in names else []) + [n for n in names if n != "CMakeLists.txt"]
 
 
+def fresh(values, module_path, module_loose):
+    """A folder's CMake state at its start: copies of the variables and module path it starts
+    from, and the variables it sets in its parent ({name: (values or None, whether it may not)})."""
+    return {"values": {k: set(v) for k, v in values.items()}, "module_path": list(module_path),
+            "module_loose": module_loose, "up": {}}
+
+
 def include_graph(root=ROOT):
     """({file include() reads: {the folders whose CMakeLists.txt reads it, directly or through
     another include; "" the top}}, {folders one of whose includes the check cannot resolve}).
@@ -169,22 +180,66 @@ def include_graph(root=ROOT):
     bare name found nowhere that is not one of CMake's own modules. Folders are read as CMake
     reads them, from the top down its add_subdirectory() calls: each starts from its parent's
     variables and module path as they stand at the call; a folder no call reaches starts from
-    what the top set."""
+    what the top set. A variable holds every value it may take: a set() inside an if(), a loop or
+    a function adds its value to those before (none before: any value, from the cache); a
+    set(... PARENT_SCOPE) in a folder sets the parent's variable after the call, not its own."""
     readers, unresolved = {}, set()
-    state = {"values": {}, "module_path": []}
+    state = fresh({}, [], False)
     reached = set()
 
     def expand(arg, here, source):
+        """Every text the argument may stand for; past MAX_VALUES, the argument unexpanded."""
         arg = arg.replace("${CMAKE_CURRENT_LIST_DIR}", "/" + here)
         arg = arg.replace("${CMAKE_CURRENT_SOURCE_DIR}", "/" + source)
         for var in ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR"):
             arg = arg.replace("${" + var + "}", "/")
-        for var, value in state["values"].items():
-            arg = arg.replace("${" + var + "}", value)
-        return arg
+        texts = [arg]
+        for var, values in state["values"].items():
+            token = "${" + var + "}"
+            texts = [t.replace(token, v) for t in texts for v in (sorted(values) if token in t else [None])] \
+                if any(token in t for t in texts) else texts
+            if len(texts) > MAX_VALUES:
+                return [arg]
+        return list(dict.fromkeys(texts))
 
     def tree_path(arg, source):
         return os.path.normpath(arg.lstrip("/") if arg.startswith("/") else os.path.join(source, arg))
+
+    def assign(into, var, values, loose):
+        """values None: unset. Loose (it may not run): added to what the variable held, or to any
+        value when it held none."""
+        if values is None:
+            into.pop(var, None)
+        elif loose:
+            into[var] = into.get(var, {"${" + var + "}"}) | values
+        else:
+            into[var] = set(values)
+
+    def include(arg, source, seen):
+        if "${" in arg or "$<" in arg:
+            unresolved.add(source)
+            return
+        module_path = state["module_path"]
+        if not arg.endswith(".cmake") and "/" not in arg:
+            folders = [d for d in module_path] + ["/cmake"]
+            if any("${" in d or "$<" in d for d in folders):
+                unresolved.add(source)
+            found = [p for p in (tree_path(os.path.join(d, arg + ".cmake"), source) for d in folders
+                                 if "${" not in d and "$<" not in d)
+                     if os.path.isfile(os.path.join(root, p))]
+            # A module path set in a branch: any of its folders may come first.
+            for path in found if state["module_loose"] else found[:1]:
+                readers.setdefault(path, set()).add(source)
+                read(path, source, seen)
+            if not found and arg not in cmake_modules():
+                unresolved.add(source)
+            return
+        path = tree_path(arg, source)
+        if not os.path.isfile(os.path.join(root, path)):
+            unresolved.add(source)
+            return
+        readers.setdefault(path, set()).add(source)
+        read(path, source, seen)
 
     def read(rel, source, seen):
         if (rel, source) in seen:
@@ -194,52 +249,64 @@ def include_graph(root=ROOT):
         if text is None:
             return
         here = os.path.dirname(rel)
-        values, module_path = state["values"], state["module_path"]
-        for name, args in COMMAND.findall(text):
+        values, module_path, up = state["values"], state["module_path"], state["up"]
+        blocks = []
+        for name, args, block in COMMAND.findall(text):
+            if block:
+                block = block.lower()
+                if block.startswith("end"):
+                    blocks = blocks[:-1]
+                else:
+                    blocks.append(block)
+                continue
+            loose = bool(blocks)
             words = [expand(q or w, here, source) for q, w in WORD.findall(args)]
             name = name.lower()
-            if name == "set" and words:
-                if words[0] == "CMAKE_MODULE_PATH":
-                    module_path[:] = words[1:]
-                elif len(words) == 2:
-                    values[words[0]] = words[1]
+            if name in ("set", "unset") and words and len(words[0]) == 1:
+                var = words[0][0]
+                parent = len(words) > 1 and words[-1] == ["PARENT_SCOPE"]
+                body = words[1:-1] if parent else words[1:]
+                value = set(body[0]) if name == "set" and len(body) == 1 else None
+                if var == "CMAKE_MODULE_PATH" and not parent and name == "set":
+                    dirs = [d for w in body for d in w]
+                    if loose:
+                        module_path.extend(d for d in dirs if d not in module_path)
+                        state["module_loose"] = True
+                    else:
+                        module_path[:] = dirs
+                elif parent:
+                    # In a function it sets its caller's variable, in a block() this folder's.
+                    if "function" in blocks or "block" in blocks:
+                        assign(values, var, value, True)
+                        if "function" not in blocks:
+                            continue
+                    held = up.get(var)
+                    if loose and held is not None:
+                        up[var] = (None if value is None or held[0] is None else held[0] | value, held[1])
+                    else:
+                        up[var] = (value, loose)
                 else:
-                    values.pop(words[0], None)
-            elif name == "list" and len(words) > 2 and words[1] == "CMAKE_MODULE_PATH":
-                if words[0].upper() == "APPEND":
-                    module_path.extend(words[2:])
-                elif words[0].upper() == "PREPEND":
-                    module_path[:0] = words[2:]
+                    assign(values, var, value, loose)
+            elif name == "list" and len(words) > 2 and words[1] == ["CMAKE_MODULE_PATH"]:
+                dirs = [d for w in words[2:] for d in w]
+                if words[0][0].upper() == "APPEND":
+                    module_path.extend(dirs)
+                elif words[0][0].upper() == "PREPEND":
+                    module_path[:0] = dirs
             elif name == "include" and words:
-                arg = words[0]
-                if "${" in arg or "$<" in arg:
-                    unresolved.add(source)
-                    continue
-                if not arg.endswith(".cmake") and "/" not in arg:
-                    folders = [d for d in module_path] + ["/cmake"]
-                    if any("${" in d or "$<" in d for d in folders):
-                        unresolved.add(source)
-                    found = [p for p in (tree_path(os.path.join(d, arg + ".cmake"), source) for d in folders
-                                         if "${" not in d and "$<" not in d)
-                             if os.path.isfile(os.path.join(root, p))]
-                    if found:
-                        readers.setdefault(found[0], set()).add(source)
-                        read(found[0], source, seen)
-                    elif arg not in cmake_modules():
-                        unresolved.add(source)
-                    continue
-                path = tree_path(arg, source)
-                if not os.path.isfile(os.path.join(root, path)):
-                    unresolved.add(source)
-                    continue
-                readers.setdefault(path, set()).add(source)
-                read(path, source, seen)
-            elif name == "add_subdirectory" and words and "${" not in words[0] and "$<" not in words[0]:
-                folder = tree_path(words[0], source)
-                lists = os.path.join(folder, "CMakeLists.txt")
-                if folder in reached or not os.path.isfile(os.path.join(root, lists)):
-                    continue
-                walk(lists, {"values": dict(values), "module_path": list(module_path)})
+                for arg in words[0]:
+                    include(arg, source, seen)
+            elif name == "add_subdirectory" and words:
+                for arg in words[0]:
+                    if "${" in arg or "$<" in arg:
+                        continue
+                    folder = tree_path(arg, source)
+                    lists = os.path.join(folder, "CMakeLists.txt")
+                    if folder in reached or not os.path.isfile(os.path.join(root, lists)):
+                        continue
+                    ended = walk(lists, fresh(values, module_path, state["module_loose"]))
+                    for var, (value, was_loose) in ended["up"].items():
+                        assign(values, var, value, loose or was_loose or len(words[0]) > 1)
 
     def walk(lists, start):
         nonlocal state
@@ -249,12 +316,12 @@ def include_graph(root=ROOT):
         ended, state = state, outer
         return ended
 
-    top_state = {"values": {}, "module_path": []}
+    top_state = fresh({}, [], False)
     for lists in tree_cmake_lists(root):
         source = os.path.dirname(lists)
         if source in reached:
             continue
-        ended = walk(lists, {"values": dict(top_state["values"]), "module_path": list(top_state["module_path"])})
+        ended = walk(lists, fresh(top_state["values"], top_state["module_path"], top_state["module_loose"]))
         if not source:
             top_state = ended
     return readers, unresolved
@@ -401,7 +468,7 @@ def cmake_scope(changed, root=ROOT, base=None):
         folders.add(folder)
         folders |= readers
         before = git("show", f"{base}:{f}", root=root) if base else None
-        old = target_calls(re.sub(r"#[^\n]*", "", before.stdout) if before and before.returncode == 0 else "")
+        old = target_calls(cmake_code(before.stdout) if before and before.returncode == 0 else "")
         new = target_calls(cmake_text(root, f))
         calls = new ^ old
         # A module made or taken away by this change has no user it did not have.

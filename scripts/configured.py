@@ -31,11 +31,52 @@ def cmake_path(path, folder, build=None):
     return here, in_build
 
 
+BRACKET_OPEN = re.compile(r"\[(=*)\[")
+
+
+def cmake_code(text):
+    """CMake text with its comments out, read left to right as CMake reads it: a line comment, a
+    bracket comment #[[ ... ]] or #[==[ ... ]==] whole over its lines (its newlines kept), and no
+    comment inside a quoted or a bracket argument ("a#b", [[a#b]])."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == "\\":
+            out.append(text[i:i + 2])
+            i += 2
+        elif c == '"':
+            j = i + 1
+            while j < n and text[j] != '"':
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif c == "[" and BRACKET_OPEN.match(text, i):
+            m = BRACKET_OPEN.match(text, i)
+            end = text.find("]" + m.group(1) + "]", m.end())
+            end = n if end < 0 else end + len(m.group(1)) + 2
+            out.append(text[i:end])
+            i = end
+        elif c == "#":
+            m = BRACKET_OPEN.match(text, i + 1)
+            if m:
+                end = text.find("]" + m.group(1) + "]", m.end())
+                end = n if end < 0 else end + len(m.group(1)) + 2
+            else:
+                end = text.find("\n", i)
+                end = n if end < 0 else end
+            out.append(" " + "\n" * text.count("\n", i, end) if m else "")
+            i = end
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
 def cmake_text(root, name):
     """The text of a CMake file of the tree, its comments out; None when it cannot be read."""
     try:
         with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
-            return re.sub(r"#[^\n]*", "", f.read())
+            return cmake_code(f.read())
     except OSError:
         return None
 
