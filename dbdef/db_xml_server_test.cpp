@@ -660,8 +660,8 @@ TEST(DefinitionNames, RefusedCheckIsReportedAndTheNextIsMade) {
     }();
 }
 
-// Two tables whose names differ by case only are one table on every server: the definition is
-// refused with an error naming both, and nothing is made. The controls: names that differ by more
+// Two tables whose names differ by case only: the tool's own look-ups cannot tell them apart, so the
+// definition is refused with an error naming both and saying why, and nothing is made. The controls: names that differ by more
 // than case.
 TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
   const struct {
@@ -699,7 +699,8 @@ TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
       EXPECT_FALSE(x.LoadXML(def, true));
       ASSERT_FALSE(log.empty());
       EXPECT_EQ(log.back(), std::string("The definition holds the tables ") + r.first + " and " + r.second +
-                                ", whose names differ by case only: the server takes them for one table");
+                                ", whose names differ by case only: the tool finds tables by name without regard "
+                                "to case and cannot tell them apart");
       EXPECT_EQ(StatementsOf(server).find("CREATE"), std::string::npos) << StatementsOf(server);
     }();
 }
