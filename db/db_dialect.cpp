@@ -242,11 +242,14 @@ std::string OracleWidenedText(int length, bool unicode) { return Paren(unicode ?
 
 // --- dictionary --------------------------------------------------------------------------
 
-std::string MSSQLTableConstraint(std::string_view name, std::string_view table) {
+// The view lists every schema's tables: `schema` (the connection's; empty: any) keeps ours apart.
+std::string MSSQLTableConstraint(std::string_view name, std::string_view table, std::string_view schema) {
   return "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-         dac::SqlStringLiteral(name) + " AND TABLE_NAME =" + dac::SqlStringLiteral(table);
+         dac::SqlStringLiteral(name) + " AND TABLE_NAME =" + dac::SqlStringLiteral(table) +
+         (schema.empty() ? std::string() : " AND TABLE_SCHEMA = " + dac::SqlStringLiteral(schema));
 }
-std::string OracleTableConstraint(std::string_view name, std::string_view table) {
+// USER_CONSTRAINTS holds the login's own schema only.
+std::string OracleTableConstraint(std::string_view name, std::string_view table, std::string_view) {
   return "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_NAME = " +
          dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + dac::SqlStringLiteral(table) + " order by CONSTRAINT_TYPE";
 }

@@ -203,9 +203,9 @@ struct TDBDialect {
   bool objects_in_schema;  // the tool's tables and procedures are named with the database's schema
   bool procs_in_dictionary;               // looked up in the data dictionary's views, not the catalog
 
-  // Dictionary queries: the constraint named `name` on `table`, and the text of the procedure
-  // `name` (no rows when there is none); null where not asked.
-  std::string (*table_constraint_sql)(std::string_view name, std::string_view table);
+  // Dictionary queries: the constraint named `name` on `table` of the connection's `schema`, and
+  // the text of the procedure `name` (no rows when there is none); null where not asked.
+  std::string (*table_constraint_sql)(std::string_view name, std::string_view table, std::string_view schema);
   // The tables (TABLE_NAME) holding a constraint (on SQL Server any object of a table), or with
   // `index` an index, named `name` in the connection's own catalog; empty where such names are per
   // table. Null where no name is schema-wide.

@@ -37,8 +37,9 @@ constexpr const char* kCrLf = "\r\n";
 // The name TableNames lists a table element under; FindTable finds an element by it.
 std::string ListedTableName(std::string_view name) { return os::AsciiUpper(name); }
 
-// Two tables of the definition whose names differ by case only ("teil" and "TEIL"): every server
-// takes them for one table, so the definition cannot be made. Empty when there are none.
+// Two tables of the definition whose names differ by case only ("teil" and "TEIL"): the tool finds
+// its tables by name without regard to case, so it cannot tell them apart, whatever the server
+// would take. Empty when there are none.
 [[nodiscard]] std::string TablesOfOneName(pugi::xml_node root) {
   std::vector<std::pair<std::string, std::string>> seen;  // folded, as written
   // The elements TableNames lists.
@@ -49,7 +50,8 @@ std::string ListedTableName(std::string_view name) { return os::AsciiUpper(name)
     for (const auto& [f, written] : seen)
       if (f == folded)
         return "The definition holds the tables " + written + " and " + name +
-               ", whose names differ by case only: the server takes them for one table";
+               ", whose names differ by case only: the tool finds tables by name without regard to case and "
+               "cannot tell them apart";
     seen.emplace_back(std::move(folded), std::move(name));
   }
   return {};

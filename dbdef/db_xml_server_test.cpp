@@ -289,7 +289,7 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
        "TABLE_NAME = 'T''1 OR 1=1' order by CONSTRAINT_TYPE"},
       {"MSSQL", "version 15.0.4153.1\nschema dbo\n",
        "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE "
-       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME ='T''1 OR 1=1'"},
+       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME ='T''1 OR 1=1' AND TABLE_SCHEMA = 'dbo'"},
   };
   for (const Case& c : cases) {
     dac::TestServer server(c.driver, c.fixture);
@@ -303,6 +303,38 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
   }
 }
 
+
+// The live shape of a table holds its own schema's keys and checks only: a table of the same name
+// in another schema of the database lends it none. The control: no other schema.
+TEST(LiveShape, ATableOfTheSameNameInAnotherSchemaLendsNoConstraints) {
+  const struct {
+    const char* what;
+    const char* other;
+  } rows[] = {
+      {"no other schema (control)", ""},
+      {"keys and a CHECK there",
+       "in other CREATE TABLE T (K INT NOT NULL, A INT, CONSTRAINT PK_X PRIMARY KEY (K), CONSTRAINT UQ_X UNIQUE (A), "
+       "CONSTRAINT CK_X CHECK (A > 1))\n"},
+      {"the same constraint names there",
+       "in other CREATE TABLE T (B INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (B), CONSTRAINT CK_T CHECK (B < 9))\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\nschema dbo\n") + r.other +
+                                        "CREATE TABLE T (K INT NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                                        "CONSTRAINT CK_T CHECK (A > 0))\n");
+    server.Install();
+    dac::Connection conn("DriverID=MSSQL");
+    conn.Open();
+    TDB_XML x(&conn, {}, "DATA");
+    TFKMemTab* tab = x.ReadTableShape("T");
+    ASSERT_NE(tab, nullptr);
+    std::string got;
+    for (const auto& [name, item] : tab->FKList)
+      got += name + " " + item.CONSTRAINT_TYPE + " " + item.COLUMN_NAME + item.CHECK + "\n";
+    EXPECT_EQ(got, "PK_T P K\nCK_T C ([A]>(0))\n");
+  }
+}
 
 // Two counter tables loaded one after the other on one SQL Server session, which holds
 // IDENTITY_INSERT for one table at a time: however the first table's rows end (refused by the
@@ -646,8 +678,8 @@ TEST(DefinitionNames, RefusedCheckIsReportedAndTheNextIsMade) {
     }();
 }
 
-// Two tables whose names differ by case only are one table on every server: the definition is
-// refused with an error naming both, and nothing is made. The controls: names that differ by more
+// Two tables whose names differ by case only: the tool's own look-ups cannot tell them apart, so the
+// definition is refused with an error naming both and saying why, and nothing is made. The controls: names that differ by more
 // than case.
 TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
   const struct {
@@ -685,7 +717,8 @@ TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
       EXPECT_FALSE(x.LoadXML(def, true));
       ASSERT_FALSE(log.empty());
       EXPECT_EQ(log.back(), std::string("The definition holds the tables ") + r.first + " and " + r.second +
-                                ", whose names differ by case only: the server takes them for one table");
+                                ", whose names differ by case only: the tool finds tables by name without regard "
+                                "to case and cannot tell them apart");
       EXPECT_EQ(StatementsOf(server).find("CREATE"), std::string::npos) << StatementsOf(server);
     }();
 }

@@ -237,20 +237,26 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
   };
   try {
     if (ddl == TIndexDdl::kTransactSql) {
+      // The views list every schema's tables and constraints: ours are the connection's schema's.
+      const std::string& own = FDConnection->CurrentSchema();
+      const std::string in_table = own.empty() ? std::string() : " AND TABLE_SCHEMA = " + dac::SqlStringLiteral(own);
+      const std::string in_constraint =
+          own.empty() ? std::string() : " AND CONSTRAINT_SCHEMA = " + dac::SqlStringLiteral(own);
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
-                                "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab))) {
+                                "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab) +
+                                in_table)) {
         std::string name = r[0].AsString(), type = r[1].AsString();
         TFKItem item;
         item.CONSTRAINT_TYPE = type == "PRIMARY KEY" ? "P" : type == "UNIQUE" ? "U" : type == "CHECK" ? "C" : "";
         if (item.CONSTRAINT_TYPE.empty()) continue;
         if (item.CONSTRAINT_TYPE == "C") {
           for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE "
-                                    "CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
+                                    "CONSTRAINT_NAME = " + dac::SqlStringLiteral(name) + in_constraint))
             item.CHECK = c[0].AsString();
         } else {
           std::vector<std::string> cols;
           for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE "
-                                    "TABLE_NAME = " + dac::SqlStringLiteral(Tab) +
+                                    "TABLE_NAME = " + dac::SqlStringLiteral(Tab) + in_table +
                                     " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
             cols.push_back(c[0].AsString());
           item.COLUMN_NAME = Join(cols);

@@ -644,7 +644,7 @@ std::string TDB_Copy::OracleKeyByKind(const std::string& D, const std::string& T
   try {
     const std::string table = DestHeldName(T);
     dac::Query q(DestConnection);
-    q.SetSQL(DialectOf(Dest_DB_Type).table_constraint_sql(D, table));
+    q.SetSQL(DialectOf(Dest_DB_Type).table_constraint_sql(D, table, DestConnection->CurrentSchema()));
     q.Open();
     if (q.Eof()) return {};
     const std::string type = os::AsciiUpper(TextOf(q, "CONSTRAINT_TYPE"));
@@ -1206,7 +1206,7 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
       // CHECK or trigger holds the name as another table's would (2714, ORA-02264).
       if (NameKey(holder) == NameKey(T) && !index && d.table_constraint_sql) {
         dac::Query k(DestConnection);
-        k.SetSQL(d.table_constraint_sql(n, DestHeldName(T)));
+        k.SetSQL(d.table_constraint_sql(n, DestHeldName(T), DestConnection->CurrentSchema()));
         k.Open();
         const std::string type = k.Eof() ? std::string() : os::AsciiUpper(TextOf(k, "CONSTRAINT_TYPE"));
         if (type.empty() || type == "C" || type == "CHECK") return "table " + holder;
@@ -1227,7 +1227,7 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T, boo
     const TDBDialect& d = DialectOf(Dest_DB_Type);
     if (!d.table_constraint_sql) return false;
     dac::Query q(DestConnection);
-    q.SetSQL(d.table_constraint_sql(I, DestHeldName(T)));  // the dictionary keys the name as held
+    q.SetSQL(d.table_constraint_sql(I, DestHeldName(T), DestConnection->CurrentSchema()));  // the dictionary keys the name as held
     q.Open();
     if (!Key || q.Eof()) return !q.Eof();
     const std::string type = os::AsciiUpper(TextOf(q, "CONSTRAINT_TYPE"));

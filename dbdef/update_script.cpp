@@ -1075,15 +1075,20 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
         checks.back().columns.push_back(c[0].AsString());
     }
   } else {
+    // The views list every schema's tables and constraints: ours are the connection's schema's.
+    const std::string& own = Connection.CurrentSchema();
+    const std::string in_table = own.empty() ? std::string() : " AND TABLE_SCHEMA = " + dac::SqlStringLiteral(own);
+    const std::string in_constraint =
+        own.empty() ? std::string() : " AND CONSTRAINT_SCHEMA = " + dac::SqlStringLiteral(own);
     for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
-                              "'CHECK' AND TABLE_NAME = " + table)) {
+                              "'CHECK' AND TABLE_NAME = " + table + in_table)) {
       const std::string name = r[0].AsString();
       for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-                                dac::SqlStringLiteral(name)))
+                                dac::SqlStringLiteral(name) + in_constraint))
         checks.push_back({name, c[0].AsString(), {}});
       if (checks.empty() || checks.back().name != name) continue;
       for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
-                                table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
+                                table + in_table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
         checks.back().columns.push_back(c[0].AsString());
     }
   }

@@ -2609,6 +2609,37 @@ TEST(UpdateScriptServer, ChecksThatCannotHoldOverTheNewTypeDoNotStopTheScript) {
   }
 }
 
+// A table of the same name in another schema of the database is not ours: its CHECK over a
+// column of the same name is not taken down and up with our changed column, and its UNIQUE
+// constraint named as our index does not make our index a constraint (dropped with DROP INDEX).
+// The control: no other schema.
+TEST(UpdateScriptServer, ATableOfTheSameNameInAnotherSchemaLendsNoObjectsToOurs) {
+  const struct {
+    const char* what;
+    const char* other;  // the fixture's lines for the other schema
+  } rows[] = {
+      {"no other schema (control)", ""},
+      {"a CHECK there", "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT CK_X CHECK (A <> 'x'))\n"},
+      {"a UNIQUE named as our index there",
+       "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT IX_T_A UNIQUE (A))\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const OneDrift d =
+        RunOneDrift("MSSQL", "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                    std::string(kSS15) + r.other +
+                        "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K), "
+                        "CONSTRAINT CK_T_A CHECK (A <> '7'))\nCREATE INDEX IX_T_A ON T (A)\n",
+                    {"INSERT INTO T (K, A) VALUES (1, '5')"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_EQ(d.r.script.find("CK_X"), std::string::npos) << d.r.script;
+    EXPECT_NE(d.r.script.find("DROP INDEX [T].[IX_T_A]"), std::string::npos) << d.r.script;
+    EXPECT_EQ(d.value, "5");
+    EXPECT_EQ(d.compared, 0) << d.after;
+  }
+}
+
 // A CHECK that compares a column with a date or a number of its own (Oracle's TO_DATE, SQL
 // Server's CONVERT into DATETIME, a number literal) is not made again once the column holds
 // texts: each text written later would be read as a date or number (Oracle's by the session's

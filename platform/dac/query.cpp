@@ -260,10 +260,13 @@ void Query::WriteInsert(Row& row) {
                                    : "INSERT INTO " + TableText(table, NameStyle()) + " (" + cols +
                                          ") VALUES (" + marks + ")";
   RunEdit(sql, values);
-  // system: Oracle numbers its rows through sequences and has no @@IDENTITY; the data-access
-  // layer lies below the dialect records (db/db_dialect.h)
-  if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull() &&
-      connection()->System() != DatabaseSystem::kOracle) {
+  // Only SQL Server and Access document @@IDENTITY; elsewhere (Oracle's sequences, a system the
+  // layer cannot write to or name) the value stays unread rather than fail after the row was written.
+  const DatabaseSystem system = connection()->System();
+  const bool has_identity =
+      // system: the data-access layer lies below the dialect records (db/db_dialect.h)
+      system == DatabaseSystem::kMSSQL || system == DatabaseSystem::kAccess;
+  if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull() && has_identity) {
     Value id = connection()->ExecSQLScalar("SELECT @@IDENTITY");
     row[static_cast<size_t>(autoinc)] = id;
   }

@@ -61,6 +61,40 @@ TEST(QueryPost, AppendQuotesNamesAndReadsTheCounterByTheSystemTheServerReports) 
   }
 }
 
+// The made value is asked for only where the system documents @@IDENTITY. A system the layer
+// cannot name (an unknown DriverID, or PostgreSQL's) would refuse it after the row was written,
+// so the value stays unread there, as on Oracle. The SQL Server row is the control.
+TEST(QueryPost, AsksForTheMadeValueOnlyWhereTheSystemHasIdentity) {
+  const struct {
+    const char* driver;
+    const char* insert;  // names quoted as the layer quotes them for that system
+    bool asks;
+  } rows[] = {
+      {"MSSQL", "INSERT INTO [T X] ([A B]) VALUES (:P1)", true},  // control
+      {"Other", "INSERT INTO \"T X\" (\"A B\") VALUES (:P1)", false},
+      {"PG", "INSERT INTO \"T X\" (\"A B\") VALUES (:P1)", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.driver);
+    TestServer server(r.driver, "");
+    server.Load(kSqlServerTable);
+    server.Install();
+    Connection c(std::string("DriverID=") + r.driver + ";Server=srv;Database=Q");
+    c.Open();
+    Query q(&c);
+    q.SetSQL("SELECT * FROM [T X]");
+    q.Open();
+    server.ClearRecord();
+    q.Append();
+    q.FieldByName("A B").SetValue(Value("a"));
+    ASSERT_NO_THROW(q.Post());
+    std::vector<std::string> want{r.insert};
+    if (r.asks) want.push_back("SELECT @@IDENTITY");
+    EXPECT_EQ(server.Statements(), want);
+    EXPECT_EQ(q.FieldByName("ID").AsString(), r.asks ? "1" : "");
+  }
+}
+
 // The stand-in answers SELECT @@IDENTITY as SQL Server documents it: NULL before the session made
 // an identity value and after an INSERT into a table without one, else the last value the session
 // made (another session's INSERT leaves it alone). Oracle refuses it.

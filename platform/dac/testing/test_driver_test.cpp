@@ -65,6 +65,32 @@ TEST(TestServer, ListsKeyColumnsByTheNamesTheirTablesDeclare) {
   }
 }
 
+// SQL Server's INFORMATION_SCHEMA views list every schema of the database, each row with its own
+// TABLE_SCHEMA and CONSTRAINT_SCHEMA; a fixture's "in" line makes a table of another schema, which
+// the session's unqualified names and the catalog functions never reach.
+TEST(TestServer, InformationSchemaViewsListAnotherSchemasTables) {
+  TestServer server("MSSQL", "version 15.0.4153.1\n"
+                             "in other CREATE TABLE T (B INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (B), "
+                             "CONSTRAINT CK_T CHECK (B < 9))\n"
+                             "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT TABLE_SCHEMA, CONSTRAINT_SCHEMA, CONSTRAINT_NAME, CONSTRAINT_TYPE FROM "
+                              "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE TABLE_NAME = 'T' ORDER BY TABLE_SCHEMA")),
+            (std::vector<std::string>{"dbo|dbo|PK_T|PRIMARY KEY", "other|other|PK_T|PRIMARY KEY",
+                                      "other|other|CK_T|CHECK"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'T' AND "
+                              "TABLE_SCHEMA = 'dbo'")),
+            (std::vector<std::string>{"K"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE "
+                              "CONSTRAINT_SCHEMA = 'other'")),
+            (std::vector<std::string>{"CK_T"}));
+  const auto fields = Meta(*conn, mkTableFields, "T");
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0][4].AsString(), "K");
+  EXPECT_THROW(server.Load("in other\n"), DacError);
+  EXPECT_THROW(server.Load("in other SELECT 1\n"), DacError);
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));

@@ -87,6 +87,21 @@ void TestServer::Load(std::string_view fixture) {
         state_->tablespaces.clear();
         for (const Token& t : Tokenize(value))
           state_->tablespaces.push_back(state_->oracle && t.kind == Token::kWord ? test_server::OracleBareName(t.text) : t.text);
+      } else if (os::EqualsNoCase(word, "in")) {
+        // "in SCHEMA STATEMENT": a definition made in another schema of the database.
+        const size_t gap = value.find_first_of(" \t");
+        if (gap == std::string::npos) throw DacError(ErrorKind::kOther, "in is followed by a schema and a statement");
+        std::vector<Table>& held = state_->other_schemas[value.substr(0, gap)];
+        std::swap(held, state_->tables);
+        bool made = false;
+        try {
+          made = state_->ApplyDdl(std::string(os::Trim(std::string_view(value).substr(gap))));
+        } catch (...) {
+          std::swap(held, state_->tables);
+          throw;
+        }
+        std::swap(held, state_->tables);
+        if (!made) throw DacError(ErrorKind::kOther, "not a definition");
       } else if (os::EqualsNoCase(word, "collation")) {
         state_->collation = value;
       } else if (!state_->ApplyDdl(std::string(text))) {

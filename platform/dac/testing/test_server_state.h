@@ -360,6 +360,9 @@ struct TestServerState {
   DatabaseSystem system = DatabaseSystem::kUnknown;  // as the server reports it, where a fixture says
   int identifier_case = 0;
   std::vector<Table> tables;
+  // SQL Server: the tables of the database's other schemas, by schema. Only the INFORMATION_SCHEMA
+  // views show them (with their own TABLE_SCHEMA); the session's unqualified names never reach them.
+  std::map<std::string, std::vector<Table>> other_schemas;
   std::vector<std::string> sequences;
   // A sequence's next value and step, by its name as kept in sequences.
   std::map<std::string, std::pair<int64_t, int64_t>> sequence_values;

@@ -401,16 +401,21 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     }
     return r;
   }
+  // The views list every schema of the database: the session's and those a fixture's "in" lines made.
+  std::vector<std::pair<std::string, const Table&>> schema_tables;
+  for (const Table& t : tables) schema_tables.emplace_back(schema, t);
+  for (const auto& [name, held] : other_schemas)
+    for (const Table& t : held) schema_tables.emplace_back(name, t);
   if (view == "INFORMATION_SCHEMA.TABLES") {
     r.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"};
-    for (const Table& t : tables)
+    for (const auto& [sch, t] : schema_tables)
       if (t.kind != tkSynonym)
-        row({catalog, schema, t.name, t.kind == tkView ? "VIEW" : "BASE TABLE"});
+        row({catalog, sch, t.name, t.kind == tkView ? "VIEW" : "BASE TABLE"});
   } else if (view == "INFORMATION_SCHEMA.COLUMNS") {
     r.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "ORDINAL_POSITION",
                  "COLUMN_DEFAULT", "IS_NULLABLE", "DATA_TYPE", "CHARACTER_MAXIMUM_LENGTH",
                  "NUMERIC_PRECISION", "NUMERIC_SCALE"};
-    for (const Table& t : tables) {
+    for (const auto& [sch, t] : schema_tables) {
       int64_t pos = 0;
       for (const Column& col : t.columns) {
         bool text = col.type.find("CHAR") != std::string::npos ||
@@ -419,7 +424,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         const int64_t large = col.type == "NTEXT" ? 1073741823 : col.type == "TEXT" || col.type == "IMAGE" ? 2147483647
                             : col.type == "XML"   ? -1 : 0;
         bool numeric = col.type == "DECIMAL" || col.type == "NUMERIC";
-        row({catalog, schema, t.name, col.name, ++pos,
+        row({catalog, sch, t.name, col.name, ++pos,
              col.has_default ? Value("(" + std::string(os::Trim(col.default_text)) + ")") : Value::Null(),
              col.not_null ? "NO" : "YES", os::AsciiUpper(col.type) == col.type ? os::AsciiLower(col.type) : col.type,
              text ? Value(int64_t{col.size == 0 ? -1 : col.size}) : large != 0 ? Value(large) : Value::Null(),
@@ -430,15 +435,15 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   } else if (view == "INFORMATION_SCHEMA.TABLE_CONSTRAINTS") {
     r.columns = {"CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME", "TABLE_CATALOG", "TABLE_SCHEMA",
                  "TABLE_NAME", "CONSTRAINT_TYPE", "IS_DEFERRABLE", "INITIALLY_DEFERRED"};
-    const auto constraint = [&](const std::string& name, const Table& t, const char* type) {
-      row({catalog, schema, name, catalog, schema, t.name, type, "NO", "NO"});
+    const auto constraint = [&](const std::string& name, const std::string& sch, const Table& t, const char* type) {
+      row({catalog, sch, name, catalog, sch, t.name, type, "NO", "NO"});
     };
-    for (const Table& t : tables) {
-      if (!t.pk_name.empty()) constraint(t.pk_name, t, "PRIMARY KEY");
+    for (const auto& [sch, t] : schema_tables) {
+      if (!t.pk_name.empty()) constraint(t.pk_name, sch, t, "PRIMARY KEY");
       for (const Index& i : t.indexes)
-        if (i.constraint) constraint(i.name, t, "UNIQUE");
-      for (const ForeignKey& fk : t.fks) constraint(fk.name, t, "FOREIGN KEY");
-      for (const CheckConstraint& k : t.checks) constraint(k.name, t, "CHECK");
+        if (i.constraint) constraint(i.name, sch, t, "UNIQUE");
+      for (const ForeignKey& fk : t.fks) constraint(fk.name, sch, t, "FOREIGN KEY");
+      for (const CheckConstraint& k : t.checks) constraint(k.name, sch, t, "CHECK");
     }
   } else if (view == "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE" ||
              view == "INFORMATION_SCHEMA.KEY_COLUMN_USAGE") {
@@ -448,43 +453,43 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     r.columns = {"TABLE_CATALOG",      "TABLE_SCHEMA",      "TABLE_NAME",     "COLUMN_NAME",
                  "CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME"};
     if (key_usage) r.columns.push_back("ORDINAL_POSITION");
-    auto add = [&](const Table& t, const std::string& name, const std::vector<std::string>& cols) {
+    auto add = [&](const std::string& sch, const Table& t, const std::string& name, const std::vector<std::string>& cols) {
       int64_t pos = 0;
       for (const auto& col : cols) {
         // Each row made whole at once: a value appended to it trips GCC 12's -Wmaybe-uninitialized
         // over the variant's move at -O3.
         ++pos;
-        row(key_usage ? std::vector<Value>{catalog, schema, t.name, col, catalog, schema, name, Value(pos)}
-                      : std::vector<Value>{catalog, schema, t.name, col, catalog, schema, name});
+        row(key_usage ? std::vector<Value>{catalog, sch, t.name, col, catalog, sch, name, Value(pos)}
+                      : std::vector<Value>{catalog, sch, t.name, col, catalog, sch, name});
       }
     };
-    for (const Table& t : tables) {
-      if (!t.pk_name.empty()) add(t, t.pk_name, t.pk_columns);
+    for (const auto& [sch, t] : schema_tables) {
+      if (!t.pk_name.empty()) add(sch, t, t.pk_name, t.pk_columns);
       for (const Index& i : t.indexes) {
         if (!i.constraint) continue;
         std::vector<std::string> cols;
         for (const auto& [col, desc] : i.columns) cols.push_back(col);
-        add(t, i.name, cols);
+        add(sch, t, i.name, cols);
       }
-      for (const ForeignKey& fk : t.fks) add(t, fk.name, fk.columns);
+      for (const ForeignKey& fk : t.fks) add(sch, t, fk.name, fk.columns);
       // CHECK constraints use columns without being keys.
       if (!key_usage)
-        for (const CheckConstraint& k : t.checks) add(t, k.name, k.columns);
+        for (const CheckConstraint& k : t.checks) add(sch, t, k.name, k.columns);
     }
   } else if (view == "INFORMATION_SCHEMA.CHECK_CONSTRAINTS") {
     r.columns = {"CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME", "CHECK_CLAUSE"};
-    for (const Table& t : tables)
-      for (const CheckConstraint& k : t.checks) row({catalog, schema, k.name, SqlServerDefinition(k.text)});
+    for (const auto& [sch, t] : schema_tables)
+      for (const CheckConstraint& k : t.checks) row({catalog, sch, k.name, SqlServerDefinition(k.text)});
   } else if (view == "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS") {
     r.columns = {"CONSTRAINT_CATALOG",        "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME",
                  "UNIQUE_CONSTRAINT_CATALOG", "UNIQUE_CONSTRAINT_SCHEMA", "UNIQUE_CONSTRAINT_NAME",
                  "MATCH_OPTION",              "UPDATE_RULE",       "DELETE_RULE"};
-    for (const Table& t : tables) {
+    for (const auto& [sch, t] : schema_tables) {
       for (const ForeignKey& fk : t.fks) {
         auto rule = [](int r) {
           return r == frCascade ? "CASCADE" : r == frSetNull ? "SET NULL" : r == frSetDefault ? "SET DEFAULT" : "NO ACTION";
         };
-        row({catalog, schema, fk.name, catalog, schema, TextOrNull(ReferencedKeyName(fk)),
+        row({catalog, sch, fk.name, catalog, sch, TextOrNull(ReferencedKeyName(fk)),
              "SIMPLE", rule(fk.update_rule), rule(fk.delete_rule)});
       }
     }
