@@ -243,12 +243,12 @@ def include_graph(root=ROOT):
 
     def read(rel, source, seen, outer=()):
         """`outer`: the blocks the include() that reads the file sits in; the file runs as their body."""
-        if (rel, source) in seen:
+        text = cmake_text(root, rel)
+        # `seen`: the files being read, for an include() that reaches its own file; a file
+        # included again after it ends runs again, and may set again what was set since.
+        if text is None or (rel, source) in seen:
             return
         seen.add((rel, source))
-        text = cmake_text(root, rel)
-        if text is None:
-            return
         here = os.path.dirname(rel)
         values, module_path, up = state["values"], state["module_path"], state["up"]
         blocks = list(outer)
@@ -310,6 +310,7 @@ def include_graph(root=ROOT):
                     ended = walk(lists, fresh(values, module_path, state["module_loose"]))
                     for var, (value, was_loose) in ended["up"].items():
                         assign(values, var, value, loose or was_loose or len(words[0]) > 1)
+        seen.discard((rel, source))
 
     def walk(lists, start):
         nonlocal state
