@@ -215,7 +215,7 @@ def include_graph(root=ROOT):
         else:
             into[var] = set(values)
 
-    def include(arg, source, seen):
+    def include(arg, source, seen, blocks):
         if "${" in arg or "$<" in arg:
             unresolved.add(source)
             return
@@ -230,7 +230,7 @@ def include_graph(root=ROOT):
             # A module path set in a branch: any of its folders may come first.
             for path in found if state["module_loose"] else found[:1]:
                 readers.setdefault(path, set()).add(source)
-                read(path, source, seen)
+                read(path, source, seen, blocks)
             if not found and arg not in cmake_modules():
                 unresolved.add(source)
             return
@@ -239,23 +239,26 @@ def include_graph(root=ROOT):
             unresolved.add(source)
             return
         readers.setdefault(path, set()).add(source)
-        read(path, source, seen)
+        read(path, source, seen, blocks)
 
-    def read(rel, source, seen):
-        if (rel, source) in seen:
+    def read(rel, source, seen, outer=()):
+        """`outer`: the blocks the include() that reads the file sits in; the file runs as their body."""
+        text = cmake_text(root, rel)
+        # `seen`: the files being read, for an include() that reaches its own file; a file
+        # included again after it ends runs again, and may set again what was set since.
+        if text is None or (rel, source) in seen:
             return
         seen.add((rel, source))
-        text = cmake_text(root, rel)
-        if text is None:
-            return
         here = os.path.dirname(rel)
         values, module_path, up = state["values"], state["module_path"], state["up"]
-        blocks = []
+        blocks = list(outer)
         for name, args, block in COMMAND.findall(text):
             if block:
                 block = block.lower()
                 if block.startswith("end"):
-                    blocks = blocks[:-1]
+                    # An end with no opening in this file closes none of its includer's.
+                    if len(blocks) > len(outer):
+                        blocks = blocks[:-1]
                 else:
                     blocks.append(block)
                 continue
@@ -295,7 +298,7 @@ def include_graph(root=ROOT):
                     module_path[:0] = dirs
             elif name == "include" and words:
                 for arg in words[0]:
-                    include(arg, source, seen)
+                    include(arg, source, seen, blocks)
             elif name == "add_subdirectory" and words:
                 for arg in words[0]:
                     if "${" in arg or "$<" in arg:
@@ -307,6 +310,7 @@ def include_graph(root=ROOT):
                     ended = walk(lists, fresh(values, module_path, state["module_loose"]))
                     for var, (value, was_loose) in ended["up"].items():
                         assign(values, var, value, loose or was_loose or len(words[0]) > 1)
+        seen.discard((rel, source))
 
     def walk(lists, start):
         nonlocal state

@@ -37,20 +37,23 @@ BRACKET_OPEN = re.compile(r"\[(=*)\[")
 def cmake_code(text):
     """CMake text with its comments out, read left to right as CMake reads it: a line comment, a
     bracket comment #[[ ... ]] or #[==[ ... ]==] whole over its lines (its newlines kept), and no
-    comment inside a quoted or a bracket argument ("a#b", [[a#b]])."""
+    comment inside a quoted or a bracket argument ("a#b", [[a#b]]). A bracket argument opens only
+    where an argument starts: inside an unquoted one ("a[[b") "[[" is two plain characters."""
     out, i, n = [], 0, len(text)
+    word = False  # inside an unquoted argument
     while i < n:
         c = text[i]
         if c == "\\":
             out.append(text[i:i + 2])
             i += 2
+            word = True
         elif c == '"':
             j = i + 1
             while j < n and text[j] != '"':
                 j += 2 if text[j] == "\\" else 1
             out.append(text[i:j + 1])
             i = j + 1
-        elif c == "[" and BRACKET_OPEN.match(text, i):
+        elif c == "[" and not word and BRACKET_OPEN.match(text, i):
             m = BRACKET_OPEN.match(text, i)
             end = text.find("]" + m.group(1) + "]", m.end())
             end = n if end < 0 else end + len(m.group(1)) + 2
@@ -66,9 +69,11 @@ def cmake_code(text):
                 end = n if end < 0 else end
             out.append(" " + "\n" * text.count("\n", i, end) if m else "")
             i = end
+            word = False
         else:
             out.append(c)
             i += 1
+            word = not (c.isspace() or c in "()")
     return "".join(out)
 
 
