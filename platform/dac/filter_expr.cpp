@@ -112,6 +112,8 @@ std::vector<Token> Lex(const std::string& s) {
 struct Node {
   virtual ~Node() = default;
   virtual Value Eval(const std::vector<Value>& row, bool ci) const = 0;
+  // The value itself where the node holds or names one, so a comparison copies no text.
+  virtual const Value* Held(const std::vector<Value>&) const { return nullptr; }
 };
 using NodePtr = std::unique_ptr<Node>;
 
@@ -119,6 +121,7 @@ struct Const : Node {
   Value v;
   explicit Const(Value x) : v(std::move(x)) {}
   Value Eval(const std::vector<Value>&, bool) const override { return v; }
+  const Value* Held(const std::vector<Value>&) const override { return &v; }
 };
 
 struct FieldRef : Node {
@@ -126,6 +129,9 @@ struct FieldRef : Node {
   explicit FieldRef(int i) : index(i) {}
   Value Eval(const std::vector<Value>& row, bool) const override {
     return static_cast<size_t>(index) < row.size() ? row[index] : Value();
+  }
+  const Value* Held(const std::vector<Value>& row) const override {
+    return static_cast<size_t>(index) < row.size() ? &row[index] : nullptr;
   }
 };
 
@@ -183,23 +189,38 @@ struct Func : Node {
 };
 
 struct Compare : Node {
-  std::string op;  // = <> < > <= >= LIKE
+  enum class Op { kEq, kNe, kLt, kGt, kLe, kGe, kLike };
+  Op op = Op::kEq;
   bool negate = false;
   NodePtr a, b;
+  static Op OpOf(const std::string& text) {
+    if (text == "=") return Op::kEq;
+    if (text == "<>") return Op::kNe;
+    if (text == "<") return Op::kLt;
+    if (text == ">") return Op::kGt;
+    if (text == "<=") return Op::kLe;
+    return Op::kGe;
+  }
   Value Eval(const std::vector<Value>& row, bool ci) const override {
-    Value x = a->Eval(row, ci), y = b->Eval(row, ci);
-    if (x.IsNull() || y.IsNull()) return Value(false);
+    Value xv, yv;
+    const Value* x = a->Held(row);
+    if (!x) x = &(xv = a->Eval(row, ci));
+    const Value* y = b->Held(row);
+    if (!y) y = &(yv = b->Eval(row, ci));
+    if (x->IsNull() || y->IsNull()) return Value(false);
     bool r;
-    if (op == "LIKE") {
-      r = LikeMatch(x.AsString(), y.AsString(), ci);
+    if (op == Op::kLike) {
+      r = LikeMatch(x->AsString(), y->AsString(), ci);
     } else {
-      int c = CompareValues(x, y, ci);
-      if (op == "=") r = c == 0;
-      else if (op == "<>") r = c != 0;
-      else if (op == "<") r = c < 0;
-      else if (op == ">") r = c > 0;
-      else if (op == "<=") r = c <= 0;
-      else r = c >= 0;
+      int c = CompareValues(*x, *y, ci);
+      switch (op) {
+        case Op::kEq: r = c == 0; break;
+        case Op::kNe: r = c != 0; break;
+        case Op::kLt: r = c < 0; break;
+        case Op::kGt: r = c > 0; break;
+        case Op::kLe: r = c <= 0; break;
+        default: r = c >= 0; break;
+      }
     }
     return Value(negate ? !r : r);
   }
@@ -311,7 +332,7 @@ class Parser {
     NodePtr a = Operand();
     if (Peek().kind == Tok::kOp) {
       auto c = std::make_unique<Compare>();
-      c->op = toks_[pos_++].text;
+      c->op = Compare::OpOf(toks_[pos_++].text);
       c->a = std::move(a);
       c->b = Operand();
       return c;
@@ -324,7 +345,7 @@ class Parser {
     if (IsWord("LIKE")) {
       ++pos_;
       auto c = std::make_unique<Compare>();
-      c->op = "LIKE";
+      c->op = Compare::Op::kLike;
       c->negate = negate;
       c->a = std::move(a);
       c->b = Operand();

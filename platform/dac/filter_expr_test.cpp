@@ -89,6 +89,38 @@ TEST(FilterExpr, UpperAndLowerFollowTheCaseRule) {
     EXPECT_EQ(FilterExpr::Parse(c.filter, ResolveA)->Matches(row, c.ci), c.match) << c.filter;
 }
 
+// Every comparison on operands read where they lie (fields, literals) and on computed ones
+// (UPPER), texts, numbers, a text against a number and a GUID against a text; each operator has a
+// row that holds and one that does not.
+TEST(FilterExpr, ComparisonsOfHeldAndComputedOperands) {
+  const std::vector<Value> row = {Value("Beta"), Value(int64_t{7}), Value(Guid{"{0A}"}), Value("beta")};
+  const auto resolve = [](const std::string& n) { return n == "T" ? 0 : n == "N" ? 1 : n == "G" ? 2 : n == "L" ? 3 : -1; };
+  struct Case {
+    const char* filter;
+    bool ci, match;
+  };
+  const Case cases[] = {
+      {"T = 'Beta'", false, true},       {"T = 'Beta '", false, false},
+      {"'Beta' = T", false, true},       {"T = L", false, false},
+      {"T = L", true, true},             {"UPPER(T) = 'BETA'", false, true},
+      {"UPPER(T) = 'Beta'", false, false},
+      {"T <> 'Alpha'", false, true},     {"T <> 'Beta'", false, false},
+      {"T != 'Alpha'", false, true},     {"T != 'Beta'", false, false},
+      {"T < 'Gamma'", false, true},      {"T < 'Beta'", false, false},
+      {"T > 'Alpha'", false, true},      {"T > 'Beta'", false, false},
+      {"T <= 'Beta'", false, true},      {"T <= 'Alpha'", false, false},
+      {"T >= 'Beta'", false, true},      {"T >= 'Gamma'", false, false},
+      {"N = 7", false, true},            {"N = 8", false, false},
+      {"8 > N", false, true},            {"6 > N", false, false},
+      {"N = '7'", false, true},          {"N = '07x'", false, false},
+      {"G = '{0A}'", false, true},       {"G = '{0B}'", false, false},
+      {"T LIKE 'B%'", false, true},      {"T LIKE 'A%'", false, false},
+      {"T NOT LIKE 'A%'", false, true},  {"T NOT LIKE 'B%'", false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FilterExpr::Parse(c.filter, resolve)->Matches(row, c.ci), c.match) << c.filter << (c.ci ? " (ci)" : "");
+}
+
 TEST(FilterExpr, LikeMatches) {
   struct Case {
     const char* text;

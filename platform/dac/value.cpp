@@ -201,8 +201,13 @@ int CompareValues(const Value& a, const Value& b, bool case_insensitive) {
       return x < y ? -1 : (x > y ? 1 : 0);
     }
     case 2: {
-      std::string x = a.AsString(), y = b.AsString();
-      int c = case_insensitive ? os::CompareFoldCase(x, y) : x.compare(y);
+      // Texts are compared where they lie; a GUID is written out first.
+      std::string xs, ys;
+      const std::string* px = a.Get<std::string>();
+      const std::string* py = b.Get<std::string>();
+      if (!px) px = &(xs = a.AsString());
+      if (!py) py = &(ys = b.AsString());
+      int c = case_insensitive ? os::CompareFoldCase(*px, *py) : px->compare(*py);
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     default: {
