@@ -416,7 +416,8 @@ std::string TDB_XML::HeldTableName(const std::string& TableName) {
   const auto tables = FDConnection->GetMetaInfo(req);
   const int col = tables->FindFieldIndex("TABLE_NAME");
   for (const auto& row : tables->AllRows())
-    if (os::EqualsNoCase(row[static_cast<size_t>(col)].AsString(), held)) return row[static_cast<size_t>(col)].AsString();
+    if (FDConnection->SameCatalogName(row[static_cast<size_t>(col)].AsString(), held))
+      return row[static_cast<size_t>(col)].AsString();
   return {};
 }
 
@@ -848,8 +849,10 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
                 SqlColumnList(item.PKEY_COLUMN_NAME, column_name) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;
+      const std::string held_name = CatalogNameOf(name);
       const auto named = [&](const std::vector<std::string>& names) {
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return os::EqualsNoCase(n, name); });
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& n) { return FDConnection->SameCatalogName(n, held_name); });
       };
       // A check already on the table is there as a foreign key is (a second creation).
       const bool present = named(existing) || (item.CONSTRAINT_TYPE == "C" && named(checks));
