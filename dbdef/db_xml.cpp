@@ -937,10 +937,14 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
 
 bool TDB_XML::ProcedureExists(const std::string& name) {
   const TDBDialect& d = DialectOf(DatabaseSystem());
+  // The definition's text names the procedure bare where it can: held as the server folds a bare
+  // name (on Oracle cleanup is CLEANUP).
+  if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
+  const std::string held = meta_->ReadsAsOneBareName(name) ? FDConnection->CatalogNameOf(name) : name;
   if (d.procedure_text_sql) {
     try {
       dac::Query q(FDConnection);
-      q.SetSQL(d.procedure_text_sql(name));
+      q.SetSQL(d.procedure_text_sql(held));
       q.Open();
       return !q.IsEmpty();
     } catch (const dac::DacError&) {
@@ -953,7 +957,8 @@ bool TDB_XML::ProcedureExists(const std::string& name) {
   auto procs = FDConnection->GetMetaInfo(req);
   int col = procs->FindFieldIndex("PROC_NAME");
   for (const auto& row : procs->AllRows())
-    if (col >= 0 && row[static_cast<std::size_t>(col)].AsString() == name) return true;
+    if (col >= 0 && FDConnection->SameCatalogName(row[static_cast<std::size_t>(col)].AsString(), held))
+      return true;
   return false;
 }
 

@@ -847,6 +847,43 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
     }();
 }
 
+// A procedure the definition lists is made on the first run on Oracle and found on the second,
+// which makes nothing, though the server holds its bare name in capitals. The control: the name in
+// capitals.
+TEST(DefinitionNames, ProcedureNamedInSmallLettersIsMadeOnceOnOracle) {
+  const char* const versions[] = {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"};
+  const char* const names[] = {"CLEANUP" /* control */, "cleanup"};
+  for (const char* v : versions)
+    for (const std::string name : names) [&] {
+      SCOPED_TRACE(std::string(v) + name);
+      const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
+                              "<_NAMED name=\"" + name + "\" proc_type=\"PROCEDURE\"><P1 ora=\"CREATE OR REPLACE "
+                              "PROCEDURE " + name + " AS BEGIN NULL; END;\"/></_NAMED></FUNCPROCS></DB>";
+      dac::TestServer server("Ora", v);
+      server.Install();
+      dac::Connection conn("DriverID=Ora");
+      conn.Open();
+      const auto make = [&] {
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(def, true));
+        std::vector<std::string> list;
+        x.GetSequenceList(list, true);
+      };
+      make();
+      const std::vector<std::string> first = server.Statements();
+      ASSERT_EQ(std::count_if(first.begin(), first.end(),
+                              [](const std::string& st) { return st.starts_with("CREATE OR REPLACE PROCEDURE"); }),
+                1)
+          << StatementsOf(server);
+      server.ClearRecord();
+      make();
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE")) made += st + "\n";
+      EXPECT_EQ(made, "") << StatementsOf(server);
+    }();
+}
+
 // A table whose name stands quoted (small letters beyond ASCII) gets its
 // check and its foreign key on the first run, and nothing on the second. The controls: plain names,
 // and the name beyond ASCII in capitals.
