@@ -298,8 +298,9 @@ std::string OracleDeleteDuplicates(std::string_view table, const std::vector<std
 
 // sp_helptext fails for a missing object.
 std::string MSSQLProcedureText(std::string_view name) { return "EXEC sp_helptext N" + dac::SqlStringLiteral(name); }
+// The session user's own procedure: all_source would also list other users' of the name.
 std::string OracleProcedureText(std::string_view name) {
-  return "SELECT TEXT FROM all_source where NAME = " + dac::SqlStringLiteral(name) + " AND TYPE = 'PROCEDURE'";
+  return "SELECT TEXT FROM user_source WHERE NAME = " + dac::SqlStringLiteral(name) + " AND TYPE = 'PROCEDURE'";
 }
 
 std::string OracleLockTables(std::string_view tables) {

@@ -214,6 +214,7 @@ struct TDBDialect {
   // index, named `name` would clash with; empty where none shares that name space. Null where no
   // such object shares either.
   std::string (*name_objects_sql)(std::string_view name, bool index);
+  // The text of the procedure `name`, given as the catalog holds it.
   std::string (*procedure_text_sql)(std::string_view name);
   bool procedure_text_refuses_missing;  // the query fails, not empty, for a missing procedure
   // The scalar functions whose names start with `prefix`, their names in `function_name_column`.

@@ -418,7 +418,8 @@ std::string TDB_XML::HeldTableName(const std::string& TableName) {
   const auto tables = FDConnection->GetMetaInfo(req);
   const int col = tables->FindFieldIndex("TABLE_NAME");
   for (const auto& row : tables->AllRows())
-    if (os::EqualsNoCase(row[static_cast<size_t>(col)].AsString(), held)) return row[static_cast<size_t>(col)].AsString();
+    if (FDConnection->SameCatalogName(row[static_cast<size_t>(col)].AsString(), held))
+      return row[static_cast<size_t>(col)].AsString();
   return {};
 }
 
@@ -850,8 +851,10 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
                 SqlColumnList(item.PKEY_COLUMN_NAME, column_name) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;
+      const std::string held_name = CatalogNameOf(name);
       const auto named = [&](const std::vector<std::string>& names) {
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return os::EqualsNoCase(n, name); });
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& n) { return FDConnection->SameCatalogName(n, held_name); });
       };
       // A check already on the table is there as a foreign key is (a second creation).
       const bool present = named(existing) || (item.CONSTRAINT_TYPE == "C" && named(checks));
@@ -936,10 +939,14 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
 
 bool TDB_XML::ProcedureExists(const std::string& name) {
   const TDBDialect& d = DialectOf(DatabaseSystem());
+  // The definition's text names the procedure bare where it can: held as the server folds a bare
+  // name (on Oracle cleanup is CLEANUP).
+  if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
+  const std::string held = meta_->ReadsAsOneBareName(name) ? FDConnection->CatalogNameOf(name) : name;
   if (d.procedure_text_sql) {
     try {
       dac::Query q(FDConnection);
-      q.SetSQL(d.procedure_text_sql(name));
+      q.SetSQL(d.procedure_text_sql(held));
       q.Open();
       return !q.IsEmpty();
     } catch (const dac::DacError&) {
@@ -952,7 +959,8 @@ bool TDB_XML::ProcedureExists(const std::string& name) {
   auto procs = FDConnection->GetMetaInfo(req);
   int col = procs->FindFieldIndex("PROC_NAME");
   for (const auto& row : procs->AllRows())
-    if (col >= 0 && row[static_cast<std::size_t>(col)].AsString() == name) return true;
+    if (col >= 0 && FDConnection->SameCatalogName(row[static_cast<std::size_t>(col)].AsString(), held))
+      return true;
   return false;
 }
 

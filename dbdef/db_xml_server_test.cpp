@@ -871,6 +871,43 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
     }();
 }
 
+// A procedure the definition lists is made on the first run on Oracle and found on the second,
+// which makes nothing, though the server holds its bare name in capitals. The control: the name in
+// capitals.
+TEST(DefinitionNames, ProcedureNamedInSmallLettersIsMadeOnceOnOracle) {
+  const char* const versions[] = {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"};
+  const char* const names[] = {"CLEANUP" /* control */, "cleanup"};
+  for (const char* v : versions)
+    for (const std::string name : names) [&] {
+      SCOPED_TRACE(std::string(v) + name);
+      const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
+                              "<_NAMED name=\"" + name + "\" proc_type=\"PROCEDURE\"><P1 ora=\"CREATE OR REPLACE "
+                              "PROCEDURE " + name + " AS BEGIN NULL; END;\"/></_NAMED></FUNCPROCS></DB>";
+      dac::TestServer server("Ora", v);
+      server.Install();
+      dac::Connection conn("DriverID=Ora");
+      conn.Open();
+      const auto make = [&] {
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(def, true));
+        std::vector<std::string> list;
+        x.GetSequenceList(list, true);
+      };
+      make();
+      const std::vector<std::string> first = server.Statements();
+      ASSERT_EQ(std::count_if(first.begin(), first.end(),
+                              [](const std::string& st) { return st.starts_with("CREATE OR REPLACE PROCEDURE"); }),
+                1)
+          << StatementsOf(server);
+      server.ClearRecord();
+      make();
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE")) made += st + "\n";
+      EXPECT_EQ(made, "") << StatementsOf(server);
+    }();
+}
+
 // A table whose name stands quoted (small letters beyond ASCII) gets its
 // check and its foreign key on the first run, and nothing on the second. The controls: plain names,
 // and the name beyond ASCII in capitals.
@@ -981,6 +1018,62 @@ TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
       const std::string name = r.quoted ? dac::QuoteSqlName(r.column, s.quote) : std::string(r.column);
       EXPECT_NE(all.find("FOREIGN KEY(" + name + ")"), std::string::npos) << "statements:\n" << all;
     }();
+}
+
+// The definition made once under the names `first`, then again under `again`, on SQL Server: the
+// statements that make something on the second run, and what it logged.
+std::string MadeAgainOnSqlServer(const char* version, const std::string& first, const std::string& again) {
+  dac::TestServer server("MSSQL", version);
+  server.Install();
+  dac::Connection conn("DriverID=MSSQL");
+  conn.Open();
+  std::string why;
+  if (!MakeDefinition(conn, first, why)) return "first run: " + why;
+  server.ClearRecord();
+  std::vector<std::string> logged;
+  (void)MakeDefinition(conn, again, why, &logged);
+  std::string made;
+  for (const auto& st : server.Statements())
+    if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
+  for (const auto& l : logged) made += l + "\n";
+  return made;
+}
+
+// SQL Server tells names apart without regard to case, beyond ASCII as within it: a definition made
+// again with its table, or its key and check, named in other letters finds them and makes nothing
+// (making them would be refused as a second object of the name). The control: ASCII names.
+TEST(DefinitionNames, NamesInOtherLettersAreFoundOnSqlServer) {
+  const char* const versions[] = {"version 8.00.2039\nschema dbo\n", "version 15.0.4153.1\nschema dbo\n"};
+  const struct {
+    const char* first;  // the names' stem at the first run
+    const char* again;  // at the second
+  } rows[] = {
+      {"LAENGE", "laenge"},                   // control
+      {"L\xC3\x84NGE", "l\xC3\xA4nge"},       // LÄNGE / länge
+      {"\xC3\x9C" "BER", "\xC3\xBC" "ber"},   // ÜBER / über
+  };
+  const std::function<std::string(const std::string&)> defs[] = {
+      [](const std::string& stem) {  // the table
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><_NAMED name=\"" + stem +
+               "\"><FIELDS><NR dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES/><CONSTRAINTS/><ROWS/></_NAMED></TABLES>"
+               "</DB>";
+      },
+      [](const std::string& stem) {  // the key and the check
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><NR dataType=\"3\" "
+               "notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"NR\" unique=\"1\" primary=\"1\"/></INDEXES>"
+               "<CONSTRAINTS/><ROWS/></P><C><FIELDS><ID dataType=\"3\" notnull=\"1\"/><REF dataType=\"3\"/></FIELDS>"
+               "<INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><_NAMED name=\"FK_" +
+               stem + "\" pkey_table_name=\"P\" column_name=\"REF\" pkey_column_name=\"NR\" constraint_type=\"R\"/>"
+               "<_NAMED name=\"CK_" + stem + "\" check=\"ID &gt; 0\" constraint_type=\"C\"/></CONSTRAINTS><ROWS/></C>"
+               "</TABLES></DB>";
+      },
+  };
+  for (const char* v : versions)
+    for (const auto& r : rows)
+      for (const auto& def : defs) {
+        SCOPED_TRACE(std::string(v) + r.first + " " + r.again + "\n" + def(r.again));
+        EXPECT_EQ(MadeAgainOnSqlServer(v, def(r.first), def(r.again)), "");
+      }
 }
 
 }  // namespace

@@ -447,9 +447,10 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       TPFItem item;
       item.PROC_TYPE = Number(*list, row, "PROC_TYPE") == dac::pkFunction ? "FUNCTION" : "PROCEDURE";
       if (d.proc_language == TProcLanguage::kPlSql) {
-        item.ORATEXT = text_of("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE' ORDER BY LINE");
+        item.ORATEXT = text_of("SELECT TEXT FROM user_source WHERE NAME = " + dac::SqlStringLiteral(name) +
+                               " AND TYPE = " + dac::SqlStringLiteral(item.PROC_TYPE) + " ORDER BY LINE");
       } else if (d.proc_language == TProcLanguage::kTransactSql) {
-        std::string t = text_of("EXEC sp_helptext N'" + name + "'");
+        std::string t = text_of("EXEC sp_helptext N" + dac::SqlStringLiteral(name));
         std::string cleaned;
         for (std::size_t i = 0; i < t.size();) {
           if (i + 4 <= t.size() && os::AsciiUpper(t.substr(i, 4)) == "DBO.") {

@@ -225,7 +225,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
   };
   // The type a column keeps that the script does not change.
   auto kept = [&](const std::string& n) {
-    const auto at = std::find_if(cols.begin(), cols.end(), [&](const ColumnRow& c) { return os::EqualsNoCase(c.name, n); });
+    const auto at = std::find_if(cols.begin(), cols.end(), [&](const ColumnRow& c) { return Connection.SameCatalogName(c.name, n); });
     return at == cols.end() ? std::string() : typeOf(*at);
   };
   // No column changes its type under a default or a CHECK (5074): they go before and come after,

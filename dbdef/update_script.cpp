@@ -1624,7 +1624,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
       std::vector<std::string> ic;
       TMetaResult f = GetMetaInfoQuery(DestConnection, dac::mkIndexFields, T, DestSchema, {}, i.name, false, false);
       for (dac::DataSet& d = *f.ds; !d.Eof(); d.Next()) ic.push_back(os::AsciiUpper(TextOf(d, "COLUMN_NAME")));
-      const bool prim = i.type == dac::ikPrimaryKey || (hasPK && os::EqualsNoCase(i.name, pkName));
+      const bool prim = i.type == dac::ikPrimaryKey || (hasPK && DestConnection->SameCatalogName(i.name, pkName));
       keyWritten = keyWritten || prim;
       RequireWritten(
           CreateMSSQLIndex(T, i.name, ic, prim, i.type >= dac::ikUnique || prim, recreate, false, {}, {}, access, false));

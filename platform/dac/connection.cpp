@@ -416,6 +416,18 @@ std::string Connection::CatalogNameOf(const std::string& name) const {
   return CatalogName(name, MetaNameRuleOf(params_, System()));
 }
 
+bool Connection::SameCatalogName(std::string_view a, std::string_view b) const {
+  switch (MetaNameRuleOf(params_, System())) {
+    case MetaNameRule::kAsciiBlind:
+      return os::EqualsNoCase(a, b);
+    case MetaNameRule::kUpperBare:
+      return a == b;
+    case MetaNameRule::kCaseBlind:
+      break;
+  }
+  return os::EqualsFoldCase(a, b);
+}
+
 std::vector<std::string> Connection::GetTableNames(const std::string& pattern,
                                                    TFDPhysTableKinds kinds) {
   MetaInfoRequest req;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dac/conn_def.h"
@@ -142,6 +143,10 @@ class Connection {
   // A name written in SQL as the catalog holds it, the form GetMetaInfo compares: on Oracle a
   // bare name upper-cased and a quoted one unquoted; elsewhere as given.
   std::string CatalogNameOf(const std::string& name) const;
+  // True when the server takes two names as its catalog lists them for one: on Oracle only as
+  // written (CatalogNameOf gives the held form), on the embedded engine by ASCII letters, elsewhere
+  // by the simple case folding of the case rule ("LÄNGE" is "länge").
+  bool SameCatalogName(std::string_view a, std::string_view b) const;
   // Drops cached rows: all of them for an empty name; else those whose table, package or
   // procedure is the name's last part (compared as above). Call it after changing a structure
   // through this connection when its lists are asked again.

@@ -71,6 +71,11 @@ void TestServerState::RefuseMissingSources(const std::vector<Token>& tokens) {
     if (!subquery.back() || !word(i, {"FROM", "JOIN"})) continue;
     size_t k = i + 1;
     for (;;) {
+      if (k + 1 >= tokens.size() || tokens[k + 1].text != "(") {  // TABLE(...) is a function's rows
+        Cursor at(tokens, oracle);
+        at.set_pos(k);
+        RefuseReservedName(at, true);
+      }
       std::string dotted, name;
       while (k < tokens.size() && (tokens[k].kind == Token::kWord || tokens[k].kind == Token::kQuoted)) {
         name = tokens[k].kind == Token::kWord && oracle ? test_server::OracleBareName(tokens[k].text) : tokens[k].text;

@@ -2371,8 +2371,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
   if (oracle && c.Take("RENAME")) {
     const std::string from = c.Name();
     if (!c.Take("TO")) throw DacError(ErrorKind::kOther, "ORA-00946: missing TO keyword", 946, "42000");
-    RefuseReservedName(c, true);
-    const std::string to = c.Name();
+    const std::string to = TableName(c);
     if (!c.AtEnd()) throw NotModelled("the end of a RENAME: " + sql);
     RenameTable(from, to);
     return true;
@@ -2420,7 +2419,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
   };
   if (c.Take("INSERT")) {
     c.Take("INTO");
-    Table* table = &require(c.Name());
+    Table* table = &require(TableName(c));
     insert_ran = true;
     std::vector<size_t> targets;
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
@@ -2474,7 +2473,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
         c.Skip();
       }
       if (!c.Take("FROM")) return false;
-      const std::string source = c.Name();
+      const std::string source = TableName(c);
       if (oracle && os::EqualsNoCase(source, "DUAL")) {
         sources.push_back({});
       } else {
@@ -2560,7 +2559,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
   }
   if (c.Take("UPDATE")) {
     if (c.Take("STATISTICS")) return true;  // SQL Server's UPDATE STATISTICS changes no rows
-    Table* table = &require(c.Name());
+    Table* table = &require(TableName(c));
     if (!c.Take("SET")) return false;
     std::vector<std::pair<size_t, Expr>> sets;
     for (;;) {
@@ -2698,7 +2697,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     } else if (oracle) {
       c.Take("FROM");
     }
-    Table* table = &require(c.Name());
+    Table* table = &require(TableName(c));
     if (!first.empty() && !SameName(first, table->name)) throw NotModelled("the end of a DELETE: " + sql);
     // Oracle names the table by an alias after it.
     std::string alias;

@@ -65,6 +65,11 @@ void TestServerState::RefuseReservedName(const Cursor& c, bool table) const {
               : DacError(ErrorKind::kOther, "ORA-00904: : invalid identifier", 904, "42000");
 }
 
+std::string TestServerState::TableName(Cursor& c) const {
+  RefuseReservedName(c, true);
+  return c.Name();
+}
+
 void TestServerState::RefuseReservedColumn(const Cursor& c, int oracle_code) const {
   const Token* t = c.Peek();
   const Token* next = c.Peek(1);
@@ -322,8 +327,7 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       // REFERENCES table [(columns)] [ON DELETE|UPDATE rule ...]: the rules are read where the
       // table constraint is.
       const size_t from = c.pos() - 1;
-      RefuseReservedName(c, true);
-      c.Name();
+      (void)TableName(c);
       c.Parenthesised();
       while (c.Take("ON")) {
         c.Skip();  // DELETE or UPDATE
@@ -569,8 +573,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     fk.name = constraint.empty() ? "FK_" + table.name : constraint;
     for (auto& [name, desc] : KeyColumns(c)) fk.columns.push_back(name);
     if (!c.Take("REFERENCES")) throw DacError(ErrorKind::kOther, "REFERENCES missing");
-    RefuseReservedName(c, true);
-    fk.ref_table = c.Name();
+    fk.ref_table = TableName(c);
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
       for (auto& [name, desc] : KeyColumns(c)) fk.ref_columns.push_back(name);
     }
@@ -797,8 +800,7 @@ void TestServerState::AddComputedColumn(Table& table, Column col) {
 
 void TestServerState::CreateTable(Cursor& c) {
   Table table;
-  RefuseReservedName(c, true);
-  table.name = c.Name();
+  table.name = TableName(c);
   table.id = next_object_id++;
   if (NameInUse(table.name)) throw Exists(table.name);
   if (!c.Take("(")) throw DacError(ErrorKind::kOther, "column list missing");
@@ -812,8 +814,7 @@ void TestServerState::CreateTable(Cursor& c) {
 }
 
 void TestServerState::AlterTable(Cursor& c) {
-  RefuseReservedName(c, true);
-  Table& table = RequireTable(c.Name());
+  Table& table = RequireTable(TableName(c));
   // A statement that fails changes nothing, though it named several columns.
   const Table before = table;
   try {
@@ -1045,8 +1046,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
     RefuseReservedName(c, false);
     RenameColumn(table, from, c.Name());
   } else if (c.TakeAll({"RENAME", "TO"})) {  // Oracle
-    RefuseReservedName(c, true);
-    RenameTable(table.name, c.Name());
+    RenameTable(table.name, TableName(c));
   } else if (oracle && c.TakeAll({"RENAME", "CONSTRAINT"})) {
     // A foreign key's or CHECK's new name; a key's index keeps its own name, which this catalog
     // does not hold apart: beyond it.
@@ -1215,7 +1215,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       index.name = c.Name();
       index.unique = unique;
       if (!c.Take("ON")) throw DacError(ErrorKind::kOther, "ON missing");
-      Table& table = RequireTable(c.Name());
+      Table& table = RequireTable(TableName(c));
       index.columns = KeyColumns(c);
       TakeStorageClauses(c);
       RefuseUnread(c, "a clause of CREATE INDEX");
@@ -1372,7 +1372,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       list.erase(it);
     };
     if (c.Take("TABLE")) {
-      const std::string name = c.Name();
+      const std::string name = TableName(c);
       const bool cascade = oracle && c.TakeAll({"CASCADE", "CONSTRAINTS"});
       if (oracle) c.Take("PURGE");  // past the recycle bin, which this catalog does not keep
       RefuseUnread(c, "a clause of DROP TABLE");

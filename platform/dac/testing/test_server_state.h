@@ -593,6 +593,8 @@ struct TestServerState {
   // Oracle: the name that comes is no reserved word written bare (ORA-00903 for a table's,
   // ORA-00904 for a column's).
   void RefuseReservedName(const Cursor& c, bool table) const;
+  // Reads a table's name where a statement names one: Oracle refuses a reserved word bare there.
+  std::string TableName(Cursor& c) const;
   // Where a statement names a column: a reserved word written bare is none (SQL Server's 156;
   // Oracle's error by where it stands: 904, 936 in an expression, 1747 in a column list). A call,
   // a qualifier and the values the servers spell as words (NULL, USER, SYSDATE ...) pass.
