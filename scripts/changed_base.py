@@ -142,7 +142,7 @@ def plant_clones(tmp):
     return first, clones
 
 
-COMMAND = re.compile(r"^\s*(?:(include|set|unset|list|add_subdirectory)\s*\(([^)]*)\)"
+COMMAND = re.compile(r"^\s*(?:(include_guard|include|set|unset|list|add_subdirectory)\s*\(([^)]*)\)"
                      r"|(if|foreach|while|function|macro|block|endif|endforeach|endwhile|endfunction|endmacro|endblock)"
                      r"\s*\()", re.I | re.M)
 # Past this many values a path built of several variables is not known.
@@ -162,11 +162,12 @@ def tree_cmake_lists(root=ROOT):
     return (["CMakeLists.txt"] if "CMakeLists.txt" in names else []) + [n for n in names if n != "CMakeLists.txt"]
 
 
-def fresh(values, module_path, module_loose):
-    """A folder's CMake state at its start: copies of the variables and module path it starts
-    from, and the variables it sets in its parent ({name: (values or None, whether it may not)})."""
+def fresh(values, module_path, module_loose, guards=None):
+    """A folder's CMake state at its start: copies of the variables, module path and include
+    guards ({file: whether it surely ran}) it starts from, and the variables it sets in its parent
+    ({name: (values or None, whether it may not)})."""
     return {"values": {k: set(v) for k, v in values.items()}, "module_path": list(module_path),
-            "module_loose": module_loose, "up": {}}
+            "module_loose": module_loose, "up": {}, "guards": dict(guards or {})}
 
 
 def include_graph(root=ROOT):
@@ -182,10 +183,14 @@ def include_graph(root=ROOT):
     variables and module path as they stand at the call; a folder no call reaches starts from
     what the top set. A variable holds every value it may take: a set() inside an if(), a loop or
     a function adds its value to those before (none before: any value, from the cache); a
-    set(... PARENT_SCOPE) in a folder sets the parent's variable after the call, not its own."""
+    set(... PARENT_SCOPE) in a folder sets the parent's variable after the call, not its own. A
+    file past its include_guard() runs once per scope (GLOBAL: the whole build; DIRECTORY or none:
+    its folder and those below); when its first run may not have happened, a later one may not
+    either."""
     readers, unresolved = {}, set()
     state = fresh({}, [], False)
     reached = set()
+    global_guards = {}
 
     def expand(arg, here, source):
         """Every text the argument may stand for; past MAX_VALUES, the argument unexpanded."""
@@ -252,6 +257,7 @@ def include_graph(root=ROOT):
         here = os.path.dirname(rel)
         values, module_path, up = state["values"], state["module_path"], state["up"]
         blocks = list(outer)
+        again = False  # past a guard whose first run may not have happened
         for name, args, block in COMMAND.findall(text):
             if block:
                 block = block.lower()
@@ -262,10 +268,19 @@ def include_graph(root=ROOT):
                 else:
                     blocks.append(block)
                 continue
-            loose = bool(blocks)
+            loose = bool(blocks) or again
             words = [expand(q or w, here, source) for q, w in WORD.findall(args)]
             name = name.lower()
-            if name in ("set", "unset") and words and len(words[0]) == 1:
+            if name == "include_guard":
+                guards = global_guards if words[:1] == [["GLOBAL"]] else state["guards"]
+                ran = guards.get(rel)
+                if ran:
+                    break
+                again = again or ran is not None
+                # A guard of the function's or block's own scope ends with it.
+                scoped = not words and ("function" in blocks or "block" in blocks)
+                guards[rel] = not blocks and not scoped
+            elif name in ("set", "unset") and words and len(words[0]) == 1:
                 var = words[0][0]
                 parent = len(words) > 1 and words[-1] == ["PARENT_SCOPE"]
                 body = words[1:-1] if parent else words[1:]
@@ -307,7 +322,7 @@ def include_graph(root=ROOT):
                     lists = os.path.join(folder, "CMakeLists.txt")
                     if folder in reached or not os.path.isfile(os.path.join(root, lists)):
                         continue
-                    ended = walk(lists, fresh(values, module_path, state["module_loose"]))
+                    ended = walk(lists, fresh(values, module_path, state["module_loose"], state["guards"]))
                     for var, (value, was_loose) in ended["up"].items():
                         assign(values, var, value, loose or was_loose or len(words[0]) > 1)
         seen.discard((rel, source))
@@ -325,7 +340,8 @@ def include_graph(root=ROOT):
         source = os.path.dirname(lists)
         if source in reached:
             continue
-        ended = walk(lists, fresh(top_state["values"], top_state["module_path"], top_state["module_loose"]))
+        ended = walk(lists, fresh(top_state["values"], top_state["module_path"], top_state["module_loose"],
+                                  top_state["guards"]))
         if not source:
             top_state = ended
     return readers, unresolved
