@@ -147,6 +147,9 @@ COMMAND = re.compile(r"^\s*(?:(include_guard|include|set|unset|list|add_subdirec
                      r"\s*\()", re.I | re.M)
 # Past this many values a path built of several variables is not known.
 MAX_VALUES = 64
+# Past this many reads of included files the reading stops re-reading: a chain of files each
+# included several times would be read exponentially often.
+MAX_READS = 4000
 WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^\s"]+)')
 
 
@@ -167,7 +170,7 @@ def fresh(values, module_path, module_loose, guards=None):
     guards ({file: whether it surely ran}) it starts from, and the variables it sets in its parent
     ({name: (values or None, whether it may not)})."""
     return {"values": {k: set(v) for k, v in values.items()}, "module_path": list(module_path),
-            "module_loose": module_loose, "up": {}, "guards": dict(guards or {})}
+            "module_loose": module_loose, "up": {}, "guards": dict(guards or {}), "cut": False}
 
 
 def include_graph(root=ROOT):
@@ -186,11 +189,25 @@ def include_graph(root=ROOT):
     set(... PARENT_SCOPE) in a folder sets the parent's variable after the call, not its own. A
     file past its include_guard() runs once per scope (GLOBAL: the whole build; DIRECTORY or none:
     its folder and those below); when its first run may not have happened, a later one may not
-    either."""
+    either. Past MAX_READS a file already read from the folder is not read again: the folder's
+    variables and module path may then hold anything, and its includes are unresolved."""
     readers, unresolved = {}, set()
     state = fresh({}, [], False)
     reached = set()
-    global_guards = {}
+    global_guards, texts, reads, done = {}, {}, [0], set()
+
+    def cut(st):
+        """A file not read again may have set any variable and module path."""
+        for var in st["values"]:
+            st["values"][var].add("${" + var + "}")
+        st["module_path"].append("${CMAKE_MODULE_PATH}")
+        st["module_loose"] = st["cut"] = True
+
+    def commands(rel):
+        if rel not in texts:
+            text = cmake_text(root, rel)
+            texts[rel] = None if text is None else COMMAND.findall(text)
+        return texts[rel]
 
     def expand(arg, here, source):
         """Every text the argument may stand for; past MAX_VALUES, the argument unexpanded."""
@@ -248,17 +265,23 @@ def include_graph(root=ROOT):
 
     def read(rel, source, seen, outer=()):
         """`outer`: the blocks the include() that reads the file sits in; the file runs as their body."""
-        text = cmake_text(root, rel)
+        found = commands(rel)
         # `seen`: the files being read, for an include() that reaches its own file; a file
         # included again after it ends runs again, and may set again what was set since.
-        if text is None or (rel, source) in seen:
+        if found is None or (rel, source) in seen:
             return
+        values, module_path, up = state["values"], state["module_path"], state["up"]
+        reads[0] += 1
+        if reads[0] > MAX_READS and (rel, source) in done:
+            unresolved.add(source)
+            cut(state)
+            return
+        done.add((rel, source))
         seen.add((rel, source))
         here = os.path.dirname(rel)
-        values, module_path, up = state["values"], state["module_path"], state["up"]
         blocks = list(outer)
         again = False  # past a guard whose first run may not have happened
-        for name, args, block in COMMAND.findall(text):
+        for name, args, block in found:
             if block:
                 block = block.lower()
                 if block.startswith("end"):
@@ -325,6 +348,10 @@ def include_graph(root=ROOT):
                     ended = walk(lists, fresh(values, module_path, state["module_loose"], state["guards"]))
                     for var, (value, was_loose) in ended["up"].items():
                         assign(values, var, value, loose or was_loose or len(words[0]) > 1)
+                    if ended["cut"]:
+                        # What a file not read again sets in its parent is not known either.
+                        unresolved.add(source)
+                        cut(state)
         seen.discard((rel, source))
 
     def walk(lists, start):
