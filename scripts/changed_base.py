@@ -13,7 +13,7 @@ import os
 import re
 import subprocess
 
-from configured import cmake_code, cmake_text
+from configured import CMAKE_SPACE, cmake_code, cmake_text
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
@@ -150,7 +150,8 @@ MAX_VALUES = 64
 # Past this many reads of included files the reading stops re-reading: a chain of files each
 # included several times would be read exponentially often.
 MAX_READS = 4000
-WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^\s"]+)')
+# Arguments end only on CMake's own separators, never on a form feed or a no-break space.
+WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^ \t\r\n"]+)')
 
 
 def tree_cmake_lists(root=ROOT):
@@ -411,7 +412,7 @@ def target_calls(text):
     name and DEPS alone (its tests' dependencies reach no other target)."""
     out = set()
     for call, args in TARGET_CALL.findall(text or ""):
-        words = args.split()
+        words = [w for w in re.split("[" + CMAKE_SPACE + "]+", args) if w]
         call = call.lower()
         if call == "lorvik_module":
             keys = ("DEPS", "TEST_DEPS", "EXCLUDE")
