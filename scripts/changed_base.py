@@ -480,6 +480,66 @@ def handed_on(call, words):
     return call.startswith("target_") and call not in LINK_ONLY and any(w in HANDED_ON for w in words)
 
 
+LINK_CALL = re.compile(r"\b(target_link_libraries|lorvik_module|add_library)\s*\(([^)]*)\)", re.I)
+# Variables CMake sets to system libraries, never to a target of the tree.
+SYSTEM_LIBS = ("${CMAKE_DL_LIBS}", "${CMAKE_THREAD_LIBS_INIT}")
+LINK_KEYS = ("PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES",
+             "debug", "optimized", "general")
+
+
+def link_graph(root=ROOT, scripts=()):
+    """({target: the targets that link it directly}, {folder: the names its links in variables may
+    hold}) from the tree's CMakeLists.txt, its *.cmake files and `scripts`: target_link_libraries,
+    lorvik_module (lorvik_<name> links its DEPS, lorvik_<name>_tests it and its TEST_DEPS) and an
+    ALIAS, which links what it names. A link whose target or library is held in a variable or a
+    generator expression is kept by folder: any of that folder's targets may link anything."""
+    tracked = git("ls-files", "--", "CMakeLists.txt", "*/CMakeLists.txt", "*.cmake", root=root)
+    names = tracked.stdout.split() if tracked.returncode == 0 else [
+        os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs
+        if f == "CMakeLists.txt" or f.endswith(".cmake")]
+    users, vague = {}, set()
+    for rel in sorted(set(os.path.normpath(n) for n in names) | set(scripts)):
+        for call, args in LINK_CALL.findall(cmake_text(root, rel) or ""):
+            words = [w for w in re.split("[" + CMAKE_SPACE + "]+", args) if w]
+            call = call.lower()
+            if not words:
+                continue
+            if call == "add_library":
+                links = {words[0]: words[2:3]} if words[1:2] == ["ALIAS"] else {}
+            elif call == "lorvik_module":
+                keys = ("DEPS", "TEST_DEPS", "EXCLUDE")
+                part = {k: [] for k in keys}
+                key = None
+                for w in words[1:]:
+                    if w in keys:
+                        key = w
+                    elif key:
+                        part[key].append(w)
+                target = "lorvik_" + words[0]
+                links = {target: part["DEPS"], target + "_tests": [target] + part["TEST_DEPS"]}
+            else:
+                links = {words[0]: [w for w in words[1:] if w not in LINK_KEYS]}
+            for target, libs in links.items():
+                libs = [w for w in libs if w not in SYSTEM_LIBS]
+                if any("${" in w or "$<" in w for w in [target] + libs):
+                    vague.add(os.path.dirname(rel))
+                    continue
+                for lib in libs:
+                    users.setdefault(lib, set()).add(target)
+    return users, vague
+
+
+def dependants(targets, users):
+    """The targets and every target that links one of them, directly or through others."""
+    out, todo = set(), list(targets)
+    while todo:
+        t = todo.pop()
+        if t not in out:
+            out.add(t)
+            todo.extend(users.get(t, ()))
+    return out
+
+
 def cmake_scope(changed, root=ROOT, base=None):
     """What a change to CMake's own files recompiles differently: "all" when a file every target
     reads changed (the top CMakeLists.txt and every file it includes, directly or through another
@@ -488,15 +548,17 @@ def cmake_scope(changed, root=ROOT, base=None):
     CMakeLists.txt includes a changed script, whose targets and those of the folders below them
     compile otherwise, with an entry "CMakeFiles/<target>.dir" for each target a changed target
     call names (a call that differs from the file's at `base`, every call without a base): a
-    definition or option set on another folder's target or on a source for it; "all" too when a
-    changed call hands a usage requirement on (PUBLIC, INTERFACE, an INTERFACE_* property, the
-    DEPS of a module the file held before). A file include() reads is a CMake script whatever its
+    definition or option set on another folder's target or on a source for it. A changed call
+    that hands a usage requirement on (PUBLIC, INTERFACE, an INTERFACE_* property, the DEPS of a
+    module the file held before) adds the named target and every target linking it, directly or
+    through others (link_graph), and the folders whose links are held in variables; "all" when
+    the call names its target through a variable or the top's links are held in one. A file include() reads is a CMake script whatever its
     name; when a folder holds an include the check cannot resolve, any changed script may be it.
     Templates CMake configures a header from (x.h.cmake, x.in) that no include() reads are not
     CMake's own files: the readers of the header made from them are chosen as readers of a
     changed file are."""
     folders = set()
-    graph = None
+    graph = links = None
     for f in changed:
         name = os.path.basename(f)
         folder = os.path.dirname(f)
@@ -521,9 +583,16 @@ def cmake_scope(changed, root=ROOT, base=None):
         calls = new ^ old
         # A module made or taken away by this change has no user it did not have.
         kept = {w[0] for c, w in new if c == "lorvik_module" and w} & {w[0] for c, w in old if c == "lorvik_module" and w}
-        # Which targets link the named one is in no CMake text this reads: every source.
-        if any(handed_on(c, w) and (c != "lorvik_module" or w[:1] and w[0] in kept) for c, w in calls):
-            return "all"
+        # A usage requirement reaches the named target and every target that links it.
+        handed = {(c, w) for c, w in calls if handed_on(c, w) and (c != "lorvik_module" or w[:1] and w[0] in kept)}
+        if handed:
+            reach = set().union(*(named(c, w) for c, w in handed))
+            if not all(named(c, w) for c, w in handed):
+                return "all"  # a target named through a variable
+            links = links or link_graph(root, (graph or include_graph(root))[0])
+            if "" in links[1]:
+                return "all"  # a link of the top's held in a variable
+            folders |= {f"CMakeFiles/{t}.dir" for t in dependants(reach, links[0])} | links[1]
         folders |= {f"CMakeFiles/{t}.dir" for c, w in calls for t in named(c, w)}
         folders |= {d for c, w in calls for d in named_folders(c, w, folder)}
     return folders
