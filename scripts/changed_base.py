@@ -298,7 +298,8 @@ def include_graph(root=ROOT):
             if name == "include_guard":
                 guards = global_guards if words[:1] == [["GLOBAL"]] else state["guards"]
                 ran = guards.get(rel)
-                if ran:
+                # A guard in a block of the file's own may not be reached: the rest may still run.
+                if ran and len(blocks) == len(outer):
                     break
                 again = again or ran is not None
                 # A guard of the function's or block's own scope ends with it.
