@@ -13,7 +13,7 @@ import os
 import re
 import subprocess
 
-from configured import cmake_code, cmake_text
+from configured import CMAKE_SPACE, cmake_code, cmake_text
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
@@ -142,12 +142,16 @@ def plant_clones(tmp):
     return first, clones
 
 
-COMMAND = re.compile(r"^\s*(?:(include|set|unset|list|add_subdirectory)\s*\(([^)]*)\)"
+COMMAND = re.compile(r"^\s*(?:(include_guard|include|set|unset|list|add_subdirectory)\s*\(([^)]*)\)"
                      r"|(if|foreach|while|function|macro|block|endif|endforeach|endwhile|endfunction|endmacro|endblock)"
                      r"\s*\()", re.I | re.M)
 # Past this many values a path built of several variables is not known.
 MAX_VALUES = 64
-WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^\s"]+)')
+# Past this many reads of included files the reading stops re-reading: a chain of files each
+# included several times would be read exponentially often.
+MAX_READS = 4000
+# Arguments end only on CMake's own separators, never on a form feed or a no-break space.
+WORD = re.compile(r'"((?:\\.|[^"\\])*)"|([^ \t\r\n"]+)')
 
 
 def tree_cmake_lists(root=ROOT):
@@ -162,11 +166,12 @@ def tree_cmake_lists(root=ROOT):
     return (["CMakeLists.txt"] if "CMakeLists.txt" in names else []) + [n for n in names if n != "CMakeLists.txt"]
 
 
-def fresh(values, module_path, module_loose):
-    """A folder's CMake state at its start: copies of the variables and module path it starts
-    from, and the variables it sets in its parent ({name: (values or None, whether it may not)})."""
+def fresh(values, module_path, module_loose, guards=None):
+    """A folder's CMake state at its start: copies of the variables, module path and include
+    guards ({file: whether it surely ran}) it starts from, and the variables it sets in its parent
+    ({name: (values or None, whether it may not)})."""
     return {"values": {k: set(v) for k, v in values.items()}, "module_path": list(module_path),
-            "module_loose": module_loose, "up": {}}
+            "module_loose": module_loose, "up": {}, "guards": dict(guards or {}), "cut": False}
 
 
 def include_graph(root=ROOT):
@@ -182,10 +187,28 @@ def include_graph(root=ROOT):
     variables and module path as they stand at the call; a folder no call reaches starts from
     what the top set. A variable holds every value it may take: a set() inside an if(), a loop or
     a function adds its value to those before (none before: any value, from the cache); a
-    set(... PARENT_SCOPE) in a folder sets the parent's variable after the call, not its own."""
+    set(... PARENT_SCOPE) in a folder sets the parent's variable after the call, not its own. A
+    file past its include_guard() runs once per scope (GLOBAL: the whole build; DIRECTORY or none:
+    its folder and those below); when its first run may not have happened, a later one may not
+    either. Past MAX_READS a file already read from the folder is not read again: the folder's
+    variables and module path may then hold anything, and its includes are unresolved."""
     readers, unresolved = {}, set()
     state = fresh({}, [], False)
     reached = set()
+    global_guards, texts, reads, done = {}, {}, [0], set()
+
+    def cut(st):
+        """A file not read again may have set any variable and module path."""
+        for var in st["values"]:
+            st["values"][var].add("${" + var + "}")
+        st["module_path"].append("${CMAKE_MODULE_PATH}")
+        st["module_loose"] = st["cut"] = True
+
+    def commands(rel):
+        if rel not in texts:
+            text = cmake_text(root, rel)
+            texts[rel] = None if text is None else COMMAND.findall(text)
+        return texts[rel]
 
     def expand(arg, here, source):
         """Every text the argument may stand for; past MAX_VALUES, the argument unexpanded."""
@@ -243,16 +266,23 @@ def include_graph(root=ROOT):
 
     def read(rel, source, seen, outer=()):
         """`outer`: the blocks the include() that reads the file sits in; the file runs as their body."""
-        text = cmake_text(root, rel)
+        found = commands(rel)
         # `seen`: the files being read, for an include() that reaches its own file; a file
         # included again after it ends runs again, and may set again what was set since.
-        if text is None or (rel, source) in seen:
+        if found is None or (rel, source) in seen:
             return
+        values, module_path, up = state["values"], state["module_path"], state["up"]
+        reads[0] += 1
+        if reads[0] > MAX_READS and (rel, source) in done:
+            unresolved.add(source)
+            cut(state)
+            return
+        done.add((rel, source))
         seen.add((rel, source))
         here = os.path.dirname(rel)
-        values, module_path, up = state["values"], state["module_path"], state["up"]
         blocks = list(outer)
-        for name, args, block in COMMAND.findall(text):
+        again = False  # past a guard whose first run may not have happened
+        for name, args, block in found:
             if block:
                 block = block.lower()
                 if block.startswith("end"):
@@ -262,10 +292,20 @@ def include_graph(root=ROOT):
                 else:
                     blocks.append(block)
                 continue
-            loose = bool(blocks)
+            loose = bool(blocks) or again
             words = [expand(q or w, here, source) for q, w in WORD.findall(args)]
             name = name.lower()
-            if name in ("set", "unset") and words and len(words[0]) == 1:
+            if name == "include_guard":
+                guards = global_guards if words[:1] == [["GLOBAL"]] else state["guards"]
+                ran = guards.get(rel)
+                # A guard in a block of the file's own may not be reached: the rest may still run.
+                if ran and len(blocks) == len(outer):
+                    break
+                again = again or ran is not None
+                # A guard of the function's or block's own scope ends with it.
+                scoped = not words and ("function" in blocks or "block" in blocks)
+                guards[rel] = not blocks and not scoped
+            elif name in ("set", "unset") and words and len(words[0]) == 1:
                 var = words[0][0]
                 parent = len(words) > 1 and words[-1] == ["PARENT_SCOPE"]
                 body = words[1:-1] if parent else words[1:]
@@ -307,9 +347,13 @@ def include_graph(root=ROOT):
                     lists = os.path.join(folder, "CMakeLists.txt")
                     if folder in reached or not os.path.isfile(os.path.join(root, lists)):
                         continue
-                    ended = walk(lists, fresh(values, module_path, state["module_loose"]))
+                    ended = walk(lists, fresh(values, module_path, state["module_loose"], state["guards"]))
                     for var, (value, was_loose) in ended["up"].items():
                         assign(values, var, value, loose or was_loose or len(words[0]) > 1)
+                    if ended["cut"]:
+                        # What a file not read again sets in its parent is not known either.
+                        unresolved.add(source)
+                        cut(state)
         seen.discard((rel, source))
 
     def walk(lists, start):
@@ -325,7 +369,8 @@ def include_graph(root=ROOT):
         source = os.path.dirname(lists)
         if source in reached:
             continue
-        ended = walk(lists, fresh(top_state["values"], top_state["module_path"], top_state["module_loose"]))
+        ended = walk(lists, fresh(top_state["values"], top_state["module_path"], top_state["module_loose"],
+                                  top_state["guards"]))
         if not source:
             top_state = ended
     return readers, unresolved
@@ -368,7 +413,7 @@ def target_calls(text):
     name and DEPS alone (its tests' dependencies reach no other target)."""
     out = set()
     for call, args in TARGET_CALL.findall(text or ""):
-        words = args.split()
+        words = [w for w in re.split("[" + CMAKE_SPACE + "]+", args) if w]
         call = call.lower()
         if call == "lorvik_module":
             keys = ("DEPS", "TEST_DEPS", "EXCLUDE")
@@ -436,6 +481,66 @@ def handed_on(call, words):
     return call.startswith("target_") and call not in LINK_ONLY and any(w in HANDED_ON for w in words)
 
 
+LINK_CALL = re.compile(r"\b(target_link_libraries|lorvik_module|add_library)\s*\(([^)]*)\)", re.I)
+# Variables CMake sets to system libraries, never to a target of the tree.
+SYSTEM_LIBS = ("${CMAKE_DL_LIBS}", "${CMAKE_THREAD_LIBS_INIT}")
+LINK_KEYS = ("PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES",
+             "debug", "optimized", "general")
+
+
+def link_graph(root=ROOT, scripts=()):
+    """({target: the targets that link it directly}, {folder: the names its links in variables may
+    hold}) from the tree's CMakeLists.txt, its *.cmake files and `scripts`: target_link_libraries,
+    lorvik_module (lorvik_<name> links its DEPS, lorvik_<name>_tests it and its TEST_DEPS) and an
+    ALIAS, which links what it names. A link whose target or library is held in a variable or a
+    generator expression is kept by folder: any of that folder's targets may link anything."""
+    tracked = git("ls-files", "--", "CMakeLists.txt", "*/CMakeLists.txt", "*.cmake", root=root)
+    names = tracked.stdout.split() if tracked.returncode == 0 else [
+        os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs
+        if f == "CMakeLists.txt" or f.endswith(".cmake")]
+    users, vague = {}, set()
+    for rel in sorted(set(os.path.normpath(n) for n in names) | set(scripts)):
+        for call, args in LINK_CALL.findall(cmake_text(root, rel) or ""):
+            words = [w for w in re.split("[" + CMAKE_SPACE + "]+", args) if w]
+            call = call.lower()
+            if not words:
+                continue
+            if call == "add_library":
+                links = {words[0]: words[2:3]} if words[1:2] == ["ALIAS"] else {}
+            elif call == "lorvik_module":
+                keys = ("DEPS", "TEST_DEPS", "EXCLUDE")
+                part = {k: [] for k in keys}
+                key = None
+                for w in words[1:]:
+                    if w in keys:
+                        key = w
+                    elif key:
+                        part[key].append(w)
+                target = "lorvik_" + words[0]
+                links = {target: part["DEPS"], target + "_tests": [target] + part["TEST_DEPS"]}
+            else:
+                links = {words[0]: [w for w in words[1:] if w not in LINK_KEYS]}
+            for target, libs in links.items():
+                libs = [w for w in libs if w not in SYSTEM_LIBS]
+                if any("${" in w or "$<" in w for w in [target] + libs):
+                    vague.add(os.path.dirname(rel))
+                    continue
+                for lib in libs:
+                    users.setdefault(lib, set()).add(target)
+    return users, vague
+
+
+def dependants(targets, users):
+    """The targets and every target that links one of them, directly or through others."""
+    out, todo = set(), list(targets)
+    while todo:
+        t = todo.pop()
+        if t not in out:
+            out.add(t)
+            todo.extend(users.get(t, ()))
+    return out
+
+
 def cmake_scope(changed, root=ROOT, base=None):
     """What a change to CMake's own files recompiles differently: "all" when a file every target
     reads changed (the top CMakeLists.txt and every file it includes, directly or through another
@@ -444,15 +549,17 @@ def cmake_scope(changed, root=ROOT, base=None):
     CMakeLists.txt includes a changed script, whose targets and those of the folders below them
     compile otherwise, with an entry "CMakeFiles/<target>.dir" for each target a changed target
     call names (a call that differs from the file's at `base`, every call without a base): a
-    definition or option set on another folder's target or on a source for it; "all" too when a
-    changed call hands a usage requirement on (PUBLIC, INTERFACE, an INTERFACE_* property, the
-    DEPS of a module the file held before). A file include() reads is a CMake script whatever its
+    definition or option set on another folder's target or on a source for it. A changed call
+    that hands a usage requirement on (PUBLIC, INTERFACE, an INTERFACE_* property, the DEPS of a
+    module the file held before) adds the named target and every target linking it, directly or
+    through others (link_graph), and the folders whose links are held in variables; "all" when
+    the call names its target through a variable or the top's links are held in one. A file include() reads is a CMake script whatever its
     name; when a folder holds an include the check cannot resolve, any changed script may be it.
     Templates CMake configures a header from (x.h.cmake, x.in) that no include() reads are not
     CMake's own files: the readers of the header made from them are chosen as readers of a
     changed file are."""
     folders = set()
-    graph = None
+    graph = links = None
     for f in changed:
         name = os.path.basename(f)
         folder = os.path.dirname(f)
@@ -477,9 +584,16 @@ def cmake_scope(changed, root=ROOT, base=None):
         calls = new ^ old
         # A module made or taken away by this change has no user it did not have.
         kept = {w[0] for c, w in new if c == "lorvik_module" and w} & {w[0] for c, w in old if c == "lorvik_module" and w}
-        # Which targets link the named one is in no CMake text this reads: every source.
-        if any(handed_on(c, w) and (c != "lorvik_module" or w[:1] and w[0] in kept) for c, w in calls):
-            return "all"
+        # A usage requirement reaches the named target and every target that links it.
+        handed = {(c, w) for c, w in calls if handed_on(c, w) and (c != "lorvik_module" or w[:1] and w[0] in kept)}
+        if handed:
+            reach = set().union(*(named(c, w) for c, w in handed))
+            if not all(named(c, w) for c, w in handed):
+                return "all"  # a target named through a variable
+            links = links or link_graph(root, (graph or include_graph(root))[0])
+            if "" in links[1]:
+                return "all"  # a link of the top's held in a variable
+            folders |= {f"CMakeFiles/{t}.dir" for t in dependants(reach, links[0])} | links[1]
         folders |= {f"CMakeFiles/{t}.dir" for c, w in calls for t in named(c, w)}
         folders |= {d for c, w in calls for d in named_folders(c, w, folder)}
     return folders

@@ -32,6 +32,7 @@ def cmake_path(path, folder, build=None):
 
 
 BRACKET_OPEN = re.compile(r"\[(=*)\[")
+CMAKE_SPACE = " \t\r\n"
 
 
 def cmake_code(text):
@@ -73,7 +74,8 @@ def cmake_code(text):
         else:
             out.append(c)
             i += 1
-            word = not (c.isspace() or c in "()")
+            # Only CMake's own separators end an unquoted argument (a carriage return is one).
+            word = c not in CMAKE_SPACE + "()"
     return "".join(out)
 
 
