@@ -2675,6 +2675,35 @@ TEST(UpdateScriptServer, ATableOfTheSameNameInAnotherSchemaLendsNoObjectsToOurs)
   }
 }
 
+// The object catalog (sysobjects, syscolumns, sys.computed_columns) lists every schema's (on 2000
+// every owner's) tables: a table of our table's name made before ours elsewhere lends our changed
+// column neither its default nor its computed column, on either generation. The control: none there.
+TEST(UpdateScriptServer, AnotherSchemasTableOfOurNameLendsNoDefaultOrComputedColumn) {
+  const struct {
+    const char* what;
+    const char* other;
+  } rows[] = {
+      {"nothing there (control)", ""},
+      {"a default on the column there", "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10) CONSTRAINT DF_X DEFAULT 'x')\n"},
+      {"a computed column there", "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), GEN_X AS (UPPER(A)))\n"},
+  };
+  for (const char* version : {kSS8, kSS15}) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + r.what);
+      const OneDrift d = RunOneDrift(
+          "MSSQL", "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+          std::string(version) + r.other +
+              "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {"INSERT INTO T (K, A) VALUES (1, '5')"});
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      EXPECT_EQ(d.r.script.find("_X"), std::string::npos) << d.r.script;
+      EXPECT_EQ(d.value, "5");
+      EXPECT_EQ(d.compared, 0) << d.after;
+    }
+  }
+}
+
 // A CHECK that compares a column with a date or a number of its own (Oracle's TO_DATE, SQL
 // Server's CONVERT into DATETIME, a number literal) is not made again once the column holds
 // texts: each text written later would be read as a date or number (Oracle's by the session's

@@ -426,12 +426,15 @@ struct TestServerState {
       if (os::EqualsFoldCase(names[i], name)) return Value(static_cast<int64_t>(5 + i));
     return Value::Null();
   }
-  // Every schema's tables with their schema's name: the session's first.
+  // Every schema's tables with their schema's name, by object id as the catalog keeps them: a
+  // table made before one of ours comes before it.
   std::vector<std::pair<std::string, const Table*>> SchemaTables() const {
     std::vector<std::pair<std::string, const Table*>> all;
     for (const Table& t : tables) all.emplace_back(schema, &t);
     for (const auto& [name, held] : other_schemas)
       for (const Table& t : held) all.emplace_back(name, &t);
+    if (!other_schemas.empty())
+      std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second->id < b.second->id; });
     return all;
   }
   Table* FindTable(const std::string& name) {
