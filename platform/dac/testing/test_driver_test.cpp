@@ -100,14 +100,14 @@ TEST(TestServer, ObjectCatalogListsEverySchemasObjectsWithTheirIds) {
     const char* sql;
     std::vector<std::string> want;  // or the refusal
   } rows[] = {
-      {"8.00.2039", "SELECT name, uid FROM sysobjects WHERE name = 'T'", {"T|1", "T|5"}},
+      {"8.00.2039", "SELECT name, uid FROM sysobjects WHERE name = 'T'", {"T|5", "T|1"}},  // by id: made first
       {"8.00.2039", "SELECT name, uid FROM sysobjects WHERE name = 'T' AND uid = USER_ID(N'dbo')", {"T|1"}},
       {"8.00.2039", "SELECT name, uid FROM sysobjects WHERE name = 'T' AND uid = USER_ID('other')", {"T|5"}},
       {"8.00.2039", "SELECT name FROM sysobjects WHERE name = 'T' AND uid = SCHEMA_ID(N'dbo')",
        {"195 'SCHEMA_ID' is not a recognized built-in function name."}},
       {"8.00.2039", "SELECT name FROM syscolumns WHERE id = OBJECT_ID('T')", {"K"}},
       {"15.0.4153.1", "SELECT name FROM syscolumns ORDER BY name", {"B", "K"}},
-      {"15.0.4153.1", "SELECT name, schema_id FROM sys.objects WHERE name = 'T'", {"T|1", "T|5"}},
+      {"15.0.4153.1", "SELECT name, schema_id FROM sys.objects WHERE name = 'T'", {"T|5", "T|1"}},
       {"15.0.4153.1", "SELECT name FROM sys.objects WHERE name = 'T' AND schema_id = SCHEMA_ID(N'other')", {"T"}},
       {"15.0.4153.1", "SELECT name FROM sysobjects WHERE name = 'PK_T' AND uid = SCHEMA_ID(N'nobody')", {}},
   };
