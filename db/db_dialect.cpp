@@ -246,7 +246,7 @@ std::string OracleWidenedText(int length, bool unicode) { return Paren(unicode ?
 std::string MSSQLTableConstraint(std::string_view name, std::string_view table, std::string_view schema) {
   return "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
          dac::SqlStringLiteral(name) + " AND TABLE_NAME =" + dac::SqlStringLiteral(table) +
-         (schema.empty() ? std::string() : " AND TABLE_SCHEMA = " + dac::SqlStringLiteral(schema));
+         MSSQLInSchema("TABLE_SCHEMA", schema, 0);
 }
 // USER_CONSTRAINTS holds the login's own schema only.
 std::string OracleTableConstraint(std::string_view name, std::string_view table, std::string_view) {
@@ -256,16 +256,18 @@ std::string OracleTableConstraint(std::string_view name, std::string_view table,
 // Read unqualified: a database-qualified catalog read fails where the database is a file.
 // A constraint is an object of the schema as a default, a trigger or a table is (sysobjects, in
 // every version): the tables whose object holds the name.
-std::string MSSQLNameHolders(std::string_view name, bool index) {
+// Names are unique per schema: another schema's object of the name holds none of ours.
+std::string MSSQLNameHolders(std::string_view name, bool index, std::string_view schema, uint64_t server_version) {
   if (index) return {};  // index names are per table
   return "SELECT name AS TABLE_NAME FROM sysobjects WHERE id IN (SELECT parent_obj FROM sysobjects WHERE name = " +
-         dac::SqlStringLiteral(name) + ")";
+         dac::SqlStringLiteral(name) + MSSQLInSchema("uid", schema, server_version) + ")";
 }
-std::string MSSQLNameObjects(std::string_view name, bool index) {
+std::string MSSQLNameObjects(std::string_view name, bool index, std::string_view schema, uint64_t server_version) {
   if (index) return {};
-  return "SELECT name AS OBJECT_NAME FROM sysobjects WHERE parent_obj = 0 AND name = " + dac::SqlStringLiteral(name);
+  return "SELECT name AS OBJECT_NAME FROM sysobjects WHERE parent_obj = 0 AND name = " + dac::SqlStringLiteral(name) +
+         MSSQLInSchema("uid", schema, server_version);
 }
-std::string OracleNameHolders(std::string_view name, bool index) {
+std::string OracleNameHolders(std::string_view name, bool index, std::string_view, uint64_t) {
   return (index ? "SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = "
                 : "SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = ") +
          dac::SqlStringLiteral(name);
@@ -876,6 +878,15 @@ TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def, TDBSyst
 
 bool EmbeddedEngineServes(const dac::ConnectionDefinition& def) {
   return DialectOf(def.System()).file_database && def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
+}
+
+std::string MSSQLInSchema(std::string_view column, std::string_view schema, uint64_t server_version) {
+  if (schema.empty()) return {};
+  const bool by_name = column.size() >= 7 && os::EqualsNoCase(column.substr(column.size() - 7), "_SCHEMA");
+  constexpr uint64_t kSqlServer2005 = 900000000;
+  const std::string literal = dac::SqlStringLiteral(schema);
+  return " AND " + std::string(column) + " = " +
+         (by_name ? literal : (server_version >= kSqlServer2005 ? "SCHEMA_ID(N" : "USER_ID(N") + literal + ")");
 }
 
 }  // namespace lorvik

@@ -208,12 +208,12 @@ struct TDBDialect {
   std::string (*table_constraint_sql)(std::string_view name, std::string_view table, std::string_view schema);
   // The tables (TABLE_NAME) holding a constraint (on SQL Server any object of a table), or with
   // `index` an index, named `name` in the connection's own catalog; empty where such names are per
-  // table. Null where no name is schema-wide.
-  std::string (*name_holders_sql)(std::string_view name, bool index);
+  // table. Null where no name is schema-wide. `schema` and `server_version` are the connection's.
+  std::string (*name_holders_sql)(std::string_view name, bool index, std::string_view schema, uint64_t server_version);
   // The schema's objects of no table (OBJECT_NAME) whose name a constraint, or with `index` an
   // index, named `name` would clash with; empty where none shares that name space. Null where no
   // such object shares either.
-  std::string (*name_objects_sql)(std::string_view name, bool index);
+  std::string (*name_objects_sql)(std::string_view name, bool index, std::string_view schema, uint64_t server_version);
   // The text of the procedure `name`, given as the catalog holds it.
   std::string (*procedure_text_sql)(std::string_view name);
   bool procedure_text_refuses_missing;  // the query fails, not empty, for a missing procedure
@@ -244,6 +244,13 @@ struct TConnectionOwner {
 // overrides the parameter; an empty Address or Addr leaves it to the server's), else the
 // parameter's value. For OSAuthent the option's own value ("Yes").
 [[nodiscard]] std::string DriverValueOf(const dac::ConnectionDefinition& def, std::string_view parameter);
+
+// SQL Server's catalogs list every schema's (before 2005: owner's) objects. " AND <column> = ..."
+// keeps a read to the connection's `schema`: by name where `column` holds a schema's name
+// (INFORMATION_SCHEMA's TABLE_SCHEMA, CONSTRAINT_SCHEMA, ...), else by id (sysobjects.uid,
+// sys.objects.schema_id), which SCHEMA_ID() gives from 2005 (version 9) on and USER_ID() before.
+// Empty where the schema is unknown.
+[[nodiscard]] std::string MSSQLInSchema(std::string_view column, std::string_view schema, uint64_t server_version);
 
 // True when the embedded engine serves the connection: the file database's system, with no ODBC
 // driver or data source named (either sends it through ODBC).

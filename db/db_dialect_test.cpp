@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dac/connection.h"
+#include "platform/dac/query.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
@@ -61,6 +62,43 @@ TEST(DbDialect, LongTextTypesTheServerTakes) {
                                       true, conn.ServerVersion());
     EXPECT_EQ(type, c.want);
     EXPECT_NO_THROW(conn.ExecSQL("CREATE TABLE T (C " + type + ")"));
+  }
+}
+
+// SQL Server's object names are unique per schema (before 2005 per owner): a name another
+// schema's object holds is not held in ours, on either generation. The controls: our own objects.
+TEST(DbDialect, SqlServerNameReadsKeepToTheConnectionsSchema) {
+  const TDBDialect& d = DialectOf(TDBSystem::kMSSQL);
+  const struct {
+    const char* name;
+    const char* holders;  // the tables holding a constraint of the name
+    const char* objects;  // the objects of no table of the name
+  } rows[] = {
+      {"PK_T", "T", ""}, {"T", "", "T"}, {"PK_X", "", ""}, {"CK_X", "", ""}, {"X", "", ""},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    dac::TestServer server("MSSQL", std::string("version ") + version +
+                                        "\nschema dbo\n"
+                                        "in other CREATE TABLE X (B INT NOT NULL, CONSTRAINT PK_X PRIMARY KEY (B), "
+                                        "CONSTRAINT CK_X CHECK (B > 0))\n"
+                                        "in other CREATE TABLE T (B INT NOT NULL, CONSTRAINT PK_T2 PRIMARY KEY (B))\n"
+                                        "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    server.Install();
+    dac::Connection conn("DriverID=MSSQL");
+    conn.Open();
+    auto names = [&](const std::string& sql) {
+      dac::Query q(&conn);
+      q.SetSQL(sql);
+      q.Open();
+      std::string out;
+      for (; !q.Eof(); q.Next()) out += (out.empty() ? "" : ",") + q.Fields(0).AsString();
+      return out;
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.name);
+      EXPECT_EQ(names(d.name_holders_sql(r.name, false, conn.CurrentSchema(), conn.ServerVersion())), r.holders);
+      EXPECT_EQ(names(d.name_objects_sql(r.name, false, conn.CurrentSchema(), conn.ServerVersion())), r.objects);
+    }
   }
 }
 

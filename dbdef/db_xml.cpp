@@ -451,8 +451,8 @@ std::vector<std::string> TDB_XML::LiveCheckNames(const std::string& HeldTable) {
   sql += dac::SqlStringLiteral(HeldTable);
   // The view lists every schema's tables; the unqualified name is the login's own schema's.
   const std::string& schema = FDConnection->CurrentSchema();
-  if (DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql && !schema.empty())
-    sql += " AND TABLE_SCHEMA = " + dac::SqlStringLiteral(schema);
+  if (DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql)
+    sql += MSSQLInSchema("TABLE_SCHEMA", schema, FDConnection->ServerVersion());
   dac::Query q(FDConnection);
   q.SetSQL(sql);
   q.Open();

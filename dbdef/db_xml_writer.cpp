@@ -239,9 +239,8 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
     if (ddl == TIndexDdl::kTransactSql) {
       // The views list every schema's tables and constraints: ours are the connection's schema's.
       const std::string& own = FDConnection->CurrentSchema();
-      const std::string in_table = own.empty() ? std::string() : " AND TABLE_SCHEMA = " + dac::SqlStringLiteral(own);
-      const std::string in_constraint =
-          own.empty() ? std::string() : " AND CONSTRAINT_SCHEMA = " + dac::SqlStringLiteral(own);
+      const std::string in_table = MSSQLInSchema("TABLE_SCHEMA", own, 0);
+      const std::string in_constraint = MSSQLInSchema("CONSTRAINT_SCHEMA", own, 0);
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
                                 "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab) +
                                 in_table)) {

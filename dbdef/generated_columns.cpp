@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "db/db_dialect.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
@@ -28,7 +29,8 @@ std::vector<GeneratedColumn> GeneratedColumns(dac::Connection& Conn, bool Oracle
       out.push_back({r[0].AsString(), std::string(os::Trim(r[1].AsString()))});
     return out;
   }
-  const auto ids = rows("SELECT id FROM sysobjects WHERE name = " + table + " AND xtype = 'U'");
+  const auto ids = rows("SELECT id FROM sysobjects WHERE name = " + table + " AND xtype = 'U'" +
+                        MSSQLInSchema("uid", Conn.CurrentSchema(), ServerVersion));
   if (ids.empty()) return out;
   const int64_t id = ids[0][0].AsInt64();
   constexpr uint64_t kSqlServer2005 = 900000000;

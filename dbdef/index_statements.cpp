@@ -704,7 +704,9 @@ struct ColumnDefault {
     return q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
   };
   // The column's own default, found by syscolumns.cdefault as SQL Server 2000 keeps it.
-  const std::string table = first("SELECT id FROM sysobjects WHERE name = " + dac::SqlStringLiteral(T) + " AND xtype = 'U'");
+  const std::string& own = Connection.CurrentSchema();
+  const std::string table = first("SELECT id FROM sysobjects WHERE name = " + dac::SqlStringLiteral(T) + " AND xtype = 'U'" +
+                                  MSSQLInSchema("uid", own, Connection.ServerVersion()));
   if (table.empty()) return {};
   const std::string id =
       first("SELECT cdefault FROM syscolumns WHERE id = " + table + " AND name = " + dac::SqlStringLiteral(C));
@@ -713,7 +715,8 @@ struct ColumnDefault {
   if (df.empty()) return {};
   dac::Query q(&Connection);
   q.SetSQL("SELECT DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
-           dac::SqlStringLiteral(T) + " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
+           dac::SqlStringLiteral(T) + MSSQLInSchema("TABLE_SCHEMA", own, Connection.ServerVersion()) +
+           " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
   q.Open();
   if (q.Eof()) return {};
   return {df, q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString(),
@@ -1175,7 +1178,8 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
                                         bool Uniqueness) {
   const TDBDialect& d = DialectOf(Dest_DB_Type);
   if (!d.name_holders_sql) return {};
-  const bool indexesWide = !d.name_holders_sql(I, true).empty();
+  const std::string& own = DestConnection->CurrentSchema();
+  const bool indexesWide = !d.name_holders_sql(I, true, own, DestServerVersion()).empty();
   // Where index names are per table, a unique index counts only when it is a constraint.
   const bool constraint = FK || Primary || (Uniqueness && (indexesWide || IsTableConstraint(I, T)));
   std::vector<bool> kinds;  // whether each read is of indexes
@@ -1197,7 +1201,7 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
   }
   for (const bool index : kinds) {
     dac::Query q(DestConnection);
-    q.SetSQL(d.name_holders_sql(n, index));
+    q.SetSQL(d.name_holders_sql(n, index, own, DestServerVersion()));
     q.Open();
     for (; !q.Eof(); q.Next()) {
       const std::string holder = TextOf(q, "TABLE_NAME");
@@ -1212,7 +1216,7 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
         if (type.empty() || type == "C" || type == "CHECK") return "table " + holder;
       }
     }
-    const std::string objects = d.name_objects_sql ? d.name_objects_sql(n, index) : std::string();
+    const std::string objects = d.name_objects_sql ? d.name_objects_sql(n, index, own, DestServerVersion()) : std::string();
     if (objects.empty()) continue;
     dac::Query o(DestConnection);
     o.SetSQL(objects);

@@ -304,8 +304,8 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
         }
         if (!holds) continue;
         dac::Query constraints(&Connection);
-        constraints.SetSQL("SELECT * FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-                           dac::SqlStringLiteral(I));
+        // Ours only: the view lists every table and schema of the database.
+        constraints.SetSQL(DialectOf(TDBSystem::kMSSQL).table_constraint_sql(I, T, Connection.CurrentSchema()));
         constraints.Open();
         const bool constraint = !constraints.Eof();
         const std::string drop = constraint ? "ALTER TABLE " + quote(T) + " DROP CONSTRAINT " + quote(I)

@@ -542,19 +542,28 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
   const TIndexDdl dictionary = DialectOf(System).index_ddl;
   if (dictionary == TIndexDdl::kTransactSql) {
     // The connection's own catalog: a database-qualified read fails where the database is a file.
+    // The views list every schema's constraints: the key is the one of the connection's schema,
+    // and each foreign key's columns those of its own schema.
+    const std::string& own = Connection.CurrentSchema();
+    std::vector<std::string> schemas;
     rows("SELECT * FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
-             dac::SqlStringLiteral(Key),
+             dac::SqlStringLiteral(Key) +
+             MSSQLInSchema("UNIQUE_CONSTRAINT_SCHEMA", own, 0),
          [&](dac::Query& q) {
            refs.push_back({TextOf(q, "CONSTRAINT_NAME"), {}, {},
                            ForeignKeyRuleClauses(RuleOfText(TextOf(q, "DELETE_RULE")), RuleOfText(TextOf(q, "UPDATE_RULE")))});
+           schemas.push_back(TextOf(q, "CONSTRAINT_SCHEMA"));
          });
-    for (ReferencingForeignKey& r : refs)
+    for (size_t i = 0; i < refs.size(); ++i) {
+      ReferencingForeignKey& r = refs[i];
       rows("SELECT * FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
-               dac::SqlStringLiteral(r.name),
+               dac::SqlStringLiteral(r.name) +
+               MSSQLInSchema("CONSTRAINT_SCHEMA", schemas[i], 0),
            [&](dac::Query& q) {
              r.table = TextOf(q, "TABLE_NAME");
              r.columns.push_back(TextOf(q, "COLUMN_NAME"));
            });
+    }
   } else if (dictionary == TIndexDdl::kOracle) {
     rows("SELECT CONSTRAINT_NAME, TABLE_NAME, DELETE_RULE FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" +
              dac::SqlStringLiteral(Key),
@@ -1077,9 +1086,8 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
   } else {
     // The views list every schema's tables and constraints: ours are the connection's schema's.
     const std::string& own = Connection.CurrentSchema();
-    const std::string in_table = own.empty() ? std::string() : " AND TABLE_SCHEMA = " + dac::SqlStringLiteral(own);
-    const std::string in_constraint =
-        own.empty() ? std::string() : " AND CONSTRAINT_SCHEMA = " + dac::SqlStringLiteral(own);
+    const std::string in_table = MSSQLInSchema("TABLE_SCHEMA", own, 0);
+    const std::string in_constraint = MSSQLInSchema("CONSTRAINT_SCHEMA", own, 0);
     for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
                               "'CHECK' AND TABLE_NAME = " + table + in_table)) {
       const std::string name = r[0].AsString();

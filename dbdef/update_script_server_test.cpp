@@ -476,6 +476,41 @@ TEST(UnicodeScriptServer, SqlServer) {
             "CREATE UNIQUE INDEX UX ON U(A DESC, C ASC)\nGO\n");
 }
 
+// An index of ours is dropped as what it is on our table: a UNIQUE constraint of that name on
+// another table, or a key of our key's name referenced from another schema, is not ours. Real
+// servers refuse ALTER TABLE DROP CONSTRAINT of a plain index (3728) and of a table not in the
+// schema (4902). The control: no such object elsewhere.
+TEST(UnicodeScriptServer, ObjectsOfTheSameNameElsewhereAreNotOurs) {
+  const struct {
+    const char* what;
+    const char* other;
+  } rows[] = {
+      {"nothing elsewhere (control)", ""},
+      {"a UNIQUE named as our index, other schema", "in other CREATE TABLE U (A INT, CONSTRAINT UX UNIQUE (A))\n"},
+      {"a UNIQUE named as our index, our schema", "CREATE TABLE V (B INT, CONSTRAINT UX UNIQUE (B))\n"},
+      {"a foreign key on the other schema's key of our key's name",
+       "in other CREATE TABLE T (K VARCHAR(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+       "in other CREATE TABLE R (K VARCHAR(10), CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\nschema dbo\n") + r.other +
+                                        "CREATE TABLE T (K VARCHAR(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                        "CREATE TABLE U (A VARCHAR(30))\nCREATE INDEX UX ON U (A)\n"
+                                        "CREATE TABLE TEIL (TETEIL INT)\n");
+    server.Install();
+    const std::string script = InstalledUnicodeScript(false);
+    EXPECT_EQ(script,
+              "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
+              "ALTER TABLE T ALTER COLUMN K nvarchar(10) NOT NULL\nGO\n"
+              "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY (K)\nGO\n"
+              "DROP INDEX UX ON U\nGO\n"
+              "ALTER TABLE U ALTER COLUMN A nvarchar(30)\nGO\n"
+              "CREATE INDEX UX ON U(A ASC)\nGO\n");
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+  }
+}
+
 TEST(UnicodeScriptServer, Oracle) {
   dac::TestServer server("Ora",
                          "version 19.0.0.0.0\nuser QS\n"
@@ -2637,6 +2672,35 @@ TEST(UpdateScriptServer, ATableOfTheSameNameInAnotherSchemaLendsNoObjectsToOurs)
     EXPECT_NE(d.r.script.find("DROP INDEX [T].[IX_T_A]"), std::string::npos) << d.r.script;
     EXPECT_EQ(d.value, "5");
     EXPECT_EQ(d.compared, 0) << d.after;
+  }
+}
+
+// The object catalog (sysobjects, syscolumns, sys.computed_columns) lists every schema's (on 2000
+// every owner's) tables: a table of our table's name made before ours elsewhere lends our changed
+// column neither its default nor its computed column, on either generation. The control: none there.
+TEST(UpdateScriptServer, AnotherSchemasTableOfOurNameLendsNoDefaultOrComputedColumn) {
+  const struct {
+    const char* what;
+    const char* other;
+  } rows[] = {
+      {"nothing there (control)", ""},
+      {"a default on the column there", "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10) CONSTRAINT DF_X DEFAULT 'x')\n"},
+      {"a computed column there", "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), GEN_X AS (UPPER(A)))\n"},
+  };
+  for (const char* version : {kSS8, kSS15}) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + r.what);
+      const OneDrift d = RunOneDrift(
+          "MSSQL", "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+          std::string(version) + r.other +
+              "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {"INSERT INTO T (K, A) VALUES (1, '5')"});
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      EXPECT_EQ(d.r.script.find("_X"), std::string::npos) << d.r.script;
+      EXPECT_EQ(d.value, "5");
+      EXPECT_EQ(d.compared, 0) << d.after;
+    }
   }
 }
 

@@ -105,6 +105,10 @@ uint64_t VersionNumber(std::string_view text) {
   return result;
 }
 
+std::string SqlServerSchemaQuery(uint64_t server_version) {
+  return server_version >= 900000000 ? "SELECT SCHEMA_NAME()" : "SELECT USER_NAME()";
+}
+
 OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def) {
   OdbcConnectParams p;
   p.driver_id = def.DriverID();
@@ -268,7 +272,7 @@ ServerInfo OdbcConnection::Info() {
                                                                : DatabaseSystem::kUnknown;
     switch (state_->family) {
       case ServerFamily::kSqlServer:
-        info.schema = QueryText(state_, "SELECT SCHEMA_NAME()");
+        info.schema = QueryText(state_, SqlServerSchemaQuery(info.server_version));
         info.collation = QueryText(state_, "SELECT CONVERT(NVARCHAR(128), SERVERPROPERTY('Collation'))");
         break;
       case ServerFamily::kOracle:

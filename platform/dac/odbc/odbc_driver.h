@@ -50,6 +50,10 @@ OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def);
 // with more than two digits counts as 99, so "10.50.6000.34" stays below "11").
 uint64_t VersionNumber(std::string_view text);
 
+// The query of the session's own schema on SQL Server of `server_version` (as VersionNumber):
+// SCHEMA_NAME() came with 2005 (9); before it a name's schema is its owner, the database user.
+std::string SqlServerSchemaQuery(uint64_t server_version);
+
 struct ConnectionState;
 
 // One ODBC session. Statements it prepares borrow it and must go before it. Used by one thread

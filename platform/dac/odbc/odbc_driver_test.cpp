@@ -16,6 +16,8 @@
 #include "platform/dac/odbc/odbc_statement.h"
 #include "platform/dac/odbc/odbc_types.h"
 #include "platform/dac/sql_params.h"
+#include "platform/dac/testing/test_driver.h"
+#include "platform/dac/testing/test_exec.h"
 #include "platform/os/testing/test_folder.h"
 
 #include <sqlite3.h>
@@ -44,6 +46,28 @@ TEST(OdbcVersionNumber, PartsNeverSpillIntoTheOneBefore) {
   };
   for (const auto& c : cases) EXPECT_EQ(odbc::VersionNumber(c.text), c.want) << c.text;
   EXPECT_LT(odbc::VersionNumber("10.50.6000.34"), odbc::VersionNumber("11.0"));
+}
+
+// The session's schema, asked as each SQL Server version answers it: 2000 has no SCHEMA_NAME()
+// and its owner is the database user; later the default schema, which need not be the user's name.
+TEST(OdbcSqlServerSchema, AskedAsTheServersVersionAnswers) {
+  const struct {
+    const char* version;
+    const char* schema;  // the fixture's: on 2000 the owner, the database user
+    const char* want;
+  } rows[] = {
+      {"8.00.2039", "anna", "anna"},
+      {"9.00.5000.00", "sales", "sales"},  // the default schema, not the user (control)
+      {"15.0.4153.1", "sales", "sales"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.version);
+    TestServer server("MSSQL", std::string("version ") + r.version + "\nuser anna\nschema " + r.schema + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    const auto got = testing::Exec(*conn, odbc::SqlServerSchemaQuery(odbc::VersionNumber(r.version)));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][0].AsString(), r.want);
+  }
 }
 
 // A session of the real driver manager on an SQLite file through the SQLite ODBC driver.

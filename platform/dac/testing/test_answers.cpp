@@ -454,6 +454,18 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       if (!c.Take(")")) throw NotModelled("a WHERE: " + sql);
       return t != nullptr ? Value(t->id) : Value::Null();
     }
+    // A schema's id by its name (SQL Server 2005 on), an owner's (a database user's) on 2000 too.
+    const bool schema_id = !oracle && c.TakeAll({"SCHEMA_ID", "("});
+    if (schema_id && version < 900000000)
+      throw DacError(ErrorKind::kOther, "'SCHEMA_ID' is not a recognized built-in function name.", 195, "42000");
+    if (schema_id || (!oracle && c.TakeAll({"USER_ID", "("}))) {
+      c.Take("N");
+      const Token* name = c.Peek();
+      if (name == nullptr || name->kind != Token::kString) throw NotModelled("a WHERE: " + sql);
+      c.Skip();
+      if (!c.Take(")")) throw NotModelled("a WHERE: " + sql);
+      return SchemaId(name->text);
+    }
     throw NotModelled("a value of a WHERE: " + sql);
   };
   std::function<RowTest()> any_of;

@@ -1686,6 +1686,17 @@ class RowReader {
   }
   Expr Function(const std::string& name, const Table* table) {
     const bool ora = s_.oracle;
+    if (!ora && (name == "SCHEMA_NAME" || name == "USER_NAME")) {
+      // The session's own names. SCHEMA_NAME came with SQL Server 2005; before it a name's schema
+      // was its owner, the database user: there the fixture's schema is that user.
+      if (name == "SCHEMA_NAME" && s_.version < 900000000)
+        throw DacError(ErrorKind::kOther, "'" + name + "' is not a recognized built-in function name.", 195, "42000");
+      if (!c_.Take(")")) {
+        SkipToClose();
+        return {};
+      }
+      return Const(Value(name == "USER_NAME" && s_.version >= 900000000 ? s_.user : s_.schema), "NVARCHAR");
+    }
     if (!ora && (name == "CONVERT" || name == "CAST")) {
       // CONVERT(type, value [, style]) and CAST(value AS type).
       std::string type;

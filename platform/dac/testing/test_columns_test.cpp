@@ -587,6 +587,11 @@ TEST(TestServerRows, RefusesDictionaryColumnsAndViewsTheServersDoNotHave) {
       {"MSSQL", "8.00.2039",
        "SELECT name FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = 'P')",
        "208 Invalid object name 'sys.triggers'."},
+      // A name's schema: SQL Server 2005's SCHEMA_NAME(), before it the owner, USER_NAME().
+      {"MSSQL", "8.00.2039", "SELECT SCHEMA_NAME()", "195 'SCHEMA_NAME' is not a recognized built-in function name."},
+      {"MSSQL", "8.00.2039", "SELECT USER_NAME()", "accepted"},
+      {"MSSQL", "9.00.5000.00", "SELECT SCHEMA_NAME()", "accepted"},
+      {"MSSQL", "15.0.4153.1", "SELECT USER_NAME()", "accepted"},
   });
 }
 

@@ -35,8 +35,9 @@ struct TestServerState;
 //   driver libmsodbcsql-18.so / quote " / idcase mixed (upper, lower, sensitive) / collation Latin1_General_CS_AS
 //                                    what the ODBC driver says of itself and its names
 //   system Ora (MSSQL)               the system the server reports, reached through another DriverID
-//   in other CREATE TABLE T (...)    SQL Server: a table of another schema of the database, seen
-//                                    in the INFORMATION_SCHEMA views only
+//   in other CREATE TABLE T (...)    SQL Server: a table of another schema (2000: owner) of the
+//                                    database, seen in the catalog views (INFORMATION_SCHEMA,
+//                                    sysobjects and its neighbours, sys.*), never by its bare name
 //   tablespaces DATA2 "Lower"        the tablespaces (filegroups) the database has; without the
 //                                    line Oracle's SYSTEM, SYSAUX, USERS, QS_DATA, INDX or PRIMARY
 //   CREATE TABLE T (A INT IDENTITY(1,1) NOT NULL, B NVARCHAR(40) DEFAULT 'x',

@@ -91,6 +91,42 @@ TEST(TestServer, InformationSchemaViewsListAnotherSchemasTables) {
   EXPECT_THROW(server.Load("in other SELECT 1\n"), DacError);
 }
 
+// The object catalog (sysobjects and syscolumns on every version, sys.objects from 2005) lists every
+// schema's objects, each with its uid or schema_id: dbo 1, the others from 5. USER_ID() names an
+// owner on every version, SCHEMA_ID() a schema from 2005 on; OBJECT_ID() reaches the session's own.
+TEST(TestServer, ObjectCatalogListsEverySchemasObjectsWithTheirIds) {
+  const struct {
+    const char* version;
+    const char* sql;
+    std::vector<std::string> want;  // or the refusal
+  } rows[] = {
+      {"8.00.2039", "SELECT name, uid FROM sysobjects WHERE name = 'T'", {"T|5", "T|1"}},  // by id: made first
+      {"8.00.2039", "SELECT name, uid FROM sysobjects WHERE name = 'T' AND uid = USER_ID(N'dbo')", {"T|1"}},
+      {"8.00.2039", "SELECT name, uid FROM sysobjects WHERE name = 'T' AND uid = USER_ID('other')", {"T|5"}},
+      {"8.00.2039", "SELECT name FROM sysobjects WHERE name = 'T' AND uid = SCHEMA_ID(N'dbo')",
+       {"195 'SCHEMA_ID' is not a recognized built-in function name."}},
+      {"8.00.2039", "SELECT name FROM syscolumns WHERE id = OBJECT_ID('T')", {"K"}},
+      {"15.0.4153.1", "SELECT name FROM syscolumns ORDER BY name", {"B", "K"}},
+      {"15.0.4153.1", "SELECT name, schema_id FROM sys.objects WHERE name = 'T'", {"T|5", "T|1"}},
+      {"15.0.4153.1", "SELECT name FROM sys.objects WHERE name = 'T' AND schema_id = SCHEMA_ID(N'other')", {"T"}},
+      {"15.0.4153.1", "SELECT name FROM sysobjects WHERE name = 'PK_T' AND uid = SCHEMA_ID(N'nobody')", {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ": " + r.sql);
+    TestServer server("MSSQL", std::string("version ") + r.version +
+                                   "\nin other CREATE TABLE T (B INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (B))\n"
+                                   "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    std::vector<std::string> got;
+    try {
+      got = Lines(Exec(*conn, r.sql));
+    } catch (const DacError& e) {
+      got = {std::to_string(e.native_code()) + " " + e.what()};
+    }
+    EXPECT_EQ(got, r.want);
+  }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));

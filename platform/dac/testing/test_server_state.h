@@ -360,8 +360,8 @@ struct TestServerState {
   DatabaseSystem system = DatabaseSystem::kUnknown;  // as the server reports it, where a fixture says
   int identifier_case = 0;
   std::vector<Table> tables;
-  // SQL Server: the tables of the database's other schemas, by schema. Only the INFORMATION_SCHEMA
-  // views show them (with their own TABLE_SCHEMA); the session's unqualified names never reach them.
+  // SQL Server: the tables of the database's other schemas, by schema. The catalog views show them
+  // (with their own schema or owner); the session's unqualified names never reach them.
   std::map<std::string, std::vector<Table>> other_schemas;
   std::vector<std::string> sequences;
   // A sequence's next value and step, by its name as kept in sequences.
@@ -411,6 +411,31 @@ struct TestServerState {
   // they come here); SQL Server's collation compares them without regard to case, in every letter.
   bool SameName(const std::string& a, const std::string& b) const {
     return oracle ? a == b : os::EqualsFoldCase(a, b);
+  }
+  // SQL Server: the id of a schema (2000: of an owner, a database user) by its name, as
+  // SCHEMA_ID() and USER_ID() give it and sysobjects.uid and sys.objects.schema_id hold it: dbo 1,
+  // the others from 5 on (the built-in ones take 2 to 4). Null for none.
+  Value SchemaId(const std::string& name) const {
+    if (os::EqualsFoldCase(name, "dbo")) return Value(int64_t{1});
+    std::vector<std::string> names;
+    if (!os::EqualsFoldCase(schema, "dbo")) names.push_back(schema);
+    for (const auto& [other, held] : other_schemas)
+      if (!os::EqualsFoldCase(other, "dbo") && !os::EqualsFoldCase(other, schema)) names.push_back(other);
+    std::sort(names.begin(), names.end());
+    for (size_t i = 0; i < names.size(); ++i)
+      if (os::EqualsFoldCase(names[i], name)) return Value(static_cast<int64_t>(5 + i));
+    return Value::Null();
+  }
+  // Every schema's tables with their schema's name, by object id as the catalog keeps them: a
+  // table made before one of ours comes before it.
+  std::vector<std::pair<std::string, const Table*>> SchemaTables() const {
+    std::vector<std::pair<std::string, const Table*>> all;
+    for (const Table& t : tables) all.emplace_back(schema, &t);
+    for (const auto& [name, held] : other_schemas)
+      for (const Table& t : held) all.emplace_back(name, &t);
+    if (!other_schemas.empty())
+      std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second->id < b.second->id; });
+    return all;
   }
   Table* FindTable(const std::string& name) {
     for (Table& t : tables) {

@@ -312,33 +312,37 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       (view == "SYS.SEQUENCES" && version < kSqlServer2012))
     throw InvalidObject(view_name);
   if (view == "SYSOBJECTS" || view == "DBO.SYSOBJECTS" || view == "SYS.SYSOBJECTS") {
-    r.columns = {"name", "id", "xtype", "type", "parent_obj"};
+    // Every schema's (owner's) objects, each with its uid.
+    r.columns = {"name", "id", "xtype", "type", "parent_obj", "uid"};
     int64_t id_hint = 1000000;
-    for (const Table& t : tables) {
+    const Value own = SchemaId(schema);
+    for (const auto& [sch, table] : SchemaTables()) {
+      const Table& t = *table;
+      const Value uid = SchemaId(sch);
       // A synonym holds its name as a table does; it has no columns or keys of its own.
       if (t.kind == tkSynonym) {
-        row({t.name, t.id, "SN", "SN", int64_t{0}});
+        row({t.name, t.id, "SN", "SN", int64_t{0}, uid});
         continue;
       }
       const char* type = t.kind == tkView ? "V" : "U";
-      row({t.name, t.id, type, type, int64_t{0}});
-      if (!t.pk_name.empty()) row({t.pk_name, ++id_hint, "PK", "K", t.id});
+      row({t.name, t.id, type, type, int64_t{0}, uid});
+      if (!t.pk_name.empty()) row({t.pk_name, ++id_hint, "PK", "K", t.id, uid});
       for (const Index& i : t.indexes)
-        if (i.constraint) row({i.name, ++id_hint, "UQ", "K", t.id});
-      for (const ForeignKey& fk : t.fks) row({fk.name, ++id_hint, "F", "F", t.id});
+        if (i.constraint) row({i.name, ++id_hint, "UQ", "K", t.id, uid});
+      for (const ForeignKey& fk : t.fks) row({fk.name, ++id_hint, "F", "F", t.id, uid});
       for (const Column& col : t.columns)
-        if (!col.default_name.empty()) row({col.default_name, col.default_id, "D", "D", t.id});
-      for (const CheckConstraint& k : t.checks) row({k.name, k.id, "C", "C", t.id});
+        if (!col.default_name.empty()) row({col.default_name, col.default_id, "D", "D", t.id, uid});
+      for (const CheckConstraint& k : t.checks) row({k.name, k.id, "C", "C", t.id, uid});
     }
     for (const Routine& routine : routines) {
       const char* type = routine.type == "FUNCTION" ? "FN" : "P";
-      row({routine.name, ++id_hint, type, type, int64_t{0}});
+      row({routine.name, ++id_hint, type, type, int64_t{0}, own});
     }
     for (const Trigger& t : triggers) {
       const Table* on = FindTable(t.table);
-      row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}});
+      row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}, own});
     }
-    for (const auto& seq : sequences) row({seq, ++id_hint, "SO", "SO", int64_t{0}});
+    for (const auto& seq : sequences) row({seq, ++id_hint, "SO", "SO", int64_t{0}, own});
     return r;
   }
   if (view == "SYSCOLUMNS" || view == "DBO.SYSCOLUMNS" || view == "SYS.SYSCOLUMNS" || view == "SYS.COLUMNS") {
@@ -347,7 +351,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     r.columns = catalog_view
                     ? std::vector<std::string>{"object_id", "name", "column_id", "default_object_id", "is_computed"}
                     : std::vector<std::string>{"id", "name", "colid", "cdefault", "iscomputed"};
-    for (const Table& t : tables) {
+    for (const auto& [sch, table] : SchemaTables()) {
+      const Table& t = *table;
       if (t.kind == tkSynonym) continue;
       int64_t position = 0;
       for (const Column& col : t.columns)
@@ -359,7 +364,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     // The texts of a table's defaults, CHECK constraints and computed columns; a computed
     // column's row has the table's id and the column's colid as its number.
     r.columns = {"id", "number", "colid", "text"};
-    for (const Table& t : tables) {
+    for (const auto& [sch, table] : SchemaTables()) {
+      const Table& t = *table;
       int64_t position = 0;
       for (const Column& col : t.columns) {
         ++position;
@@ -374,13 +380,14 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   if (view == "SYS.CHECK_CONSTRAINTS") {
     // parent_column_id is a column's own constraint's; one of the table's is 0.
     r.columns = {"name", "object_id", "parent_object_id", "parent_column_id", "definition"};
-    for (const Table& t : tables)
-      for (const CheckConstraint& k : t.checks) row({k.name, k.id, t.id, int64_t{0}, SqlServerDefinition(k.text)});
+    for (const auto& [sch, t] : SchemaTables())
+      for (const CheckConstraint& k : t->checks) row({k.name, k.id, t->id, int64_t{0}, SqlServerDefinition(k.text)});
     return r;
   }
   if (view == "SYS.COMPUTED_COLUMNS") {
     r.columns = {"object_id", "name", "column_id", "definition"};
-    for (const Table& t : tables) {
+    for (const auto& [sch, table] : SchemaTables()) {
+      const Table& t = *table;
       int64_t position = 0;
       for (const Column& col : t.columns) {
         ++position;
@@ -391,7 +398,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   }
   if (view == "SYS.DEFAULT_CONSTRAINTS") {
     r.columns = {"name", "object_id", "parent_object_id", "parent_column_id", "definition"};
-    for (const Table& t : tables) {
+    for (const auto& [sch, table] : SchemaTables()) {
+      const Table& t = *table;
       int64_t position = 0;
       for (const Column& col : t.columns) {
         ++position;
@@ -403,9 +411,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   }
   // The views list every schema of the database: the session's and those a fixture's "in" lines made.
   std::vector<std::pair<std::string, const Table&>> schema_tables;
-  for (const Table& t : tables) schema_tables.emplace_back(schema, t);
-  for (const auto& [name, held] : other_schemas)
-    for (const Table& t : held) schema_tables.emplace_back(name, t);
+  for (const auto& [sch, t] : SchemaTables()) schema_tables.emplace_back(sch, *t);
   if (view == "INFORMATION_SCHEMA.TABLES") {
     r.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"};
     for (const auto& [sch, t] : schema_tables)
@@ -497,19 +503,22 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     r.columns = {"ROUTINE_NAME", "ROUTINE_TYPE", "ROUTINE_DEFINITION"};
     for (const Routine& routine : routines) row({routine.name, routine.type, routine.text});
   } else if (view == "SYS.OBJECTS" || view == "SYS.ALL_OBJECTS") {
-    r.columns = {"name", "object_id", "type", "type_desc"};
+    // Every schema's objects, each with its schema_id.
+    r.columns = {"name", "object_id", "type", "type_desc", "schema_id"};
     int64_t id = 1000;
-    for (const Table& t : tables) {
-      if (t.kind == tkSynonym) row({t.name, ++id, "SN", "SYNONYM"});
-      else row({t.name, ++id, t.kind == tkView ? "V" : "U", t.kind == tkView ? "VIEW" : "USER_TABLE"});
+    const Value own = SchemaId(schema);
+    for (const auto& [sch, table] : SchemaTables()) {
+      const Table& t = *table;
+      if (t.kind == tkSynonym) row({t.name, ++id, "SN", "SYNONYM", SchemaId(sch)});
+      else row({t.name, ++id, t.kind == tkView ? "V" : "U", t.kind == tkView ? "VIEW" : "USER_TABLE", SchemaId(sch)});
     }
     for (const Routine& routine : routines) {
       bool function = routine.type == "FUNCTION";
       row({routine.name, ++id, function ? "FN" : "P",
-           function ? "SQL_SCALAR_FUNCTION" : "SQL_STORED_PROCEDURE"});
+           function ? "SQL_SCALAR_FUNCTION" : "SQL_STORED_PROCEDURE", own});
     }
-    for (const Trigger& t : triggers) row({t.name, ++id, "TR", "SQL_TRIGGER"});
-    for (const auto& seq : sequences) row({seq, ++id, "SO", "SEQUENCE_OBJECT"});
+    for (const Trigger& t : triggers) row({t.name, ++id, "TR", "SQL_TRIGGER", own});
+    for (const auto& seq : sequences) row({seq, ++id, "SO", "SEQUENCE_OBJECT", own});
   } else if (view == "SYS.SEQUENCES") {
     r.columns = {"name"};
     for (const auto& s : sequences) row({s});
