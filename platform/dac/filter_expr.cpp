@@ -89,10 +89,14 @@ std::vector<Token> Lex(const std::string& s) {
       out.push_back({Tok::kComma, ","});
       ++i;
     } else if (c == '<' || c == '>' || c == '!' || c == '=') {
-      std::string op(1, c);
-      if (i + 1 < s.size() && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) op += s[i + 1];
-      if (op == "!") fail("unexpected '!'");
-      i += op.size();
+      // The whole run of operator characters is one operator, so "==" or "=<" is refused by
+      // name instead of being read as a neighbour ("==" as ">=") or split in two.
+      size_t b = i;
+      while (i < s.size() && (s[i] == '<' || s[i] == '>' || s[i] == '!' || s[i] == '=')) ++i;
+      const std::string op = s.substr(b, i - b);
+      static const char* const kKnown[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
+      if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return op == k; }))
+        fail("unknown operator '" + op + "'");
       out.push_back({Tok::kOp, op == "!=" ? "<>" : op});
     } else if (c == '-' || c == '+') {
       // Sign of a number.
@@ -199,7 +203,8 @@ struct Compare : Node {
     if (text == "<") return Op::kLt;
     if (text == ">") return Op::kGt;
     if (text == "<=") return Op::kLe;
-    return Op::kGe;
+    if (text == ">=") return Op::kGe;
+    throw DacError(ErrorKind::kOther, "Filter expression error: unknown operator '" + text + "'");
   }
   Value Eval(const std::vector<Value>& row, bool ci) const override {
     Value xv, yv;

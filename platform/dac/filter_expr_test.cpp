@@ -121,6 +121,39 @@ TEST(FilterExpr, ComparisonsOfHeldAndComputedOperands) {
     EXPECT_EQ(FilterExpr::Parse(c.filter, resolve)->Matches(row, c.ci), c.match) << c.filter << (c.ci ? " (ci)" : "");
 }
 
+// Each operator the grammar names is read as itself, spaced or not; a run of operator characters
+// it does not name is refused by that name instead of being read as a neighbour ("==" as ">=").
+TEST(FilterExpr, OperatorsAreReadWholeAndUnknownOnesRefusedByName) {
+  const std::vector<Value> row = {Value(int64_t{7})};
+  struct Case {
+    const char* filter;
+    const char* refused;  // the operator the error names, or null when the filter parses
+    bool match;
+  };
+  const Case cases[] = {
+      {"A = 7", nullptr, true},      {"A=6", nullptr, false},        {"A == 6", "'=='", false},
+      {"A==7", "'=='", false},       {"A <= 7", nullptr, true},      {"A<=6", nullptr, false},
+      {"A =< 7", "'=<'", false},     {"A >= 7", nullptr, true},      {"A>=8", nullptr, false},
+      {"A => 7", "'=>'", false},     {"A <> 6", nullptr, true},      {"A<>7", nullptr, false},
+      {"A <>= 6", "'<>='", false},   {"A != 6", nullptr, true},      {"A!=7", nullptr, false},
+      {"A !< 6", "'!<'", false},     {"A < 8", nullptr, true},       {"A > 6", nullptr, true},
+      {"A ! 6", "'!'", false},       {"A >> 6", "'>>'", false},      {"A < -1", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    if (!c.refused) {
+      EXPECT_EQ(FilterExpr::Parse(c.filter, ResolveA)->Matches(row, false), c.match) << c.filter;
+      continue;
+    }
+    try {
+      FilterExpr::Parse(c.filter, ResolveA);
+      ADD_FAILURE() << "no error for " << c.filter;
+    } catch (const DacError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("unknown operator ") + c.refused), std::string::npos)
+          << c.filter << ": " << e.what();
+    }
+  }
+}
+
 TEST(FilterExpr, LikeMatches) {
   struct Case {
     const char* text;

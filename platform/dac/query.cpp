@@ -104,8 +104,13 @@ void Query::Open() {
   }
   std::vector<Row> rows;
   try {
-    Row row;
-    while (statement()->Fetch(row)) rows.push_back(row);
+    // Each row is read into its place, not into a scratch row copied after.
+    for (;;) {
+      if (!statement()->Fetch(rows.emplace_back())) {
+        rows.pop_back();
+        break;
+      }
+    }
   } catch (...) {
     statement()->CloseCursor();
     throw;

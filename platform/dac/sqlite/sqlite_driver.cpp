@@ -65,32 +65,44 @@ StmtPtr PrepareStmt(sqlite3* db, const std::string& sql, unsigned flags, const c
 
 namespace {
 
-// Reads a column of the current row, typed by its declared type where SQLite keeps none.
-Value ReadColumn(sqlite3_stmt* st, int i, TFDDataType declared) {
+// Reads a column of the current row into `out`, typed by its declared type where SQLite keeps
+// none. A text is written into the value's place, not built aside and moved in.
+void ReadColumn(sqlite3_stmt* st, int i, TFDDataType declared, Value& out) {
   switch (sqlite3_column_type(st, i)) {
-    case SQLITE_NULL: return Value();
+    case SQLITE_NULL: out = Value(); return;
     case SQLITE_INTEGER: {
       int64_t v = sqlite3_column_int64(st, i);
-      if (declared == dtBoolean) return Value(v != 0);
-      return Value(v);
+      if (declared == dtBoolean)
+        out = Value(v != 0);
+      else
+        out.SetInt(v);
+      return;
     }
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+    case SQLITE_FLOAT: out.SetFloat(sqlite3_column_double(st, i)); return;
     case SQLITE_BLOB: {
       const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, i));
       int n = sqlite3_column_bytes(st, i);
-      return Value(Bytes(p, p + n));
+      out = Value(Bytes(p, p + n));
+      return;
     }
     default: {
       const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      std::string s(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+      const std::string_view text(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
       if (declared == dtDateTime) {
         DateTime dt;
-        if (ParseDateTimeText(s, dt)) return Value(dt);
+        if (ParseDateTimeText(std::string(text), dt)) {
+          out = Value(dt);
+          return;
+        }
       } else if (declared == dtGUID) {
         std::string g;
-        if (NormalizeGuidText(s, g)) return Value(Guid{g});
+        if (NormalizeGuidText(std::string(text), g)) {
+          out = Value(Guid{g});
+          return;
+        }
       }
-      return Value(std::move(s));
+      out.SetText(text);
+      return;
     }
   }
 }
@@ -151,7 +163,7 @@ class SqliteStatement : public DriverStatement {
     int n = static_cast<int>(columns_.size());
     row.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-      row[static_cast<size_t>(i)] = ReadColumn(st_, i, columns_[static_cast<size_t>(i)].data_type);
+      ReadColumn(st_, i, columns_[static_cast<size_t>(i)].data_type, row[static_cast<size_t>(i)]);
     int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) {
       has_row_ = true;
