@@ -402,6 +402,8 @@ NAME = re.compile(r"^[A-Za-z0-9_.+-]+$")
 # Usage requirements: what a target hands to every target that links it. Link options and
 # directories change no compile.
 HANDED_ON = ("PUBLIC", "INTERFACE")
+LINK_SCOPES = ("PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES")
+LINK_HANDED_ON = ("PUBLIC", "INTERFACE", "LINK_PUBLIC", "LINK_INTERFACE_LIBRARIES")
 LINK_ONLY = ("target_link_options", "target_link_directories")
 LINK_ONLY_PROPERTIES = ("INTERFACE_LINK_OPTIONS", "INTERFACE_LINK_DIRECTORIES", "INTERFACE_LINK_DEPENDS")
 # The keywords of set_property(SOURCE ...) and set_source_files_properties that end a list.
@@ -478,14 +480,18 @@ def handed_on(call, words):
         return True
     if call in ("set_target_properties", "set_property") and (call != "set_property" or words[:1] == ("TARGET",)):
         return any(w.startswith("INTERFACE_") and w not in LINK_ONLY_PROPERTIES for w in words)
+    if call == "target_link_libraries":
+        # Without a keyword links are transitive; LINK_PUBLIC and LINK_INTERFACE_LIBRARIES make
+        # the link interface as PUBLIC and INTERFACE do.
+        keys = [w for w in words[1:] if w in LINK_SCOPES]
+        return not keys or any(w in LINK_HANDED_ON for w in keys)
     return call.startswith("target_") and call not in LINK_ONLY and any(w in HANDED_ON for w in words)
 
 
 LINK_CALL = re.compile(r"\b(target_link_libraries|lorvik_module|add_library)\s*\(([^)]*)\)", re.I)
 # Variables CMake sets to system libraries, never to a target of the tree.
 SYSTEM_LIBS = ("${CMAKE_DL_LIBS}", "${CMAKE_THREAD_LIBS_INIT}")
-LINK_KEYS = ("PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES",
-             "debug", "optimized", "general")
+LINK_KEYS = LINK_SCOPES + ("debug", "optimized", "general")
 
 
 def link_graph(root=ROOT, scripts=()):
@@ -550,7 +556,7 @@ def cmake_scope(changed, root=ROOT, base=None):
     compile otherwise, with an entry "CMakeFiles/<target>.dir" for each target a changed target
     call names (a call that differs from the file's at `base`, every call without a base): a
     definition or option set on another folder's target or on a source for it. A changed call
-    that hands a usage requirement on (PUBLIC, INTERFACE, an INTERFACE_* property, the DEPS of a
+    that hands a usage requirement on (PUBLIC, INTERFACE, a link with no keyword, an INTERFACE_* property, the DEPS of a
     module the file held before) adds the named target and every target linking it, directly or
     through others (link_graph), and the folders whose links are held in variables; "all" when
     the call names its target through a variable or the top's links are held in one. A file include() reads is a CMake script whatever its
