@@ -488,10 +488,33 @@ def handed_on(call, words):
     return call.startswith("target_") and call not in LINK_ONLY and any(w in HANDED_ON for w in words)
 
 
-LINK_CALL = re.compile(r"\b(target_link_libraries|lorvik_module|add_library|add_executable)\s*\(([^)]*)\)", re.I)
+LINK_CALL = re.compile(r"\b(target_link_libraries|lorvik_module|add_library|add_executable|set_target_properties|"
+                       r"set_property|link_libraries)\s*\(([^)]*)\)", re.I)
 # Variables CMake sets to system libraries, never to a target of the tree.
 SYSTEM_LIBS = ("${CMAKE_DL_LIBS}", "${CMAKE_THREAD_LIBS_INIT}")
 LINK_KEYS = LINK_SCOPES + ("debug", "optimized", "general")
+# Target properties that hold links; LINK_INTERFACE_LIBRARIES may end in a configuration.
+LINK_PROPERTIES = ("LINK_LIBRARIES", "INTERFACE_LINK_LIBRARIES", "INTERFACE_LINK_LIBRARIES_DIRECT",
+                   "LINK_INTERFACE_LIBRARIES")
+
+
+def property_links(call, words):
+    """{target: the links it is given} by a set_target_properties or set_property(TARGET) call
+    on a property holding links."""
+    if call == "set_target_properties":
+        if "PROPERTIES" not in words:
+            return {}
+        at = words.index("PROPERTIES")
+        pairs = list(zip(words[at + 1::2], words[at + 2::2]))
+        libs = [v for k, v in pairs if k in LINK_PROPERTIES or k.startswith("LINK_INTERFACE_LIBRARIES_")]
+        return {t: libs for t in words[:at]} if libs else {}
+    if words[:1] != ["TARGET"] or "PROPERTY" not in words:
+        return {}
+    at = words.index("PROPERTY")
+    prop = words[at + 1:at + 2]
+    if not prop or not (prop[0] in LINK_PROPERTIES or prop[0].startswith("LINK_INTERFACE_LIBRARIES_")):
+        return {}
+    return {t: words[at + 2:] for t in words[1:at] if t not in ("APPEND", "APPEND_STRING")}
 
 
 def link_names(word):
@@ -515,14 +538,16 @@ def link_graph(root=ROOT, scripts=()):
     """({target: the targets that link it directly}, {folder: the targets there that may link
     anything}) from the tree's CMakeLists.txt, its *.cmake files and `scripts`:
     target_link_libraries, lorvik_module (lorvik_<name> links its DEPS, lorvik_<name>_tests it and
-    its TEST_DEPS) and an ALIAS, which links what it names; a generator expression links the
+    its TEST_DEPS), an ALIAS, which links what it names, a link property set on a target
+    (set_target_properties, set_property) and link_libraries(), which links every target of the
+    folders reading the file and of those below; a generator expression links the
     names it holds. A link that cannot be read (a variable) is kept by folder: its target, or
     when that is held in a variable every target the folder defines, may link anything."""
     tracked = git("ls-files", "--", "CMakeLists.txt", "*/CMakeLists.txt", "*.cmake", root=root)
     names = tracked.stdout.split() if tracked.returncode == 0 else [
         os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs
         if f == "CMakeLists.txt" or f.endswith(".cmake")]
-    users, vague, defined = {}, {}, {}
+    users, vague, defined, everywhere = {}, {}, {}, []
     for rel in sorted(set(os.path.normpath(n) for n in names) | set(scripts)):
         folder = os.path.dirname(rel)
         for call, args in LINK_CALL.findall(cmake_text(root, rel) or ""):
@@ -545,6 +570,13 @@ def link_graph(root=ROOT, scripts=()):
                 target = "lorvik_" + words[0]
                 links = {target: part["DEPS"], target + "_tests": [target] + part["TEST_DEPS"]}
                 defined.setdefault(folder, set()).update(links)
+            elif call in ("set_target_properties", "set_property"):
+                links = property_links(call, words)
+            elif call == "link_libraries":
+                # Every target the folders reading this file define (or those below) links them.
+                dirs = {folder} if os.path.basename(rel) == "CMakeLists.txt" else set(scripts.get(rel) or {folder} if hasattr(scripts, "get") else {folder})
+                everywhere.append((dirs, [w for w in words if w not in LINK_KEYS]))
+                continue
             else:
                 links = {words[0]: [w for w in words[1:] if w not in LINK_KEYS]}
             for target, libs in links.items():
@@ -554,6 +586,14 @@ def link_graph(root=ROOT, scripts=()):
                     continue
                 for lib in (n for ns in libs for n in ns):
                     users.setdefault(lib, set()).add(target)
+    for dirs, words in everywhere:
+        libs = [link_names(w) for w in words if w not in SYSTEM_LIBS]
+        for d in dirs:
+            below = {t for f, ts in defined.items() if not d or f == d or f.startswith(d + "/") for t in ts}
+            if None in libs:
+                vague.setdefault(d, set()).update(below)
+            for lib in (n for ns in libs if ns for n in ns):
+                users.setdefault(lib, set()).update(below)
     # A target named through a variable may be any the folder defines.
     vague = {f: {t for t in ts if "${" not in t and "$<" not in t}
              | ({t for t in defined.get(f, ()) if "${" not in t} if any("${" in t or "$<" in t for t in ts) else set())
