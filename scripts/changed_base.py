@@ -460,7 +460,7 @@ def named(call, words):
 def named_folders(call, words, folder):
     """The folders a source property call names (DIRECTORY): their targets compile otherwise.
     A folder held in a variable CMake gives the folder of is read; another is left out."""
-    if call not in ("set_property", "set_source_files_properties") or (call == "set_property" and words[:1] != ("SOURCE",)):
+    if call not in ("set_property", "set_source_files_properties") or (call == "set_property" and tuple(words[:1]) != ("SOURCE",)):
         return set()
     out = set()
     for d in source_scope(words, "DIRECTORY"):
@@ -478,7 +478,7 @@ def handed_on(call, words):
     PUBLIC/INTERFACE target_* call, or a target property of a usage requirement (INTERFACE_*)."""
     if call == "lorvik_module":
         return True
-    if call in ("set_target_properties", "set_property") and (call != "set_property" or words[:1] == ("TARGET",)):
+    if call in ("set_target_properties", "set_property") and (call != "set_property" or tuple(words[:1]) == ("TARGET",)):
         return any(w.startswith("INTERFACE_") and w not in LINK_ONLY_PROPERTIES for w in words)
     if call == "target_link_libraries":
         # Without a keyword links are transitive; LINK_PUBLIC and LINK_INTERFACE_LIBRARIES make
@@ -508,7 +508,7 @@ def property_links(call, words):
         pairs = list(zip(words[at + 1::2], words[at + 2::2]))
         libs = [v for k, v in pairs if k in LINK_PROPERTIES or k.startswith("LINK_INTERFACE_LIBRARIES_")]
         return {t: libs for t in words[:at]} if libs else {}
-    if words[:1] != ["TARGET"] or "PROPERTY" not in words:
+    if tuple(words[:1]) != ("TARGET",) or "PROPERTY" not in words:
         return {}
     at = words.index("PROPERTY")
     prop = words[at + 1:at + 2]
