@@ -402,6 +402,8 @@ NAME = re.compile(r"^[A-Za-z0-9_.+-]+$")
 # Usage requirements: what a target hands to every target that links it. Link options and
 # directories change no compile.
 HANDED_ON = ("PUBLIC", "INTERFACE")
+LINK_SCOPES = ("PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES")
+LINK_HANDED_ON = ("PUBLIC", "INTERFACE", "LINK_PUBLIC", "LINK_INTERFACE_LIBRARIES")
 LINK_ONLY = ("target_link_options", "target_link_directories")
 LINK_ONLY_PROPERTIES = ("INTERFACE_LINK_OPTIONS", "INTERFACE_LINK_DIRECTORIES", "INTERFACE_LINK_DEPENDS")
 # The keywords of set_property(SOURCE ...) and set_source_files_properties that end a list.
@@ -458,7 +460,7 @@ def named(call, words):
 def named_folders(call, words, folder):
     """The folders a source property call names (DIRECTORY): their targets compile otherwise.
     A folder held in a variable CMake gives the folder of is read; another is left out."""
-    if call not in ("set_property", "set_source_files_properties") or (call == "set_property" and words[:1] != ("SOURCE",)):
+    if call not in ("set_property", "set_source_files_properties") or (call == "set_property" and tuple(words[:1]) != ("SOURCE",)):
         return set()
     out = set()
     for d in source_scope(words, "DIRECTORY"):
@@ -476,37 +478,86 @@ def handed_on(call, words):
     PUBLIC/INTERFACE target_* call, or a target property of a usage requirement (INTERFACE_*)."""
     if call == "lorvik_module":
         return True
-    if call in ("set_target_properties", "set_property") and (call != "set_property" or words[:1] == ("TARGET",)):
+    if call in ("set_target_properties", "set_property") and (call != "set_property" or tuple(words[:1]) == ("TARGET",)):
         return any(w.startswith("INTERFACE_") and w not in LINK_ONLY_PROPERTIES for w in words)
+    if call == "target_link_libraries":
+        # Without a keyword links are transitive; LINK_PUBLIC and LINK_INTERFACE_LIBRARIES make
+        # the link interface as PUBLIC and INTERFACE do.
+        keys = [w for w in words[1:] if w in LINK_SCOPES]
+        return not keys or any(w in LINK_HANDED_ON for w in keys)
     return call.startswith("target_") and call not in LINK_ONLY and any(w in HANDED_ON for w in words)
 
 
-LINK_CALL = re.compile(r"\b(target_link_libraries|lorvik_module|add_library)\s*\(([^)]*)\)", re.I)
+LINK_CALL = re.compile(r"\b(target_link_libraries|lorvik_module|add_library|add_executable|set_target_properties|"
+                       r"set_property|link_libraries)\s*\(([^)]*)\)", re.I)
 # Variables CMake sets to system libraries, never to a target of the tree.
 SYSTEM_LIBS = ("${CMAKE_DL_LIBS}", "${CMAKE_THREAD_LIBS_INIT}")
-LINK_KEYS = ("PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES",
-             "debug", "optimized", "general")
+LINK_KEYS = LINK_SCOPES + ("debug", "optimized", "general")
+# Target properties that hold links; LINK_INTERFACE_LIBRARIES may end in a configuration.
+LINK_PROPERTIES = ("LINK_LIBRARIES", "INTERFACE_LINK_LIBRARIES", "INTERFACE_LINK_LIBRARIES_DIRECT",
+                   "LINK_INTERFACE_LIBRARIES")
+
+
+def property_links(call, words):
+    """{target: the links it is given} by a set_target_properties or set_property(TARGET) call
+    on a property holding links."""
+    if call == "set_target_properties":
+        if "PROPERTIES" not in words:
+            return {}
+        at = words.index("PROPERTIES")
+        pairs = list(zip(words[at + 1::2], words[at + 2::2]))
+        libs = [v for k, v in pairs if k in LINK_PROPERTIES or k.startswith("LINK_INTERFACE_LIBRARIES_")]
+        return {t: libs for t in words[:at]} if libs else {}
+    if tuple(words[:1]) != ("TARGET",) or "PROPERTY" not in words:
+        return {}
+    at = words.index("PROPERTY")
+    prop = words[at + 1:at + 2]
+    if not prop or not (prop[0] in LINK_PROPERTIES or prop[0].startswith("LINK_INTERFACE_LIBRARIES_")):
+        return {}
+    return {t: words[at + 2:] for t in words[1:at] if t not in ("APPEND", "APPEND_STRING")}
+
+
+def link_names(word):
+    """The names one link word may stand for: itself, or the names a generator expression holds
+    ($<BUILD_INTERFACE:x>, $<LINK_ONLY:x>, $<$<CONFIG:Debug>:x>; a condition's words are kept
+    too, which links nothing more); None when it cannot be read (a variable, an expression split
+    over arguments)."""
+    word = word.strip('"')
+    if "${" in word or word.count("$<") > word.count(">"):
+        return None
+    if "$<" not in word:
+        return [w for w in word.split(";") if w]
+    text = re.sub(r"\$<(?=\$<)", " ", word)
+    text = re.sub(r"\$<[A-Za-z0-9_]+[:>]", " ", text)
+    text = re.sub(r">:|[>,;]", " ", text)
+    names = text.split()
+    return None if any("$" in n or "<" in n for n in names) else names
 
 
 def link_graph(root=ROOT, scripts=()):
-    """({target: the targets that link it directly}, {folder: the names its links in variables may
-    hold}) from the tree's CMakeLists.txt, its *.cmake files and `scripts`: target_link_libraries,
-    lorvik_module (lorvik_<name> links its DEPS, lorvik_<name>_tests it and its TEST_DEPS) and an
-    ALIAS, which links what it names. A link whose target or library is held in a variable or a
-    generator expression is kept by folder: any of that folder's targets may link anything."""
+    """({target: the targets that link it directly}, {folder: the targets there that may link
+    anything}) from the tree's CMakeLists.txt, its *.cmake files and `scripts`:
+    target_link_libraries, lorvik_module (lorvik_<name> links its DEPS, lorvik_<name>_tests it and
+    its TEST_DEPS), an ALIAS, which links what it names, a link property set on a target
+    (set_target_properties, set_property) and link_libraries(), which links every target of the
+    folders reading the file and of those below; a generator expression links the
+    names it holds. A link that cannot be read (a variable) is kept by folder: its target, or
+    when that is held in a variable every target the folder defines, may link anything."""
     tracked = git("ls-files", "--", "CMakeLists.txt", "*/CMakeLists.txt", "*.cmake", root=root)
     names = tracked.stdout.split() if tracked.returncode == 0 else [
         os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs
         if f == "CMakeLists.txt" or f.endswith(".cmake")]
-    users, vague = {}, set()
+    users, vague, defined, everywhere = {}, {}, {}, []
     for rel in sorted(set(os.path.normpath(n) for n in names) | set(scripts)):
+        folder = os.path.dirname(rel)
         for call, args in LINK_CALL.findall(cmake_text(root, rel) or ""):
             words = [w for w in re.split("[" + CMAKE_SPACE + "]+", args) if w]
             call = call.lower()
             if not words:
                 continue
-            if call == "add_library":
+            if call in ("add_library", "add_executable"):
                 links = {words[0]: words[2:3]} if words[1:2] == ["ALIAS"] else {}
+                defined.setdefault(folder, set()).add(words[0])
             elif call == "lorvik_module":
                 keys = ("DEPS", "TEST_DEPS", "EXCLUDE")
                 part = {k: [] for k in keys}
@@ -518,15 +569,35 @@ def link_graph(root=ROOT, scripts=()):
                         part[key].append(w)
                 target = "lorvik_" + words[0]
                 links = {target: part["DEPS"], target + "_tests": [target] + part["TEST_DEPS"]}
+                defined.setdefault(folder, set()).update(links)
+            elif call in ("set_target_properties", "set_property"):
+                links = property_links(call, words)
+            elif call == "link_libraries":
+                # Every target the folders reading this file define (or those below) links them.
+                dirs = {folder} if os.path.basename(rel) == "CMakeLists.txt" else set(scripts.get(rel) or {folder} if hasattr(scripts, "get") else {folder})
+                everywhere.append((dirs, [w for w in words if w not in LINK_KEYS]))
+                continue
             else:
                 links = {words[0]: [w for w in words[1:] if w not in LINK_KEYS]}
             for target, libs in links.items():
-                libs = [w for w in libs if w not in SYSTEM_LIBS]
-                if any("${" in w or "$<" in w for w in [target] + libs):
-                    vague.add(os.path.dirname(rel))
+                libs = [link_names(w) for w in libs if w not in SYSTEM_LIBS]
+                if "${" in target or "$<" in target or None in libs:
+                    vague.setdefault(folder, set()).add(target)
                     continue
-                for lib in libs:
+                for lib in (n for ns in libs for n in ns):
                     users.setdefault(lib, set()).add(target)
+    for dirs, words in everywhere:
+        libs = [link_names(w) for w in words if w not in SYSTEM_LIBS]
+        for d in dirs:
+            below = {t for f, ts in defined.items() if not d or f == d or f.startswith(d + "/") for t in ts}
+            if None in libs:
+                vague.setdefault(d, set()).update(below)
+            for lib in (n for ns in libs if ns for n in ns):
+                users.setdefault(lib, set()).update(below)
+    # A target named through a variable may be any the folder defines.
+    vague = {f: {t for t in ts if "${" not in t and "$<" not in t}
+             | ({t for t in defined.get(f, ()) if "${" not in t} if any("${" in t or "$<" in t for t in ts) else set())
+             for f, ts in vague.items()}
     return users, vague
 
 
@@ -550,9 +621,10 @@ def cmake_scope(changed, root=ROOT, base=None):
     compile otherwise, with an entry "CMakeFiles/<target>.dir" for each target a changed target
     call names (a call that differs from the file's at `base`, every call without a base): a
     definition or option set on another folder's target or on a source for it. A changed call
-    that hands a usage requirement on (PUBLIC, INTERFACE, an INTERFACE_* property, the DEPS of a
+    that hands a usage requirement on (PUBLIC, INTERFACE, a link with no keyword, an INTERFACE_* property, the DEPS of a
     module the file held before) adds the named target and every target linking it, directly or
-    through others (link_graph), and the folders whose links are held in variables; "all" when
+    through others (link_graph), and the folders whose links are held in variables with every
+    target linking a target of theirs that may link anything; "all" when
     the call names its target through a variable or the top's links are held in one. A file include() reads is a CMake script whatever its
     name; when a folder holds an include the check cannot resolve, any changed script may be it.
     Templates CMake configures a header from (x.h.cmake, x.in) that no include() reads are not
@@ -593,7 +665,9 @@ def cmake_scope(changed, root=ROOT, base=None):
             links = links or link_graph(root, (graph or include_graph(root))[0])
             if "" in links[1]:
                 return "all"  # a link of the top's held in a variable
-            folders |= {f"CMakeFiles/{t}.dir" for t in dependants(reach, links[0])} | links[1]
+            # A target whose links cannot be read may link the named one.
+            anyone = set().union(*links[1].values())
+            folders |= {f"CMakeFiles/{t}.dir" for t in dependants(reach | anyone, links[0])} | set(links[1])
         folders |= {f"CMakeFiles/{t}.dir" for c, w in calls for t in named(c, w)}
         folders |= {d for c, w in calls for d in named_folders(c, w, folder)}
     return folders
