@@ -1904,6 +1904,52 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintRemadeInItsOrderIsMadeAgai
     }
 }
 
+// Oracle: a quoted name in another case is another name. A column or table renamed in case only,
+// and a key or unique constraint held under the definition's name in small letters, come back
+// under the definition's name, the rows kept. The controls: the column and the table, and the key
+// held so over a column whose type changes, which the script makes again.
+TEST(ScriptColumnTypes, AnObjectRenamedInCaseOnlyIsBroughtBackOnOracle) {
+  struct Row {
+    const char* pk;      // the key's name as made
+    const char* unique;  // the unique constraint's
+    const char* rename;  // after the row; empty: none
+    int meant;           // A_COL's type in the definition
+  };
+  const Row rows[] = {
+      {"PK_T", "U_T_A", "ALTER TABLE T RENAME COLUMN A_COL TO \"a_col\"", ftInteger},  // control
+      {"PK_T", "U_T_A", "ALTER TABLE T RENAME TO \"t\"", ftInteger},
+      {"\"pk_t\"", "U_T_A", "", ftInteger},
+      {"PK_T", "\"u_t_a\"", "", ftInteger},
+      // the key made again over a changed column; the control: its name as the definition's
+      {"PK_T", "\"u_t_a\"", "", ftWideString},
+      {"PK_T", "U_T_A", "", ftWideString},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.pk + " " + r.unique + " " + r.rename + " " + std::to_string(r.meant));
+      std::vector<std::string> then{"INSERT INTO T (K, A_COL) VALUES (1, 7)"};
+      if (*r.rename) then.push_back(r.rename);
+      Outcome run;
+      try {
+        run = WriteAndRun(s, Definition(r.meant, r.meant == ftInteger ? "" : "size=\"20\"", "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+                          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), CONSTRAINT ") + r.pk +
+                              " PRIMARY KEY (K), CONSTRAINT " + r.unique + " UNIQUE (A_COL))",
+                          then);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_NE(run.compared_before, 0) << run.diff;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+      EXPECT_EQ(run.value, "7") << run.text;
+      EXPECT_EQ(run.key_indexes, "PK_T=PK_T U_T_A=U_T_A ") << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
