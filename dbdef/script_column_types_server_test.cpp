@@ -1950,6 +1950,51 @@ TEST(ScriptColumnTypes, AnObjectRenamedInCaseOnlyIsBroughtBackOnOracle) {
   }
 }
 
+// A number and bytes have no conversion that keeps what the value says: the bytes of '12' are no
+// 12594, the number 12 no four bytes 0x0000000C. Such a column is left as it is with a comment
+// and named by the comparison after, on every server as Oracle does, or goes through the text of
+// the value; the value stays. The controls: text into bytes and bytes into text.
+TEST(ScriptColumnTypes, NumbersAndBytesAreNotReinterpreted) {
+  struct Row {
+    const char *ora, *v8, *v15, *value_ora, *value_ms;
+    int meant;
+    const char* sizes;
+    const char* kept;  // A_COL afterwards as text
+  };
+  const Row rows[] = {
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftInteger, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftSmallint, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftWideString, "size=\"20\"",
+       "12"},  // control
+      {"NUMBER(10)", "INT", "INT", "12", "12", ftBlob, "", "12"},
+      {"NVARCHAR2(40)", "NVARCHAR(40)", "NVARCHAR(40)", "'12'", "N'12'", ftBlob, "", "12"},  // control
+  };
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    for (const Row& r : rows) {
+      const std::string held = ora ? r.ora : v8 ? r.v8 : r.v15;
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant));
+      Outcome run;
+      try {
+        run = WriteAndRun(s, Definition(r.meant, r.sizes),
+                          std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + held +
+                              ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                          {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + (ora ? r.value_ora : r.value_ms) + ")"});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.rows, 1);
+      EXPECT_EQ(run.value, r.kept) << run.text;
+      if (run.compared_after != 0) {
+        EXPECT_NE(run.text.find("-- T.A_COL"), std::string::npos) << run.text;
+      }
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 
