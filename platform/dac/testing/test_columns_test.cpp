@@ -1892,6 +1892,46 @@ TEST(TestServerRows, ConvertsBinaryNumbersAndRefusesPrecisionsAndDefaultsAsDocum
   EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM W")), (std::vector<std::string>{"2587"}));
 }
 
+// SQL Server writes a number into binary as the bytes of its type, most significant first (the
+// number 12 in an INT is 0x0000000C), by ALTER COLUMN as by an assignment. The control: bytes
+// altered into a wider binary keep theirs.
+TEST(TestServerRows, WritesANumberIntoBinaryAsTheBytesOfItsType) {
+  struct Row {
+    const char* version;
+    const char* column;  // of W before
+    const char* value;
+    const char* change;
+    const char* shown;  // B afterwards, in hexadecimal digits
+  };
+  const Row rows[] = {
+      {"15.0.4153.1", "INT", "12", "ALTER TABLE W ALTER COLUMN B VARBINARY(16)", "0000000C"},
+      {"8.00.2039", "INT", "12", "ALTER TABLE W ALTER COLUMN B VARBINARY(16)", "0000000C"},
+      {"15.0.4153.1", "SMALLINT", "12", "ALTER TABLE W ALTER COLUMN B VARBINARY(16)", "000C"},
+      {"15.0.4153.1", "VARBINARY(8)", "0x0000000C", "ALTER TABLE W ALTER COLUMN B VARBINARY(16)", "0000000C"},  // control
+      {"15.0.4153.1", "INT", "12", "ALTER TABLE W ADD C VARBINARY(16)", "0000000C"},  // an assignment
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + " " + r.column + " " + r.change);
+    TestServer server("MSSQL", std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, std::string("CREATE TABLE W (ID INT NOT NULL, B ") + r.column + ")");
+    Exec(*conn, std::string("INSERT INTO W (ID, B) VALUES (1, ") + r.value + ")");
+    ASSERT_EQ(Outcome(*conn, r.change), "accepted");
+    const bool added = std::string(r.change).find(" ADD ") != std::string::npos;
+    if (added) {
+      ASSERT_EQ(Outcome(*conn, "UPDATE W SET C = B"), "accepted");
+    }
+    const std::vector<std::string> shown = Lines(Exec(*conn, added ? "SELECT C FROM W" : "SELECT B FROM W"));
+    ASSERT_EQ(shown.size(), 1u);
+    std::string hex;
+    for (unsigned char c : shown[0]) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      hex += kDigits[c >> 4], hex += kDigits[c & 15];
+    }
+    EXPECT_EQ(hex, r.shown) << shown[0];
+  }
+}
+
 // SQL Server alters no column (not even its nullability) a foreign key starts from, nor an INT
 // column under an index or a UNIQUE constraint (5074); an NVARCHAR column keeping its length
 // under an index it alters. Index names are the table's own on SQL Server (1913 for a second
