@@ -1950,10 +1950,11 @@ TEST(ScriptColumnTypes, AnObjectRenamedInCaseOnlyIsBroughtBackOnOracle) {
   }
 }
 
-// A number and bytes have no conversion that keeps what the value says: the bytes of '12' are no
-// 12594, the number 12 no four bytes 0x0000000C. Such a column is left as it is with a comment
-// and named by the comparison after, on every server as Oracle does, or goes through the text of
-// the value; the value stays. The controls: text into bytes and bytes into text.
+// A number or a time and bytes have no conversion that keeps what the value says: the bytes of
+// '12' are no 12594 nor a time of 1900-01-01, the number 12 no four bytes 0x0000000C. Such a
+// column is left as it is with a comment and named by the comparison after, on every server as
+// Oracle does, or goes through the text of the value; the value stays. The controls: text into
+// bytes and bytes into text.
 TEST(ScriptColumnTypes, NumbersAndBytesAreNotReinterpreted) {
   struct Row {
     const char *ora, *v8, *v15, *value_ora, *value_ms;
@@ -1964,6 +1965,7 @@ TEST(ScriptColumnTypes, NumbersAndBytesAreNotReinterpreted) {
   const Row rows[] = {
       {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftInteger, "", "12"},
       {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftSmallint, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftTimeStamp, "", "12"},
       {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftWideString, "size=\"20\"",
        "12"},  // control
       {"NUMBER(10)", "INT", "INT", "12", "12", ftBlob, "", "12"},
