@@ -1932,6 +1932,40 @@ TEST(TestServerRows, WritesANumberIntoBinaryAsTheBytesOfItsType) {
   }
 }
 
+// SQL Server reads bytes into a DATETIME as its days from 1900-01-01 and its 1/300 s, 4 bytes
+// each, padded on the left; bytes past 9999-12-31 or past a day's last tick are no date.
+TEST(TestServerRows, ReadsBytesIntoADateByItsLayout) {
+  struct Row {
+    const char* bytes;
+    const char* type;
+    const char* shown;  // B afterwards; or the refusal
+  };
+  const Row rows[] = {
+      {"0x000000000000012C", "DATETIME", "1900-01-01 00:00:01"},
+      {"0x0000000100000000", "DATETIME", "1900-01-02 00:00:00"},
+      {"0x3132", "DATETIME", "1900-01-01 00:00:41.980"},
+      {"0x002D247F018B81FF", "DATETIME", "9999-12-31 23:59:59.997"},  // control of the next two
+      {"0x002D248000000000", "DATETIME", "8115 Arithmetic overflow error converting expression to data type datetime."},
+      {"0x00000000018B8200", "DATETIME", "8115 Arithmetic overflow error converting expression to data type datetime."},
+      {"0x0001003C", "SMALLDATETIME", "1900-01-02 01:00:00"},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.bytes + " " + r.type);
+      TestServer server("MSSQL", std::string("version ") + version + "\n");
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+      Exec(*conn, "CREATE TABLE W (ID INT NOT NULL, B VARBINARY(16))");
+      Exec(*conn, std::string("INSERT INTO W (ID, B) VALUES (1, ") + r.bytes + ")");
+      const std::string outcome = Outcome(*conn, std::string("ALTER TABLE W ALTER COLUMN B ") + r.type);
+      if (outcome != "accepted") {
+        EXPECT_EQ(outcome, r.shown);
+        continue;
+      }
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM W")), (std::vector<std::string>{r.shown}));
+    }
+  }
+}
+
 // SQL Server alters no column (not even its nullability) a foreign key starts from, nor an INT
 // column under an index or a UNIQUE constraint (5074); an NVARCHAR column keeping its length
 // under an index it alters. Index names are the table's own on SQL Server (1913 for a second
