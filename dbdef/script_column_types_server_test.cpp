@@ -1968,7 +1968,20 @@ TEST(ScriptColumnTypes, NumbersAndBytesAreNotReinterpreted) {
       {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftTimeStamp, "", "12"},
       {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftWideString, "size=\"20\"",
        "12"},  // control
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftLargeint, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftFloat, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftBCD, "prec=\"10\" size=\"2\"", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftDateTime, "", "12"},
+      {"BLOB", "IMAGE", "VARBINARY(MAX)", "HEXTORAW('3132')", "0x3132", ftInteger, "", "12"},
+      {"BLOB", "IMAGE", "VARBINARY(MAX)", "HEXTORAW('3132')", "0x3132", ftDateTime, "", "12"},
+      {"BLOB", "IMAGE", "VARBINARY(MAX)", "HEXTORAW('3132')", "0x3132", ftWideString, "size=\"20\"", "12"},  // control
       {"NUMBER(10)", "INT", "INT", "12", "12", ftBlob, "", "12"},
+      {"NUMBER(10)", "INT", "INT", "12", "12", ftVarBytes, "size=\"20\"", "12"},
+      {"NUMBER(5)", "SMALLINT", "SMALLINT", "12", "12", ftBytes, "size=\"20\"", "12"},
+      {"NUMBER(19)", "BIGINT", "BIGINT", "12", "12", ftBlob, "", "12"},
+      {"FLOAT", "FLOAT", "FLOAT", "12", "12", ftVarBytes, "size=\"20\"", "12"},
+      {"NUMBER(10, 2)", "DECIMAL(10, 2)", "DECIMAL(10, 2)", "12", "12", ftBlob, "", "12"},
+      {"NUMBER(10)", "INT", "INT", "12", "12", ftWideString, "size=\"20\"", "12"},  // control
       {"NVARCHAR2(40)", "NVARCHAR(40)", "NVARCHAR(40)", "'12'", "N'12'", ftBlob, "", "12"},  // control
   };
   for (const Server& s : kServers) {

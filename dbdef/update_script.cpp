@@ -846,6 +846,13 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     const std::string now = IsMSSQLLegacyLargeType(nowType)
                                 ? nowType
                                 : MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
+    // Bytes and numbers or dates go into each other by their layout, not by their values: a
+    // column with values stays as it is, on every road.
+    if (ReinterpretsBytes(nowType, type) && DestRowsWhere(T, name + " IS NOT NULL") > 0) {
+      remember();
+      left("SQL Server turns " + nowType + " into " + type + " by its bytes, not by its values");
+      return ColumnWritten::kNone;
+    }
     // From version 9 ALTER COLUMN turns TEXT, NTEXT and IMAGE into their (MAX) types in place.
     const bool legacy = IsMSSQLLegacyLargeType(type) ||
                         (IsMSSQLLegacyLargeType(now) && !MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), now, type));
