@@ -791,6 +791,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
   if (TDiffNode* root = FK ? MissingFKNode : MissingUniqueIndexNode)
     if (TDiffNode* table = root->FindChild(T))
       for (const auto& child : table->Children) {
+        if (child->Text.rfind(kKeyCaseDiffers, 0) == 0 || child->Text.rfind(kIndexCaseDiffers, 0) == 0) continue;
         std::vector<std::string> referenced;
         std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, child->Text,
                                                          true, FK ? &referenced : nullptr);

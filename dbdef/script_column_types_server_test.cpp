@@ -687,6 +687,13 @@ TEST(ScriptColumnTypes, AKeyOrIndexOverOtherColumnsUnderItsNameIsADrift) {
       {"all", "", ", CONSTRAINT PK_T PRIMARY KEY (K, B_COL)", true},
       {"all", fk, ", CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)", false},
       {"all", fk, ", CONSTRAINT FK_T_P FOREIGN KEY (B_COL) REFERENCES P (ID)", true},
+      // Oracle: a quoted name in another case is another name, brought back by a rename.
+      {"Ora", unique, ", CONSTRAINT \"u_t_a\" UNIQUE (A_COL)", true},
+      {"Ora", unique, ")\nCREATE UNIQUE INDEX \"u_t_a\" ON T (A_COL", true},
+      {"Ora", "", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K, A_COL)", true},
+      {"Ora", fk, ", CONSTRAINT \"fk_t_p\" FOREIGN KEY (A_COL) REFERENCES P (ID)", true},
+      {"Ora", "<IX_T_B fields=\"B_COL\"/>", ")\nCREATE INDEX \"ix_t_b\" ON T (B_COL", true},
+      {"Ora", "<IX_T_B fields=\"B_COL\"/>", ")\nCREATE INDEX IX_T_B ON T (B_COL", false},  // control
   };
   for (const Server& s : kServers) {
     const bool ora = std::string(s.driver) == "Ora";
@@ -717,6 +724,12 @@ TEST(ScriptColumnTypes, AKeyOrIndexOverOtherColumnsUnderItsNameIsADrift) {
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
+      if (ora) {
+        // Every key and index under the definition's name.
+        EXPECT_EQ(run.objects.find('"'), std::string::npos) << run.objects;
+        EXPECT_EQ(std::count_if(run.objects.begin(), run.objects.end(), [](char c) { return c >= 'a' && c <= 'z'; }), 0)
+            << run.objects << "\n" << run.text;
+      }
     }
   }
 }

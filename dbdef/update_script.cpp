@@ -1209,6 +1209,28 @@ void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t
   if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ";", ""});
 }
 
+bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, std::vector<std::string>& Script) {
+  const bool key = Entry.rfind(kKeyCaseDiffers, 0) == 0;
+  if (!key && Entry.rfind(kIndexCaseDiffers, 0) != 0) return false;
+  const std::string held = Entry.substr(std::string(key ? kKeyCaseDiffers : kIndexCaseDiffers).size());
+  const std::string quoted = "\"" + held + "\"";
+  const std::string name = ScriptName(os::SimpleUpperCase(held));
+  bool index = true;
+  if (key) {
+    // A unique index is no constraint; a key's index keeps its name through RENAME CONSTRAINT.
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT INDEX_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(held) +
+             " AND TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)));
+    q.Open();
+    if (!q.Eof()) {
+      Script.insert(Script.end(), {"ALTER TABLE " + ScriptName(T) + " RENAME CONSTRAINT " + quoted + " TO " + name, ";", ""});
+      index = !q.Fields(0).IsNull() && q.Fields(0).AsString() == held;
+    }
+  }
+  if (index) Script.insert(Script.end(), {"ALTER INDEX " + quoted + " RENAME TO " + name, ";", ""});
+  return true;
+}
+
 int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script) {
   AutoIncList.clear();
   no_index_columns_.clear();
@@ -1255,6 +1277,11 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     }
+    // Keys, foreign keys and indexes held under a name in another case get theirs back before
+    // any statement names them.
+    for (const TDiffRoot root : {drMissingUniqueIndex, drMissingForeignKey})
+      for (const auto& table : DiffNode[root].Children)
+        for (const auto& item : table->Children) RenameObjectBack(table->Text, item->Text, Script);
     // Column differences. The keys, indexes and foreign keys dropped for them are made again
     // only after every column has its new type (a foreign key takes the type of the key it
     // references), the foreign keys last.
@@ -1354,6 +1381,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     // Missing unique indexes.
     const bool forced = force_index_statements_;
     perTable(drMissingUniqueIndex, [&](const std::string& T, const std::string& I) {
+      if (I.rfind(kKeyCaseDiffers, 0) == 0 || I.rfind(kIndexCaseDiffers, 0) == 0) return;
       // One that stands for a server's object the script dropped is made on every version.
       force_index_statements_ = forced || owed_indexes_.count(NameKey(T, I)) > 0;
       RequireWritten(CreateUniqueIndex(T, I, Script, HasLine(newTables, T)));
@@ -1361,6 +1389,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     force_index_statements_ = forced;
     // Missing foreign keys, after every table and key they need.
     perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
+      if (F.rfind(kKeyCaseDiffers, 0) == 0) return;
       force_index_statements_ = forced || owed_indexes_.count(NameKey(T, F)) > 0;
       RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     });
