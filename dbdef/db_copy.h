@@ -582,6 +582,9 @@ class TDB_Copy {
   [[nodiscard]] std::string HeldName(const std::vector<std::string>& Names, const std::string& Name) const;
   // True when the destination holds Held as a name no bare name reaches (Oracle's quoted "pk_t").
   [[nodiscard]] bool HeldInOtherCase(const std::string& Held) const;
+  // A key, foreign key or index the destination holds, as a statement names it: quoted where held
+  // in another case, unless the script renamed it back first.
+  [[nodiscard]] std::string HeldObjectName(const std::string& Held) const;
   // True when Lines holds the drop statement Drop, or the same one naming its table or object in
   // another case the destination takes for the same (the catalog's spelling against the
   // definition's): a key or index is dropped once.
@@ -595,6 +598,8 @@ class TDB_Copy {
   void NoteKeyLeft(const std::string& TableName, const std::vector<std::string>& Columns);
   [[nodiscard]] std::string KeyLeftEntry(const std::string& TableName, const std::vector<std::string>& Columns) const;
   std::vector<std::string> keys_left_;
+  // Oracle: the names held in another case that the script renames back before anything else.
+  std::set<std::string> renamed_back_;
   // Foreign keys (table, name) the script drops with a key of another kind under a name of the
   // definition's: made again after every key where the definition holds them.
   std::vector<std::pair<std::string, std::string>> fks_again_;

@@ -398,6 +398,11 @@ bool TDB_Copy::HeldInOtherCase(const std::string& Held) const {
   return DialectOf(Dest_DB_Type).folds_bare_names_upper && Held != os::SimpleUpperCase(Held);
 }
 
+std::string TDB_Copy::HeldObjectName(const std::string& Held) const {
+  if (!HeldInOtherCase(Held) || renamed_back_.count(Held) > 0) return ScriptName(Held);
+  return "\"" + Held + "\"";
+}
+
 bool TDB_Copy::CheckSequence(const std::string& /*SourceSchema_*/, dac::Connection* SourceConnection_,
                              const std::string& /*DestSchema_*/, dac::Connection* DestConnection_, TDiffNode& Node) {
   bool added = false;

@@ -1214,6 +1214,7 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
   if (!key && Entry.rfind(kIndexCaseDiffers, 0) != 0) return false;
   const std::string held = Entry.substr(std::string(key ? kKeyCaseDiffers : kIndexCaseDiffers).size());
   const std::string quoted = "\"" + held + "\"";
+  renamed_back_.insert(held);
   const std::string name = ScriptName(os::SimpleUpperCase(held));
   bool index = true;
   if (key) {
@@ -1237,6 +1238,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   columns_after_script_.clear();
   foreign_keys_made_.clear();
   keys_left_.clear();
+  renamed_back_.clear();
   fks_again_.clear();
   index_drops_.clear();
   owed_indexes_.clear();
