@@ -7,6 +7,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/ddl_table.h"
@@ -2023,6 +2024,32 @@ TEST(ScriptColumnTypes, NumbersAndBytesAreNotReinterpreted) {
   }
 }
 
-}  // namespace script_column_types
+// SQL Server moves a national text into bytes through VARCHAR, the database's code page: a
+// value with a character the code page lacks would come back with '?'. Such a column stays as it
+// is with a comment, on versions 8 and 15. The controls: characters the code page has.
+TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
+  const std::tuple<const char*, const char*, bool> rows[] = {
+      {"N'Grüße €'", "Grüße €", false},
+      {"N'Łódź'", "Łódź", true},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    for (const auto& [value, kept, left] : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + value);
+      const Outcome run = WriteAndRun(s, Definition(ftBlob, ""),
+                                      "CREATE TABLE T (K INT NOT NULL, A_COL NVARCHAR(40), CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + value + ")"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.value, kept) << run.text;
+      EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: 1 value holds characters the database's code page lacks") !=
+                    std::string::npos,
+                left)
+          << run.text;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text;
+    }
+  }
+}
+
+}  // namespace script_column_types}  // namespace script_column_types
 }  // namespace lorvik
 

@@ -1000,6 +1000,11 @@ bool ReinterpretsBytes(const std::string& Now, const std::string& Wanted) {
   return (bytes(n) && value(w)) || (value(n) && bytes(w));
 }
 
+bool NationalTextIntoBytes(const std::string& Now, const std::string& Wanted) {
+  const Kind n = Parse(TTypeFamily::kTransactSql, Now).kind, w = Parse(TTypeFamily::kTransactSql, Wanted).kind;
+  return (n == Kind::kNChars || n == Kind::kNClob) && (w == Kind::kRaw || w == Kind::kBlob);
+}
+
 bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
   const TypeText now = Parse(TTypeFamily::kTransactSql, Now), wanted = Parse(TTypeFamily::kTransactSql, Wanted);
   const Kind n = now.kind, w = wanted.kind;

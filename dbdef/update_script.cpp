@@ -853,6 +853,24 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       left("SQL Server turns " + nowType + " into " + type + " by its bytes, not by its values");
       return ColumnWritten::kNone;
     }
+    // The move writes a national text into bytes through VARCHAR, where a character the code
+    // page lacks becomes '?': a column with such a value stays as it is.
+    if (NationalTextIntoBytes(nowType, type)) {
+      // The server's own conversion of each value, read back beside the value.
+      const std::string whole = "CONVERT(NVARCHAR(4000), " + name + ")";
+      dac::Query q(DestConnection);
+      q.SetSQL("SELECT CONVERT(NVARCHAR(4000), CONVERT(VARCHAR(8000), " + whole + ")), " + whole + " FROM " +
+               DestReadName(T) + " WHERE " + name + " IS NOT NULL");
+      q.Open();
+      size_t n = 0;
+      for (; !q.Eof(); q.Next()) n += q.Fields(0).AsString() != q.Fields(1).AsString() ? 1 : 0;
+      if (n > 0) {
+        remember();
+        left(std::to_string(n) + (n == 1 ? " value holds" : " values hold") +
+             " characters the database's code page lacks, which its bytes would lose");
+        return ColumnWritten::kNone;
+      }
+    }
     // From version 9 ALTER COLUMN turns TEXT, NTEXT and IMAGE into their (MAX) types in place.
     const bool legacy = IsMSSQLLegacyLargeType(type) ||
                         (IsMSSQLLegacyLargeType(now) && !MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), now, type));

@@ -13,6 +13,7 @@
 
 #include "platform/dac/testing/test_server_state.h"
 #include "platform/os/calendar.h"
+#include "platform/os/codepage.h"
 #include "platform/os/guid.h"
 #include "platform/os/number_text.h"
 #include "platform/os/text_case.h"
@@ -1804,13 +1805,17 @@ class RowReader {
         // national text, and any other number, it is error 8115.
         const bool cut = SqlServerFamily(from) != Family::kNumber;
         const bool star = Is(from, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT"}) && type.rfind('N', 0) != 0;
-        return Call(std::move(arg), type, [from, style, most, cut, star, type, version = s_.version](const Value& v) {
+        // A national text into CHAR or VARCHAR passes the database's code page (1252 here): a
+        // character it lacks becomes '?'.
+        const bool code_page = type.rfind('N', 0) != 0 && (from.empty() || IsNational(from));
+        return Call(std::move(arg), type, [from, style, most, cut, star, type, code_page, version = s_.version](const Value& v) {
           std::string text;
           if (v.type() == ValueType::kBlob) {
             const Bytes bytes = v.AsBytes();  // byte for byte
             text.assign(bytes.begin(), bytes.end());
           } else {
             text = v.AsString();
+            if (code_page && v.type() == ValueType::kText) text = os::CodePageToUtf8(os::Utf8ToCodePage(text, 1252), 1252);
           }
           if (auto styled = from.empty() ? std::nullopt : SqlServerStyledText(from, v, style, version)) text = *styled;
           if (cut) text.resize(EndOfCharacters(text, most));

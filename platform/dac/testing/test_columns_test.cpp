@@ -2015,6 +2015,26 @@ TEST(TestServerRows, RenamesAKeyAndItsIndexApartOnOracle) {
   }
 }
 
+// SQL Server converts a national text into CHAR or VARCHAR through the database's code page
+// (1252): a character it lacks becomes '?'. The controls: characters it has, and NVARCHAR.
+TEST(TestServerRows, ConvertsANationalTextThroughTheCodePage) {
+  const std::tuple<const char*, const char*, const char*> rows[] = {
+      {"N'Grüße €'", "VARCHAR(20)", "Grüße €"},
+      {"N'Łódź'", "VARCHAR(20)", "?ód?"},
+      {"N'Łódź'", "CHAR(4)", "?ód?"},
+      {"N'Łódź'", "NVARCHAR(20)", "Łódź"},
+  };
+  for (const auto& [value, type, shown] : rows) {
+    SCOPED_TRACE(std::string(value) + " " + type);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, "CREATE TABLE W (ID INT NOT NULL, N NVARCHAR(20))");
+    Exec(*conn, std::string("INSERT INTO W (ID, N) VALUES (1, ") + value + ")");
+    EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT CONVERT(") + type + ", N) FROM W")), (std::vector<std::string>{shown}));
+    EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT CAST(N AS ") + type + ") FROM W")), (std::vector<std::string>{shown}));
+  }
+}
+
 // SQL Server alters no column (not even its nullability) a foreign key starts from, nor an INT
 // column under an index or a UNIQUE constraint (5074); an NVARCHAR column keeping its length
 // under an index it alters. Index names are the table's own on SQL Server (1913 for a second
