@@ -37,6 +37,10 @@ class MemTable;
 
 // The result of a structure comparison that found differences (0: none).
 inline constexpr int kCompareDifferences = -31;
+// The comparison's entry for a key, unique constraint or foreign key (an index) the destination
+// holds under a quoted name in another case: the text and that name.
+inline constexpr const char* kKeyCaseDiffers = "Keyname differ : ";
+inline constexpr const char* kIndexCaseDiffers = "Indexname differ : ";
 struct system_rec_t;
 class TFDPhysConnectionMetadata;
 struct DataBase_Rec_t;
@@ -421,6 +425,10 @@ class TDB_Copy {
   // The statement that gives a column named in another case its name again: SQL Server's
   // sp_rename, Oracle's RENAME COLUMN of the quoted name.
   void RenameColumnBack(const std::string& TableName, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script);
+  // Oracle: a key, unique constraint, foreign key or index held under a quoted name in another
+  // case (the comparison's entry Entry) gets the definition's name back, a key's index too;
+  // false when Entry is no such entry.
+  bool RenameObjectBack(const std::string& TableName, const std::string& Entry, std::vector<std::string>& Script);
   // The default of an Oracle column as the server keeps its text (trimmed); empty without one.
   [[nodiscard]] std::string OraColumnDefault(const std::string& TableName, const std::string& Column) const;
   // How many rows of the destination's T meet Where (all rows when empty); 0 when T or a column
@@ -572,6 +580,11 @@ class TDB_Copy {
   [[nodiscard]] bool HoldsName(const std::vector<std::string>& Names, const std::string& Name) const;
   // The entry of Names that is Name by NameKey, as Names spells it; Name when none is.
   [[nodiscard]] std::string HeldName(const std::vector<std::string>& Names, const std::string& Name) const;
+  // True when the destination holds Held as a name no bare name reaches (Oracle's quoted "pk_t").
+  [[nodiscard]] bool HeldInOtherCase(const std::string& Held) const;
+  // A key, foreign key or index the destination holds, as a statement names it: quoted where held
+  // in another case, unless the script renamed it back first.
+  [[nodiscard]] std::string HeldObjectName(const std::string& Held) const;
   // True when Lines holds the drop statement Drop, or the same one naming its table or object in
   // another case the destination takes for the same (the catalog's spelling against the
   // definition's): a key or index is dropped once.
@@ -585,6 +598,8 @@ class TDB_Copy {
   void NoteKeyLeft(const std::string& TableName, const std::vector<std::string>& Columns);
   [[nodiscard]] std::string KeyLeftEntry(const std::string& TableName, const std::vector<std::string>& Columns) const;
   std::vector<std::string> keys_left_;
+  // Oracle: the names held in another case that the script renames back before anything else.
+  std::set<std::string> renamed_back_;
   // Foreign keys (table, name) the script drops with a key of another kind under a name of the
   // definition's: made again after every key where the definition holds them.
   std::vector<std::pair<std::string, std::string>> fks_again_;

@@ -602,7 +602,7 @@ bool TDB_Copy::WritesIndexStatements() const {
 }
 
 std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string& D) {
-  const std::string name = ScriptName(D), t = ScriptName(T);
+  const std::string name = HeldObjectName(D), t = ScriptName(T);
   const TIndexDdl ddl = DialectOf(Dest_DB_Type).index_ddl;
   if (ddl == TIndexDdl::kJet) return "DROP INDEX " + name + " ON " + t;
   if (ddl == TIndexDdl::kTransactSql)
@@ -794,6 +794,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
   if (TDiffNode* root = FK ? MissingFKNode : MissingUniqueIndexNode)
     if (TDiffNode* table = root->FindChild(T))
       for (const auto& child : table->Children) {
+        if (child->Text.rfind(kKeyCaseDiffers, 0) == 0 || child->Text.rfind(kIndexCaseDiffers, 0) == 0) continue;
         std::vector<std::string> referenced;
         std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, child->Text,
                                                          true, FK ? &referenced : nullptr);
@@ -809,7 +810,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
                                         false);
   int keysDiffer = -1;  // asked once, when a destination key is met
   auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK) {
-    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " + ScriptName(Object)
+    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " + HeldObjectName(Object)
                                       : DropIndexStatement(Table, Object);
     const std::string key = NameKey(Table, Object);
     if (HasLine(DropDupKeyList, key)) return;
@@ -858,7 +859,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
         if (!HasLine(CreateList, note)) CreateList.push_back(note);
       }
     if (!HasLine(DropDupKeyList, key)) {
-      const std::string stmt = FK ? "ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(d.name)
+      const std::string stmt = FK ? "ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + HeldObjectName(d.name)
                                   : DropIndexStatement(T, d.name);
       if (!HoldsDrop(DCheckScript, stmt) && !HoldsDrop(CreateList, stmt) && !HoldsDrop(DropList, stmt)) {
         NoteIndexDrop(stmt, T, d.name, FK);
@@ -986,7 +987,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
     };
     const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
     for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, PK)) {
-      const std::string drop = "ALTER TABLE " + ScriptName(r.table) + " DROP CONSTRAINT " + ScriptName(r.name);
+      const std::string drop = "ALTER TABLE " + ScriptName(r.table) + " DROP CONSTRAINT " + HeldObjectName(r.name);
       if (HoldsDrop(*DropScript, drop) || (written_script_ && HoldsDrop(*written_script_, drop))) continue;
       NoteIndexDrop(drop, r.table, r.name, true);
       placeDrop(drop);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/ddl_table.h"
@@ -687,6 +688,13 @@ TEST(ScriptColumnTypes, AKeyOrIndexOverOtherColumnsUnderItsNameIsADrift) {
       {"all", "", ", CONSTRAINT PK_T PRIMARY KEY (K, B_COL)", true},
       {"all", fk, ", CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)", false},
       {"all", fk, ", CONSTRAINT FK_T_P FOREIGN KEY (B_COL) REFERENCES P (ID)", true},
+      // Oracle: a quoted name in another case is another name, brought back by a rename.
+      {"Ora", unique, ", CONSTRAINT \"u_t_a\" UNIQUE (A_COL)", true},
+      {"Ora", unique, ")\nCREATE UNIQUE INDEX \"u_t_a\" ON T (A_COL", true},
+      {"Ora", "", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K, A_COL)", true},
+      {"Ora", fk, ", CONSTRAINT \"fk_t_p\" FOREIGN KEY (A_COL) REFERENCES P (ID)", true},
+      {"Ora", "<IX_T_B fields=\"B_COL\"/>", ")\nCREATE INDEX \"ix_t_b\" ON T (B_COL", true},
+      {"Ora", "<IX_T_B fields=\"B_COL\"/>", ")\nCREATE INDEX IX_T_B ON T (B_COL", false},  // control
   };
   for (const Server& s : kServers) {
     const bool ora = std::string(s.driver) == "Ora";
@@ -717,6 +725,12 @@ TEST(ScriptColumnTypes, AKeyOrIndexOverOtherColumnsUnderItsNameIsADrift) {
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
+      if (ora) {
+        // Every key and index under the definition's name.
+        EXPECT_EQ(run.objects.find('"'), std::string::npos) << run.objects;
+        EXPECT_EQ(std::count_if(run.objects.begin(), run.objects.end(), [](char c) { return c >= 'a' && c <= 'z'; }), 0)
+            << run.objects << "\n" << run.text;
+      }
     }
   }
 }
@@ -1892,6 +1906,138 @@ TEST(ScriptColumnTypes, AForeignKeyToAUniqueConstraintRemadeInItsOrderIsMadeAgai
     }
 }
 
-}  // namespace script_column_types
+// Oracle: a quoted name in another case is another name. A column or table renamed in case only,
+// and a key or unique constraint held under the definition's name in small letters, come back
+// under the definition's name, the rows kept. The controls: the column and the table, and the key
+// held so over a column whose type changes, which the script makes again.
+TEST(ScriptColumnTypes, AnObjectRenamedInCaseOnlyIsBroughtBackOnOracle) {
+  struct Row {
+    const char* pk;      // the key's name as made
+    const char* unique;  // the unique constraint's
+    const char* rename;  // after the row; empty: none
+    int meant;           // A_COL's type in the definition
+  };
+  const Row rows[] = {
+      {"PK_T", "U_T_A", "ALTER TABLE T RENAME COLUMN A_COL TO \"a_col\"", ftInteger},  // control
+      {"PK_T", "U_T_A", "ALTER TABLE T RENAME TO \"t\"", ftInteger},
+      {"\"pk_t\"", "U_T_A", "", ftInteger},
+      {"PK_T", "\"u_t_a\"", "", ftInteger},
+      // the key made again over a changed column; the control: its name as the definition's
+      {"PK_T", "\"u_t_a\"", "", ftWideString},
+      {"PK_T", "U_T_A", "", ftWideString},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.pk + " " + r.unique + " " + r.rename + " " + std::to_string(r.meant));
+      std::vector<std::string> then{"INSERT INTO T (K, A_COL) VALUES (1, 7)"};
+      if (*r.rename) then.push_back(r.rename);
+      Outcome run;
+      try {
+        run = WriteAndRun(s, Definition(r.meant, r.meant == ftInteger ? "" : "size=\"20\"", "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+                          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), CONSTRAINT ") + r.pk +
+                              " PRIMARY KEY (K), CONSTRAINT " + r.unique + " UNIQUE (A_COL))",
+                          then);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_NE(run.compared_before, 0) << run.diff;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+      EXPECT_EQ(run.value, "7") << run.text;
+      EXPECT_EQ(run.key_indexes, "PK_T=PK_T U_T_A=U_T_A ") << run.text;
+    }
+  }
+}
+
+// A number or a time and bytes have no conversion that keeps what the value says: the bytes of
+// '12' are no 12594 nor a time of 1900-01-01, the number 12 no four bytes 0x0000000C. Such a
+// column is left as it is with a comment and named by the comparison after, on every server as
+// Oracle does, or goes through the text of the value; the value stays. The controls: text into
+// bytes and bytes into text.
+TEST(ScriptColumnTypes, NumbersAndBytesAreNotReinterpreted) {
+  struct Row {
+    const char *ora, *v8, *v15, *value_ora, *value_ms;
+    int meant;
+    const char* sizes;
+    const char* kept;  // A_COL afterwards as text
+  };
+  const Row rows[] = {
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftInteger, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftSmallint, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftTimeStamp, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftWideString, "size=\"20\"",
+       "12"},  // control
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftLargeint, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftFloat, "", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftBCD, "prec=\"10\" size=\"2\"", "12"},
+      {"RAW(100)", "VARBINARY(100)", "VARBINARY(100)", "HEXTORAW('3132')", "0x3132", ftDateTime, "", "12"},
+      {"BLOB", "IMAGE", "VARBINARY(MAX)", "HEXTORAW('3132')", "0x3132", ftInteger, "", "12"},
+      {"BLOB", "IMAGE", "VARBINARY(MAX)", "HEXTORAW('3132')", "0x3132", ftDateTime, "", "12"},
+      {"BLOB", "IMAGE", "VARBINARY(MAX)", "HEXTORAW('3132')", "0x3132", ftWideString, "size=\"20\"", "12"},  // control
+      {"NUMBER(10)", "INT", "INT", "12", "12", ftBlob, "", "12"},
+      {"NUMBER(10)", "INT", "INT", "12", "12", ftVarBytes, "size=\"20\"", "12"},
+      {"NUMBER(5)", "SMALLINT", "SMALLINT", "12", "12", ftBytes, "size=\"20\"", "12"},
+      {"NUMBER(19)", "BIGINT", "BIGINT", "12", "12", ftBlob, "", "12"},
+      {"FLOAT", "FLOAT", "FLOAT", "12", "12", ftVarBytes, "size=\"20\"", "12"},
+      {"NUMBER(10, 2)", "DECIMAL(10, 2)", "DECIMAL(10, 2)", "12", "12", ftBlob, "", "12"},
+      {"NUMBER(10)", "INT", "INT", "12", "12", ftWideString, "size=\"20\"", "12"},  // control
+      {"NVARCHAR2(40)", "NVARCHAR(40)", "NVARCHAR(40)", "'12'", "N'12'", ftBlob, "", "12"},  // control
+  };
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    for (const Row& r : rows) {
+      const std::string held = ora ? r.ora : v8 ? r.v8 : r.v15;
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant));
+      Outcome run;
+      try {
+        run = WriteAndRun(s, Definition(r.meant, r.sizes),
+                          std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + held +
+                              ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                          {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + (ora ? r.value_ora : r.value_ms) + ")"});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.rows, 1);
+      EXPECT_EQ(run.value, r.kept) << run.text;
+      if (run.compared_after != 0) {
+        EXPECT_NE(run.text.find("-- T.A_COL"), std::string::npos) << run.text;
+      }
+    }
+  }
+}
+
+// SQL Server moves a national text into bytes through VARCHAR, the database's code page: a
+// value with a character the code page lacks would come back with '?'. Such a column stays as it
+// is with a comment, on versions 8 and 15. The controls: characters the code page has.
+TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
+  const std::tuple<const char*, const char*, bool> rows[] = {
+      {"N'Grüße €'", "Grüße €", false},
+      {"N'Łódź'", "Łódź", true},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    for (const auto& [value, kept, left] : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + value);
+      const Outcome run = WriteAndRun(s, Definition(ftBlob, ""),
+                                      "CREATE TABLE T (K INT NOT NULL, A_COL NVARCHAR(40), CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + value + ")"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.value, kept) << run.text;
+      EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: 1 value holds characters the database's code page lacks") !=
+                    std::string::npos,
+                left)
+          << run.text;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text;
+    }
+  }
+}
+
+}  // namespace script_column_types}  // namespace script_column_types
 }  // namespace lorvik
 

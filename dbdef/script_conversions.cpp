@@ -993,6 +993,18 @@ std::string NumberTextTooWide(TDBSystem System, const std::string& Now, const st
          " characters, " + os::AsciiUpper(std::string(os::Trim(Wanted))) + " holds " + std::to_string(wanted.length);
 }
 
+bool ReinterpretsBytes(const std::string& Now, const std::string& Wanted) {
+  const Kind n = Parse(TTypeFamily::kTransactSql, Now).kind, w = Parse(TTypeFamily::kTransactSql, Wanted).kind;
+  auto bytes = [](Kind k) { return k == Kind::kRaw || k == Kind::kBlob; };
+  auto value = [](Kind k) { return k == Kind::kNumber || k == Kind::kDate; };
+  return (bytes(n) && value(w)) || (value(n) && bytes(w));
+}
+
+bool NationalTextIntoBytes(const std::string& Now, const std::string& Wanted) {
+  const Kind n = Parse(TTypeFamily::kTransactSql, Now).kind, w = Parse(TTypeFamily::kTransactSql, Wanted).kind;
+  return (n == Kind::kNChars || n == Kind::kNClob) && (w == Kind::kRaw || w == Kind::kBlob);
+}
+
 bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
   const TypeText now = Parse(TTypeFamily::kTransactSql, Now), wanted = Parse(TTypeFamily::kTransactSql, Wanted);
   const Kind n = now.kind, w = wanted.kind;

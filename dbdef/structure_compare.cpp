@@ -302,6 +302,9 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       if (missing) {
         TableNode(Node, TableName).Add(name);
         added = true;
+      } else if (const std::string h = HeldName(dst, name); HeldInOtherCase(h)) {
+        TableNode(Node, TableName).Add(std::string(kKeyCaseDiffers) + h);
+        added = true;
       }
     }
     // A plain index of the definition's whose name the table gives to an index over other columns
@@ -320,8 +323,13 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
     for (const auto& name : plain) {
       if (HoldsName(src, name) || !HoldsName(held, name)) continue;
       if (!HoldsName(dst, name) && KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true) ==
-                                       KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(held, name), false))
+                                       KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(held, name), false)) {
+        if (const std::string h = HeldName(held, name); HeldInOtherCase(h)) {
+          TableNode(Node, TableName).Add(std::string(kIndexCaseDiffers) + h);
+          added = true;
+        }
         continue;
+      }
       TableNode(Node, TableName).Add(name);
       added = true;
     }
@@ -373,6 +381,9 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
       if (missing) {
         TableNode(Node, TableName).Add(name);
         added = true;
+      } else if (const std::string h = HeldName(held, name); HeldInOtherCase(h)) {
+        TableNode(Node, TableName).Add(std::string(kKeyCaseDiffers) + h);
+        added = true;
       }
     }
   } catch (const dac::DacError& e) {
@@ -380,6 +391,16 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
     NotifyHandledException();  // what was added so far
   }
   return added;
+}
+
+bool TDB_Copy::HeldInOtherCase(const std::string& Held) const {
+  // Oracle: a quoted name in another case is another name, which every bare name misses.
+  return DialectOf(Dest_DB_Type).folds_bare_names_upper && Held != os::SimpleUpperCase(Held);
+}
+
+std::string TDB_Copy::HeldObjectName(const std::string& Held) const {
+  if (!HeldInOtherCase(Held) || renamed_back_.count(Held) > 0) return ScriptName(Held);
+  return "\"" + Held + "\"";
 }
 
 bool TDB_Copy::CheckSequence(const std::string& /*SourceSchema_*/, dac::Connection* SourceConnection_,

@@ -855,6 +855,31 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     const std::string now = IsMSSQLLegacyLargeType(nowType)
                                 ? nowType
                                 : MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
+    // Bytes and numbers or dates go into each other by their layout, not by their values: a
+    // column with values stays as it is, on every road.
+    if (ReinterpretsBytes(nowType, type) && DestRowsWhere(T, name + " IS NOT NULL") > 0) {
+      remember();
+      left("SQL Server turns " + nowType + " into " + type + " by its bytes, not by its values");
+      return ColumnWritten::kNone;
+    }
+    // The move writes a national text into bytes through VARCHAR, where a character the code
+    // page lacks becomes '?': a column with such a value stays as it is.
+    if (NationalTextIntoBytes(nowType, type)) {
+      // The server's own conversion of each value, read back beside the value.
+      const std::string whole = "CONVERT(NVARCHAR(4000), " + name + ")";
+      dac::Query q(DestConnection);
+      q.SetSQL("SELECT CONVERT(NVARCHAR(4000), CONVERT(VARCHAR(8000), " + whole + ")), " + whole + " FROM " +
+               DestReadName(T) + " WHERE " + name + " IS NOT NULL");
+      q.Open();
+      size_t n = 0;
+      for (; !q.Eof(); q.Next()) n += q.Fields(0).AsString() != q.Fields(1).AsString() ? 1 : 0;
+      if (n > 0) {
+        remember();
+        left(std::to_string(n) + (n == 1 ? " value holds" : " values hold") +
+             " characters the database's code page lacks, which its bytes would lose");
+        return ColumnWritten::kNone;
+      }
+    }
     // From version 9 ALTER COLUMN turns TEXT, NTEXT and IMAGE into their (MAX) types in place.
     const bool legacy = IsMSSQLLegacyLargeType(type) ||
                         (IsMSSQLLegacyLargeType(now) && !MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), now, type));
@@ -1215,12 +1240,36 @@ void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t
   if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ";", ""});
 }
 
+bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, std::vector<std::string>& Script) {
+  const bool key = Entry.rfind(kKeyCaseDiffers, 0) == 0;
+  if (!key && Entry.rfind(kIndexCaseDiffers, 0) != 0) return false;
+  const std::string held = Entry.substr(std::string(key ? kKeyCaseDiffers : kIndexCaseDiffers).size());
+  const std::string quoted = "\"" + held + "\"";
+  renamed_back_.insert(held);
+  const std::string name = ScriptName(os::SimpleUpperCase(held));
+  bool index = true;
+  if (key) {
+    // A unique index is no constraint; a key's index keeps its name through RENAME CONSTRAINT.
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT INDEX_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(held) +
+             " AND TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)));
+    q.Open();
+    if (!q.Eof()) {
+      Script.insert(Script.end(), {"ALTER TABLE " + ScriptName(T) + " RENAME CONSTRAINT " + quoted + " TO " + name, ";", ""});
+      index = !q.Fields(0).IsNull() && q.Fields(0).AsString() == held;
+    }
+  }
+  if (index) Script.insert(Script.end(), {"ALTER INDEX " + quoted + " RENAME TO " + name, ";", ""});
+  return true;
+}
+
 int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script) {
   AutoIncList.clear();
   no_index_columns_.clear();
   columns_after_script_.clear();
   foreign_keys_made_.clear();
   keys_left_.clear();
+  renamed_back_.clear();
   fks_again_.clear();
   index_drops_.clear();
   owed_indexes_.clear();
@@ -1261,6 +1310,11 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     }
+    // Keys, foreign keys and indexes held under a name in another case get theirs back before
+    // any statement names them.
+    for (const TDiffRoot root : {drMissingUniqueIndex, drMissingForeignKey})
+      for (const auto& table : DiffNode[root].Children)
+        for (const auto& item : table->Children) RenameObjectBack(table->Text, item->Text, Script);
     // Column differences. The keys, indexes and foreign keys dropped for them are made again
     // only after every column has its new type (a foreign key takes the type of the key it
     // references), the foreign keys last.
@@ -1360,6 +1414,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     // Missing unique indexes.
     const bool forced = force_index_statements_;
     perTable(drMissingUniqueIndex, [&](const std::string& T, const std::string& I) {
+      if (I.rfind(kKeyCaseDiffers, 0) == 0 || I.rfind(kIndexCaseDiffers, 0) == 0) return;
       // One that stands for a server's object the script dropped is made on every version.
       force_index_statements_ = forced || owed_indexes_.count(NameKey(T, I)) > 0;
       RequireWritten(CreateUniqueIndex(T, I, Script, HasLine(newTables, T)));
@@ -1367,6 +1422,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     force_index_statements_ = forced;
     // Missing foreign keys, after every table and key they need.
     perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
+      if (F.rfind(kKeyCaseDiffers, 0) == 0) return;
       force_index_statements_ = forced || owed_indexes_.count(NameKey(T, F)) > 0;
       RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     });

@@ -2,6 +2,7 @@
 // (and are refused where the server refuses them for the values or objects there), and the
 // statements that change rows.
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "platform/dac/testing/test_server_state.h"
 #include "platform/os/calendar.h"
+#include "platform/os/codepage.h"
 #include "platform/os/guid.h"
 #include "platform/os/number_text.h"
 #include "platform/os/text_case.h"
@@ -639,6 +641,65 @@ size_t TestServerState::StoredLength(const Column& col, const Value& v) const {
   return LengthOf(v);
 }
 
+// SQL Server writes a number or a DATETIME into binary as the bytes of its type, most
+// significant first (an INT 4, a SMALLINT 2, a FLOAT 8); a DATETIME is its days from 1900-01-01
+// and its 1/300 s from midnight, 4 bytes each, a SMALLDATETIME its days and minutes, 2 each.
+Bytes SqlServerBytesOf(const Value& v, const std::string& from) {
+  auto big_endian = [](uint64_t bits, size_t width) {
+    Bytes out(width);
+    for (size_t i = 0; i < width; ++i) out[width - 1 - i] = static_cast<uint8_t>(bits >> (8 * i));
+    return out;
+  };
+  if (v.type() == ValueType::kDateTime && Is(from, {"DATETIME", "SMALLDATETIME"})) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    DecodeDateTime(v.AsDateTime(), y, mo, d, h, mi, sec, ms);
+    const auto days = static_cast<int64_t>(std::llround(EncodeDateTime(y, mo, d).days - EncodeDateTime(1900, 1, 1).days));
+    if (from == "SMALLDATETIME") return big_endian((static_cast<uint64_t>(days) << 16) | static_cast<uint64_t>(h * 60 + mi), 4);
+    const int64_t ticks = (h * 3600 + mi * 60 + sec) * int64_t{300} + (ms * 3 + 5) / 10;
+    return big_endian((static_cast<uint64_t>(days) << 32) | static_cast<uint32_t>(ticks), 8);
+  }
+  if (v.type() == ValueType::kInt || v.type() == ValueType::kBool) {
+    const size_t width = Is(from, {"TINYINT", "BIT"}) ? 1 : from == "SMALLINT" ? 2 : from == "BIGINT" ? 8 : 4;
+    const int64_t n = v.AsInt64();
+    // A literal beyond an INT is a NUMERIC to SQL Server, whose bytes are no plain integer.
+    if (width == 4 && (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()))
+      throw TestServerState::NotModelled("the bytes of the number " + std::to_string(n));
+    return big_endian(static_cast<uint64_t>(n), width);
+  }
+  if (v.type() == ValueType::kFloat && Is(from, {"FLOAT", "REAL"})) {
+    if (from == "REAL") return big_endian(std::bit_cast<uint32_t>(static_cast<float>(v.AsFloat())), 4);
+    return big_endian(std::bit_cast<uint64_t>(v.AsFloat()), 8);
+  }
+  throw TestServerState::NotModelled("the bytes of a " + (from.empty() ? std::string("value") : from));
+}
+
+// SQL Server reads bytes into a DATETIME or SMALLDATETIME by the layout above, padded with zeros
+// on the left; bytes that are no such date are refused.
+DateTime SqlServerDateOfBytes(const Bytes& bytes, const std::string& to) {
+  const size_t width = to == "SMALLDATETIME" ? 4 : 8;
+  if (bytes.size() > width) throw TestServerState::NotModelled("more bytes than a " + to + " holds");
+  uint64_t bits = 0;
+  for (uint8_t b : bytes) bits = (bits << 8) | b;
+  const uint64_t half = width * 4;
+  const uint64_t low = bits & ((uint64_t{1} << half) - 1);
+  int64_t days = static_cast<int64_t>(bits >> half);
+  if (width == 8 && days >= (int64_t{1} << 31)) days -= int64_t{1} << 32;
+  const bool fits = to == "SMALLDATETIME" ? days <= 65378 && low < 1440
+                                          : days >= -53690 && days <= 2958463 && low < 25920000;
+  if (!fits)
+    throw DacError(ErrorKind::kOther,
+                   "Arithmetic overflow error converting expression to data type " + os::AsciiLower(to) + ".", 8115,
+                   "22003");
+  const double base = EncodeDateTime(1900, 1, 1).days + static_cast<double>(days);
+  if (to == "SMALLDATETIME") return DateTime{base + static_cast<double>(low) / 1440.0};
+  // A DATETIME keeps whole milliseconds of its 1/300 s.
+  const int64_t ms = (static_cast<int64_t>(low) * 10 + 1) / 3;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, msec = 0;
+  DecodeDateTime(DateTime{base}, y, mo, d, h, mi, sec, msec);
+  return EncodeDateTime(y, mo, d, static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
+                        static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
+}
+
 Value TestServerState::StoreAs(const Table& table, const Column& col, const Value& v, const std::string& from) const {
   if (v.IsNull()) return v;
   // Oracle holds a text of no characters as NULL, in whichever column it goes.
@@ -683,6 +744,15 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
   }
   if (IsBinary(t)) {
     if (v.type() == ValueType::kBlob) return fitting(v);
+    if (!oracle && v.type() != ValueType::kText) {
+      // Cut or padded on the left, never refused for its length.
+      Bytes bytes = SqlServerBytesOf(v, from.empty() && v.type() == ValueType::kInt ? std::string("INT") : from);
+      if (col.has_size && col.size > 0 && bytes.size() > static_cast<size_t>(col.size))
+        bytes.erase(bytes.begin(), bytes.end() - col.size);
+      if (t == "BINARY" && col.has_size && bytes.size() < static_cast<size_t>(col.size))
+        bytes.insert(bytes.begin(), static_cast<size_t>(col.size) - bytes.size(), uint8_t{0});
+      return Value(bytes);
+    }
     const std::string s = v.AsString();
     // Oracle reads a text into a RAW as hexadecimal digits (HEXTORAW).
     if (oracle && !from.empty()) return fitting(Value(HexToRaw(s)));
@@ -704,6 +774,10 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
     // The column keeps the date in its own precision.
     auto kept = [&](DateTime dt) { return Value(StoredDate(oracle, t, dt)); };
     if (v.type() == ValueType::kDateTime) return kept(v.AsDateTime());
+    if (!oracle && v.type() == ValueType::kBlob) {
+      if (!Is(t, {"DATETIME", "SMALLDATETIME"})) throw NotModelled("bytes into a " + t);
+      return kept(SqlServerDateOfBytes(v.AsBytes(), t));
+    }
     const std::string text(os::Trim(v.AsString()));
     DateTime dt;
     if (oracle && !from.empty()) {
@@ -1742,13 +1816,17 @@ class RowReader {
         // national text, and any other number, it is error 8115.
         const bool cut = SqlServerFamily(from) != Family::kNumber;
         const bool star = Is(from, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT"}) && type.rfind('N', 0) != 0;
-        return Call(std::move(arg), type, [from, style, most, cut, star, type, version = s_.version](const Value& v) {
+        // A national text into CHAR or VARCHAR passes the database's code page (1252 here): a
+        // character it lacks becomes '?'.
+        const bool code_page = type.rfind('N', 0) != 0 && (from.empty() || IsNational(from));
+        return Call(std::move(arg), type, [from, style, most, cut, star, type, code_page, version = s_.version](const Value& v) {
           std::string text;
           if (v.type() == ValueType::kBlob) {
             const Bytes bytes = v.AsBytes();  // byte for byte
             text.assign(bytes.begin(), bytes.end());
           } else {
             text = v.AsString();
+            if (code_page && v.type() == ValueType::kText) text = os::CodePageToUtf8(os::Utf8ToCodePage(text, 1252), 1252);
           }
           if (auto styled = from.empty() ? std::nullopt : SqlServerStyledText(from, v, style, version)) text = *styled;
           if (cut) text.resize(EndOfCharacters(text, most));

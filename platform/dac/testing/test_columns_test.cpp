@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 #include <tuple>
 
 #include "platform/dac/conn_def.h"
@@ -1928,6 +1929,148 @@ TEST(TestServerRows, ConvertsBinaryNumbersAndRefusesPrecisionsAndDefaultsAsDocum
   EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM W")), (std::vector<std::string>{"2587"}));
 }
 
+// SQL Server writes a number into binary as the bytes of its type, most significant first (the
+// number 12 in an INT is 0x0000000C), by ALTER COLUMN as by an assignment. The control: bytes
+// altered into a wider binary keep theirs.
+TEST(TestServerRows, WritesANumberIntoBinaryAsTheBytesOfItsType) {
+  struct Row {
+    const char* version;
+    const char* column;  // of W before
+    const char* value;
+    const char* change;
+    const char* shown;  // B afterwards, in hexadecimal digits
+  };
+  const Row rows[] = {
+      {"15.0.4153.1", "INT", "12", "ALTER TABLE W ALTER COLUMN B VARBINARY(16)", "0000000C"},
+      {"8.00.2039", "INT", "12", "ALTER TABLE W ALTER COLUMN B VARBINARY(16)", "0000000C"},
+      {"15.0.4153.1", "SMALLINT", "12", "ALTER TABLE W ALTER COLUMN B VARBINARY(16)", "000C"},
+      {"15.0.4153.1", "VARBINARY(8)", "0x0000000C", "ALTER TABLE W ALTER COLUMN B VARBINARY(16)", "0000000C"},  // control
+      {"15.0.4153.1", "INT", "12", "ALTER TABLE W ADD C VARBINARY(16)", "0000000C"},  // an assignment
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + " " + r.column + " " + r.change);
+    TestServer server("MSSQL", std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, std::string("CREATE TABLE W (ID INT NOT NULL, B ") + r.column + ")");
+    Exec(*conn, std::string("INSERT INTO W (ID, B) VALUES (1, ") + r.value + ")");
+    ASSERT_EQ(Outcome(*conn, r.change), "accepted");
+    const bool added = std::string(r.change).find(" ADD ") != std::string::npos;
+    if (added) {
+      ASSERT_EQ(Outcome(*conn, "UPDATE W SET C = B"), "accepted");
+    }
+    const std::vector<std::string> shown = Lines(Exec(*conn, added ? "SELECT C FROM W" : "SELECT B FROM W"));
+    ASSERT_EQ(shown.size(), 1u);
+    std::string hex;
+    for (unsigned char c : shown[0]) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      hex += kDigits[c >> 4], hex += kDigits[c & 15];
+    }
+    EXPECT_EQ(hex, r.shown) << shown[0];
+  }
+}
+
+// SQL Server reads bytes into a DATETIME as its days from 1900-01-01 and its 1/300 s, 4 bytes
+// each, padded on the left; bytes past 9999-12-31 or past a day's last tick are no date.
+TEST(TestServerRows, ReadsBytesIntoADateByItsLayout) {
+  struct Row {
+    const char* bytes;
+    const char* type;
+    const char* shown;  // B afterwards; or the refusal
+  };
+  const Row rows[] = {
+      {"0x000000000000012C", "DATETIME", "1900-01-01 00:00:01"},
+      {"0x0000000100000000", "DATETIME", "1900-01-02 00:00:00"},
+      {"0x3132", "DATETIME", "1900-01-01 00:00:41.980"},
+      {"0x002D247F018B81FF", "DATETIME", "9999-12-31 23:59:59.997"},  // control of the next two
+      {"0x002D248000000000", "DATETIME", "8115 Arithmetic overflow error converting expression to data type datetime."},
+      {"0x00000000018B8200", "DATETIME", "8115 Arithmetic overflow error converting expression to data type datetime."},
+      {"0x0001003C", "SMALLDATETIME", "1900-01-02 01:00:00"},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.bytes + " " + r.type);
+      TestServer server("MSSQL", std::string("version ") + version + "\n");
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+      Exec(*conn, "CREATE TABLE W (ID INT NOT NULL, B VARBINARY(16))");
+      Exec(*conn, std::string("INSERT INTO W (ID, B) VALUES (1, ") + r.bytes + ")");
+      const std::string outcome = Outcome(*conn, std::string("ALTER TABLE W ALTER COLUMN B ") + r.type);
+      if (outcome != "accepted") {
+        EXPECT_EQ(outcome, r.shown);
+        continue;
+      }
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM W")), (std::vector<std::string>{r.shown}));
+    }
+  }
+}
+
+// Oracle renames a key or unique constraint without its index, and an index without its key; a
+// key's index renamed apart goes with the key. The controls: the names as made, and a name no
+// index has.
+TEST(TestServerRows, RenamesAKeyAndItsIndexApartOnOracle) {
+  struct Row {
+    std::vector<const char*> statements;
+    const char* keys;     // CONSTRAINT_NAME=INDEX_NAME of T's keys afterwards
+    const char* indexes;  // T's indexes
+    const char* refused;  // the last statement's answer
+  };
+  const Row rows[] = {
+      {{}, "pk_t=pk_t u_t_a=u_t_a", "ix pk_t u_t_a", "accepted"},  // control
+      {{"ALTER TABLE T RENAME CONSTRAINT \"pk_t\" TO PK_T"}, "PK_T=pk_t u_t_a=u_t_a", "ix pk_t u_t_a", "accepted"},
+      {{"ALTER TABLE T RENAME CONSTRAINT \"pk_t\" TO PK_T", "ALTER INDEX \"pk_t\" RENAME TO PK_T"},
+       "PK_T=PK_T u_t_a=u_t_a", "PK_T ix u_t_a", "accepted"},
+      {{"ALTER INDEX \"pk_t\" RENAME TO PK_T"}, "pk_t=PK_T u_t_a=u_t_a", "PK_T ix u_t_a", "accepted"},
+      {{"ALTER TABLE T RENAME CONSTRAINT \"u_t_a\" TO U_T_A", "ALTER INDEX \"u_t_a\" RENAME TO U_T_A"},
+       "U_T_A=U_T_A pk_t=pk_t", "U_T_A ix pk_t", "accepted"},
+      {{"ALTER INDEX \"ix\" RENAME TO IX"}, "pk_t=pk_t u_t_a=u_t_a", "IX pk_t u_t_a", "accepted"},
+      {{"ALTER INDEX \"ix\" RENAME TO \"u_t_a\""}, "pk_t=pk_t u_t_a=u_t_a", "ix pk_t u_t_a",
+       "955 ORA-00955: name is already used by an existing object"},
+      {{"ALTER TABLE T RENAME CONSTRAINT \"pk_t\" TO PK_T", "ALTER TABLE T DROP CONSTRAINT PK_T"}, "u_t_a=u_t_a",
+       "ix u_t_a", "accepted"},
+  };
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + (r.statements.empty() ? "" : r.statements.back()));
+      TestServer server("Ora", std::string("version ") + version + "\n");
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+      Exec(*conn, "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), B NUMBER(10), CONSTRAINT \"pk_t\" PRIMARY KEY (K), "
+                  "CONSTRAINT \"u_t_a\" UNIQUE (A))");
+      Exec(*conn, "CREATE INDEX \"ix\" ON T (B)");
+      std::string last = "accepted";
+      for (const char* sql : r.statements) last = Outcome(*conn, sql);
+      EXPECT_EQ(last, r.refused);
+      std::set<std::string> key_set, index_set;
+      for (const auto& row : Exec(*conn, "SELECT CONSTRAINT_NAME, INDEX_NAME, CONSTRAINT_TYPE FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'T'"))
+        if (row[2].AsString() != "C") key_set.insert(row[0].AsString() + "=" + row[1].AsString());
+      for (const auto& row : Exec(*conn, "SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = 'T'")) index_set.insert(row[0].AsString());
+      std::string keys, indexes;
+      for (const std::string& k : key_set) keys += (keys.empty() ? "" : " ") + k;
+      for (const std::string& i : index_set) indexes += (indexes.empty() ? "" : " ") + i;
+      EXPECT_EQ(keys, r.keys);
+      EXPECT_EQ(indexes, r.indexes);
+    }
+  }
+}
+
+// SQL Server converts a national text into CHAR or VARCHAR through the database's code page
+// (1252): a character it lacks becomes '?'. The controls: characters it has, and NVARCHAR.
+TEST(TestServerRows, ConvertsANationalTextThroughTheCodePage) {
+  const std::tuple<const char*, const char*, const char*> rows[] = {
+      {"N'Grüße €'", "VARCHAR(20)", "Grüße €"},
+      {"N'Łódź'", "VARCHAR(20)", "?ód?"},
+      {"N'Łódź'", "CHAR(4)", "?ód?"},
+      {"N'Łódź'", "NVARCHAR(20)", "Łódź"},
+  };
+  for (const auto& [value, type, shown] : rows) {
+    SCOPED_TRACE(std::string(value) + " " + type);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, "CREATE TABLE W (ID INT NOT NULL, N NVARCHAR(20))");
+    Exec(*conn, std::string("INSERT INTO W (ID, N) VALUES (1, ") + value + ")");
+    EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT CONVERT(") + type + ", N) FROM W")), (std::vector<std::string>{shown}));
+    EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT CAST(N AS ") + type + ") FROM W")), (std::vector<std::string>{shown}));
+  }
+}
+
 // SQL Server alters no column (not even its nullability) a foreign key starts from, nor an INT
 // column under an index or a UNIQUE constraint (5074); an NVARCHAR column keeping its length
 // under an index it alters. Index names are the table's own on SQL Server (1913 for a second
@@ -2415,14 +2558,14 @@ TEST(TestServerRows, RunsNothingItPassesOverSilently) {
       {"Ora", ora, {}, "ALTER TABLE P DISABLE CONSTRAINT PK_P", {},
        "-1 stand-in: not modelled: switching a constraint other than a foreign key or CHECK: PK_P"},
       // Oracle's RENAME CONSTRAINT gives a foreign key its new name, one no constraint has
-      // (ORA-02264); a key's keeps its index's name apart, beyond this catalog.
+      // (ORA-02264); a key's keeps its index under the index's name.
       {"Ora", ora, {}, "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO FK_C_Q", {"ALTER TABLE C DROP CONSTRAINT FK_C_Q"},
        "accepted"},
       {"Ora", ora, {}, "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO FK_C_Q", {"ALTER TABLE C DROP CONSTRAINT FK_C_P"},
        "2443 "},
       {"Ora", ora, {}, "ALTER TABLE C RENAME CONSTRAINT FK_C_P TO PK_P", {}, "2264 "},
-      {"Ora", ora, {}, "ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q", {},
-       "-1 stand-in: not modelled: a key's RENAME CONSTRAINT: ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q"},
+      {"Ora", ora, {}, "ALTER TABLE P RENAME CONSTRAINT PK_P TO PK_Q",
+       {"SELECT INDEX_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = 'PK_Q'"}, "PK_P"},
       {"Ora", ora, {}, "ALTER TABLE P DROP CONSTRAINT PK_P CASCADE", {}, "accepted"},
       // A DELETE deletes the rows its WHERE names, whatever form names the table (SQL Server's
       // DELETE t FROM t, Oracle's alias); control: the plain form.
@@ -2800,7 +2943,7 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       no + "a clause of ALTER TABLE: NOCHECK CONSTRAINT ALL",
       no + "a clause of ALTER TABLE: , COLUMN E",
       no + "a clause of ALTER TABLE: KEEP INDEX",
-      no + "a clause of ALTER INDEX: RENAME TO IX_X",
+      no + "a clause of ALTER INDEX: UNUSABLE",
       no + "a constraint in a column's change: UNIQUE (\"E\")",
       no + "a constraint of a virtual column: CHECK (Z > 0)",
       no + "a column's option: COLLATE Latin1_General_CS_AS)",
@@ -2829,7 +2972,8 @@ TEST(TestServerRows, RefusesTheClausesItDoesNotModel) {
       {"Ora", ora11, "ALTER TABLE C DROP CONSTRAINT FK_C_P DROP INDEX", "933 ORA-00933: SQL command not properly ended"},
       {"Ora", ora19, "ALTER TABLE C DROP CONSTRAINT FK_C_P DROP INDEX", "accepted"},
       {"Ora", ora11, "ALTER TABLE C DROP CONSTRAINT FK_C_P", "accepted"},
-      {"Ora", ora11, "ALTER INDEX IX_P_V RENAME TO IX_X", texts[3].c_str()},
+      {"Ora", ora11, "ALTER INDEX IX_P_V UNUSABLE", texts[3].c_str()},
+      {"Ora", ora11, "ALTER INDEX IX_P_V RENAME TO IX_X", "accepted"},
       {"Ora", ora11, "ALTER INDEX IX_P_V REBUILD TABLESPACE USERS", "accepted"},
       // A MOVE leaves the indexes unusable: a key's stops the row statements that keep it.
       {"Ora", ora19, "INSERT INTO P (ID) VALUES (2)",

@@ -976,8 +976,9 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
         std::erase_if(RequireTable(on).fks, [&](const ForeignKey& f) { return f.name == fk_name; });
       // The index made before the key stays unless DROP INDEX says otherwise.
       auto drop_used_index = [&](const std::string& used) {
-        if (!used.empty() && dropIndex)
-          std::erase_if(table.indexes, [&](const Index& i) { return !i.constraint && SameName(i.name, used); });
+        if (!used.empty())
+          std::erase_if(table.indexes,
+                        [&](const Index& i) { return !i.constraint && (dropIndex || i.by_key) && SameName(i.name, used); });
       };
       if (SameName(table.pk_name, name)) {
         drop_used_index(table.pk_using_index);
@@ -992,7 +993,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       }
       // Only a UNIQUE constraint is a constraint among the indexes; a plain index is not.
       auto unique = std::find_if(table.indexes.begin(), table.indexes.end(),
-                                 [&](const Index& i) { return i.constraint && os::EqualsNoCase(i.name, name); });
+                                 [&](const Index& i) { return i.constraint && SameName(i.name, name); });
       if (unique != table.indexes.end()) {
         const std::string used = unique->using_index;
         table.indexes.erase(unique);
@@ -1000,7 +1001,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
         return;
       }
       auto fk = std::find_if(table.fks.begin(), table.fks.end(),
-                             [&](const ForeignKey& f) { return os::EqualsNoCase(f.name, name); });
+                             [&](const ForeignKey& f) { return SameName(f.name, name); });
       if (fk != table.fks.end()) {
         table.fks.erase(fk);
         return;
@@ -1048,16 +1049,12 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   } else if (c.TakeAll({"RENAME", "TO"})) {  // Oracle
     RenameTable(table.name, TableName(c));
   } else if (oracle && c.TakeAll({"RENAME", "CONSTRAINT"})) {
-    // A foreign key's or CHECK's new name; a key's index keeps its own name, which this catalog
-    // does not hold apart: beyond it.
+    // A key keeps its index under the index's name: the index is held apart from then on.
     RefuseReservedName(c, false);
     const std::string from = c.Name();
     if (!c.Take("TO")) throw DacError(ErrorKind::kOther, "ORA-00946: missing TO keyword", 946, "42000");
     RefuseReservedName(c, false);
     const std::string to = c.Name();
-    if (SameName(table.pk_name, from) ||
-        std::any_of(table.indexes.begin(), table.indexes.end(), [&](const Index& i) { return i.constraint && SameName(i.name, from); }))
-      throw NotModelled("a key's RENAME CONSTRAINT: " + std::string(ddl_text));
     for (const Table& t : tables) {
       const bool taken = SameName(t.pk_name, to) ||
                          std::any_of(t.indexes.begin(), t.indexes.end(), [&](const Index& i) { return i.constraint && SameName(i.name, to); }) ||
@@ -1065,11 +1062,39 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
                          std::any_of(t.checks.begin(), t.checks.end(), [&](const CheckConstraint& k) { return SameName(k.name, to); });
       if (taken) throw DacError(ErrorKind::kObjectExists, "ORA-02264: name already used by an existing constraint", 2264, "42000");
     }
-    auto fk = std::find_if(table.fks.begin(), table.fks.end(), [&](const ForeignKey& f) { return SameName(f.name, from); });
-    auto check = std::find_if(table.checks.begin(), table.checks.end(), [&](const CheckConstraint& k) { return SameName(k.name, from); });
-    if (fk != table.fks.end()) fk->name = to;
-    else if (check != table.checks.end()) check->name = to;
-    else throw NotModelled("RENAME CONSTRAINT of a constraint the table lacks: " + std::string(ddl_text));
+    auto own_index = [](const std::string& name, const std::vector<std::pair<std::string, bool>>& columns) {
+      Index i;
+      i.name = name;
+      i.unique = true;
+      i.columns = columns;
+      i.by_key = true;
+      return i;
+    };
+    if (!table.pk_columns.empty() && SameName(table.pk_name, from)) {
+      if (table.pk_using_index.empty()) {
+        std::vector<std::pair<std::string, bool>> columns;
+        for (const std::string& k : table.pk_columns) columns.emplace_back(k, false);
+        table.indexes.push_back(own_index(table.pk_name, columns));
+        table.pk_using_index = table.pk_name;
+      }
+      table.pk_name = to;
+    } else if (auto unique = std::find_if(table.indexes.begin(), table.indexes.end(), [&](const Index& i) { return i.constraint && SameName(i.name, from); });
+               unique != table.indexes.end()) {
+      if (unique->using_index.empty()) {
+        unique->using_index = unique->name;
+        Index held = own_index(unique->name, unique->columns);
+        unique->name = to;
+        table.indexes.push_back(std::move(held));
+      } else {
+        unique->name = to;
+      }
+    } else {
+      auto fk = std::find_if(table.fks.begin(), table.fks.end(), [&](const ForeignKey& f) { return SameName(f.name, from); });
+      auto check = std::find_if(table.checks.begin(), table.checks.end(), [&](const CheckConstraint& k) { return SameName(k.name, from); });
+      if (fk != table.fks.end()) fk->name = to;
+      else if (check != table.checks.end()) check->name = to;
+      else throw NotModelled("RENAME CONSTRAINT of a constraint the table lacks: " + std::string(ddl_text));
+    }
   } else if (c.TakeAll({"ALTER", "COLUMN"}) || c.Take("MODIFY")) {
     // Oracle: MODIFY (a ..., b ...) changes each column named.
     const bool parenthesised = c.Take("(");
@@ -1354,8 +1379,16 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
              std::any_of(t.indexes.begin(), t.indexes.end(), [&](const Index& i) { return SameName(i.name, name); });
     });
     if (!found) throw Missing("index", name);
-    // REBUILD [ONLINE] [TABLESPACE name] keeps what this catalog holds; RENAME, UNUSABLE ... are
-    // beyond it.
+    if (c.TakeAll({"RENAME", "TO"})) {
+      RefuseReservedName(c, false);
+      const std::string to = c.Name();
+      RefuseUnread(c, "a clause of ALTER INDEX");
+      if (IndexNameInUse(to) || FindTable(to) != nullptr)
+        throw DacError(ErrorKind::kObjectExists, "ORA-00955: name is already used by an existing object", 955, "42000");
+      RenameIndex(name, to);
+      return true;
+    }
+    // REBUILD [ONLINE] [TABLESPACE name] keeps what this catalog holds; UNUSABLE ... are beyond it.
     if (!c.Take("REBUILD")) RefuseUnread(c, "a clause of ALTER INDEX");
     c.Take("ONLINE");
     TakeStorageClauses(c);

@@ -226,6 +226,8 @@ struct Index {
   bool constraint = false;  // made as a UNIQUE constraint (a key of the dictionary)
   // Oracle, a UNIQUE constraint: the index made before it that enforces it; empty: its own.
   std::string using_index;
+  // Oracle: a key's own index under a name of its own (after a rename): it goes with the key.
+  bool by_key = false;
   std::vector<std::pair<std::string, bool>> columns;
 };
 
@@ -649,6 +651,58 @@ struct TestServerState {
         if (i.using_index.empty() && SameName(i.name, name)) return true;
     }
     return false;
+  }
+  // Oracle's ALTER INDEX ... RENAME TO: a key's own index is held apart under its new name, the
+  // key keeps its own; one that comes back to its key's name is the key's own again.
+  void RenameIndex(const std::string& from, const std::string& to) {
+    for (Table& t : tables) {
+      auto apart = [&](std::string& using_index, const std::string& key,
+                       const std::vector<std::pair<std::string, bool>>& columns) {
+        Index i;
+        i.name = to;
+        i.unique = true;
+        i.columns = columns;
+        i.by_key = true;
+        using_index = to;
+        if (!SameName(key, to)) t.indexes.push_back(std::move(i));
+        else using_index.clear();
+      };
+      if (!t.pk_columns.empty() && t.pk_using_index.empty() && SameName(t.pk_name, from)) {
+        std::vector<std::pair<std::string, bool>> columns;
+        for (const std::string& k : t.pk_columns) columns.emplace_back(k, false);
+        apart(t.pk_using_index, t.pk_name, columns);
+        return;
+      }
+      for (size_t n = 0; n < t.indexes.size(); ++n)
+        if (t.indexes[n].constraint && t.indexes[n].using_index.empty() && SameName(t.indexes[n].name, from)) {
+          const std::string key = t.indexes[n].name;
+          const auto columns = t.indexes[n].columns;
+          std::string used;
+          apart(used, key, columns);
+          t.indexes[n].using_index = used;
+          return;
+        }
+      for (size_t n = 0; n < t.indexes.size(); ++n) {
+        if (t.indexes[n].constraint || !SameName(t.indexes[n].name, from)) continue;
+        t.indexes[n].name = to;
+        const bool by_key = t.indexes[n].by_key;
+        auto follow = [&](std::string& using_index, const std::string& key) {
+          if (!SameName(using_index, from)) return false;
+          using_index = to;
+          // Back under its key's name: the key's own index again.
+          if (by_key && SameName(key, to)) {
+            using_index.clear();
+            return true;
+          }
+          return false;
+        };
+        bool folded = follow(t.pk_using_index, t.pk_name);
+        for (Index& k : t.indexes)
+          if (k.constraint) folded = follow(k.using_index, k.name) || folded;
+        if (folded) t.indexes.erase(t.indexes.begin() + static_cast<std::ptrdiff_t>(n));
+        return;
+      }
+    }
   }
   // Oracle: the index made before a key of table whose leading columns are the key's (a unique
   // one: exactly them), which the key uses rather than making one; empty when there is none.
