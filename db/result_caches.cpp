@@ -35,15 +35,14 @@ std::vector<MetaColumn> ListColumns(DataBase_Rec_t& Rec, std::string Table, bool
   req.kind = dac::mkTableFields;
   req.schema = schema;
   req.base_object = Table;
-  auto meta = conn.GetCachedMetaInfo(req);
+  const dac::MetaInfoRows meta = conn.GetCachedMetaInfoRows(req);
   std::vector<MetaColumn> out;
   // The columns' places found once, not by name for every row.
-  const int name = meta->FindFieldIndex("COLUMN_NAME"), position = meta->FindFieldIndex("COLUMN_POSITION"),
-            data_type = meta->FindFieldIndex("COLUMN_DATATYPE"), length = meta->FindFieldIndex("COLUMN_LENGTH"),
-            precision = meta->FindFieldIndex("COLUMN_PRECISION");
-  out.reserve(static_cast<size_t>(meta->RecordCount()));
-  for (meta->First(); !meta->Eof(); meta->Next()) {
-    const dac::Row& row = meta->CurrentRow();
+  const int name = meta.FieldIndex("COLUMN_NAME"), position = meta.FieldIndex("COLUMN_POSITION"),
+            data_type = meta.FieldIndex("COLUMN_DATATYPE"), length = meta.FieldIndex("COLUMN_LENGTH"),
+            precision = meta.FieldIndex("COLUMN_PRECISION");
+  out.reserve(meta.rows->size());
+  for (const dac::Row& row : *meta.rows) {
     const auto value = [&row](int index) -> const dac::Value& { return MetaValueAt(row, index); };
     MetaColumn c;
     const dac::Value& column = value(name);

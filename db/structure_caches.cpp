@@ -33,8 +33,7 @@ bool IsLargeText(int32_t data_type) {
 }
 
 // The meta-information rows of a table's columns, the schema and name resolved on Oracle.
-std::unique_ptr<dac::MemTable> TableFields(DataBase_Rec_t& Rec, std::string& Schema, std::string& Table,
-                                           bool TablesOnly) {
+dac::MetaInfoRows TableFields(DataBase_Rec_t& Rec, std::string& Schema, std::string& Table, bool TablesOnly) {
   auto& conn = *Rec.pDBLORVIKConnection;
   Schema = Rec.DBSchema;
   if (DialectOf(Rec.DatabaseType).has_synonyms) ResolveOracleSynonym(conn, Rec.DatabaseType, Schema, Table);
@@ -43,13 +42,47 @@ std::unique_ptr<dac::MemTable> TableFields(DataBase_Rec_t& Rec, std::string& Sch
   req.schema = Schema;
   req.base_object = Table;
   if (TablesOnly) req.table_kinds = 1u << dac::tkTable;
-  return conn.GetCachedMetaInfo(req);
+  return conn.GetCachedMetaInfoRows(req);
+}
+
+// The places of the fields a column entry is read from.
+struct ColumnPlaces {
+  int name, type, length, type_name, precision, position;
+};
+
+template <class FieldIndexOf>
+ColumnPlaces PlacesOf(const FieldIndexOf& index) {
+  return {index("COLUMN_NAME"),      index("COLUMN_DATATYPE"),  index("COLUMN_LENGTH"),
+          index("COLUMN_TYPENAME"),  index("COLUMN_PRECISION"), index("COLUMN_POSITION")};
+}
+
+void AddColumnInfo(const dac::Row& row, const ColumnPlaces& at, TColumnInfoList& List) {
+  const auto value = [&row](int index) -> const dac::Value& { return MetaValueAt(row, index); };
+  const auto number = [&value](int index, int32_t none) {
+    const dac::Value& v = value(index);
+    return v.IsNull() ? none : v.AsInteger();
+  };
+  auto info = std::make_unique<field_info_rec_t>();
+  info->FS_DataType = number(at.type, 0);
+  info->FS_CharMaxLength = number(at.length, 0);
+  const dac::Value& native = value(at.type_name);
+  if (const std::string* text = native.Get<std::string>()) info->FS_NativeTypeName = *text;
+  else if (!native.IsNull()) info->FS_NativeTypeName = native.AsString();
+  info->FS_Precision = number(at.precision, 0);
+  info->ColumnIndex = number(at.position, 0) - 1;
+  const dac::Value& column = value(at.name);
+  const std::string* text = column.Get<std::string>();
+  List.AddObject(text ? *text : column.AsString(), std::move(info));
+}
+
+void ReadColumnInfoRows(const dac::MetaInfoRows& Meta, TColumnInfoList& List) {
+  const ColumnPlaces at = PlacesOf([&Meta](const char* name) { return Meta.FieldIndex(name); });
+  for (const dac::Row& row : *Meta.rows) AddColumnInfo(row, at, List);
 }
 
 void ReadColumns(DataBase_Rec_t& Rec, std::string Table, TColumnInfoList& List, bool TablesOnly = false) {
   std::string schema;
-  auto meta = TableFields(Rec, schema, Table, TablesOnly);
-  ReadColumnInfoList(*meta, List);
+  ReadColumnInfoRows(TableFields(Rec, schema, Table, TablesOnly), List);
 }
 
 // The Oracle warning for a table of which no column was read.
@@ -150,29 +183,9 @@ const dac::Value& MetaValueAt(const dac::Row& Row, int index) {
 }
 
 void ReadColumnInfoList(dac::DataSet& Meta, TColumnInfoList& List) {
-  const int name = Meta.FindFieldIndex("COLUMN_NAME"), type = Meta.FindFieldIndex("COLUMN_DATATYPE"),
-            length = Meta.FindFieldIndex("COLUMN_LENGTH"), type_name = Meta.FindFieldIndex("COLUMN_TYPENAME"),
-            precision = Meta.FindFieldIndex("COLUMN_PRECISION"), position = Meta.FindFieldIndex("COLUMN_POSITION");
+  const ColumnPlaces at = PlacesOf([&Meta](const char* name) { return Meta.FindFieldIndex(name); });
   // Read in place, the row found once: every loader passes each column of its tables here.
-  for (Meta.First(); !Meta.Eof(); Meta.Next()) {
-    const dac::Row& row = Meta.CurrentRow();
-    const auto value = [&row](int index) -> const dac::Value& { return MetaValueAt(row, index); };
-    const auto number = [&value](int index, int32_t none) {
-      const dac::Value& v = value(index);
-      return v.IsNull() ? none : v.AsInteger();
-    };
-    auto info = std::make_unique<field_info_rec_t>();
-    info->FS_DataType = number(type, 0);
-    info->FS_CharMaxLength = number(length, 0);
-    const dac::Value& native = value(type_name);
-    if (const std::string* text = native.Get<std::string>()) info->FS_NativeTypeName = *text;
-    else if (!native.IsNull()) info->FS_NativeTypeName = native.AsString();
-    info->FS_Precision = number(precision, 0);
-    info->ColumnIndex = number(position, 0) - 1;
-    const dac::Value& column = value(name);
-    const std::string* text = column.Get<std::string>();
-    List.AddObject(text ? *text : column.AsString(), std::move(info));
-  }
+  for (Meta.First(); !Meta.Eof(); Meta.Next()) AddColumnInfo(Meta.CurrentRow(), at, List);
 }
 
 void FreeColumnInfoList(TColumnInfoList& List) { List.Clear(); }
@@ -193,7 +206,7 @@ int LoadDBTeileStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings
   try {
     std::string schema, table = "TEIL";
     TColumnInfoList cols;
-    ReadColumnInfoList(*TableFields(*Rec, schema, table, true), cols);
+    ReadColumnInfoRows(TableFields(*Rec, schema, table, true), cols);
     if (cols.Count() == 0) WarnNoColumns(*Rec, Settings, Dialog, table, schema);
     if (!MapInstalled(Settings, "LoadDBTeileStruct_IntoCache")) return -1;
     const bool memo = IsInTableNames(&Rec->TableNames, "MEMO_FIELDS");
@@ -282,7 +295,7 @@ int LoadDBMerkmalStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settin
   try {
     std::string schema, table = "MERKMAL";
     TColumnInfoList cols, zus, eg;
-    ReadColumnInfoList(*TableFields(*Rec, schema, table, false), cols);
+    ReadColumnInfoRows(TableFields(*Rec, schema, table, false), cols);
     if (cols.Count() == 0) WarnNoColumns(*Rec, Settings, Dialog, table, schema);
 
     if (HasColumn(cols, "ME_2601")) Rec->Merkmal_ZusAvail = TMerkmalZusAvail::mzaFieldsInMerkmal;
@@ -406,11 +419,10 @@ int LoadDBWerteVarStruct_IntoCache(DataBase_Rec_t* Rec, std::unique_ptr<TDBField
     std::string schema, table = Table;
     auto meta = TableFields(*Rec, schema, table, false);
     TColumnInfoList cols;
-    ReadColumnInfoList(*meta, cols);
-    if (!transmit && DialectOf(Rec->DatabaseType).objects_in_schema && meta->FindFieldIndex("SCHEMA_NAME") >= 0 &&
-        !meta->IsEmpty()) {
-      meta->First();
-      const dac::Value owner = meta->ValueOf("SCHEMA_NAME");
+    ReadColumnInfoRows(meta, cols);
+    const int owner_at = meta.FieldIndex("SCHEMA_NAME");
+    if (!transmit && DialectOf(Rec->DatabaseType).objects_in_schema && owner_at >= 0 && !meta.rows->empty()) {
+      const dac::Value& owner = MetaValueAt(meta.rows->front(), owner_at);
       Rec->WerteVarOwner = owner.IsNull() ? "" : owner.AsString();
     }
     if (!MapInstalled(Settings, "LoadDBWerteVarStruct_IntoCache")) return -1;

@@ -11,6 +11,7 @@
 #include "platform/dac/meta_info.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac {
 namespace {
@@ -214,6 +215,12 @@ Value Connection::ExecSQLScalar(const std::string& sql, const std::vector<Value>
 }
 
 std::unique_ptr<MemTable> Connection::GetMetaInfo(const MetaInfoRequest& req) {
+  auto table = std::make_unique<MemTable>();
+  table->Load(MetaInfoColumns(req.kind), ReadMetaInfo(req));
+  return table;
+}
+
+std::vector<Row> Connection::ReadMetaInfo(const MetaInfoRequest& req) {
   std::vector<Row> rows;
   RunWithRecovery([&] {
     rows.clear();
@@ -225,9 +232,7 @@ std::unique_ptr<MemTable> Connection::GetMetaInfo(const MetaInfoRequest& req) {
     r.resize(cols.size());
     r[0] = Value(++recno);
   }
-  auto table = std::make_unique<MemTable>();
-  table->Load(cols, std::move(rows));
-  return table;
+  return rows;
 }
 
 namespace {
@@ -347,11 +352,9 @@ std::string LastNamePart(const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& req) {
-  const char* pattern_column = CachedPatternColumn(req);
-  if (!pattern_column) return GetMetaInfo(req);
+std::shared_ptr<const std::vector<Row>> Connection::MetaCacheRows(const MetaInfoRequest& req) {
   MetaInfoRequest key = req;
-  key.wildcard.clear();  // the whole list of the object is kept; the pattern narrows it below
+  key.wildcard.clear();  // the whole list of the object is kept; a pattern narrows it on the way out
   const MetaNameRule rule = MetaNameRuleOf(params_, System());
   key.catalog = FoldMetaName(req.catalog, rule);
   key.schema = FoldMetaName(req.schema, rule);
@@ -370,35 +373,63 @@ std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& r
                            key.object + '\x1f' + std::to_string(req.overload) + '\x1f' +
                            std::to_string(req.scopes) + '\x1f' + std::to_string(req.table_kinds);
   auto it = meta_cache_.find(text);
-  if (it == meta_cache_.end() || it->second.rows.empty()) {
+  if (it == meta_cache_.end() || it->second.rows->empty()) {
     MetaInfoRequest ask = req;
     ask.wildcard.clear();
     ask.catalog = CatalogName(req.catalog, rule);
     ask.schema = CatalogName(req.schema, rule);
     ask.base_object = CatalogName(req.base_object, rule);
     ask.object = CatalogName(req.object, rule);
-    std::unique_ptr<MemTable> fresh = GetMetaInfo(ask);
-    it = meta_cache_.insert_or_assign(text, MetaCacheEntry{key, fresh->AllRows()}).first;
-    // Without a pattern the answer just read is the whole list, numbered as below.
-    if (req.wildcard.empty()) return fresh;
+    // The list read once is held by the cache and its readers, not copied whole.
+    auto rows = std::make_shared<const std::vector<Row>>(ReadMetaInfo(ask));
+    it = meta_cache_.insert_or_assign(text, MetaCacheEntry{key, std::move(rows)}).first;
   }
+  return it->second.rows;
+}
+
+std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& req) {
+  const char* pattern_column = CachedPatternColumn(req);
+  if (!pattern_column) return GetMetaInfo(req);
+  const std::shared_ptr<const std::vector<Row>> held = MetaCacheRows(req);
   const auto& cols = MetaInfoColumns(req.kind);
+  auto table = std::make_unique<MemTable>();
+  // Without a pattern the whole list, already numbered from 1.
+  if (req.wildcard.empty()) {
+    table->Load(cols, *held);
+    return table;
+  }
   std::vector<Row> rows;
   size_t column = 0;
   while (column < cols.size() && cols[column].name != pattern_column) ++column;
   // A result set's key is no name of the catalog: Oracle's rule for names does not read it.
+  const MetaNameRule rule = MetaNameRuleOf(params_, System());
   const MetaNameRule pattern_rule =
       req.kind == mkResultSetFields && rule == MetaNameRule::kUpperBare ? MetaNameRule::kCaseBlind : rule;
-  for (const Row& r : it->second.rows) {
-    if (!req.wildcard.empty() &&
-        (column >= r.size() || !PatternMatches(r[column].AsString(), req.wildcard, pattern_rule)))
-      continue;
+  for (const Row& r : *held) {
+    if (column >= r.size() || !PatternMatches(r[column].AsString(), req.wildcard, pattern_rule)) continue;
     rows.push_back(r);
     rows.back()[0] = Value(static_cast<int32_t>(rows.size()));
   }
-  auto table = std::make_unique<MemTable>();
   table->Load(cols, std::move(rows));
   return table;
+}
+
+int MetaInfoRows::FieldIndex(const std::string& name) const {
+  for (size_t i = 0; fields && i < fields->size(); ++i)
+    if (os::EqualsFoldCase((*fields)[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+MetaInfoRows Connection::GetCachedMetaInfoRows(const MetaInfoRequest& req) {
+  MetaInfoRows out;
+  out.fields = &MetaInfoColumns(req.kind);
+  if (!CachedPatternColumn(req))
+    out.rows = std::make_shared<const std::vector<Row>>(ReadMetaInfo(req));
+  else if (req.wildcard.empty())
+    out.rows = MetaCacheRows(req);
+  else
+    out.rows = std::make_shared<const std::vector<Row>>(GetCachedMetaInfo(req)->AllRows());
+  return out;
 }
 
 void Connection::RefreshMetaInfoCache(const std::string& name) {

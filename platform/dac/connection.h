@@ -17,6 +17,13 @@
 
 namespace lorvik::dac {
 
+// Meta-information rows shared with the connection's cache (see GetCachedMetaInfoRows).
+struct MetaInfoRows {
+  const std::vector<FieldDef>* fields = nullptr;  // MetaInfoColumns of the kind asked
+  std::shared_ptr<const std::vector<Row>> rows;   // RECNO numbered from 1; never null
+  int FieldIndex(const std::string& name) const;   // -1 for none
+};
+
 // Time-out value meaning "no limit".
 constexpr uint32_t kUnlimitedTimeout = 0xFFFFFFFFu;
 
@@ -140,6 +147,9 @@ class Connection {
   // name column. Other kinds (catalogs, schemas, tables, packages, procedure lists,
   // sequences) are read anew each time. Throws DacError.
   std::unique_ptr<MemTable> GetCachedMetaInfo(const MetaInfoRequest& req);
+  // The rows GetCachedMetaInfo would return, read where the cache holds them (no table, no copy
+  // of a whole list): for readers that only walk the answer.
+  MetaInfoRows GetCachedMetaInfoRows(const MetaInfoRequest& req);
   // A name written in SQL as the catalog holds it, the form GetMetaInfo compares: on Oracle a
   // bare name upper-cased and a quoted one unquoted; elsewhere as given.
   std::string CatalogNameOf(const std::string& name) const;
@@ -182,8 +192,12 @@ class Connection {
   // Meta-information cache: rows of one question under its key (see GetCachedMetaInfo).
   struct MetaCacheEntry {
     MetaInfoRequest req;  // the names folded for comparison
-    std::vector<Row> rows;
+    std::shared_ptr<const std::vector<Row>> rows;  // shared with the lists handed out
   };
+  // The meta-information rows of req, RECNO numbered from 1.
+  std::vector<Row> ReadMetaInfo(const MetaInfoRequest& req);
+  // The whole cached list of req's question, read from the server when missing or empty.
+  std::shared_ptr<const std::vector<Row>> MetaCacheRows(const MetaInfoRequest& req);
   std::map<std::string, MetaCacheEntry> meta_cache_;
   uint32_t command_timeout_ = kUnlimitedTimeout;
   bool in_transaction_ = false;

@@ -529,6 +529,66 @@ TEST(Connection, MetaInfoCacheAsksTheServerOncePerObject) {
   EXPECT_EQ(asked(), (Names{"META 4 MERKMAL", "META 3 ", "META 3 "}));
 }
 
+// Rows read where the cache holds them are what the table would hold, for every kind and pattern;
+// a list handed out outlives a refresh, and a table edited by its caller leaves the cache alone.
+TEST(Connection, MetaInfoRowsAreTheCachedAnswerAndOutliveARefresh) {
+  TestServer server("MSSQL",
+                    "CREATE TABLE TEIL (TETEIL INT NOT NULL, TENAME NVARCHAR(40), CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
+  server.Install();
+  Connection conn("DriverID=MSSQL;Server=s;Database=QS");
+  conn.Open();
+  const auto texts = [](const std::vector<Row>& rows) {
+    std::vector<std::string> out;
+    for (const Row& r : rows)
+      for (const Value& v : r) out.push_back(v.IsNull() ? "<null>" : v.AsString());
+    return out;
+  };
+  const struct {
+    TFDPhysMetaInfoKind kind;
+    const char* object;
+    const char* wildcard;
+    size_t rows;
+  } cases[] = {
+      {mkTableFields, "TEIL", "", 2},        // the whole list, from the cache
+      {mkTableFields, "teil", "TEN%", 1},    // narrowed and numbered anew
+      {mkTableFields, "TEIL", "X%", 0},      // narrowed to nothing
+      {mkPrimaryKeyFields, "TEIL", "", 1},   // another cached kind
+      {mkTables, "", "", 1},                 // a kind read each time
+  };
+  for (const auto& c : cases) {
+    MetaInfoRequest req;
+    req.kind = c.kind;
+    req.base_object = c.object;
+    req.wildcard = c.wildcard;
+    const MetaInfoRows rows = conn.GetCachedMetaInfoRows(req);
+    auto table = conn.GetCachedMetaInfo(req);
+    EXPECT_EQ(rows.rows->size(), c.rows) << c.kind << c.wildcard;
+    EXPECT_EQ(texts(*rows.rows), texts(table->AllRows())) << c.kind << c.wildcard;
+    EXPECT_EQ(rows.fields->size(), table->FieldDefs().size());
+    EXPECT_EQ(rows.FieldIndex("recno"), 0);
+    EXPECT_EQ(rows.FieldIndex("NO_SUCH_FIELD"), -1);
+  }
+
+  MetaInfoRequest fields;
+  fields.kind = mkTableFields;
+  fields.base_object = "TEIL";
+  const MetaInfoRows held = conn.GetCachedMetaInfoRows(fields);
+  const int name = held.FieldIndex("COLUMN_NAME");
+  auto edited = conn.GetCachedMetaInfo(fields);
+  edited->First();
+  edited->Edit();
+  edited->Fields(name).SetValue(Value(std::string("CHANGED")));
+  edited->Post();
+  ASSERT_EQ(edited->Fields(name).AsString(), "CHANGED");
+  EXPECT_EQ((*conn.GetCachedMetaInfoRows(fields).rows)[0][static_cast<size_t>(name)].AsString(), "TETEIL");
+
+  conn.ExecSQL("ALTER TABLE TEIL ADD TEZUS INT");
+  conn.RefreshMetaInfoCache("TEIL");
+  EXPECT_EQ(conn.GetCachedMetaInfoRows(fields).rows->size(), 3u);
+  ASSERT_EQ(held.rows->size(), 2u);  // the list handed out before the refresh stays whole
+  EXPECT_EQ((*held.rows)[1][static_cast<size_t>(name)].AsString(), "TENAME");
+}
+
 // The cache tells names apart by the system the server reports, whichever DriverID reached it:
 // SQL Server's collation takes "teil" quoted for TEIL (one question), Oracle holds the quoted
 // "teil" as a table of its own. The controls: each server on its own DriverID.
