@@ -2035,6 +2035,36 @@ TEST(TestServerRows, ConvertsANationalTextThroughTheCodePage) {
   }
 }
 
+// SQL Server stores a national text into CHAR, VARCHAR or TEXT through the code page (1252) on
+// every road that assigns one: ALTER COLUMN, UPDATE ... SET, INSERT ... SELECT. The controls:
+// characters the code page has, and a national column.
+TEST(TestServerRows, StoresANationalTextThroughTheCodePage) {
+  const std::tuple<const char*, const char*, const char*, const char*> rows[] = {
+      {"VARCHAR(20)", "ALTER TABLE W ALTER COLUMN N VARCHAR(20)", "SELECT N FROM W", "?ód?"},
+      {"VARCHAR(20)", "ALTER TABLE W ALTER COLUMN N NVARCHAR(30)", "SELECT N FROM W", "Łódź"},
+      {"VARCHAR(20)", "UPDATE W SET V = N", "SELECT V FROM W", "?ód?"},
+      {"CHAR(4)", "UPDATE W SET V = N", "SELECT V FROM W", "?ód?"},
+      {"TEXT", "UPDATE W SET V = N", "SELECT V FROM W", "?ód?"},
+            {"NVARCHAR(20)", "UPDATE W SET V = N", "SELECT V FROM W", "Łódź"},
+      {"VARCHAR(20)", "INSERT INTO W (ID, V) SELECT 2, N FROM W", "SELECT V FROM W WHERE ID = 2", "?ód?"},
+      {"NTEXT", "INSERT INTO W (ID, V) SELECT 2, N FROM W", "SELECT V FROM W WHERE ID = 2", "Łódź"},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    for (const char* value : {"Łódź", "Grü€"}) {
+      for (const auto& [type, sql, select, shown] : rows) {
+        SCOPED_TRACE(std::string(version) + " " + value + " " + type + " " + sql);
+        TestServer server("MSSQL", std::string("version ") + version + "\n");
+        auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+        Exec(*conn, std::string("CREATE TABLE W (ID INT NOT NULL, N NVARCHAR(20), V ") + type + ")");
+        Exec(*conn, std::string("INSERT INTO W (ID, N) VALUES (1, N'") + value + "')");
+        Exec(*conn, sql);
+        // The control value has every character in the code page and comes back whole.
+        EXPECT_EQ(Lines(Exec(*conn, select)), (std::vector<std::string>{std::string(value) == "Łódź" ? shown : value}));
+      }
+    }
+  }
+}
+
 // SQL Server alters no column (not even its nullability) a foreign key starts from, nor an INT
 // column under an index or a UNIQUE constraint (5074); an NVARCHAR column keeping its length
 // under an index it alters. Index names are the table's own on SQL Server (1913 for a second
