@@ -1990,6 +1990,14 @@ TEST(TestServerRows, RenamesAKeyAndItsIndexApartOnOracle) {
        "955 ORA-00955: name is already used by an existing object"},
       {{"ALTER TABLE T RENAME CONSTRAINT \"pk_t\" TO PK_T", "ALTER TABLE T DROP CONSTRAINT PK_T"}, "u_t_a=u_t_a",
        "ix u_t_a", "accepted"},
+      // An index is found by its own name only: a key renamed apart names no index.
+      {{"ALTER TABLE T RENAME CONSTRAINT \"pk_t\" TO PK_T", "ALTER INDEX PK_T REBUILD"}, "PK_T=pk_t u_t_a=u_t_a",
+       "ix pk_t u_t_a", "1418 ORA-01418: specified index does not exist"},
+      {{"ALTER TABLE T RENAME CONSTRAINT \"u_t_a\" TO U_T_A", "ALTER INDEX U_T_A REBUILD"}, "U_T_A=u_t_a pk_t=pk_t",
+       "ix pk_t u_t_a", "1418 ORA-01418: specified index does not exist"},
+      {{"ALTER TABLE T RENAME CONSTRAINT \"pk_t\" TO PK_T", "ALTER INDEX \"pk_t\" REBUILD"}, "PK_T=pk_t u_t_a=u_t_a",
+       "ix pk_t u_t_a", "accepted"},  // control
+      {{"ALTER INDEX \"pk_t\" REBUILD"}, "pk_t=pk_t u_t_a=u_t_a", "ix pk_t u_t_a", "accepted"},  // control
   };
   for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
     for (const Row& r : rows) {
