@@ -434,6 +434,11 @@ class TDB_Copy {
   // How many rows of the destination's T meet Where (all rows when empty); 0 when T or a column
   // Where names is not there yet. Throws on any other failure.
   [[nodiscard]] size_t DestRowsWhere(const std::string& TableName, const std::string& Where) const;
+  // SQL Server: why the values of T.C (a Now column) would not come through into Wanted whole:
+  // bytes and numbers or dates turned into each other by their layout, a national text with
+  // characters the database's code page lacks into bytes or a code-page text; empty when they do.
+  [[nodiscard]] std::string MSSQLValuesNotKept(const std::string& TableName, const std::string& Column,
+                                               const std::string& Now, const std::string& Wanted) const;
   // Oracle: whether a unique key I over Cols would repeat the definition's primary key's columns,
   // which the server refuses (ORA-02261) and the key already holds unique.
   // What else in the destination holds the name of T's key, unique key, foreign key or index I,

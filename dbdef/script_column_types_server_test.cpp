@@ -2038,6 +2038,57 @@ TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
   }
 }
 
-}  // namespace script_column_types}  // namespace script_column_types
+// SQL Server: the rebuild for a new counter copies its rows implicitly, as ALTER COLUMN would
+// change them: a national text with characters the code page lacks into bytes, bytes and numbers
+// into each other leave the column with a comment. A national column keeps its kind of text on
+// every road. Controls: characters the code page has, a number into a national text.
+TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
+  struct Row {
+    bool counter;  // K becomes a counter: the table is made again
+    int field_type;
+    const char* sizes;
+    const char* now;
+    const char* value;
+    const char* kept;
+    const char* why;  // the comment's reason; empty: the column changes or is already right
+  };
+  const char* lost = "1 value holds characters the database's code page lacks";
+  const Row rows[] = {
+      {false, ftString, "size=\"40\"", "NVARCHAR(40)", "N'Łódź'", "Łódź", ""},
+      {false, ftMemo, "", "NTEXT", "N'Łódź'", "Łódź", ""},
+      {false, ftFixedChar, "size=\"4\"", "NVARCHAR(40)", "N'Łódź'", "Łódź", ""},
+      {true, ftString, "size=\"40\"", "NVARCHAR(40)", "N'Łódź'", "Łódź", ""},
+      {true, ftBlob, "", "NVARCHAR(40)", "N'Łódź'", "Łódź", lost},
+      {true, ftBlob, "", "NVARCHAR(40)", "N'Grü€'", "Grü€", ""},
+      {true, ftInteger, "", "VARBINARY(100)", "0x3132", "12", "by its bytes, not by its values"},
+      {true, ftBlob, "", "INT", "12", "12", "by its bytes, not by its values"},
+      {true, ftWideString, "size=\"20\"", "INT", "12", "12", ""},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.now + " " + r.value + (r.counter ? " counter" : ""));
+      std::string definition = Definition(r.field_type, r.sizes);
+      if (r.counter) definition.replace(definition.find("<K dataType=\"3\""), 15, "<K dataType=\"14\"");
+      const Outcome run = WriteAndRun(s, definition,
+                                      std::string("CREATE TABLE T (K INT NOT NULL, A_COL ") + r.now +
+                                          ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + r.value + ")"});
+      const bool left = *r.why != 0;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.value, r.kept) << run.text;
+      EXPECT_EQ(run.rows, 1) << run.text;
+      const bool commented = run.text.find("-- T.A_COL is left as it is: ") != std::string::npos ||
+                             run.text.find("-- T.A_COL keeps its type ") != std::string::npos;
+      EXPECT_EQ(commented, left) << run.text;
+      if (left) {
+        EXPECT_NE(run.text.find(r.why), std::string::npos) << run.text;
+      }
+      EXPECT_EQ(run.compared_after != 0, left) << run.text;
+    }
+  }
+}
+
+}  // namespace script_column_types
 }  // namespace lorvik
 

@@ -1000,9 +1000,15 @@ bool ReinterpretsBytes(const std::string& Now, const std::string& Wanted) {
   return (bytes(n) && value(w)) || (value(n) && bytes(w));
 }
 
-bool NationalTextIntoBytes(const std::string& Now, const std::string& Wanted) {
+bool NationalTextIntoCodePage(const std::string& Now, const std::string& Wanted) {
   const Kind n = Parse(TTypeFamily::kTransactSql, Now).kind, w = Parse(TTypeFamily::kTransactSql, Wanted).kind;
-  return (n == Kind::kNChars || n == Kind::kNClob) && (w == Kind::kRaw || w == Kind::kBlob);
+  return (n == Kind::kNChars || n == Kind::kNClob) &&
+         (w == Kind::kRaw || w == Kind::kBlob || w == Kind::kChars || w == Kind::kClob);
+}
+
+bool TextIntoBytes(const std::string& Now, const std::string& Wanted) {
+  const Kind n = Parse(TTypeFamily::kTransactSql, Now).kind, w = Parse(TTypeFamily::kTransactSql, Wanted).kind;
+  return (IsCharKind(n) || IsClobKind(n)) && (w == Kind::kRaw || w == Kind::kBlob);
 }
 
 bool AltersInPlace(const std::string& Now, const std::string& Wanted) {

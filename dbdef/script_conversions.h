@@ -106,9 +106,11 @@ struct NamedType {
 // SQL Server: the pair turns a value into bytes or bytes into a value by the bytes' layout
 // (0x3132 into INT is 12594, the number 12 into VARBINARY 0x0000000C), not by what it says.
 [[nodiscard]] bool ReinterpretsBytes(const std::string& Now, const std::string& Wanted);
-// SQL Server: a national text into bytes, which the move writes through VARCHAR (the database's
-// code page).
-[[nodiscard]] bool NationalTextIntoBytes(const std::string& Now, const std::string& Wanted);
+// SQL Server: a national text into bytes (which the move writes through VARCHAR) or into CHAR,
+// VARCHAR or TEXT: either way through the database's code page.
+[[nodiscard]] bool NationalTextIntoCodePage(const std::string& Now, const std::string& Wanted);
+// SQL Server: a text into bytes, which no implicit conversion takes (257, 206 for IMAGE).
+[[nodiscard]] bool TextIntoBytes(const std::string& Now, const std::string& Wanted);
 
 // True for the types no index or key column can have: Oracle's LOBs and LONG types, SQL
 // Server's TEXT, NTEXT, IMAGE, XML and (MAX) types.

@@ -855,30 +855,11 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     const std::string now = IsMSSQLLegacyLargeType(nowType)
                                 ? nowType
                                 : MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
-    // Bytes and numbers or dates go into each other by their layout, not by their values: a
-    // column with values stays as it is, on every road.
-    if (ReinterpretsBytes(nowType, type) && DestRowsWhere(T, name + " IS NOT NULL") > 0) {
+    // A column whose values the pair would not keep stays as it is, on every road.
+    if (const std::string lost = MSSQLValuesNotKept(T, C, nowType, type); !lost.empty()) {
       remember();
-      left("SQL Server turns " + nowType + " into " + type + " by its bytes, not by its values");
+      left(lost);
       return ColumnWritten::kNone;
-    }
-    // The move writes a national text into bytes through VARCHAR, where a character the code
-    // page lacks becomes '?': a column with such a value stays as it is.
-    if (NationalTextIntoBytes(nowType, type)) {
-      // The server's own conversion of each value, read back beside the value.
-      const std::string whole = "CONVERT(NVARCHAR(4000), " + name + ")";
-      dac::Query q(DestConnection);
-      q.SetSQL("SELECT CONVERT(NVARCHAR(4000), CONVERT(VARCHAR(8000), " + whole + ")), " + whole + " FROM " +
-               DestReadName(T) + " WHERE " + name + " IS NOT NULL");
-      q.Open();
-      size_t n = 0;
-      for (; !q.Eof(); q.Next()) n += q.Fields(0).AsString() != q.Fields(1).AsString() ? 1 : 0;
-      if (n > 0) {
-        remember();
-        left(std::to_string(n) + (n == 1 ? " value holds" : " values hold") +
-             " characters the database's code page lacks, which its bytes would lose");
-        return ColumnWritten::kNone;
-      }
     }
     // From version 9 ALTER COLUMN turns TEXT, NTEXT and IMAGE into their (MAX) types in place.
     const bool legacy = IsMSSQLLegacyLargeType(type) ||
@@ -1537,6 +1518,28 @@ void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, s
 // destination has), every row copied over whenever the table holds any, the old table replaced,
 // and its keys, indexes and the foreign keys on both sides written again. A table is rebuilt
 // once per script.
+std::string TDB_Copy::MSSQLValuesNotKept(const std::string& T, const std::string& C, const std::string& Now,
+                                          const std::string& Wanted) const {
+  const std::string name = DestReadName(T, C);
+  // Bytes and numbers or dates go into each other by their layout, not by their values.
+  if (ReinterpretsBytes(Now, Wanted))
+    return DestRowsWhere(T, name + " IS NOT NULL") > 0 ? "SQL Server turns " + Now + " into " + Wanted + " by its bytes, not by its values"
+                                                       : std::string();
+  // A national text reaches bytes or a code-page text through the database's code page, where a
+  // character it lacks becomes '?': the server's own conversion of each value, beside the value.
+  if (!NationalTextIntoCodePage(Now, Wanted)) return {};
+  const std::string whole = "CONVERT(NVARCHAR(4000), " + name + ")";
+  dac::Query q(DestConnection);
+  q.SetSQL("SELECT CONVERT(NVARCHAR(4000), CONVERT(VARCHAR(8000), " + whole + ")), " + whole + " FROM " + DestReadName(T) +
+           " WHERE " + name + " IS NOT NULL");
+  q.Open();
+  size_t n = 0;
+  for (; !q.Eof(); q.Next()) n += q.Fields(0).AsString() != q.Fields(1).AsString() ? 1 : 0;
+  if (n == 0) return {};
+  return std::to_string(n) + (n == 1 ? " value holds" : " values hold") + " characters the database's code page lacks, which " +
+         Wanted + " would lose";
+}
+
 void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>& List) {
   const std::string tmp = CutMSSQLObjectName("_TMP_", T, "_");
   for (const auto& l : List)
@@ -1591,6 +1594,20 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
           !tooLong.empty()) {
         kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + tooLong);
         cols.back().type = now;
+      } else if (const std::string lost = MSSQLValuesNotKept(T, r->FieldName, now, cols.back().type); !lost.empty()) {
+        // The copy into the holding table converts implicitly, as ALTER COLUMN would.
+        kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + lost);
+        cols.back().type = now;
+      } else if (TextIntoBytes(now, cols.back().type)) {
+        // No implicit conversion takes a text into bytes: the copy writes the move's one.
+        if (const std::optional<std::string> value =
+                ConvertedColumnValue(Dest_DB_Type, ScriptName(r->FieldName), now, cols.back().type, DestServerVersion())) {
+          cols.back().value = *value;
+        } else {
+          kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": SQL Server converts no " + now + " into " +
+                         cols.back().type);
+          cols.back().type = now;
+        }
       } else if (TextBecomesValue(*r)) {
         // A text into a number, date or GUID by the conversion a moved column gets, never the
         // session's implicit one; the holding table takes NULL in every column.

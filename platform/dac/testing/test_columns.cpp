@@ -738,6 +738,10 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       text = *styled;  // a date, FLOAT or MONEY in style 0, as an implicit conversion writes it
     } else {
       text = v.AsString();
+      // A national text stored into CHAR, VARCHAR or TEXT passes the code page (1252 here): a
+      // character it lacks becomes '?', as in CONVERT.
+      if (!oracle && v.type() == ValueType::kText && IsNational(from) && !IsNational(t) && t != "XML")
+        text = os::CodePageToUtf8(os::Utf8ToCodePage(text, 1252), 1252);
     }
     if (oracle && text.empty()) return Value::Null();
     return BlankPadded(col, oracle, fitting(Value(text)));

@@ -2026,6 +2026,14 @@ TEST(TestServerRows, RenamesAKeyAndItsIndexApartOnOracle) {
        "955 ORA-00955: name is already used by an existing object"},
       {{"ALTER TABLE T RENAME CONSTRAINT \"pk_t\" TO PK_T", "ALTER TABLE T DROP CONSTRAINT PK_T"}, "u_t_a=u_t_a",
        "ix u_t_a", "accepted"},
+      // An index is found by its own name only: a key renamed apart names no index.
+      {{"ALTER TABLE T RENAME CONSTRAINT \"pk_t\" TO PK_T", "ALTER INDEX PK_T REBUILD"}, "PK_T=pk_t u_t_a=u_t_a",
+       "ix pk_t u_t_a", "1418 ORA-01418: specified index does not exist"},
+      {{"ALTER TABLE T RENAME CONSTRAINT \"u_t_a\" TO U_T_A", "ALTER INDEX U_T_A REBUILD"}, "U_T_A=u_t_a pk_t=pk_t",
+       "ix pk_t u_t_a", "1418 ORA-01418: specified index does not exist"},
+      {{"ALTER TABLE T RENAME CONSTRAINT \"pk_t\" TO PK_T", "ALTER INDEX \"pk_t\" REBUILD"}, "PK_T=pk_t u_t_a=u_t_a",
+       "ix pk_t u_t_a", "accepted"},  // control
+      {{"ALTER INDEX \"pk_t\" REBUILD"}, "pk_t=pk_t u_t_a=u_t_a", "ix pk_t u_t_a", "accepted"},  // control
   };
   for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
     for (const Row& r : rows) {
@@ -2068,6 +2076,36 @@ TEST(TestServerRows, ConvertsANationalTextThroughTheCodePage) {
     Exec(*conn, std::string("INSERT INTO W (ID, N) VALUES (1, ") + value + ")");
     EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT CONVERT(") + type + ", N) FROM W")), (std::vector<std::string>{shown}));
     EXPECT_EQ(Lines(Exec(*conn, std::string("SELECT CAST(N AS ") + type + ") FROM W")), (std::vector<std::string>{shown}));
+  }
+}
+
+// SQL Server stores a national text into CHAR, VARCHAR or TEXT through the code page (1252) on
+// every road that assigns one: ALTER COLUMN, UPDATE ... SET, INSERT ... SELECT. The controls:
+// characters the code page has, and a national column.
+TEST(TestServerRows, StoresANationalTextThroughTheCodePage) {
+  const std::tuple<const char*, const char*, const char*, const char*> rows[] = {
+      {"VARCHAR(20)", "ALTER TABLE W ALTER COLUMN N VARCHAR(20)", "SELECT N FROM W", "?ód?"},
+      {"VARCHAR(20)", "ALTER TABLE W ALTER COLUMN N NVARCHAR(30)", "SELECT N FROM W", "Łódź"},
+      {"VARCHAR(20)", "UPDATE W SET V = N", "SELECT V FROM W", "?ód?"},
+      {"CHAR(4)", "UPDATE W SET V = N", "SELECT V FROM W", "?ód?"},
+      {"TEXT", "UPDATE W SET V = N", "SELECT V FROM W", "?ód?"},
+            {"NVARCHAR(20)", "UPDATE W SET V = N", "SELECT V FROM W", "Łódź"},
+      {"VARCHAR(20)", "INSERT INTO W (ID, V) SELECT 2, N FROM W", "SELECT V FROM W WHERE ID = 2", "?ód?"},
+      {"NTEXT", "INSERT INTO W (ID, V) SELECT 2, N FROM W", "SELECT V FROM W WHERE ID = 2", "Łódź"},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    for (const char* value : {"Łódź", "Grü€"}) {
+      for (const auto& [type, sql, select, shown] : rows) {
+        SCOPED_TRACE(std::string(version) + " " + value + " " + type + " " + sql);
+        TestServer server("MSSQL", std::string("version ") + version + "\n");
+        auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+        Exec(*conn, std::string("CREATE TABLE W (ID INT NOT NULL, N NVARCHAR(20), V ") + type + ")");
+        Exec(*conn, std::string("INSERT INTO W (ID, N) VALUES (1, N'") + value + "')");
+        Exec(*conn, sql);
+        // The control value has every character in the code page and comes back whole.
+        EXPECT_EQ(Lines(Exec(*conn, select)), (std::vector<std::string>{std::string(value) == "Łódź" ? shown : value}));
+      }
+    }
   }
 }
 

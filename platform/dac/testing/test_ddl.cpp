@@ -1374,11 +1374,8 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
   // Oracle's ALTER INDEX (REBUILD and the rest) needs the index: one dropped with its column is gone.
   if (oracle && c.TakeAll({"ALTER", "INDEX"})) {
     const std::string name = c.Name();
-    const bool found = std::any_of(tables.begin(), tables.end(), [&](const Table& t) {
-      return SameName(t.pk_name, name) ||
-             std::any_of(t.indexes.begin(), t.indexes.end(), [&](const Index& i) { return SameName(i.name, name); });
-    });
-    if (!found) throw Missing("index", name);
+    // By the index's own name: a key renamed apart from its index names none.
+    if (!IndexNameInUse(name)) throw Missing("index", name);
     if (c.TakeAll({"RENAME", "TO"})) {
       RefuseReservedName(c, false);
       const std::string to = c.Name();
