@@ -305,6 +305,20 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
 }
 
 
+// The keys and checks of the live shape of table T on the server, one a line.
+static std::string LiveConstraintsOfT(dac::TestServer& server) {
+  server.Install();
+  dac::Connection conn("DriverID=MSSQL");
+  conn.Open();
+  TDB_XML x(&conn, {}, "DATA");
+  TFKMemTab* tab = x.ReadTableShape("T");
+  if (tab == nullptr) return "no shape";
+  std::string got;
+  for (const auto& [name, item] : tab->FKList)
+    got += name + " " + item.CONSTRAINT_TYPE + " " + item.COLUMN_NAME + item.CHECK + "\n";
+  return got;
+}
+
 // The live shape of a table holds its own schema's keys and checks only: a table of the same name
 // in another schema of the database lends it none. The control: no other schema.
 TEST(LiveShape, ATableOfTheSameNameInAnotherSchemaLendsNoConstraints) {
@@ -324,16 +338,7 @@ TEST(LiveShape, ATableOfTheSameNameInAnotherSchemaLendsNoConstraints) {
     dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\nschema dbo\n") + r.other +
                                         "CREATE TABLE T (K INT NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (K), "
                                         "CONSTRAINT CK_T CHECK (A > 0))\n");
-    server.Install();
-    dac::Connection conn("DriverID=MSSQL");
-    conn.Open();
-    TDB_XML x(&conn, {}, "DATA");
-    TFKMemTab* tab = x.ReadTableShape("T");
-    ASSERT_NE(tab, nullptr);
-    std::string got;
-    for (const auto& [name, item] : tab->FKList)
-      got += name + " " + item.CONSTRAINT_TYPE + " " + item.COLUMN_NAME + item.CHECK + "\n";
-    EXPECT_EQ(got, "PK_T P K\nCK_T C ([A]>(0))\n");
+    EXPECT_EQ(LiveConstraintsOfT(server), "PK_T P K\nCK_T C ([A]>(0))\n");
   }
 }
 
@@ -358,16 +363,7 @@ TEST(LiveShape, TheTableTheUnqualifiedNameReachesLendsItsConstraints) {
     for (const auto& r : rows) {
       SCOPED_TRACE(std::string(version) + " " + r.what);
       dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema alice\n" + r.tables);
-      server.Install();
-      dac::Connection conn("DriverID=MSSQL");
-      conn.Open();
-      TDB_XML x(&conn, {}, "DATA");
-      TFKMemTab* tab = x.ReadTableShape("T");
-      ASSERT_NE(tab, nullptr);
-      std::string got;
-      for (const auto& [name, item] : tab->FKList)
-        got += name + " " + item.CONSTRAINT_TYPE + " " + item.COLUMN_NAME + item.CHECK + "\n";
-      EXPECT_EQ(got, r.want);
+      EXPECT_EQ(LiveConstraintsOfT(server), r.want);
     }
 }
 

@@ -91,6 +91,15 @@ TEST(TestServer, InformationSchemaViewsListAnotherSchemasTables) {
   EXPECT_THROW(server.Load("in other SELECT 1\n"), DacError);
 }
 
+// The answer's lines, or the refusal's code and text.
+std::vector<std::string> LinesOrRefusal(DriverConnection& conn, const std::string& sql) {
+  try {
+    return Lines(Exec(conn, sql));
+  } catch (const DacError& e) {
+    return {std::to_string(e.native_code()) + " " + e.what()};
+  }
+}
+
 // The object catalog (sysobjects and syscolumns on every version, sys.objects from 2005) lists every
 // schema's objects, each with its uid or schema_id: dbo 1, the others from 5. USER_ID() names an
 // owner on every version, SCHEMA_ID() a schema from 2005 on; OBJECT_ID() reaches the session's own.
@@ -117,13 +126,7 @@ TEST(TestServer, ObjectCatalogListsEverySchemasObjectsWithTheirIds) {
                                    "\nin other CREATE TABLE T (B INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (B))\n"
                                    "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
-    std::vector<std::string> got;
-    try {
-      got = Lines(Exec(*conn, r.sql));
-    } catch (const DacError& e) {
-      got = {std::to_string(e.native_code()) + " " + e.what()};
-    }
-    EXPECT_EQ(got, r.want);
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
   }
 }
 
@@ -158,13 +161,7 @@ TEST(TestServer, UnqualifiedNamesReachTheOwnSchemaThenDbo) {
     SCOPED_TRACE(std::string(r.version) + ": " + r.tables + r.sql);
     TestServer server("MSSQL", std::string("version ") + r.version + "\nschema alice\n" + r.tables);
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
-    std::vector<std::string> got;
-    try {
-      got = Lines(Exec(*conn, r.sql));
-    } catch (const DacError& e) {
-      got = {std::to_string(e.native_code()) + " " + e.what()};
-    }
-    EXPECT_EQ(got, r.want);
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
   }
 }
 
