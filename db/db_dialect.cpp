@@ -242,14 +242,14 @@ std::string OracleWidenedText(int length, bool unicode) { return Paren(unicode ?
 
 // --- dictionary --------------------------------------------------------------------------
 
-// The view lists every schema's tables: `schema` (the connection's; empty: any) keeps ours apart.
-std::string MSSQLTableConstraint(std::string_view name, std::string_view table, std::string_view schema) {
+// The view lists every schema's tables: ours is the one the unqualified name reaches.
+std::string MSSQLTableConstraint(std::string_view name, std::string_view table, uint64_t server_version) {
   return "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
          dac::SqlStringLiteral(name) + " AND TABLE_NAME =" + dac::SqlStringLiteral(table) +
-         MSSQLInSchema("TABLE_SCHEMA", schema, 0);
+         MSSQLInTableSchema("TABLE_SCHEMA", table, server_version);
 }
 // USER_CONSTRAINTS holds the login's own schema only.
-std::string OracleTableConstraint(std::string_view name, std::string_view table, std::string_view) {
+std::string OracleTableConstraint(std::string_view name, std::string_view table, uint64_t) {
   return "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_NAME = " +
          dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + dac::SqlStringLiteral(table) + " order by CONSTRAINT_TYPE";
 }
@@ -878,6 +878,21 @@ TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def, TDBSyst
 
 bool EmbeddedEngineServes(const dac::ConnectionDefinition& def) {
   return DialectOf(def.System()).file_database && def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
+}
+
+std::string MSSQLInTableSchema(std::string_view column, std::string_view table, uint64_t server_version) {
+  if (table.empty()) return {};
+  const bool by_name = column.size() >= 7 && os::EqualsNoCase(column.substr(column.size() - 7), "_SCHEMA");
+  constexpr uint64_t kSqlServer2005 = 900000000;
+  std::string bracketed = "[";
+  for (const char ch : table) bracketed += ch == ']' ? std::string("]]") : std::string(1, ch);
+  bracketed += "]";
+  // sysobjects.uid: the schema's id from 2005, before it the owner's (a user's).
+  std::string uid = "SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N" + dac::SqlStringLiteral(bracketed) + ")";
+  if (by_name)
+    uid = server_version >= kSqlServer2005 ? "SELECT name FROM sys.schemas WHERE schema_id IN (" + uid + ")"
+                                           : "SELECT name FROM sysusers WHERE uid IN (" + uid + ")";
+  return " AND " + std::string(column) + " IN (" + uid + ")";
 }
 
 std::string MSSQLInSchema(std::string_view column, std::string_view schema, uint64_t server_version) {

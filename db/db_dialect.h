@@ -203,9 +203,10 @@ struct TDBDialect {
   bool objects_in_schema;  // the tool's tables and procedures are named with the database's schema
   bool procs_in_dictionary;               // looked up in the data dictionary's views, not the catalog
 
-  // Dictionary queries: the constraint named `name` on `table` of the connection's `schema`, and
-  // the text of the procedure `name` (no rows when there is none); null where not asked.
-  std::string (*table_constraint_sql)(std::string_view name, std::string_view table, std::string_view schema);
+  // Dictionary queries: the constraint named `name` on the table the unqualified name `table`
+  // reaches (`server_version`: the connection's), and the text of the procedure `name` (no rows
+  // when there is none); null where not asked.
+  std::string (*table_constraint_sql)(std::string_view name, std::string_view table, uint64_t server_version);
   // The tables (TABLE_NAME) holding a constraint (on SQL Server any object of a table), or with
   // `index` an index, named `name` in the connection's own catalog; empty where such names are per
   // table. Null where no name is schema-wide. `schema` and `server_version` are the connection's.
@@ -251,6 +252,12 @@ struct TConnectionOwner {
 // sys.objects.schema_id), which SCHEMA_ID() gives from 2005 (version 9) on and USER_ID() before.
 // Empty where the schema is unknown.
 [[nodiscard]] std::string MSSQLInSchema(std::string_view column, std::string_view schema, uint64_t server_version);
+
+// The tool names tables unqualified, and SQL Server takes such a name for the session's default
+// schema's table (2000: the one the user owns), else dbo's. " AND <column> IN (...)" keeps a read
+// to the schema of the table `table` reaches, as OBJECT_ID() resolves it: by name or by id as for
+// MSSQLInSchema. Where no table of the name is reached, the read finds nothing.
+[[nodiscard]] std::string MSSQLInTableSchema(std::string_view column, std::string_view table, uint64_t server_version);
 
 // True when the embedded engine serves the connection: the file database's system, with no ODBC
 // driver or data source named (either sends it through ODBC).

@@ -449,10 +449,9 @@ std::vector<std::string> TDB_XML::LiveCheckNames(const std::string& HeldTable) {
       return {};
   }
   sql += dac::SqlStringLiteral(HeldTable);
-  // The view lists every schema's tables; the unqualified name is the login's own schema's.
-  const std::string& schema = FDConnection->CurrentSchema();
+  // The view lists every schema's tables; ours is the one the unqualified name reaches.
   if (DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql)
-    sql += MSSQLInSchema("TABLE_SCHEMA", schema, FDConnection->ServerVersion());
+    sql += MSSQLInTableSchema("TABLE_SCHEMA", HeldTable, FDConnection->ServerVersion());
   dac::Query q(FDConnection);
   q.SetSQL(sql);
   q.Open();

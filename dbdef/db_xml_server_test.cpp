@@ -289,7 +289,8 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
        "TABLE_NAME = 'T''1 OR 1=1' order by CONSTRAINT_TYPE"},
       {"MSSQL", "version 15.0.4153.1\nschema dbo\n",
        "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE "
-       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME ='T''1 OR 1=1' AND TABLE_SCHEMA = 'dbo'"},
+       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME ='T''1 OR 1=1' AND TABLE_SCHEMA IN (SELECT name FROM "
+       "sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'[T''1 OR 1=1]')))"},
   };
   for (const Case& c : cases) {
     dac::TestServer server(c.driver, c.fixture);
@@ -303,6 +304,20 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
   }
 }
 
+
+// The keys and checks of the live shape of table T on the server, one a line.
+static std::string LiveConstraintsOfT(dac::TestServer& server) {
+  server.Install();
+  dac::Connection conn("DriverID=MSSQL");
+  conn.Open();
+  TDB_XML x(&conn, {}, "DATA");
+  TFKMemTab* tab = x.ReadTableShape("T");
+  if (tab == nullptr) return "no shape";
+  std::string got;
+  for (const auto& [name, item] : tab->FKList)
+    got += name + " " + item.CONSTRAINT_TYPE + " " + item.COLUMN_NAME + item.CHECK + "\n";
+  return got;
+}
 
 // The live shape of a table holds its own schema's keys and checks only: a table of the same name
 // in another schema of the database lends it none. The control: no other schema.
@@ -323,17 +338,33 @@ TEST(LiveShape, ATableOfTheSameNameInAnotherSchemaLendsNoConstraints) {
     dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\nschema dbo\n") + r.other +
                                         "CREATE TABLE T (K INT NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (K), "
                                         "CONSTRAINT CK_T CHECK (A > 0))\n");
-    server.Install();
-    dac::Connection conn("DriverID=MSSQL");
-    conn.Open();
-    TDB_XML x(&conn, {}, "DATA");
-    TFKMemTab* tab = x.ReadTableShape("T");
-    ASSERT_NE(tab, nullptr);
-    std::string got;
-    for (const auto& [name, item] : tab->FKList)
-      got += name + " " + item.CONSTRAINT_TYPE + " " + item.COLUMN_NAME + item.CHECK + "\n";
-    EXPECT_EQ(got, "PK_T P K\nCK_T C ([A]>(0))\n");
+    EXPECT_EQ(LiveConstraintsOfT(server), "PK_T P K\nCK_T C ([A]>(0))\n");
   }
+}
+
+// A login whose own schema (on 2000: the objects the user owns) is not dbo reaches, by the
+// unqualified name, its own table where it has one, else dbo's: the live shape is that table's.
+// The control: the table in the login's schema only.
+TEST(LiveShape, TheTableTheUnqualifiedNameReachesLendsItsConstraints) {
+  const char* const dbo_t =
+      "in dbo CREATE TABLE T (K INT NOT NULL, A INT, CONSTRAINT PK_D PRIMARY KEY (K), CONSTRAINT CK_D CHECK (A > 5))\n";
+  const char* const own_t =
+      "CREATE TABLE T (K INT NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T CHECK (A > 0))\n";
+  const struct {
+    const char* what;
+    std::string tables;
+    const char* want;
+  } rows[] = {
+      {"in the login's schema only (control)", own_t, "PK_T P K\nCK_T C ([A]>(0))\n"},
+      {"in dbo only", dbo_t, "PK_D P K\nCK_D C ([A]>(5))\n"},
+      {"in both: the login's wins", std::string(dbo_t) + own_t, "PK_T P K\nCK_T C ([A]>(0))\n"},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.what);
+      dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema alice\n" + r.tables);
+      EXPECT_EQ(LiveConstraintsOfT(server), r.want);
+    }
 }
 
 // Two counter tables loaded one after the other on one SQL Server session, which holds

@@ -237,10 +237,11 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
   };
   try {
     if (ddl == TIndexDdl::kTransactSql) {
-      // The views list every schema's tables and constraints: ours are the connection's schema's.
-      const std::string& own = FDConnection->CurrentSchema();
-      const std::string in_table = MSSQLInSchema("TABLE_SCHEMA", own, 0);
-      const std::string in_constraint = MSSQLInSchema("CONSTRAINT_SCHEMA", own, 0);
+      // The views list every schema's tables and constraints: ours are those of the table the
+      // unqualified name reaches.
+      const uint64_t version = FDConnection->ServerVersion();
+      const std::string in_table = MSSQLInTableSchema("TABLE_SCHEMA", Tab, version);
+      const std::string in_constraint = MSSQLInTableSchema("CONSTRAINT_SCHEMA", Tab, version);
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
                                 "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab) +
                                 in_table)) {

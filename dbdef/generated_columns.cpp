@@ -30,7 +30,7 @@ std::vector<GeneratedColumn> GeneratedColumns(dac::Connection& Conn, bool Oracle
     return out;
   }
   const auto ids = rows("SELECT id FROM sysobjects WHERE name = " + table + " AND xtype = 'U'" +
-                        MSSQLInSchema("uid", Conn.CurrentSchema(), ServerVersion));
+                        MSSQLInTableSchema("uid", Table, ServerVersion));
   if (ids.empty()) return out;
   const int64_t id = ids[0][0].AsInt64();
   constexpr uint64_t kSqlServer2005 = 900000000;

@@ -644,7 +644,7 @@ std::string TDB_Copy::OracleKeyByKind(const std::string& D, const std::string& T
   try {
     const std::string table = DestHeldName(T);
     dac::Query q(DestConnection);
-    q.SetSQL(DialectOf(Dest_DB_Type).table_constraint_sql(D, table, DestConnection->CurrentSchema()));
+    q.SetSQL(DialectOf(Dest_DB_Type).table_constraint_sql(D, table, DestServerVersion()));
     q.Open();
     if (q.Eof()) return {};
     const std::string type = os::AsciiUpper(TextOf(q, "CONSTRAINT_TYPE"));
@@ -704,9 +704,9 @@ struct ColumnDefault {
     return q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
   };
   // The column's own default, found by syscolumns.cdefault as SQL Server 2000 keeps it.
-  const std::string& own = Connection.CurrentSchema();
+  const uint64_t version = Connection.ServerVersion();
   const std::string table = first("SELECT id FROM sysobjects WHERE name = " + dac::SqlStringLiteral(T) + " AND xtype = 'U'" +
-                                  MSSQLInSchema("uid", own, Connection.ServerVersion()));
+                                  MSSQLInTableSchema("uid", T, version));
   if (table.empty()) return {};
   const std::string id =
       first("SELECT cdefault FROM syscolumns WHERE id = " + table + " AND name = " + dac::SqlStringLiteral(C));
@@ -715,7 +715,7 @@ struct ColumnDefault {
   if (df.empty()) return {};
   dac::Query q(&Connection);
   q.SetSQL("SELECT DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
-           dac::SqlStringLiteral(T) + MSSQLInSchema("TABLE_SCHEMA", own, Connection.ServerVersion()) +
+           dac::SqlStringLiteral(T) + MSSQLInTableSchema("TABLE_SCHEMA", T, version) +
            " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
   q.Open();
   if (q.Eof()) return {};
@@ -1211,7 +1211,7 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
       // CHECK or trigger holds the name as another table's would (2714, ORA-02264).
       if (NameKey(holder) == NameKey(T) && !index && d.table_constraint_sql) {
         dac::Query k(DestConnection);
-        k.SetSQL(d.table_constraint_sql(n, DestHeldName(T), DestConnection->CurrentSchema()));
+        k.SetSQL(d.table_constraint_sql(n, DestHeldName(T), DestServerVersion()));
         k.Open();
         const std::string type = k.Eof() ? std::string() : os::AsciiUpper(TextOf(k, "CONSTRAINT_TYPE"));
         if (type.empty() || type == "C" || type == "CHECK") return "table " + holder;
@@ -1232,7 +1232,7 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T, boo
     const TDBDialect& d = DialectOf(Dest_DB_Type);
     if (!d.table_constraint_sql) return false;
     dac::Query q(DestConnection);
-    q.SetSQL(d.table_constraint_sql(I, DestHeldName(T), DestConnection->CurrentSchema()));  // the dictionary keys the name as held
+    q.SetSQL(d.table_constraint_sql(I, DestHeldName(T), DestServerVersion()));  // the dictionary keys the name as held
     q.Open();
     if (!Key || q.Eof()) return !q.Eof();
     const std::string type = os::AsciiUpper(TextOf(q, "CONSTRAINT_TYPE"));

@@ -305,7 +305,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
         if (!holds) continue;
         dac::Query constraints(&Connection);
         // Ours only: the view lists every table and schema of the database.
-        constraints.SetSQL(DialectOf(TDBSystem::kMSSQL).table_constraint_sql(I, T, Connection.CurrentSchema()));
+        constraints.SetSQL(DialectOf(TDBSystem::kMSSQL).table_constraint_sql(I, T, Connection.ServerVersion()));
         constraints.Open();
         const bool constraint = !constraints.Eof();
         const std::string drop = constraint ? "ALTER TABLE " + quote(T) + " DROP CONSTRAINT " + quote(I)

@@ -1090,10 +1090,10 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
         checks.back().columns.push_back(c[0].AsString());
     }
   } else {
-    // The views list every schema's tables and constraints: ours are the connection's schema's.
-    const std::string& own = Connection.CurrentSchema();
-    const std::string in_table = MSSQLInSchema("TABLE_SCHEMA", own, 0);
-    const std::string in_constraint = MSSQLInSchema("CONSTRAINT_SCHEMA", own, 0);
+    // The views list every schema's tables and constraints: ours are those of the table the
+    // unqualified name reaches.
+    const std::string in_table = MSSQLInTableSchema("TABLE_SCHEMA", Table, Connection.ServerVersion());
+    const std::string in_constraint = MSSQLInTableSchema("CONSTRAINT_SCHEMA", Table, Connection.ServerVersion());
     for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
                               "'CHECK' AND TABLE_NAME = " + table + in_table)) {
       const std::string name = r[0].AsString();

@@ -91,6 +91,15 @@ TEST(TestServer, InformationSchemaViewsListAnotherSchemasTables) {
   EXPECT_THROW(server.Load("in other SELECT 1\n"), DacError);
 }
 
+// The answer's lines, or the refusal's code and text.
+std::vector<std::string> LinesOrRefusal(DriverConnection& conn, const std::string& sql) {
+  try {
+    return Lines(Exec(conn, sql));
+  } catch (const DacError& e) {
+    return {std::to_string(e.native_code()) + " " + e.what()};
+  }
+}
+
 // The object catalog (sysobjects and syscolumns on every version, sys.objects from 2005) lists every
 // schema's objects, each with its uid or schema_id: dbo 1, the others from 5. USER_ID() names an
 // owner on every version, SCHEMA_ID() a schema from 2005 on; OBJECT_ID() reaches the session's own.
@@ -117,13 +126,42 @@ TEST(TestServer, ObjectCatalogListsEverySchemasObjectsWithTheirIds) {
                                    "\nin other CREATE TABLE T (B INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (B))\n"
                                    "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
-    std::vector<std::string> got;
-    try {
-      got = Lines(Exec(*conn, r.sql));
-    } catch (const DacError& e) {
-      got = {std::to_string(e.native_code()) + " " + e.what()};
-    }
-    EXPECT_EQ(got, r.want);
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
+  }
+}
+
+// An unqualified name reaches the session's own schema's object (2000: the one the user owns),
+// else dbo's, in statements and in OBJECT_ID(); sys.schemas (from 2005) and sysusers (before it,
+// the owners) name a uid. The controls: the own table, and a name in no schema.
+TEST(TestServer, UnqualifiedNamesReachTheOwnSchemaThenDbo) {
+  const struct {
+    const char* version;
+    const char* tables;
+    const char* sql;
+    std::vector<std::string> want;  // or the refusal
+  } rows[] = {
+      {"8.00.2039", "in dbo CREATE TABLE T (D INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[T]')", {"D"}},
+      {"8.00.2039", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'T')", {"K"}},
+      {"8.00.2039", "in dbo CREATE TABLE T (D INT)\n",
+       "SELECT name FROM sysusers WHERE uid IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'T'))", {"dbo"}},
+      {"8.00.2039", "CREATE TABLE T (K INT)\n", "SELECT name FROM sysusers WHERE uid IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'T'))",
+       {"alice"}},
+      {"8.00.2039", "CREATE TABLE T (K INT)\n", "SELECT name FROM sys.schemas", {"208 Invalid object name 'sys.schemas'."}},
+      {"8.00.2039", "in dbo CREATE TABLE T (D INT)\n", "SELECT D FROM T", {}},
+      {"8.00.2039", "in dbo CREATE TABLE U (D INT)\n", "SELECT D FROM T", {"208 Invalid object name 'T'."}},
+      {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\n",
+       "SELECT name FROM sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'T'))", {"dbo"}},
+      {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'T'))", {"alice"}},
+      {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'T')", {"K"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ": " + r.tables + r.sql);
+    TestServer server("MSSQL", std::string("version ") + r.version + "\nschema alice\n" + r.tables);
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
   }
 }
 

@@ -93,14 +93,17 @@ void TestServer::Load(std::string_view fixture) {
         if (gap == std::string::npos) throw DacError(ErrorKind::kOther, "in is followed by a schema and a statement");
         std::vector<Table>& held = state_->other_schemas[value.substr(0, gap)];
         std::swap(held, state_->tables);
+        state_->fixture_in_other_schema = true;
         bool made = false;
         try {
           made = state_->ApplyDdl(std::string(os::Trim(std::string_view(value).substr(gap))));
         } catch (...) {
           std::swap(held, state_->tables);
+          state_->fixture_in_other_schema = false;
           throw;
         }
         std::swap(held, state_->tables);
+        state_->fixture_in_other_schema = false;
         if (!made) throw DacError(ErrorKind::kOther, "not a definition");
       } else if (os::EqualsNoCase(word, "collation")) {
         state_->collation = value;

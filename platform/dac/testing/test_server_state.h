@@ -363,8 +363,10 @@ struct TestServerState {
   int identifier_case = 0;
   std::vector<Table> tables;
   // SQL Server: the tables of the database's other schemas, by schema. The catalog views show them
-  // (with their own schema or owner); the session's unqualified names never reach them.
+  // (with their own schema or owner); an unqualified name reaches dbo's table where the session's
+  // own schema has none of the name (on 2000: the objects the user owns, then dbo's).
   std::map<std::string, std::vector<Table>> other_schemas;
+  bool fixture_in_other_schema = false;  // an "in SCHEMA" fixture line is being made
   std::vector<std::string> sequences;
   // A sequence's next value and step, by its name as kept in sequences.
   std::map<std::string, std::pair<int64_t, int64_t>> sequence_values;
@@ -439,11 +441,33 @@ struct TestServerState {
       std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second->id < b.second->id; });
     return all;
   }
-  Table* FindTable(const std::string& name) {
+  // The session's own schema's table of the name: where CREATE puts one.
+  Table* FindOwnTable(const std::string& name) {
     for (Table& t : tables) {
       if (SameName(t.name, name)) return &t;
     }
     return nullptr;
+  }
+  Table* FindTable(const std::string& name) {
+    if (Table* t = FindOwnTable(name)) return t;
+    if (oracle || fixture_in_other_schema || os::EqualsFoldCase(schema, "dbo")) return nullptr;
+    for (auto& [owner, held] : other_schemas)
+      if (os::EqualsFoldCase(owner, "dbo"))
+        for (Table& t : held)
+          if (SameName(t.name, name)) return &t;
+    return nullptr;
+  }
+  // The schemas (2000: the owners) SchemaId knows, each once: dbo, the session's, the others.
+  std::vector<std::string> SchemaNames() const {
+    std::vector<std::string> names = {"dbo"};
+    auto add = [&](const std::string& n) {
+      for (const std::string& m : names)
+        if (os::EqualsFoldCase(m, n)) return;
+      names.push_back(n);
+    };
+    add(schema);
+    for (const auto& [other, held] : other_schemas) add(other);
+    return names;
   }
   Table& RequireTable(const std::string& name) {
     Table* t = FindTable(name);
@@ -528,7 +552,7 @@ struct TestServerState {
   // of the schema's (keys, defaults, triggers too); on Oracle indexes, constraints and triggers
   // have spaces of their own.
   bool NameInUse(const std::string& name) {
-    if (FindTable(name) != nullptr) return true;
+    if (FindOwnTable(name) != nullptr) return true;
     if (oracle) {
       for (const auto& s : sequences) if (SameName(s, name)) return true;
       for (const auto& r : routines) if (SameName(r.name, name)) return true;

@@ -308,7 +308,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   // The sys catalog views came with SQL Server 2005 (version 9), sys.sequences with 2012 (11);
   // SQL Server 2000 has sysobjects and its neighbours only.
   constexpr uint64_t kSqlServer2005 = 900000000, kSqlServer2012 = 1100000000;
-  if ((view.rfind("SYS.", 0) == 0 && view != "SYS.SYSOBJECTS" && version < kSqlServer2005) ||
+  if ((view.rfind("SYS.", 0) == 0 && view != "SYS.SYSOBJECTS" &&
+       view != "SYS.SYSUSERS" && version < kSqlServer2005) ||
       (view == "SYS.SEQUENCES" && version < kSqlServer2012))
     throw InvalidObject(view_name);
   if (view == "SYSOBJECTS" || view == "DBO.SYSOBJECTS" || view == "SYS.SYSOBJECTS") {
@@ -519,6 +520,13 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     }
     for (const Trigger& t : triggers) row({t.name, ++id, "TR", "SQL_TRIGGER", own});
     for (const auto& seq : sequences) row({seq, ++id, "SO", "SEQUENCE_OBJECT", own});
+  } else if (view == "SYS.SCHEMAS") {
+    r.columns = {"name", "schema_id"};
+    for (const std::string& n : SchemaNames()) row({n, SchemaId(n)});
+  } else if (view == "SYSUSERS" || view == "DBO.SYSUSERS" || view == "SYS.SYSUSERS") {
+    // The database's users; before 2005 each owns the objects of its uid.
+    r.columns = {"name", "uid"};
+    for (const std::string& n : SchemaNames()) row({n, SchemaId(n)});
   } else if (view == "SYS.SEQUENCES") {
     r.columns = {"name"};
     for (const auto& s : sequences) row({s});
