@@ -884,6 +884,60 @@ TEST(DefinitionNames, ProcedureNamedInSmallLettersIsMadeOnceOnOracle) {
     }();
 }
 
+// Every routine the definition lists is made on the first run and found on the second, which makes
+// nothing: procedures and functions, named in capitals, small letters and letters beyond ASCII, on
+// each server version. The controls: a procedure named in capitals on each server.
+TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
+  struct Case {
+    const char* driver;
+    const char* version;
+    const char* type;
+    std::string name;
+    std::string text;
+  };
+  const std::string ae = "l\xC3\xa4nge_pr\xC3\xbc" "fen";
+  const std::vector<Case> cases = {
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", "PROCEDURE", "CLEANUP", "CREATE OR REPLACE PROCEDURE CLEANUP AS BEGIN NULL; END;"},  // control
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", "CLEANUP", "CREATE OR REPLACE PROCEDURE CLEANUP AS BEGIN NULL; END;"},  // control
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", "PROCEDURE", ae, "CREATE OR REPLACE PROCEDURE " + ae + " AS BEGIN NULL; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", ae, "CREATE OR REPLACE PROCEDURE " + ae + " AS BEGIN NULL; END;"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", "FUNCTION", "F_ONE", "CREATE OR REPLACE FUNCTION F_ONE RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "FUNCTION", "f_one", "CREATE OR REPLACE FUNCTION f_one RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"MSSQL", "version 8.0.2039\nschema dbo\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},  // control
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},  // control
+      {"MSSQL", "version 8.0.2039\nschema dbo\n", "PROCEDURE", ae, "CREATE PROCEDURE " + ae + " AS SELECT 1"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "PROCEDURE", ae, "CREATE PROCEDURE " + ae + " AS SELECT 1"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "FUNCTION", "F_ONE", "CREATE FUNCTION F_ONE() RETURNS INT AS BEGIN RETURN 1 END"},
+  };
+  for (const Case& c : cases) [&] {
+      SCOPED_TRACE(std::string(c.driver) + " " + c.version + c.type + " " + c.name);
+      const bool ora = std::string(c.driver) == "Ora";
+      const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
+                              "<_NAMED name=\"" + c.name + "\" proc_type=\"" + c.type + "\"><P1 " +
+                              (ora ? "ora" : "sql") + "=\"" + c.text + "\"/></_NAMED></FUNCPROCS></DB>";
+      dac::TestServer server(c.driver, c.version);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + c.driver);
+      conn.Open();
+      const auto make = [&] {
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(def, true));
+        std::vector<std::string> list;
+        x.GetSequenceList(list, true);
+      };
+      make();
+      const std::vector<std::string> first = server.Statements();
+      ASSERT_EQ(std::count_if(first.begin(), first.end(), [](const std::string& st) { return st.starts_with("CREATE"); }), 1)
+          << StatementsOf(server);
+      server.ClearRecord();
+      make();
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE")) made += st + "\n";
+      EXPECT_EQ(made, "") << StatementsOf(server);
+    }();
+}
+
 // A table whose name stands quoted (small letters beyond ASCII) gets its
 // check and its foreign key on the first run, and nothing on the second. The controls: plain names,
 // and the name beyond ASCII in capitals.
