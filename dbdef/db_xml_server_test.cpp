@@ -1115,5 +1115,65 @@ TEST(DefinitionNames, NamesInOtherLettersAreFoundOnSqlServer) {
       }
 }
 
+// The definition made once under the names `first`, then again under `again`, on the server
+// `driver`: the statements that make something on the second run, and elsewhere than on Oracle
+// what it logged.
+std::string MadeAgainOn(const char* driver, const char* version, const std::string& first, const std::string& again) {
+  dac::TestServer server(driver, version);
+  server.Install();
+  dac::Connection conn(std::string("DriverID=") + driver);
+  conn.Open();
+  std::string why;
+  if (!MakeDefinition(conn, first, why)) return "first run: " + why;
+  server.ClearRecord();
+  std::vector<std::string> logged;
+  (void)MakeDefinition(conn, again, why, &logged);
+  std::string made;
+  for (const auto& st : server.Statements())
+    if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
+  // Oracle's runs each log the tablespace chosen: its statements tell.
+  if (std::string(driver) != "Ora")
+    for (const auto& l : logged) made += l + "\n";
+  return made;
+}
+
+// A column and an index named in other letters at the second run are the ones the first made, on
+// SQL Server (case-blind in every letter) and on Oracle (a bare name held in capitals, beyond ASCII
+// too): nothing is made. The controls: ASCII names.
+TEST(DefinitionNames, ColumnsAndIndexesInOtherLettersAreFoundOnEachServer) {
+  const struct {
+    const char* driver;
+    const char* version;
+  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
+                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
+                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
+  const struct {
+    const char* first;
+    const char* again;
+  } rows[] = {
+      {"LAENGE", "laenge"},                                       // control
+      {"L\xC3\x84NGE", "l\xC3\xA4nge"},                           // LÄNGE / länge
+      {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83"},  // ΟΔΟΣ / οδοσ
+  };
+  const std::function<std::string(const std::string&)> defs[] = {
+      [](const std::string& stem) {  // a column
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><NR dataType=\"3\" "
+               "notnull=\"1\"/><" + stem + " dataType=\"3\"/></FIELDS><INDEXES/><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+      },
+      [](const std::string& stem) {  // an index named like it, on a column named like it
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><NR dataType=\"3\" "
+               "notnull=\"1\"/><" + stem + " dataType=\"3\"/></FIELDS><INDEXES><IX_" + stem + " fields=\"" + stem +
+               "\"/></INDEXES><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+      },
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows)
+      for (const auto& def : defs) {
+        SCOPED_TRACE(std::string(s.driver) + " " + s.version + r.first + " " + r.again + "\n" + def(r.again));
+        EXPECT_EQ(MadeAgainOn(s.driver, s.version, def(r.first), def(r.again)), "");
+      }
+}
+
 }  // namespace
 }  // namespace lorvik
