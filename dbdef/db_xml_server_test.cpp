@@ -1059,12 +1059,13 @@ TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
     }();
 }
 
-// The definition made once under the names `first`, then again under `again`, on SQL Server: the
-// statements that make something on the second run, and what it logged.
-std::string MadeAgainOnSqlServer(const char* version, const std::string& first, const std::string& again) {
-  dac::TestServer server("MSSQL", version);
+// The definition made once under the names `first`, then again under `again`, on the server
+// `driver`: the statements that make something on the second run, and elsewhere than on Oracle
+// what it logged.
+std::string MadeAgainOn(const char* driver, const char* version, const std::string& first, const std::string& again) {
+  dac::TestServer server(driver, version);
   server.Install();
-  dac::Connection conn("DriverID=MSSQL");
+  dac::Connection conn(std::string("DriverID=") + driver);
   conn.Open();
   std::string why;
   if (!MakeDefinition(conn, first, why)) return "first run: " + why;
@@ -1074,9 +1075,12 @@ std::string MadeAgainOnSqlServer(const char* version, const std::string& first, 
   std::string made;
   for (const auto& st : server.Statements())
     if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
-  for (const auto& l : logged) made += l + "\n";
+  // Oracle's runs each log the tablespace chosen: its statements tell.
+  if (std::string(driver) != "Ora")
+    for (const auto& l : logged) made += l + "\n";
   return made;
 }
+
 
 // SQL Server tells names apart without regard to case, beyond ASCII as within it: a definition made
 // again with its table, or its key and check, named in other letters finds them and makes nothing
@@ -1111,30 +1115,8 @@ TEST(DefinitionNames, NamesInOtherLettersAreFoundOnSqlServer) {
     for (const auto& r : rows)
       for (const auto& def : defs) {
         SCOPED_TRACE(std::string(v) + r.first + " " + r.again + "\n" + def(r.again));
-        EXPECT_EQ(MadeAgainOnSqlServer(v, def(r.first), def(r.again)), "");
+        EXPECT_EQ(MadeAgainOn("MSSQL", v, def(r.first), def(r.again)), "");
       }
-}
-
-// The definition made once under the names `first`, then again under `again`, on the server
-// `driver`: the statements that make something on the second run, and elsewhere than on Oracle
-// what it logged.
-std::string MadeAgainOn(const char* driver, const char* version, const std::string& first, const std::string& again) {
-  dac::TestServer server(driver, version);
-  server.Install();
-  dac::Connection conn(std::string("DriverID=") + driver);
-  conn.Open();
-  std::string why;
-  if (!MakeDefinition(conn, first, why)) return "first run: " + why;
-  server.ClearRecord();
-  std::vector<std::string> logged;
-  (void)MakeDefinition(conn, again, why, &logged);
-  std::string made;
-  for (const auto& st : server.Statements())
-    if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
-  // Oracle's runs each log the tablespace chosen: its statements tell.
-  if (std::string(driver) != "Ora")
-    for (const auto& l : logged) made += l + "\n";
-  return made;
 }
 
 // A column and an index named in other letters at the second run are the ones the first made, on
