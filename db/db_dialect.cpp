@@ -7,6 +7,7 @@
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
 #include "platform/dac/data_types.h"
+#include "platform/os/ascii.h"
 #include "platform/dac/odbc/odbc_connection_string.h"
 #include "platform/os/text_case.h"
 
@@ -299,10 +300,14 @@ std::string OracleDeleteDuplicates(std::string_view table, const std::vector<std
 }
 
 // sp_helptext fails for a missing object.
-std::string MSSQLProcedureText(std::string_view name) { return "EXEC sp_helptext N" + dac::SqlStringLiteral(name); }
-// The session user's own procedure: all_source would also list other users' of the name.
-std::string OracleProcedureText(std::string_view name) {
-  return "SELECT TEXT FROM user_source WHERE NAME = " + dac::SqlStringLiteral(name) + " AND TYPE = 'PROCEDURE'";
+std::string MSSQLProcedureText(std::string_view name, std::string_view /*kind*/) {
+  return "EXEC sp_helptext N" + dac::SqlStringLiteral(name);
+}
+// The session user's own routine: all_source would also list other users' of the name.
+std::string OracleProcedureText(std::string_view name, std::string_view kind) {
+  const std::string type = kind.empty() ? std::string("PROCEDURE") : os::AsciiUpper(kind);
+  return "SELECT TEXT FROM user_source WHERE NAME = " + dac::SqlStringLiteral(name) +
+         " AND TYPE = " + dac::SqlStringLiteral(type);
 }
 
 std::string OracleLockTables(std::string_view tables) {

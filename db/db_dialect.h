@@ -215,8 +215,9 @@ struct TDBDialect {
   // index, named `name` would clash with; empty where none shares that name space. Null where no
   // such object shares either.
   std::string (*name_objects_sql)(std::string_view name, bool index, std::string_view schema, uint64_t server_version);
-  // The text of the procedure `name`, given as the catalog holds it.
-  std::string (*procedure_text_sql)(std::string_view name);
+  // The text of the routine `name`, given as the catalog holds it, of the kind `kind`
+  // ("PROCEDURE", "FUNCTION"; empty for a procedure) where the catalog lists kinds apart.
+  std::string (*procedure_text_sql)(std::string_view name, std::string_view kind);
   bool procedure_text_refuses_missing;  // the query fails, not empty, for a missing procedure
   // The scalar functions whose names start with `prefix`, their names in `function_name_column`.
   std::string (*scalar_functions_sql)(std::string_view prefix);

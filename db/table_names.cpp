@@ -28,6 +28,13 @@ int TTableName::IndexOf(std::string_view entry) const {
   return -1;
 }
 
+int TTableName::IndexOf(std::string_view entry,
+                        const std::function<bool(std::string_view, std::string_view)>& same) const {
+  for (int i = 0; i < Count(); ++i)
+    if (same(items_[static_cast<size_t>(i)]->Entry(), entry)) return i;
+  return -1;
+}
+
 void TTableName::AddStrings(const TTableName& source) {
   // Copy first so that adding a list to itself terminates.
   std::vector<std::string> names;

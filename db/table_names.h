@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ class TTableName {
 
   // Position of the first entry equal to `entry` ignoring ASCII case, or -1.
   [[nodiscard]] int IndexOf(std::string_view entry) const;
+  // Position of the first entry `same` takes for `entry` (called as same(held entry, entry)), or -1:
+  // a server's name rule.
+  [[nodiscard]] int IndexOf(std::string_view entry,
+                            const std::function<bool(std::string_view, std::string_view)>& same) const;
   // Appends a copy of every entry's name of `source`, in order, with an empty table type.
   void AddStrings(const TTableName& source);
 

@@ -283,6 +283,9 @@ class TDB_Copy {
   // happens to the others (CopyReallyAllTables), 2 copied, a failure ends the copy.
   [[nodiscard]] int TableToCopy(const std::string& Entry, const std::string& TableType, const TTableName& DestList,
                                 bool CopyReallyAllTables) const;
+  // Position in `DestList` (names the destination's catalog holds) of the table `Name` names
+  // there, by the destination server's name rule, or -1.
+  [[nodiscard]] int DestIndexOf(const TTableName& DestList, const std::string& Name) const;
 
   // Splits "NAME = 'value'" or "NAME <> 'value'" into its name and value (one level of quotes
   // removed); IsEqual tells which.

@@ -86,7 +86,7 @@ bool IsPasswordColumn(const std::string& ColumnName) {
 int TDB_Copy::TableToCopy(const std::string& Entry, const std::string& TableType, const TTableName& DestList,
                           bool CopyReallyAllTables) const {
   const std::string n = os::AsciiUpper(Entry);
-  if (DestList.IndexOf(n) < 0 || TableType != "TABLE") return 0;
+  if (TableType != "TABLE" || DestIndexOf(DestList, Entry) < 0) return 0;
   if (!CopyReallyAllTables && n == "WERTEVAR") return 0;
   if ((OperationType == TOperationType::otArchivate || OperationType == TOperationType::otReload) &&
       std::any_of(std::begin(kNotArchived), std::end(kNotArchived), [&](const char* t) { return n == t; }))
@@ -96,6 +96,17 @@ int TDB_Copy::TableToCopy(const std::string& Entry, const std::string& TableType
   if (n == "DB_VERSION" || n == "ZYKLUS") return 0;
   if (MerkmalIstBreit && (n == "MERKMAL_ZUS" || n == "MERKMAL_ZUS_OLD")) return 0;
   return 2;
+}
+
+int TDB_Copy::DestIndexOf(const TTableName& DestList, const std::string& Name) const {
+  if (DestConnection == nullptr) return DestList.IndexOf(Name);
+  // Oracle may hold the bare name and a quoted one in another case: the bare one is the table.
+  const std::string held = DestConnection->CatalogNameOf(Name);
+  const int bare = DestList.IndexOf(held, [](std::string_view h, std::string_view n) { return h == n; });
+  if (bare >= 0) return bare;
+  // system: a quoted name in another case on Oracle is the table, to be renamed back
+  if (Dest_DB_Type == TDBSystem::kOracle) return DestList.IndexOf(Name, os::EqualsFoldCase);
+  return DestList.IndexOf(held, [this](std::string_view h, std::string_view n) { return DestConnection->SameCatalogName(h, n); });
 }
 
 bool TDB_Copy::SourceHoldsSupplementColumns() {

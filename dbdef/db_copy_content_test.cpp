@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "core/dialog_box.h"
 #include "db/db_connection.h"
@@ -18,6 +19,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/test_driver.h"
 #include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
@@ -124,6 +126,41 @@ TEST(TableCopy, EveryTableOfADataDatabaseIsCopiedWithItsValuesAndCounters) {
   // The counter goes on after the highest copied value.
   d->ExecSQL("INSERT INTO RESULTS (RPART, RCHARACTERISTIC) VALUES (3, 1)");
   EXPECT_EQ(Rows(*d, "SELECT MAX(RESULTID) FROM RESULTS").at(0).at(0).AsInt64(), 13);
+}
+
+// A table the destination holds under its name in other letters takes part where the destination
+// takes them for one name: SQL Server in every letter, the embedded engine in ASCII letters only
+// (there "länge" is another table than "LÄNGE"). The controls: ASCII names, and the embedded engine.
+TEST(TableCopy, TablesTakingPartNamedInOtherLetters) {
+  const struct {
+    const char* dest;  // "" for the embedded engine, else the server's fixture
+    const char* entry;
+    const char* held;
+    int mode;
+  } cases[] = {
+      {"", "LAENGE", "laenge", 2},                                              // control
+      {"", "L\xC3\x84NGE", "l\xC3\xA4nge", 0},                                   // control
+      {"version 8.00.2039\nschema dbo\n", "LAENGE", "laenge", 2},                // control
+      {"version 15.0.4153.1\nschema dbo\n", "LAENGE", "laenge", 2},              // control
+      {"version 8.00.2039\nschema dbo\n", "L\xC3\x84NGE", "l\xC3\xA4nge", 2},
+      {"version 15.0.4153.1\nschema dbo\n", "L\xC3\x84NGE", "l\xC3\xA4nge", 2},
+      {"version 15.0.4153.1\nschema dbo\n", "\xC3\x9C" "BER", "\xC3\xBC" "ber", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dest) + c.entry);
+    dac::testing::TempDb a, b;
+    std::optional<dac::TestServer> server;
+    if (*c.dest != 0) {
+      server.emplace("MSSQL", c.dest);
+      server->Install();
+    }
+    std::vector<std::string> log;
+    auto copy = CopyObject(a.ConnectionString(),
+                           *c.dest != 0 ? std::string("DriverID=MSSQL;Server=s;Database=q") : b.ConnectionString(), &log);
+    TTableName dest;
+    dest.Add(c.held, "TABLE");
+    EXPECT_EQ(copy->TableToCopy(c.entry, "TABLE", dest, false), c.mode);
+  }
 }
 
 TEST(TableCopy, TablesTakingPart) {

@@ -925,7 +925,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
                     : system == TDBSystem::kAccess ? item.ACCTEXT
                                              : "";
         // Without a text for this system nothing is created, so existence need not be asked.
-        if (statement.empty() || ProcedureExists(entry.name)) continue;
+        if (statement.empty() || ProcedureExists(entry.name, item.PROC_TYPE)) continue;
         List.push_back(statement);
         if (DoCreateIfNotExist) FDConnection->ExecSQL(statement);
       }
@@ -936,7 +936,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
   }
 }
 
-bool TDB_XML::ProcedureExists(const std::string& name) {
+bool TDB_XML::ProcedureExists(const std::string& name, const std::string& kind) {
   const TDBDialect& d = DialectOf(DatabaseSystem());
   // The definition's text names the procedure bare where it can: held as the server folds a bare
   // name (on Oracle cleanup is CLEANUP).
@@ -945,7 +945,7 @@ bool TDB_XML::ProcedureExists(const std::string& name) {
   if (d.procedure_text_sql) {
     try {
       dac::Query q(FDConnection);
-      q.SetSQL(d.procedure_text_sql(held));
+      q.SetSQL(d.procedure_text_sql(held, kind));
       q.Open();
       return !q.IsEmpty();
     } catch (const dac::DacError&) {

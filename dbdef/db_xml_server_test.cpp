@@ -939,6 +939,60 @@ TEST(DefinitionNames, ProcedureNamedInSmallLettersIsMadeOnceOnOracle) {
     }();
 }
 
+// Every routine the definition lists is made on the first run and found on the second, which makes
+// nothing: procedures and functions, named in capitals, small letters and letters beyond ASCII, on
+// each server version. The controls: a procedure named in capitals on each server.
+TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
+  struct Case {
+    const char* driver;
+    const char* version;
+    const char* type;
+    std::string name;
+    std::string text;
+  };
+  const std::string ae = "l\xC3\xa4nge_pr\xC3\xbc" "fen";
+  const std::vector<Case> cases = {
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", "PROCEDURE", "CLEANUP", "CREATE OR REPLACE PROCEDURE CLEANUP AS BEGIN NULL; END;"},  // control
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", "CLEANUP", "CREATE OR REPLACE PROCEDURE CLEANUP AS BEGIN NULL; END;"},  // control
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", "PROCEDURE", ae, "CREATE OR REPLACE PROCEDURE " + ae + " AS BEGIN NULL; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", ae, "CREATE OR REPLACE PROCEDURE " + ae + " AS BEGIN NULL; END;"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", "FUNCTION", "F_ONE", "CREATE OR REPLACE FUNCTION F_ONE RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "FUNCTION", "f_one", "CREATE OR REPLACE FUNCTION f_one RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"MSSQL", "version 8.0.2039\nschema dbo\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},  // control
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},  // control
+      {"MSSQL", "version 8.0.2039\nschema dbo\n", "PROCEDURE", ae, "CREATE PROCEDURE " + ae + " AS SELECT 1"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "PROCEDURE", ae, "CREATE PROCEDURE " + ae + " AS SELECT 1"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "FUNCTION", "F_ONE", "CREATE FUNCTION F_ONE() RETURNS INT AS BEGIN RETURN 1 END"},
+  };
+  for (const Case& c : cases) [&] {
+      SCOPED_TRACE(std::string(c.driver) + " " + c.version + c.type + " " + c.name);
+      const bool ora = std::string(c.driver) == "Ora";
+      const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
+                              "<_NAMED name=\"" + c.name + "\" proc_type=\"" + c.type + "\"><P1 " +
+                              (ora ? "ora" : "sql") + "=\"" + c.text + "\"/></_NAMED></FUNCPROCS></DB>";
+      dac::TestServer server(c.driver, c.version);
+      server.Install();
+      dac::Connection conn(std::string("DriverID=") + c.driver);
+      conn.Open();
+      const auto make = [&] {
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(def, true));
+        std::vector<std::string> list;
+        x.GetSequenceList(list, true);
+      };
+      make();
+      const std::vector<std::string> first = server.Statements();
+      ASSERT_EQ(std::count_if(first.begin(), first.end(), [](const std::string& st) { return st.starts_with("CREATE"); }), 1)
+          << StatementsOf(server);
+      server.ClearRecord();
+      make();
+      std::string made;
+      for (const auto& st : server.Statements())
+        if (st.starts_with("CREATE")) made += st + "\n";
+      EXPECT_EQ(made, "") << StatementsOf(server);
+    }();
+}
+
 // A table whose name stands quoted (small letters beyond ASCII) gets its
 // check and its foreign key on the first run, and nothing on the second. The controls: plain names,
 // and the name beyond ASCII in capitals.
@@ -1051,12 +1105,13 @@ TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
     }();
 }
 
-// The definition made once under the names `first`, then again under `again`, on SQL Server: the
-// statements that make something on the second run, and what it logged.
-std::string MadeAgainOnSqlServer(const char* version, const std::string& first, const std::string& again) {
-  dac::TestServer server("MSSQL", version);
+// The definition made once under the names `first`, then again under `again`, on the server
+// `driver`: the statements that make something on the second run, and elsewhere than on Oracle
+// what it logged.
+std::string MadeAgainOn(const char* driver, const char* version, const std::string& first, const std::string& again) {
+  dac::TestServer server(driver, version);
   server.Install();
-  dac::Connection conn("DriverID=MSSQL");
+  dac::Connection conn(std::string("DriverID=") + driver);
   conn.Open();
   std::string why;
   if (!MakeDefinition(conn, first, why)) return "first run: " + why;
@@ -1066,9 +1121,12 @@ std::string MadeAgainOnSqlServer(const char* version, const std::string& first, 
   std::string made;
   for (const auto& st : server.Statements())
     if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
-  for (const auto& l : logged) made += l + "\n";
+  // Oracle's runs each log the tablespace chosen: its statements tell.
+  if (std::string(driver) != "Ora")
+    for (const auto& l : logged) made += l + "\n";
   return made;
 }
+
 
 // SQL Server tells names apart without regard to case, beyond ASCII as within it: a definition made
 // again with its table, or its key and check, named in other letters finds them and makes nothing
@@ -1103,7 +1161,45 @@ TEST(DefinitionNames, NamesInOtherLettersAreFoundOnSqlServer) {
     for (const auto& r : rows)
       for (const auto& def : defs) {
         SCOPED_TRACE(std::string(v) + r.first + " " + r.again + "\n" + def(r.again));
-        EXPECT_EQ(MadeAgainOnSqlServer(v, def(r.first), def(r.again)), "");
+        EXPECT_EQ(MadeAgainOn("MSSQL", v, def(r.first), def(r.again)), "");
+      }
+}
+
+// A column and an index named in other letters at the second run are the ones the first made, on
+// SQL Server (case-blind in every letter) and on Oracle (a bare name held in capitals, beyond ASCII
+// too): nothing is made. The controls: ASCII names.
+TEST(DefinitionNames, ColumnsAndIndexesInOtherLettersAreFoundOnEachServer) {
+  const struct {
+    const char* driver;
+    const char* version;
+  } servers[] = {{"MSSQL", "version 8.00.2039\nschema dbo\n"},
+                 {"MSSQL", "version 15.0.4153.1\nschema dbo\n"},
+                 {"Ora", "version 11.2.0.4.0\nuser QS\n"},
+                 {"Ora", "version 19.0.0.0.0\nuser QS\n"}};
+  const struct {
+    const char* first;
+    const char* again;
+  } rows[] = {
+      {"LAENGE", "laenge"},                                       // control
+      {"L\xC3\x84NGE", "l\xC3\xA4nge"},                           // LÄNGE / länge
+      {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83"},  // ΟΔΟΣ / οδοσ
+  };
+  const std::function<std::string(const std::string&)> defs[] = {
+      [](const std::string& stem) {  // a column
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><NR dataType=\"3\" "
+               "notnull=\"1\"/><" + stem + " dataType=\"3\"/></FIELDS><INDEXES/><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+      },
+      [](const std::string& stem) {  // an index named like it, on a column named like it
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><NR dataType=\"3\" "
+               "notnull=\"1\"/><" + stem + " dataType=\"3\"/></FIELDS><INDEXES><IX_" + stem + " fields=\"" + stem +
+               "\"/></INDEXES><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+      },
+  };
+  for (const auto& s : servers)
+    for (const auto& r : rows)
+      for (const auto& def : defs) {
+        SCOPED_TRACE(std::string(s.driver) + " " + s.version + r.first + " " + r.again + "\n" + def(r.again));
+        EXPECT_EQ(MadeAgainOn(s.driver, s.version, def(r.first), def(r.again)), "");
       }
 }
 

@@ -853,10 +853,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
     for (const auto& entry : sourceTables) {
       if (!takesPart(*entry)) continue;
       const std::string T = entry->Entry();
-      int destIndex = destTables.IndexOf(T);
-      // Oracle may hold the bare name and a quoted one in another case: the bare one is the table.
-      for (int i = 0; i < destTables.Count(); ++i)
-        if (destTables[i].Entry() == os::SimpleUpperCase(T)) destIndex = i;
+      const int destIndex = DestIndexOf(destTables, T);
       if (destIndex < 0) {
         TFieldMap map;
         // A table whose columns cannot be read would compare as equal: the comparison fails.

@@ -84,6 +84,47 @@ TEST(StructureCompareServer, SqlServerNamesInAnotherCase) {
   EXPECT_TRUE(du);
 }
 
+// SQL Server holds a table and a column named in other letters as the same ones, beyond ASCII as
+// within it, on either version: the comparison reports the spelling, never a missing object. The
+// control: ASCII names.
+TEST(StructureCompareServer, SqlServerNamesInOtherLettersBeyondAscii) {
+  const struct {
+    const char* source;       // the table's and the column's name in the source
+    const char* held;         // the table's name as the server holds it
+    const char* held_column;  // the column's: made from the source name as a plain identifier (Ä as AE)
+  } rows[] = {
+      {"LAENGE", "laenge", "laenge"},                        // control
+      {"L\xC3\x84NGE", "l\xC3\xA4nge", "laenge"},            // LÄNGE / länge
+      {"\xC3\x9C" "BER", "\xC3\xBC" "ber", "ueber"},         // ÜBER / über
+  };
+  for (const char* version : {"version 8.00.2039\nschema dbo\n", "version 15.0.4153.1\nschema dbo\n"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + r.source);
+      const std::string s = r.source, h = r.held, hc = r.held_column;
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE T" + s + " (NR INTEGER NOT NULL, C" + s + " TEXT(40), CONSTRAINT PK_T" + s +
+                          " PRIMARY KEY (NR))");
+      dac::TestServer server("MSSQL", std::string(version) + "CREATE TABLE t" + h + " (NR INT NOT NULL, c" + hc +
+                                          " NVARCHAR(40), CONSTRAINT PK_T" + s + " PRIMARY KEY (NR))\n");
+      server.Install();
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      bool su = false, du = false;
+      EXPECT_EQ(CompareDBStructure(nullptr, src.ConnectionString(), true, kMSSQL, true, tree, nullptr, nullptr, nullptr,
+                                   su, du, {}, true, true),
+                -31);
+      EXPECT_EQ(tree.ToText(),
+                "Fehlende Tabellen\n"
+                "\tTablename differ : t" + h + "\n"
+                "Fehlende Tabellenspalten\n"
+                "\tT" + s + "\n"
+                "\t\tFieldname differ : c" + hc + "\n"
+                "Fehlender Unique Index\n"
+                "Fehlender Fremdschl\xC3\xBCssel\n"
+                "Fehlende Sequence\n"
+                "Fehlender Trigger\n") << Joined(server.Statements());
+    }
+}
+
 TEST(StructureCompareServer, ComparisonAsksEachCatalogQuestionOnce) {
   // The unique-index check and the key check both read the table's index list.
   dac::testing::TempDb src;
