@@ -2050,6 +2050,64 @@ TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
   }
 }
 
+// Oracle: a key, unique constraint or index held under a quoted name in another case comes back
+// under the definition's name when that name is taken too (an index over other columns, a table),
+// when a foreign key references the key, and when the key's index was renamed apart; the script
+// runs to its end and the rows stay. The controls: the quoted name alone.
+TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOracle) {
+  struct Row {
+    const char* p_key;  // P's key as made
+    const char* t_rest;  // T's keys and indexes beside its columns
+    const char* then;    // one more statement before the script; empty: none
+    bool runs;           // the script runs to its end and the comparison after finds nothing
+  };
+  const Row rows[] = {
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "", true},  // control
+      {"\"pk_p\"", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", true},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE INDEX U_T_A ON T (K, B_COL)",
+       "", true},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE U_T_A (X NUMBER(10))",
+       "", true},
+      {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", true},  // control
+      {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
+       "ALTER INDEX \"pk_t\" RENAME TO \"ix_k\"", true},
+      {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
+       "ALTER INDEX \"pk_t\" RENAME TO PK_T", true},
+  };
+  const std::string def =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><ID dataType=\"3\" "
+      "notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/>"
+      "<ROWS/></P><T><FIELDS><K dataType=\"3\" notnull=\"1\"/><A_COL dataType=\"3\"/><B_COL dataType=\"3\"/></FIELDS>"
+      "<INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/></INDEXES>"
+      "<CONSTRAINTS><FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+      "</CONSTRAINTS><ROWS/></T></TABLES></DB>";
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.p_key + " " + r.t_rest + " " + r.then);
+      std::vector<std::string> before{"INSERT INTO P (ID) VALUES (1)", "INSERT INTO P (ID) VALUES (2)",
+                                      "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)",
+                                      "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"};
+      if (*r.then) before.push_back(r.then);
+      Outcome run;
+      try {
+        run = WriteAndRun(s, def,
+                          std::string("CREATE TABLE P (ID NUMBER(10) NOT NULL, CONSTRAINT ") + r.p_key +
+                              " PRIMARY KEY (ID))\nCREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), B_COL NUMBER(10), "
+                              "CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)" + r.t_rest,
+                          before);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_NE(run.compared_before, 0) << run.diff;
+      EXPECT_EQ(run.refused == "" && run.compared_after == 0, r.runs) << run.refused << "\n" << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+      EXPECT_EQ(run.value, "1") << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types}  // namespace script_column_types
 }  // namespace lorvik
 
