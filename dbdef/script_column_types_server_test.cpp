@@ -2108,6 +2108,52 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
   }
 }
 
+// SQL Server: a long text or bytes value moved into bytes or a text keeps every character and
+// byte past 4000 and 8000, and loses no character the code page lacks wherever it stands. The
+// controls: the same pairs with short values, and the character within the first 4000.
+TEST(ScriptColumnTypes, LongValuesMovedBetweenTextsAndBytesStayWhole) {
+  const std::string many(4000, 'a'), more(9000, 'a');
+  std::string hex = "0x";
+  for (size_t i = 0; i < more.size(); ++i) hex += "61";
+  struct Row {
+    const char *v8, *v15;
+    int meant;
+    std::string literal, value;  // the value as inserted and as it must read back
+    bool left;                   // left as it is with the code page comment
+  };
+  const Row rows[] = {
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'\xC5\x81" + many + "'", "\xC5\x81" + many, true},  // control
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'" + many + "\xC5\x81'", many + "\xC5\x81", true},
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'ab\xC3\xBC'", "ab\xC3\xBC", false},  // control
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'" + many + "\xC3\xBC'", many + "\xC3\xBC", false},
+      {"TEXT", "VARCHAR(MAX)", ftBlob, "'ab'", "ab", false},  // control
+      {"TEXT", "VARCHAR(MAX)", ftBlob, "'" + more + "'", more, false},
+      {"IMAGE", "VARBINARY(MAX)", ftMemo, "0x6162", "ab", false},  // control
+      {"IMAGE", "VARBINARY(MAX)", ftMemo, hex, more, false},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    for (const Row& r : rows) {
+      const std::string held = v8 ? r.v8 : r.v15;
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant) + ", " + std::to_string(r.value.size()) +
+                   " bytes ending " + r.value.substr(r.value.size() - 2));
+      const Outcome run = WriteAndRun(s, Definition(r.meant, ""),
+                                      "CREATE TABLE T (K INT NOT NULL, A_COL " + held + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, " + r.literal + ")"});
+      // The values are long: the script and the value's end tell what happened.
+      const std::string end = run.value.size() > 4 ? run.value.substr(run.value.size() - 4) : run.value;
+      EXPECT_EQ(run.refused, "") << Statements(run.text);
+      EXPECT_TRUE(run.value == r.value) << "ends with " << end << ", " << run.value.size() << " bytes\n"
+                                        << Statements(run.text).substr(0, 600);
+      EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: 1 value holds characters the database's code page lacks") !=
+                    std::string::npos,
+                r.left)
+          << Statements(run.text).substr(0, 600);
+    }
+  }
+}
+
 }  // namespace script_column_types}  // namespace script_column_types
 }  // namespace lorvik
 
