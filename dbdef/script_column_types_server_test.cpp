@@ -2154,6 +2154,43 @@ TEST(ScriptColumnTypes, LongValuesMovedBetweenTextsAndBytesStayWhole) {
   }
 }
 
+// SQL Server: a column of bytes, a number or a date that holds only NULLs takes its new type
+// and the script runs to its end; only values could be turned by their layout. The control: a
+// national text holding only NULLs.
+TEST(ScriptColumnTypes, BytesAndValuesHoldingOnlyNullsTakeTheirType) {
+  struct Row {
+    const char *v8, *v15;
+    int meant;
+    const char* sizes;
+  };
+  const Row rows[] = {
+      {"NVARCHAR(40)", "NVARCHAR(40)", ftInteger, ""},  // control
+      {"VARBINARY(100)", "VARBINARY(100)", ftInteger, ""},
+      {"IMAGE", "VARBINARY(MAX)", ftInteger, ""},
+      {"IMAGE", "VARBINARY(MAX)", ftDateTime, ""},
+      {"VARBINARY(100)", "VARBINARY(100)", ftDateTime, ""},
+      {"INT", "INT", ftBlob, ""},
+      {"DATETIME", "DATETIME", ftBlob, ""},
+      {"DATETIME", "DATETIME", ftVarBytes, "size=\"20\""},
+      {"DECIMAL(10, 2)", "DECIMAL(10, 2)", ftVarBytes, "size=\"20\""},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    for (const Row& r : rows) {
+      const std::string held = v8 ? r.v8 : r.v15;
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant));
+      const Outcome run = WriteAndRun(s, Definition(r.meant, r.sizes),
+                                      "CREATE TABLE T (K INT NOT NULL, A_COL " + held + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, NULL)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1);
+      EXPECT_EQ(run.value, "") << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types}  // namespace script_column_types
 }  // namespace lorvik
 
