@@ -2120,16 +2120,17 @@ TEST(ScriptColumnTypes, LongValuesMovedBetweenTextsAndBytesStayWhole) {
     int meant;
     std::string literal, value;  // the value as inserted and as it must read back
     bool left;                   // left as it is with the code page comment
+    bool cut8;                   // version 8, which has no (MAX) types: left as it is, too long to move
   };
   const Row rows[] = {
-      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'\xC5\x81" + many + "'", "\xC5\x81" + many, true},  // control
-      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'" + many + "\xC5\x81'", many + "\xC5\x81", true},
-      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'ab\xC3\xBC'", "ab\xC3\xBC", false},  // control
-      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'" + many + "\xC3\xBC'", many + "\xC3\xBC", false},
-      {"TEXT", "VARCHAR(MAX)", ftBlob, "'ab'", "ab", false},  // control
-      {"TEXT", "VARCHAR(MAX)", ftBlob, "'" + more + "'", more, false},
-      {"IMAGE", "VARBINARY(MAX)", ftMemo, "0x6162", "ab", false},  // control
-      {"IMAGE", "VARBINARY(MAX)", ftMemo, hex, more, false},
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'\xC5\x81" + many + "'", "\xC5\x81" + many, true, false},  // control
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'" + many + "\xC5\x81'", many + "\xC5\x81", true, false},
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'ab\xC3\xBC'", "ab\xC3\xBC", false, false},  // control
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'" + many + "\xC3\xBC'", many + "\xC3\xBC", false, true},
+      {"TEXT", "VARCHAR(MAX)", ftBlob, "'ab'", "ab", false, false},  // control
+      {"TEXT", "VARCHAR(MAX)", ftBlob, "'" + more + "'", more, false, true},
+      {"IMAGE", "VARBINARY(MAX)", ftMemo, "0x6162", "ab", false, false},  // control
+      {"IMAGE", "VARBINARY(MAX)", ftMemo, hex, more, false, true},
   };
   for (const Server& s : kServers) {
     if (std::string(s.driver) != "MSSQL") continue;
@@ -2149,6 +2150,10 @@ TEST(ScriptColumnTypes, LongValuesMovedBetweenTextsAndBytesStayWhole) {
       EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: 1 value holds characters the database's code page lacks") !=
                     std::string::npos,
                 r.left)
+          << Statements(run.text).substr(0, 600);
+      EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: 1 value is longer than 8000 bytes, which the move into ") !=
+                    std::string::npos,
+                v8 && r.cut8)
           << Statements(run.text).substr(0, 600);
     }
   }

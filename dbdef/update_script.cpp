@@ -856,18 +856,51 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // The move writes a national text into bytes through VARCHAR, where a character the code
     // page lacks becomes '?': a column with such a value stays as it is.
     if (NationalTextIntoBytes(nowType, type)) {
-      // The server's own conversion of each value, read back beside the value.
-      const std::string whole = "CONVERT(NVARCHAR(4000), " + name + ")";
+      // The server's own conversion of each value, read back beside the value, whole: through the
+      // (MAX) types from version 9, before in parts of 4000 characters.
+      std::vector<std::string> parts;
+      if (DestServerVersion() >= VersionNumber(9)) {
+        parts.push_back("CONVERT(NVARCHAR(MAX), " + name + ")");
+      } else {
+        dac::Query longest(DestConnection);
+        longest.SetSQL("SELECT MAX(DATALENGTH(" + name + ")) FROM " + table);
+        longest.Open();
+        const int64_t units = longest.Eof() || longest.Fields(0).IsNull() ? 0 : longest.Fields(0).AsInt64() / 2;
+        for (int64_t at = 0; at == 0 || at < units; at += 4000)
+          parts.push_back("SUBSTRING(" + name + ", " + std::to_string(at + 1) + ", 4000)");
+      }
+      std::string read;
+      for (const std::string& part : parts) {
+        const std::string through = DestServerVersion() >= VersionNumber(9) ? "CONVERT(NVARCHAR(MAX), CONVERT(VARCHAR(MAX), "
+                                                                            : "CONVERT(NVARCHAR(4000), CONVERT(VARCHAR(8000), ";
+        read += std::string(read.empty() ? "" : ", ") + through + part + ")), " + part;
+      }
       dac::Query q(DestConnection);
-      q.SetSQL("SELECT CONVERT(NVARCHAR(4000), CONVERT(VARCHAR(8000), " + whole + ")), " + whole + " FROM " +
-               DestReadName(T) + " WHERE " + name + " IS NOT NULL");
+      q.SetSQL("SELECT " + read + " FROM " + table + " WHERE " + name + " IS NOT NULL");
       q.Open();
       size_t n = 0;
-      for (; !q.Eof(); q.Next()) n += q.Fields(0).AsString() != q.Fields(1).AsString() ? 1 : 0;
+      for (; !q.Eof(); q.Next()) {
+        bool lost = false;
+        for (size_t i = 0; i < parts.size(); ++i) lost = lost || q.Fields(2 * i).AsString() != q.Fields(2 * i + 1).AsString();
+        n += lost ? 1 : 0;
+      }
       if (n > 0) {
         remember();
         left(std::to_string(n) + (n == 1 ? " value holds" : " values hold") +
              " characters the database's code page lacks, which its bytes would lose");
+        return ColumnWritten::kNone;
+      }
+    }
+    if (CutsLargeValues(nowType, type, DestServerVersion())) {
+      dac::Query q(DestConnection);
+      q.SetSQL("SELECT DATALENGTH(" + name + ") FROM " + table + " WHERE " + name + " IS NOT NULL");
+      q.Open();
+      size_t n = 0;
+      for (; !q.Eof(); q.Next()) n += q.Fields(0).AsInt64() > 8000 ? 1 : 0;
+      if (n > 0) {
+        remember();
+        left(std::to_string(n) + (n == 1 ? " value is" : " values are") + " longer than 8000 bytes, which the move into " +
+             type + " would cut");
         return ColumnWritten::kNone;
       }
     }
