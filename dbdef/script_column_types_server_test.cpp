@@ -2051,15 +2051,16 @@ TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
 }
 
 // Oracle: a key, unique constraint or index held under a quoted name in another case comes back
-// under the definition's name when that name is taken too (an index over other columns, a table),
-// when a foreign key references the key, and when the key's index was renamed apart; the script
-// runs to its end and the rows stay. The controls: the quoted name alone.
+// under the definition's name when an index over other columns holds that name, when a foreign
+// key references the key, and when the key's index was renamed apart; a table holding the name is
+// not touched and the quoted name stays, with a comment. The script runs to its end and the rows
+// stay. The controls: the quoted name alone.
 TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOracle) {
   struct Row {
     const char* p_key;  // P's key as made
     const char* t_rest;  // T's keys and indexes beside its columns
     const char* then;    // one more statement before the script; empty: none
-    bool runs;           // the script runs to its end and the comparison after finds nothing
+    bool runs;           // the comparison after finds nothing; else the name stays, a table holding it
   };
   const Row rows[] = {
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "", true},  // control
@@ -2067,7 +2068,7 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE INDEX U_T_A ON T (K, B_COL)",
        "", true},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE U_T_A (X NUMBER(10))",
-       "", true},
+       "", false},
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", true},  // control
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
        "ALTER INDEX \"pk_t\" RENAME TO \"ix_k\"", true},
@@ -2101,7 +2102,10 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
         continue;
       }
       EXPECT_NE(run.compared_before, 0) << run.diff;
-      EXPECT_EQ(run.refused == "" && run.compared_after == 0, r.runs) << run.refused << "\n" << run.text;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after == 0, r.runs) << run.text;
+      EXPECT_EQ(run.text.find("-- T: \"u_t_a\" keeps its name, which the table U_T_A holds") != std::string::npos, !r.runs)
+          << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
       EXPECT_EQ(run.value, "1") << run.text;
     }

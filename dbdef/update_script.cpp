@@ -1265,20 +1265,57 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
   if (!key && Entry.rfind(kIndexCaseDiffers, 0) != 0) return false;
   const std::string held = Entry.substr(std::string(key ? kKeyCaseDiffers : kIndexCaseDiffers).size());
   const std::string quoted = "\"" + held + "\"";
-  renamed_back_.insert(held);
-  const std::string name = ScriptName(os::SimpleUpperCase(held));
-  bool index = true;
+  const std::string target = os::SimpleUpperCase(held), name = ScriptName(target);
+  auto rows = [&](const std::string& Sql) {
+    dac::Query q(DestConnection);
+    q.SetSQL(Sql);
+    q.Open();
+    std::vector<std::vector<std::string>> out;
+    for (; !q.Eof(); q.Next()) {
+      std::vector<std::string> row;
+      for (int i = 0; i < q.FieldCount(); ++i) row.push_back(q.Fields(i).IsNull() ? std::string() : q.Fields(i).AsString());
+      out.push_back(row);
+    }
+    return out;
+  };
+  bool constraint = false, index = true;
   if (key) {
     // A unique index is no constraint; a key's index keeps its name through RENAME CONSTRAINT.
-    dac::Query q(DestConnection);
-    q.SetSQL("SELECT INDEX_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(held) +
-             " AND TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)));
-    q.Open();
-    if (!q.Eof()) {
-      Script.insert(Script.end(), {"ALTER TABLE " + ScriptName(T) + " RENAME CONSTRAINT " + quoted + " TO " + name, ";", ""});
-      index = !q.Fields(0).IsNull() && q.Fields(0).AsString() == held;
+    const auto own = rows("SELECT INDEX_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(held) +
+                          " AND TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)));
+    if (!own.empty()) {
+      constraint = true;
+      index = own.front()[0] == held;
     }
   }
+  // The name may be taken already: a constraint by a constraint, an index by any object of the
+  // schema. An index that backs no constraint is no object the definition holds under that name
+  // (it is this one): it goes first. Anything else stays, and so does the quoted name.
+  std::string holder, drop;
+  if (constraint) {
+    const auto other = rows("SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(target));
+    if (!other.empty()) holder = "the constraint " + target + " of " + other.front()[0];
+  }
+  if (holder.empty() && index) {
+    const auto indexes = rows("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
+    if (!indexes.empty()) {
+      const auto backing = rows("SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
+      if (backing.empty()) drop = "DROP INDEX " + name;
+      else holder = "the index " + target + " of " + indexes.front()[0] + "'s constraint " + backing.front()[0];
+    }
+    for (const auto& o : rows("SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = " + dac::SqlStringLiteral(target)))
+      if (holder.empty() && o[0] != "INDEX") holder = "the " + os::AsciiLower(o[0]) + " " + target;
+  }
+  if (!holder.empty()) {
+    Script.push_back("-- " + T + ": " + quoted + " keeps its name, which " + holder + " holds");
+    return true;
+  }
+  renamed_back_.insert(held);
+  if (!drop.empty()) {
+    NoteIndexDrop(drop, T, target, false);
+    Script.insert(Script.end(), {drop, ";", ""});
+  }
+  if (constraint) Script.insert(Script.end(), {"ALTER TABLE " + ScriptName(T) + " RENAME CONSTRAINT " + quoted + " TO " + name, ";", ""});
   if (index) Script.insert(Script.end(), {"ALTER INDEX " + quoted + " RENAME TO " + name, ";", ""});
   return true;
 }
