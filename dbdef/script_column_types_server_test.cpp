@@ -2200,6 +2200,6 @@ TEST(ScriptColumnTypes, BytesAndValuesHoldingOnlyNullsTakeTheirType) {
   }
 }
 
-}  // namespace script_column_types}  // namespace script_column_types
+}  // namespace script_column_types
 }  // namespace lorvik
 
