@@ -910,7 +910,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // ALTER COLUMN converts an empty text as CONVERT does: such a column moves through NULLIF.
     if (legacy || !AltersInPlace(nowType, type) || emptyTexts > 0) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
-      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
+      std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
+      // A column holding only NULLs has nothing to convert: it takes its new type all the same.
+      if (!value && DestRowsWhere(T, name + " IS NOT NULL") == 0) value = "NULL";
       if (!value) {
         remember();
         const std::string wide = NumberTextTooWide(Dest_DB_Type, nowType, type);
