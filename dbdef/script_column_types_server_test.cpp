@@ -2060,20 +2060,24 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
     const char* p_key;  // P's key as made
     const char* t_rest;  // T's keys and indexes beside its columns
     const char* then;    // one more statement before the script; empty: none
-    bool runs;           // the comparison after finds nothing; else the name stays, a table holding it
+    const char* holder;  // empty: the comparison after finds nothing; else what keeps the quoted name
   };
   const Row rows[] = {
-      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "", true},  // control
-      {"\"pk_p\"", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", true},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "", ""},  // control
+      {"\"pk_p\"", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE INDEX U_T_A ON T (K, B_COL)",
-       "", true},
+       "", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE U_T_A (X NUMBER(10))",
-       "", false},
-      {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", true},  // control
+       "", "the table U_T_A"},
+      {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},  // control
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
-       "ALTER INDEX \"pk_t\" RENAME TO \"ix_k\"", true},
+       "ALTER INDEX \"pk_t\" RENAME TO \"ix_k\"", ""},
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
-       "ALTER INDEX \"pk_t\" RENAME TO PK_T", true},
+       "ALTER INDEX \"pk_t\" RENAME TO PK_T", ""},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "CREATE SEQUENCE U_T_A",
+       "the sequence U_T_A"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10), "
+       "CONSTRAINT U_T_A UNIQUE (Z))", "", "the constraint U_T_A of Q"},
   };
   const std::string def =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><ID dataType=\"3\" "
@@ -2103,8 +2107,10 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       }
       EXPECT_NE(run.compared_before, 0) << run.diff;
       EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after == 0, r.runs) << run.text;
-      EXPECT_EQ(run.text.find("-- T: \"u_t_a\" keeps its name, which the table U_T_A holds") != std::string::npos, !r.runs)
+      EXPECT_EQ(run.compared_after == 0, *r.holder == 0) << run.text;
+      EXPECT_EQ(run.text.find(std::string("-- T: \"u_t_a\" keeps its name, which ") + r.holder + " holds") !=
+                    std::string::npos,
+                *r.holder != 0)
           << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
       EXPECT_EQ(run.value, "1") << run.text;
