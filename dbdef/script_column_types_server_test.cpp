@@ -2089,6 +2089,162 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
   }
 }
 
+// Oracle: a key, unique constraint or index held under a quoted name in another case comes back
+// under the definition's name when an index over other columns holds that name, when a foreign
+// key references the key, and when the key's index was renamed apart; a table holding the name is
+// not touched and the quoted name stays, with a comment. The script runs to its end and the rows
+// stay. The controls: the quoted name alone.
+TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOracle) {
+  struct Row {
+    const char* p_key;  // P's key as made
+    const char* t_rest;  // T's keys and indexes beside its columns
+    const char* then;    // one more statement before the script; empty: none
+    const char* holder;  // empty: the comparison after finds nothing; else what keeps the quoted name
+  };
+  const Row rows[] = {
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "", ""},  // control
+      {"\"pk_p\"", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE INDEX U_T_A ON T (K, B_COL)",
+       "", ""},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE U_T_A (X NUMBER(10))",
+       "", "the table U_T_A"},
+      {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},  // control
+      {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
+       "ALTER INDEX \"pk_t\" RENAME TO \"ix_k\"", ""},
+      {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
+       "ALTER INDEX \"pk_t\" RENAME TO PK_T", ""},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "CREATE SEQUENCE U_T_A",
+       "the sequence U_T_A"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10), "
+       "CONSTRAINT U_T_A UNIQUE (Z))", "", "the constraint U_T_A of Q"},
+  };
+  const std::string def =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><ID dataType=\"3\" "
+      "notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/>"
+      "<ROWS/></P><T><FIELDS><K dataType=\"3\" notnull=\"1\"/><A_COL dataType=\"3\"/><B_COL dataType=\"3\"/></FIELDS>"
+      "<INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><U_T_A fields=\"A_COL\" unique=\"1\"/></INDEXES>"
+      "<CONSTRAINTS><FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+      "</CONSTRAINTS><ROWS/></T></TABLES></DB>";
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.p_key + " " + r.t_rest + " " + r.then);
+      std::vector<std::string> before{"INSERT INTO P (ID) VALUES (1)", "INSERT INTO P (ID) VALUES (2)",
+                                      "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)",
+                                      "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"};
+      if (*r.then) before.push_back(r.then);
+      Outcome run;
+      try {
+        run = WriteAndRun(s, def,
+                          std::string("CREATE TABLE P (ID NUMBER(10) NOT NULL, CONSTRAINT ") + r.p_key +
+                              " PRIMARY KEY (ID))\nCREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), B_COL NUMBER(10), "
+                              "CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)" + r.t_rest,
+                          before);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_NE(run.compared_before, 0) << run.diff;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after == 0, *r.holder == 0) << run.text;
+      EXPECT_EQ(run.text.find(std::string("-- T: \"u_t_a\" keeps its name, which ") + r.holder + " holds") !=
+                    std::string::npos,
+                *r.holder != 0)
+          << run.text;
+      EXPECT_EQ(run.rows, 2) << run.text;
+      EXPECT_EQ(run.value, "1") << run.text;
+    }
+  }
+}
+
+// SQL Server: a long text or bytes value moved into bytes or a text keeps every character and
+// byte past 4000 and 8000, and loses no character the code page lacks wherever it stands. The
+// controls: the same pairs with short values, and the character within the first 4000.
+TEST(ScriptColumnTypes, LongValuesMovedBetweenTextsAndBytesStayWhole) {
+  const std::string many(4000, 'a'), more(9000, 'a');
+  std::string hex = "0x";
+  for (size_t i = 0; i < more.size(); ++i) hex += "61";
+  struct Row {
+    const char *v8, *v15;
+    int meant;
+    std::string literal, value;  // the value as inserted and as it must read back
+    bool left;                   // left as it is with the code page comment
+    bool cut8;                   // version 8, which has no (MAX) types: left as it is, too long to move
+  };
+  const Row rows[] = {
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'\xC5\x81" + many + "'", "\xC5\x81" + many, true, false},  // control
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'" + many + "\xC5\x81'", many + "\xC5\x81", true, false},
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'ab\xC3\xBC'", "ab\xC3\xBC", false, false},  // control
+      {"NTEXT", "NVARCHAR(MAX)", ftBlob, "N'" + many + "\xC3\xBC'", many + "\xC3\xBC", false, true},
+      {"TEXT", "VARCHAR(MAX)", ftBlob, "'ab'", "ab", false, false},  // control
+      {"TEXT", "VARCHAR(MAX)", ftBlob, "'" + more + "'", more, false, true},
+      {"IMAGE", "VARBINARY(MAX)", ftMemo, "0x6162", "ab", false, false},  // control
+      {"IMAGE", "VARBINARY(MAX)", ftMemo, hex, more, false, true},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    for (const Row& r : rows) {
+      const std::string held = v8 ? r.v8 : r.v15;
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant) + ", " + std::to_string(r.value.size()) +
+                   " bytes ending " + r.value.substr(r.value.size() - 2));
+      const Outcome run = WriteAndRun(s, Definition(r.meant, ""),
+                                      "CREATE TABLE T (K INT NOT NULL, A_COL " + held + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, " + r.literal + ")"});
+      // The values are long: the script and the value's end tell what happened.
+      const std::string end = run.value.size() > 4 ? run.value.substr(run.value.size() - 4) : run.value;
+      EXPECT_EQ(run.refused, "") << Statements(run.text);
+      EXPECT_TRUE(run.value == r.value) << "ends with " << end << ", " << run.value.size() << " bytes\n"
+                                        << Statements(run.text).substr(0, 600);
+      EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: 1 value holds characters the database's code page lacks") !=
+                    std::string::npos,
+                r.left)
+          << Statements(run.text).substr(0, 600);
+      EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: 1 value is longer than 8000 bytes, which the move into ") !=
+                    std::string::npos,
+                v8 && r.cut8)
+          << Statements(run.text).substr(0, 600);
+    }
+  }
+}
+
+// SQL Server: a column of bytes, a number or a date that holds only NULLs takes its new type
+// and the script runs to its end; only values could be turned by their layout. The control: a
+// national text holding only NULLs.
+TEST(ScriptColumnTypes, BytesAndValuesHoldingOnlyNullsTakeTheirType) {
+  struct Row {
+    const char *v8, *v15;
+    int meant;
+    const char* sizes;
+  };
+  const Row rows[] = {
+      {"NVARCHAR(40)", "NVARCHAR(40)", ftInteger, ""},  // control
+      {"VARBINARY(100)", "VARBINARY(100)", ftInteger, ""},
+      {"IMAGE", "VARBINARY(MAX)", ftInteger, ""},
+      {"IMAGE", "VARBINARY(MAX)", ftDateTime, ""},
+      {"VARBINARY(100)", "VARBINARY(100)", ftDateTime, ""},
+      {"INT", "INT", ftBlob, ""},
+      {"DATETIME", "DATETIME", ftBlob, ""},
+      {"DATETIME", "DATETIME", ftVarBytes, "size=\"20\""},
+      {"DECIMAL(10, 2)", "DECIMAL(10, 2)", ftVarBytes, "size=\"20\""},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    for (const Row& r : rows) {
+      const std::string held = v8 ? r.v8 : r.v15;
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant));
+      const Outcome run = WriteAndRun(s, Definition(r.meant, r.sizes),
+                                      "CREATE TABLE T (K INT NOT NULL, A_COL " + held + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, NULL)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1);
+      EXPECT_EQ(run.value, "") << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 

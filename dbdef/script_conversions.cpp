@@ -207,11 +207,15 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     if (ShortNumberText(now)) return conv(type, C, "2");
     return conv(type, C);
   };
-  // A large value as a value of a limited type, which every conversion takes.
+  // From version 9 the (MAX) types carry a large value whole; before, the limited types cut it,
+  // which the move's check leaves no value for.
+  const bool max = version >= VersionNumber(9);
+  const std::string chars = max ? "VARCHAR(MAX)" : "VARCHAR(8000)", bytes = max ? "VARBINARY(MAX)" : "VARBINARY(8000)";
+  // A large value as a value every conversion takes.
   auto limited = [&]() {
-    if (n == Kind::kClob) return conv("VARCHAR(8000)", C);
-    if (n == Kind::kNClob) return conv("NVARCHAR(4000)", C);
-    if (n == Kind::kBlob) return conv("VARBINARY(8000)", C);
+    if (n == Kind::kClob) return conv(chars, C);
+    if (n == Kind::kNClob) return conv(max ? "NVARCHAR(MAX)" : "NVARCHAR(4000)", C);
+    if (n == Kind::kBlob) return conv(bytes, C);
     return C;
   };
   // A large text whole, as a number, date or GUID reads it: version 9 on through its (MAX) type.
@@ -222,7 +226,7 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
   // An empty text (or blanks) as NULL, as Oracle holds it: CONVERT makes it 0 or 1900-01-01.
   auto nullIfEmpty = [&]() { return "NULLIF(" + wholeText() + ", '')"; };
   // Bytes as characters: varbinary converts to varchar byte for byte.
-  auto bytesAsText = [&]() { return conv("VARCHAR(8000)", limited()); };
+  auto bytesAsText = [&]() { return conv(chars, limited()); };
   if (n == Kind::kOther || w == Kind::kOther) return C;
   switch (w) {
     case Kind::kClob:
@@ -236,7 +240,7 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     }
     case Kind::kBlob:
       if (n == Kind::kRaw || n == Kind::kBlob) return C;
-      if (IsCharKind(n) || IsClobKind(n)) return conv("VARBINARY(8000)", conv("VARCHAR(8000)", limited()));
+      if (IsCharKind(n) || IsClobKind(n)) return conv(bytes, conv(chars, limited()));
       return std::nullopt;
     case Kind::kChars:
     case Kind::kNChars:
@@ -246,7 +250,7 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
       return std::nullopt;
     case Kind::kRaw:
       if (n == Kind::kRaw || n == Kind::kBlob || n == Kind::kChars) return conv(W, limited());
-      if (n == Kind::kNChars || IsClobKind(n)) return conv(W, conv("VARCHAR(8000)", limited()));
+      if (n == Kind::kNChars || IsClobKind(n)) return conv(W, conv(chars, limited()));
       return std::nullopt;
     case Kind::kNumber:
       if (n == Kind::kNumber) return C;
@@ -624,9 +628,13 @@ std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::
   // A number, date or GUID is never that long: what does not convert is no cut value.
   if (!IsLarge(n) || w == Kind::kNumber || w == Kind::kDate || w == Kind::kGuid) return {};
   if (IsLarge(w) && (n == Kind::kBlob) == (w == Kind::kBlob)) return {};
+  // From version 9 the move goes through the (MAX) types: only a limited wanted type cuts.
+  const bool max = ServerVersion >= VersionNumber(9);
   if (!IsLarge(w) && wanted.length > 0)
-    return "values longer than " + std::to_string(std::min(wanted.length, n == Kind::kNClob ? 4000LL : 8000LL)) +
+    return "values longer than " +
+           std::to_string(max ? wanted.length : std::min(wanted.length, n == Kind::kNClob ? 4000LL : 8000LL)) +
            (n == Kind::kBlob ? " bytes" : " characters") + " are cut";
+  if (max) return {};
   return n == Kind::kNClob ? "values longer than 4000 characters are cut" : "values longer than 8000 bytes are cut";
 }
 
@@ -1009,6 +1017,11 @@ bool NationalTextIntoCodePage(const std::string& Now, const std::string& Wanted)
 bool TextIntoBytes(const std::string& Now, const std::string& Wanted) {
   const Kind n = Parse(TTypeFamily::kTransactSql, Now).kind, w = Parse(TTypeFamily::kTransactSql, Wanted).kind;
   return (IsCharKind(n) || IsClobKind(n)) && (w == Kind::kRaw || w == Kind::kBlob);
+}
+
+bool CutsLargeValues(const std::string& Now, const std::string& Wanted, uint64_t ServerVersion) {
+  const Kind n = Parse(TTypeFamily::kTransactSql, Now).kind, w = Parse(TTypeFamily::kTransactSql, Wanted).kind;
+  return ServerVersion < VersionNumber(9) && IsLarge(n) && IsLarge(w) && (n == Kind::kBlob) != (w == Kind::kBlob);
 }
 
 bool AltersInPlace(const std::string& Now, const std::string& Wanted) {

@@ -111,6 +111,10 @@ struct NamedType {
 [[nodiscard]] bool NationalTextIntoCodePage(const std::string& Now, const std::string& Wanted);
 // SQL Server: a text into bytes, which no implicit conversion takes (257, 206 for IMAGE).
 [[nodiscard]] bool TextIntoBytes(const std::string& Now, const std::string& Wanted);
+// SQL Server before version 9 (no (MAX) types): a large text into large bytes or the reverse,
+// which the move writes through VARCHAR(8000), NVARCHAR(4000) or VARBINARY(8000): a value longer
+// than 8000 bytes would be cut.
+[[nodiscard]] bool CutsLargeValues(const std::string& Now, const std::string& Wanted, uint64_t ServerVersion);
 
 // True for the types no index or key column can have: Oracle's LOBs and LONG types, SQL
 // Server's TEXT, NTEXT, IMAGE, XML and (MAX) types.

@@ -867,7 +867,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // ALTER COLUMN converts an empty text as CONVERT does: such a column moves through NULLIF.
     if (legacy || !AltersInPlace(nowType, type) || emptyTexts > 0) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
-      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
+      std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
+      // A column holding only NULLs has nothing to convert: it takes its new type all the same.
+      if (!value && DestRowsWhere(T, name + " IS NOT NULL") == 0) value = "NULL";
       if (!value) {
         remember();
         const std::string wide = NumberTextTooWide(Dest_DB_Type, nowType, type);
@@ -1226,20 +1228,57 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
   if (!key && Entry.rfind(kIndexCaseDiffers, 0) != 0) return false;
   const std::string held = Entry.substr(std::string(key ? kKeyCaseDiffers : kIndexCaseDiffers).size());
   const std::string quoted = "\"" + held + "\"";
-  renamed_back_.insert(held);
-  const std::string name = ScriptName(os::SimpleUpperCase(held));
-  bool index = true;
+  const std::string target = os::SimpleUpperCase(held), name = ScriptName(target);
+  auto rows = [&](const std::string& Sql) {
+    dac::Query q(DestConnection);
+    q.SetSQL(Sql);
+    q.Open();
+    std::vector<std::vector<std::string>> out;
+    for (; !q.Eof(); q.Next()) {
+      std::vector<std::string> row;
+      for (int i = 0; i < q.FieldCount(); ++i) row.push_back(q.Fields(i).IsNull() ? std::string() : q.Fields(i).AsString());
+      out.push_back(row);
+    }
+    return out;
+  };
+  bool constraint = false, index = true;
   if (key) {
     // A unique index is no constraint; a key's index keeps its name through RENAME CONSTRAINT.
-    dac::Query q(DestConnection);
-    q.SetSQL("SELECT INDEX_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(held) +
-             " AND TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)));
-    q.Open();
-    if (!q.Eof()) {
-      Script.insert(Script.end(), {"ALTER TABLE " + ScriptName(T) + " RENAME CONSTRAINT " + quoted + " TO " + name, ";", ""});
-      index = !q.Fields(0).IsNull() && q.Fields(0).AsString() == held;
+    const auto own = rows("SELECT INDEX_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(held) +
+                          " AND TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)));
+    if (!own.empty()) {
+      constraint = true;
+      index = own.front()[0] == held;
     }
   }
+  // The name may be taken already: a constraint by a constraint, an index by any object of the
+  // schema. An index that backs no constraint is no object the definition holds under that name
+  // (it is this one): it goes first. Anything else stays, and so does the quoted name.
+  std::string holder, drop;
+  if (constraint) {
+    const auto other = rows("SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(target));
+    if (!other.empty()) holder = "the constraint " + target + " of " + other.front()[0];
+  }
+  if (holder.empty() && index) {
+    const auto indexes = rows("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
+    if (!indexes.empty()) {
+      const auto backing = rows("SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
+      if (backing.empty()) drop = "DROP INDEX " + name;
+      else holder = "the index " + target + " of " + indexes.front()[0] + "'s constraint " + backing.front()[0];
+    }
+    for (const auto& o : rows("SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = " + dac::SqlStringLiteral(target)))
+      if (holder.empty() && o[0] != "INDEX") holder = "the " + os::AsciiLower(o[0]) + " " + target;
+  }
+  if (!holder.empty()) {
+    Script.push_back("-- " + T + ": " + quoted + " keeps its name, which " + holder + " holds");
+    return true;
+  }
+  renamed_back_.insert(held);
+  if (!drop.empty()) {
+    NoteIndexDrop(drop, T, target, false);
+    Script.insert(Script.end(), {drop, ";", ""});
+  }
+  if (constraint) Script.insert(Script.end(), {"ALTER TABLE " + ScriptName(T) + " RENAME CONSTRAINT " + quoted + " TO " + name, ";", ""});
   if (index) Script.insert(Script.end(), {"ALTER INDEX " + quoted + " RENAME TO " + name, ";", ""});
   return true;
 }
@@ -1514,10 +1553,6 @@ void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, s
   }
 }
 
-// SQL Server and Access: a new table with the source's columns (and the columns only the
-// destination has), every row copied over whenever the table holds any, the old table replaced,
-// and its keys, indexes and the foreign keys on both sides written again. A table is rebuilt
-// once per script.
 std::string TDB_Copy::MSSQLValuesNotKept(const std::string& T, const std::string& C, const std::string& Now,
                                           const std::string& Wanted) const {
   const std::string name = DestReadName(T, C);
@@ -1526,20 +1561,55 @@ std::string TDB_Copy::MSSQLValuesNotKept(const std::string& T, const std::string
     return DestRowsWhere(T, name + " IS NOT NULL") > 0 ? "SQL Server turns " + Now + " into " + Wanted + " by its bytes, not by its values"
                                                        : std::string();
   // A national text reaches bytes or a code-page text through the database's code page, where a
-  // character it lacks becomes '?': the server's own conversion of each value, beside the value.
-  if (!NationalTextIntoCodePage(Now, Wanted)) return {};
-  const std::string whole = "CONVERT(NVARCHAR(4000), " + name + ")";
-  dac::Query q(DestConnection);
-  q.SetSQL("SELECT CONVERT(NVARCHAR(4000), CONVERT(VARCHAR(8000), " + whole + ")), " + whole + " FROM " + DestReadName(T) +
-           " WHERE " + name + " IS NOT NULL");
-  q.Open();
-  size_t n = 0;
-  for (; !q.Eof(); q.Next()) n += q.Fields(0).AsString() != q.Fields(1).AsString() ? 1 : 0;
-  if (n == 0) return {};
-  return std::to_string(n) + (n == 1 ? " value holds" : " values hold") + " characters the database's code page lacks, which " +
-         Wanted + " would lose";
+  // character it lacks becomes '?': the server's own conversion of each value, beside the value,
+  // whole: through the (MAX) types from version 9, before in parts of 4000 characters.
+  if (NationalTextIntoCodePage(Now, Wanted)) {
+    const bool max = DestServerVersion() >= VersionNumber(9);
+    std::vector<std::string> parts;
+    if (max) {
+      parts.push_back("CONVERT(NVARCHAR(MAX), " + name + ")");
+    } else {
+      dac::Query longest(DestConnection);
+      longest.SetSQL("SELECT MAX(DATALENGTH(" + name + ")) FROM " + DestReadName(T));
+      longest.Open();
+      const int64_t units = longest.Eof() || longest.Fields(0).IsNull() ? 0 : longest.Fields(0).AsInt64() / 2;
+      for (int64_t at = 0; at == 0 || at < units; at += 4000)
+        parts.push_back("SUBSTRING(" + name + ", " + std::to_string(at + 1) + ", 4000)");
+    }
+    const std::string through = max ? "CONVERT(NVARCHAR(MAX), CONVERT(VARCHAR(MAX), " : "CONVERT(NVARCHAR(4000), CONVERT(VARCHAR(8000), ";
+    std::string read;
+    for (const std::string& part : parts) read += std::string(read.empty() ? "" : ", ") + through + part + ")), " + part;
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT " + read + " FROM " + DestReadName(T) + " WHERE " + name + " IS NOT NULL");
+    q.Open();
+    size_t n = 0;
+    for (; !q.Eof(); q.Next()) {
+      bool lost = false;
+      for (size_t i = 0; i < parts.size(); ++i) lost = lost || q.Fields(2 * i).AsString() != q.Fields(2 * i + 1).AsString();
+      n += lost ? 1 : 0;
+    }
+    if (n > 0)
+      return std::to_string(n) + (n == 1 ? " value holds" : " values hold") + " characters the database's code page lacks, which " +
+             Wanted + " would lose";
+  }
+  // Before version 9 the move between large texts and large bytes goes through 8000 bytes.
+  if (CutsLargeValues(Now, Wanted, DestServerVersion())) {
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT DATALENGTH(" + name + ") FROM " + DestReadName(T) + " WHERE " + name + " IS NOT NULL");
+    q.Open();
+    size_t n = 0;
+    for (; !q.Eof(); q.Next()) n += q.Fields(0).AsInt64() > 8000 ? 1 : 0;
+    if (n > 0)
+      return std::to_string(n) + (n == 1 ? " value is" : " values are") + " longer than 8000 bytes, which the move into " + Wanted +
+             " would cut";
+  }
+  return {};
 }
 
+// SQL Server and Access: a new table with the source's columns (and the columns only the
+// destination has), every row copied over whenever the table holds any, the old table replaced,
+// and its keys, indexes and the foreign keys on both sides written again. A table is rebuilt
+// once per script.
 void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>& List) {
   const std::string tmp = CutMSSQLObjectName("_TMP_", T, "_");
   for (const auto& l : List)

@@ -1231,8 +1231,7 @@ namespace lorvik {
 namespace {
 
 // SQL Server 2000 moves values between its large types and the others only through the
-// conversions its chart documents; where it has none, the column stays as it is and the script
-// says so; a default that does not fit the new type is dropped and named, one that fits comes
+// conversions its chart documents; a column holding no value takes its type without one; a default that does not fit the new type is dropped and named, one that fits comes
 // back as the new type's literal. Every statement runs and the values arrive.
 TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
   dac::testing::TempDb source;
@@ -1264,20 +1263,20 @@ TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
                 moved("T", "DATETIME", "CONVERT(DATETIME, NULLIF(CONVERT(NVARCHAR(4000), [T]), ''), 120)") +
                 "-- AG.X: values longer than 40 bytes are cut\n" +
                 moved("X", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [X])))") +
-                "-- AG.G is left as it is: SQL Server converts no INT into IMAGE\n\n");
+                moved("G", "IMAGE", "NULL") + "\n");
   dac::Connection c(kMSSQLConn);
   c.Open();
   // Binary values wait for the test server to keep them in a text column.
   c.ExecSQL("INSERT INTO AG (K, A, B, D, N, T, X, G) VALUES (1, 12, '2024-01-02 03:04:05', NULL, N'34', "
-            "N'2024-05-06 07:08:09', NULL, 9)");
+            "N'2024-05-06 07:08:09', NULL, NULL)");
   EXPECT_EQ(RunScript(kMSSQLConn, r.script), "");
   ASSERT_EQ(server.Rows("AG").size(), 1u);
   std::string values;
   const auto rows = server.Rows("AG");
   for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
-  // G stays where it was; the moved columns come after it, each value converted (the date as
-  // style 121 writes it, with its milliseconds).
-  EXPECT_EQ(values, "1|9|12|2024-01-02 03:04:05.000|~|34|2024-05-06 07:08:09|~|");
+  // Each value converted (the date as style 121 writes it, with its milliseconds); G, which held
+  // no value, takes its type.
+  EXPECT_EQ(values, "1|12|2024-01-02 03:04:05.000|~|34|2024-05-06 07:08:09|~|~|");
 }
 
 // A foreign key the server holds that references a unique constraint (not the primary key) whose
