@@ -893,7 +893,10 @@ std::string MSSQLInTableSchema(std::string_view column, std::string_view table, 
   for (const char ch : table) bracketed += ch == ']' ? std::string("]]") : std::string(1, ch);
   bracketed += "]";
   // sysobjects.uid: the schema's id from 2005, before it the owner's (a user's).
-  std::string uid = "SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N" + dac::SqlStringLiteral(bracketed) + ")";
+  // A name beyond ASCII needs a national literal; a plain one reads alike on every server.
+  const bool ascii = std::all_of(table.begin(), table.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  std::string uid = "SELECT uid FROM sysobjects WHERE id = OBJECT_ID(" + std::string(ascii ? "" : "N") +
+                    dac::SqlStringLiteral(bracketed) + ")";
   if (by_name)
     uid = server_version >= kSqlServer2005 ? "SELECT name FROM sys.schemas WHERE schema_id IN (" + uid + ")"
                                            : "SELECT name FROM sysusers WHERE uid IN (" + uid + ")";

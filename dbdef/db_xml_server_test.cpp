@@ -277,20 +277,26 @@ TEST_F(ServerRoad, SqlServerGetsNoSequencesAndProceduresWithoutTextAreSkipped) {
   EXPECT_EQ(recorder_.executions, 0);
 }
 
-// The live shape of a table whose name holds a quote: the dictionary queries keep it a literal.
+// The live shape of a table whose name holds a quote: the dictionary queries keep it a literal; a
+// name beyond ASCII goes in a national literal, the others plain.
 TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
   struct Case {
     const char* driver;
     const char* fixture;
+    const char* table;
     const char* wanted;
   } cases[] = {
-      {"Ora", "version 19.0.0.0.0\nuser QS\n",
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "T'1 OR 1=1",
        "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_TYPE<>'R' and "
        "TABLE_NAME = 'T''1 OR 1=1' order by CONSTRAINT_TYPE"},
-      {"MSSQL", "version 15.0.4153.1\nschema dbo\n",
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "T'1 OR 1=1",
        "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE "
        "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME ='T''1 OR 1=1' AND TABLE_SCHEMA IN (SELECT name FROM "
-       "sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'[T''1 OR 1=1]')))"},
+       "sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID('[T''1 OR 1=1]')))"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "L\xC3\x84NGE'1",
+       "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE "
+       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME ='L\xC3\x84NGE''1' AND TABLE_SCHEMA IN (SELECT name FROM "
+       "sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'[L\xC3\x84NGE''1]')))"},
   };
   for (const Case& c : cases) {
     dac::TestServer server(c.driver, c.fixture);
@@ -298,12 +304,11 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
     dac::Connection conn(std::string("DriverID=") + c.driver);
     conn.Open();
     TDB_XML x(&conn, {}, "DATA");
-    (void)x.ReadTableShape("T'1 OR 1=1");  // only the statement it sends counts here
+    (void)x.ReadTableShape(c.table);  // only the statement it sends counts here
     const auto st = server.Statements();
-    EXPECT_NE(std::find(st.begin(), st.end(), c.wanted), st.end()) << c.driver;
+    EXPECT_NE(std::find(st.begin(), st.end(), c.wanted), st.end()) << c.driver << " " << c.table;
   }
 }
-
 
 // The keys and checks of the live shape of table T on the server, one a line.
 static std::string LiveConstraintsOfT(dac::TestServer& server) {

@@ -55,7 +55,9 @@ static const char kViews[] =
     " FROM INFORMATION_SCHEMA.TABLES t, pragma_foreign_key_list(t.TABLE_NAME, 'main') f WHERE f.seq = 0;"
     "CREATE TEMP VIEW sysobjects AS SELECT t.name AS name, t.rootpage AS id,"
     " CASE t.type WHEN 'view' THEN 'V' ELSE 'U' END AS xtype, CASE t.type WHEN 'view' THEN 'V' ELSE 'U' END AS type,"
-    " 0 AS parent_obj FROM main.sqlite_master t WHERE t.type IN ('table', 'view') AND t.name NOT LIKE 'sqlite%';"
+    " 0 AS parent_obj, 1 AS uid FROM main.sqlite_master t WHERE t.type IN ('table', 'view') AND t.name NOT LIKE 'sqlite%';"
+    /* One owner, dbo, as on a login that is the database's owner. */
+    "CREATE TEMP VIEW sysusers AS SELECT 1 AS uid, 'dbo' AS name;"
     "CREATE TEMP VIEW syscolumns AS SELECT o.id AS id, c.name AS name, c.cid + 1 AS colid, 0 AS cdefault,"
     " 0 AS iscomputed FROM temp.sysobjects o, pragma_table_info(o.name, 'main') c;"
     /* The engine computes no column: SQL Server 2000's texts of computed columns are none. */
@@ -88,6 +90,32 @@ static void Len(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, n);
 }
 
+/* SQL Server's OBJECT_ID: the id (root page) of main's table or view the name, bracketed or not,
+   reaches; NULL where none does. */
+static void ObjectId(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  (void)argc;
+  const unsigned char* name = sqlite3_value_text(argv[0]);
+  if (name == 0) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  sqlite3_stmt* q = 0;
+  if (sqlite3_prepare_v2(sqlite3_context_db_handle(ctx),
+                         "SELECT rootpage FROM main.sqlite_master WHERE type IN ('table', 'view') AND name = "
+                         "CASE WHEN substr(?1, 1, 1) = '[' AND substr(?1, -1) = ']'"
+                         " THEN replace(substr(?1, 2, length(?1) - 2), ']]', ']') ELSE ?1 END COLLATE NOCASE",
+                         -1, &q, 0) != SQLITE_OK) {
+    sqlite3_result_error(ctx, "OBJECT_ID: the catalog cannot be read", -1);
+    return;
+  }
+  sqlite3_bind_text(q, 1, (const char*)name, -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(q) == SQLITE_ROW)
+    sqlite3_result_int64(ctx, sqlite3_column_int64(q, 0));
+  else
+    sqlite3_result_null(ctx);
+  sqlite3_finalize(q);
+}
+
 #ifdef _WIN32
 __declspec(dllexport)
 #endif
@@ -98,5 +126,6 @@ int sqlite3_extension_init(sqlite3* db, char** error, const sqlite3_api_routines
   sqlite3_exec(db, kViews, 0, 0, 0);
   sqlite3_create_function(db, "DATALENGTH", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, DataLength, 0, 0);
   sqlite3_create_function(db, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, Len, 0, 0);
+  sqlite3_create_function(db, "OBJECT_ID", 1, SQLITE_UTF8, 0, ObjectId, 0, 0);
   return SQLITE_OK;
 }
