@@ -907,46 +907,10 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
     }();
 }
 
-// A procedure the definition lists is made on the first run on Oracle and found on the second,
-// which makes nothing, though the server holds its bare name in capitals. The control: the name in
-// capitals.
-TEST(DefinitionNames, ProcedureNamedInSmallLettersIsMadeOnceOnOracle) {
-  const char* const versions[] = {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"};
-  const char* const names[] = {"CLEANUP" /* control */, "cleanup"};
-  for (const char* v : versions)
-    for (const std::string name : names) [&] {
-      SCOPED_TRACE(std::string(v) + name);
-      const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
-                              "<_NAMED name=\"" + name + "\" proc_type=\"PROCEDURE\"><P1 ora=\"CREATE OR REPLACE "
-                              "PROCEDURE " + name + " AS BEGIN NULL; END;\"/></_NAMED></FUNCPROCS></DB>";
-      dac::TestServer server("Ora", v);
-      server.Install();
-      dac::Connection conn("DriverID=Ora");
-      conn.Open();
-      const auto make = [&] {
-        TDB_XML x(&conn, {}, "DATA");
-        ASSERT_TRUE(x.LoadXML(def, true));
-        std::vector<std::string> list;
-        x.GetSequenceList(list, true);
-      };
-      make();
-      const std::vector<std::string> first = server.Statements();
-      ASSERT_EQ(std::count_if(first.begin(), first.end(),
-                              [](const std::string& st) { return st.starts_with("CREATE OR REPLACE PROCEDURE"); }),
-                1)
-          << StatementsOf(server);
-      server.ClearRecord();
-      make();
-      std::string made;
-      for (const auto& st : server.Statements())
-        if (st.starts_with("CREATE")) made += st + "\n";
-      EXPECT_EQ(made, "") << StatementsOf(server);
-    }();
-}
-
 // Every routine the definition lists is made on the first run and found on the second, which makes
-// nothing: procedures and functions, named in capitals, small letters and letters beyond ASCII, on
-// each server version. The controls: a procedure named in capitals on each server.
+// nothing: procedures and functions, named in capitals, small letters (on Oracle a bare name is held
+// in capitals) and letters beyond ASCII, on each server version. The controls: a procedure named in
+// capitals on each server.
 TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
   struct Case {
     const char* driver;
@@ -959,6 +923,8 @@ TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
   const std::vector<Case> cases = {
       {"Ora", "version 11.2.0.4.0\nuser QS\n", "PROCEDURE", "CLEANUP", "CREATE OR REPLACE PROCEDURE CLEANUP AS BEGIN NULL; END;"},  // control
       {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", "CLEANUP", "CREATE OR REPLACE PROCEDURE CLEANUP AS BEGIN NULL; END;"},  // control
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", "PROCEDURE", "cleanup", "CREATE OR REPLACE PROCEDURE cleanup AS BEGIN NULL; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", "cleanup", "CREATE OR REPLACE PROCEDURE cleanup AS BEGIN NULL; END;"},
       {"Ora", "version 11.2.0.4.0\nuser QS\n", "PROCEDURE", ae, "CREATE OR REPLACE PROCEDURE " + ae + " AS BEGIN NULL; END;"},
       {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", ae, "CREATE OR REPLACE PROCEDURE " + ae + " AS BEGIN NULL; END;"},
       {"Ora", "version 11.2.0.4.0\nuser QS\n", "FUNCTION", "F_ONE", "CREATE OR REPLACE FUNCTION F_ONE RETURN NUMBER AS BEGIN RETURN 1; END;"},
