@@ -3,16 +3,18 @@
 
 #include <algorithm>
 
-#include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
 namespace {
 
 
+// The lists and the fields name one column in any case, whatever the letters: SQL Server's
+// collation takes them as one, Oracle and the embedded engine's generator upper-case both.
 [[nodiscard]] bool InList(std::string_view list, std::string_view name) {
   for (const std::string& n : SplitFieldList(list)) {
-    if (os::EqualsNoCase(n, name)) return true;
+    if (os::EqualsFoldCase(n, name)) return true;
   }
   return false;
 }
@@ -108,7 +110,7 @@ std::string DdlTable::PrimaryKey() const {
 
 DdlColumn* DdlTable::FindColumn(std::string_view name) {
   for (DdlColumn& c : columns) {
-    if (os::EqualsNoCase(c.name, name)) return &c;
+    if (os::EqualsFoldCase(c.name, name)) return &c;
   }
   return nullptr;
 }

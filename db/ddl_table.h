@@ -69,7 +69,7 @@ struct DdlTable {
   // The key: the explicit constraint, else the first primary index's fields, else the coInKey
   // columns, joined with ";"; empty when the table has none.
   [[nodiscard]] std::string PrimaryKey() const;
-  // The column of that name (case-insensitive), or null.
+  // The column of that name (without regard to case, every letter), or null.
   [[nodiscard]] DdlColumn* FindColumn(std::string_view name);
   [[nodiscard]] const DdlColumn* FindColumn(std::string_view name) const;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "db/table_create.h"
+#include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -242,6 +245,61 @@ TEST(TableCreateServerTest, StatementsFollowTheSystemTheServerReports) {
       ADD_FAILURE() << e.what();
     }
     EXPECT_EQ(server.Statements(), r.want);
+  }
+}
+
+// The key and counter lists name a column in any case, whatever the letters: SQL Server's
+// collation takes "LÄNGE" for the column "Länge", and the embedded engine gets both upper-cased.
+TEST(TableCreateServerTest, KeyAndCounterListsFindTheirColumnsInAnyCase) {
+  lorvik::testing::TestFolder folder;
+  const std::string embedded = (folder / "names.mdb").string();
+  dac::CreateAccessDatabase(embedded);
+  struct Row {
+    const char* driver;  // "" for the embedded engine
+    const char* field;
+    const char* key;
+    const char* counter;  // the further auto-increment fields
+    Statements want;
+  };
+  const Row rows[] = {
+      {"MSSQL", "Länge", "LÄNGE", "",
+       {"CREATE TABLE T (\r\n  [Länge] INT NOT NULL,\r\n  N INT\r\n)",
+        "ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY ([Länge])"}},
+      {"MSSQL", "Lange", "LANGE", "",  // control
+       {"CREATE TABLE T (\r\n  Lange INT NOT NULL,\r\n  N INT\r\n)",
+        "ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (Lange)"}},
+      {"MSSQL", "Länge", "N", "ZÄHLER;LÄNGE",
+       {"CREATE TABLE T (\r\n  [Länge] INT IDENTITY(1,1),\r\n  N INT NOT NULL\r\n)",
+        "ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (N)"}},
+      {"MSSQL", "Lange", "N", "LANGE",  // control
+       {"CREATE TABLE T (\r\n  Lange INT IDENTITY(1,1),\r\n  N INT NOT NULL\r\n)",
+        "ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (N)"}},
+      {"", "länge", "LÄNGE", "LÄNGE",
+       {"CREATE TABLE T (\r\n  [LÄNGE] COUNTER,\r\n  N INTEGER\r\n)",
+        "ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY ([LÄNGE])"}},
+      {"", "lange", "LANGE", "LANGE",  // control
+       {"CREATE TABLE T (\r\n  LANGE COUNTER,\r\n  N INTEGER\r\n)", "ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (LANGE)"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.field + " / " + r.key + " / " + r.counter);
+    TableDefinition def;
+    def.name = "T";
+    def.fields = {{.name = r.field, .type = ftInteger}, {.name = "N", .type = ftInteger}};
+    def.indexes = {{.name = "PK_T", .fields = r.key, .options = ixPrimary | ixUnique}};
+    def.update.auto_inc_fields = r.counter;
+    std::unique_ptr<Server> server;
+    std::unique_ptr<Connection> own;
+    if (*r.driver != '\0') {
+      server = std::make_unique<Server>(r.driver, "15.0.4153.1");
+    } else {
+      own = std::make_unique<Connection>("DriverID=MSAcc;Database=" + embedded);
+      own->Open();
+    }
+    try {
+      EXPECT_EQ(CreateTableStatements(server ? server->conn : *own, def), r.want);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
   }
 }
 
