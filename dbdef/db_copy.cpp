@@ -394,15 +394,15 @@ void TDB_Copy::NameOracleKeys(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Ki
     }
   std::vector<dac::Row> rows = Rows.AllRows();
   const size_t name_at = 4;  // after RECNO and the catalog, schema and table
+  // Names as Oracle holds them, compared as it does: "ix_t" is another index than IX_T.
   std::erase_if(rows, [&](const dac::Row& r) {
-    return std::any_of(keys.begin(), keys.end(), [&](const OracleKeyIndex& k) {
-      return k.absorbed && os::EqualsNoCase(r[name_at].AsString(), k.index);
-    });
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const OracleKeyIndex& k) { return k.absorbed && r[name_at].AsString() == k.index; });
   });
   const dac::Row like = Rows.AllRows().empty() ? dac::Row() : Rows.AllRows().front();
   auto value = [&](size_t i) { return i < like.size() ? like[i] : dac::Value::Null(); };
   for (const OracleKeyIndex& k : keys) {
-    if (!ObjectName.empty() && !os::EqualsNoCase(ObjectName, k.key)) continue;
+    if (!ObjectName.empty() && ObjectName != k.key) continue;
     if (Kind == dac::mkIndexes) {
       rows.push_back({dac::Value::Null(), value(1), value(2), HeldName, k.key, k.key,
                       int64_t{k.primary ? dac::ikPrimaryKey : dac::ikUnique}});

@@ -2245,6 +2245,45 @@ TEST(ScriptColumnTypes, BytesAndValuesHoldingOnlyNullsTakeTheirType) {
   }
 }
 
+// Oracle holds a quoted name as written: an index or key in lower case is another one than the
+// key's index or the key in upper case, and the lists keep them apart. The controls: other names.
+TEST(ScriptColumnTypes, OracleKeysOverEarlierIndexesKeepNamesInOtherCaseApart) {
+  struct Row {
+    const char* other;   // made after PK_T over K, which takes IX_T made before it
+    bool fields;         // the fields of PK_T, else T's indexes
+    const char* want;
+  };
+  const Row rows[] = {
+      {"CREATE INDEX \"ix_t\" ON T (B_COL)", false, "PK_T ix_t"},
+      {"CREATE INDEX IX_T2 ON T (B_COL)", false, "PK_T IX_T2"},  // control
+      {"CREATE UNIQUE INDEX IX_U ON T (B_COL)\nALTER TABLE T ADD CONSTRAINT \"pk_t\" UNIQUE (B_COL)", true, "K"},
+      {"CREATE UNIQUE INDEX IX_U ON T (B_COL)\nALTER TABLE T ADD CONSTRAINT U_T UNIQUE (B_COL)", true, "K"},  // control
+  };
+  const std::string definition =
+      Tables(TableOf("T", IntField("K", true) + IntField("B_COL", true), "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>"));
+  for (const Server& s : kServers)
+    for (const Row& r : rows) {
+      if (std::string(s.driver) != "Ora") continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.other);
+      dac::TestServer server(s.driver, std::string(s.fixture) +
+                                           "CREATE TABLE T (K NUMBER(10) NOT NULL, B_COL NUMBER(10) NOT NULL)\n"
+                                           "CREATE UNIQUE INDEX IX_T ON T (K)\n"
+                                           "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\n" +
+                                           r.other + "\n");
+      server.Install();
+      bool textOrConfig = false;
+      TDB_Copy copy(nullptr, nullptr, "DATA", false, s.conn, true, TOperationType::otActivateOnly, false, false,
+                    textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+      ASSERT_TRUE(copy.db_xml && copy.db_xml->LoadXML(definition, false));
+      TMetaResult list = copy.GetMetaInfoQuery(copy.DestConnection, r.fields ? dac::mkIndexFields : dac::mkIndexes, "T",
+                                               {}, {}, r.fields ? "PK_T" : "", false, false);
+      ASSERT_TRUE(list);
+      std::string names;
+      for (; !list.ds->Eof(); list.ds->Next())
+        names += (names.empty() ? "" : " ") + list.ds->FieldByName(r.fields ? "COLUMN_NAME" : "INDEX_NAME").AsString();
+      EXPECT_EQ(names, r.want);
+    }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
-
