@@ -1866,7 +1866,9 @@ bool TDB_Copy::SourceIdentityColumn(const std::string& T, const std::string& Fie
     if (!src) return false;
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
       const std::string name = TextOf(s, "COLUMN_NAME");
-      if (!os::EqualsNoCase(name, Field)) continue;
+      // Field is the name the destination gives the column ("ÄNDERUNG" is AENDERUNG there), in
+      // any case, as the sequence names made from both are compared.
+      if (!os::EqualsFoldCase(ColumnNameFromSource(name), Field)) continue;
       return (static_cast<uint32_t>(NumberOf(s, "COLUMN_ATTRIBUTES")) & dac::caAutoInc) != 0 ||
              (meta_fields::IsNumeric(static_cast<int>(NumberOf(s, "COLUMN_DATATYPE"))) &&
               ColumnAutoInc(SourceConnection, Source_DB_Type, T, name));

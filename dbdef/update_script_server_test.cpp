@@ -1776,6 +1776,40 @@ TEST(UpdateScriptServer, OracleCounterWhoseJoinedNamesFeedAnotherTableGetsNamesO
 }
 
 
+// The script names a source's column as the destination gets it ("ÄNDERUNG" is AENDERUNG there):
+// a table A_B whose counter becomes AENDERUNG makes the joined names of A's counter B_ÄNDERUNG
+// too, so A gets names of its own and the script runs to its end. The control: a counter named
+// AENDERUNG at the source.
+TEST(UpdateScriptServer, OracleCounterYieldsTheJoinedNamesOfASourceColumnAsTheDestinationNamesIt) {
+  const std::string apart = IdentitySequenceName("A", "B_AENDERUNG", true);
+  ASSERT_NE(apart, "A_B_AENDERUNG_SEQ");
+  for (const char* other : {"ÄNDERUNG", "AENDERUNG"}) {
+    SCOPED_TRACE(other);
+    dac::TestServer source("MSSQL", std::string("version 15.0.4153.1\nschema dbo\n"
+                                                "CREATE TABLE A (B_ÄNDERUNG INT IDENTITY(1,1) NOT NULL, N INT)\n"
+                                                "CREATE TABLE A_B (") +
+                                        other + " INT IDENTITY(1,1) NOT NULL, N INT)\n");
+    source.Install();
+    dac::TestServer dest("Ora", "version 11.2.0.4.0\nuser QS\n");
+    dest.Install();
+    dac::testing::TempDb folder;
+    TDiffTree tree = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    (void)CompareDBStructure(nullptr, kMSSQLConn, true, kOraConn, true, tree, nullptr, nullptr, nullptr, su, du, {},
+                             true, true);
+    const std::string file = folder.dir() + "/update.sql";
+    std::string error;
+    ASSERT_EQ(WriteUpdateScript(nullptr, kMSSQLConn, true, kOraConn, true, tree, nullptr, nullptr, nullptr, file, su, du,
+                                false, true, &error),
+              0)
+        << error;
+    const std::string script = ReadFile(file);
+    EXPECT_NE(script.find("CREATE SEQUENCE " + apart + ";"), std::string::npos) << script;
+    EXPECT_NE(script.find("CREATE SEQUENCE A_B_AENDERUNG_SEQ;"), std::string::npos) << script;
+    EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+  }
+}
+
 // The first row's value of a column as the server holds it ("~" for NULL).
 std::string FirstValue(const dac::TestServer& server, const std::string& table, const std::string& column) {
   const std::vector<std::string> names = server.ColumnNames(table);
