@@ -173,7 +173,20 @@ void CheckConfigColumn(const char* Column, const field_info_rec_t& Col, const Ke
           .type = DialogType::Warning});
 }
 
-bool HasColumn(const TColumnInfoList& cols, std::string_view name) { return cols.IndexOf(name) >= 0; }
+// The column of that name by the server's rule, or -1. The list finds names blind to ASCII case;
+// Oracle holds a quoted "teteil" apart from TETEIL, so there the one held so is looked for.
+template <class T>
+int ColumnAt(const TOwnedStringList<T>& cols, std::string_view name, const dac::Connection& conn) {
+  const int first = cols.IndexOf(name);
+  if (first < 0) return -1;
+  for (int i = first; i < cols.Count(); ++i)
+    if (conn.SameCatalogName(cols.Strings(i), name)) return i;
+  return -1;
+}
+
+bool HasColumn(const TColumnInfoList& cols, std::string_view name, const dac::Connection& conn) {
+  return ColumnAt(cols, name, conn) >= 0;
+}
 
 }  // namespace
 
@@ -217,7 +230,7 @@ int LoadDBTeileStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings
         if (memo) AddMemoEntry(cache, k, info);
         continue;
       }
-      const int at = cols.IndexOf(info.NameOfField);
+      const int at = ColumnAt(cols, info.NameOfField, *Rec->pDBLORVIKConnection);
       if (at < 0) continue;
       field_info_rec_t& col = *cols.Objects(at);
       col.KField = k;
@@ -257,7 +270,7 @@ int LoadDBEmpbStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings)
       // without EMPB_3000_ZUS its fields are looked for in the main table
       const bool in_zus = info.Table == kKFTableEmpbZus && has_zus;
       TColumnInfoList& from = in_zus ? zus : cols;
-      const int at = from.IndexOf(info.NameOfField);
+      const int at = ColumnAt(from, info.NameOfField, *Rec->pDBLORVIKConnection);
       if (at < 0) continue;
       field_info_rec_t& col = *from.Objects(at);
       col.KField = k;
@@ -292,19 +305,20 @@ int LoadDBMerkmalStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settin
   FreeDBFieldCache(Rec->pDbMerkmalCache);
   Rec->pDbMerkmalCache = std::make_unique<TDBFieldCache>();
   TDBFieldCache& cache = *Rec->pDbMerkmalCache;
+  const dac::Connection& conn = *Rec->pDBLORVIKConnection;
   try {
     std::string schema, table = "MERKMAL";
     TColumnInfoList cols, zus, eg;
     ReadColumnInfoRows(TableFields(*Rec, schema, table, false), cols);
     if (cols.Count() == 0) WarnNoColumns(*Rec, Settings, Dialog, table, schema);
 
-    if (HasColumn(cols, "ME_2601")) Rec->Merkmal_ZusAvail = TMerkmalZusAvail::mzaFieldsInMerkmal;
+    if (HasColumn(cols, "ME_2601", conn)) Rec->Merkmal_ZusAvail = TMerkmalZusAvail::mzaFieldsInMerkmal;
     const bool zus_read = Rec->Merkmal_ZusAvail == TMerkmalZusAvail::mzaFieldsInMerkmalZus;
     if (zus_read) ReadColumns(*Rec, "MERKMAL_ZUS", zus);
     if (IsInTableNames(&Rec->TableNames, "EG_AEND")) ReadColumns(*Rec, "EG_AEND", eg);
 
-    Rec->GroupFields = HasColumn(cols, "MEZYKLUS") && HasColumn(cols, "MEPRUEFZST") ? 2 : 0;
-    if (HasColumn(cols, "MEUPPERMERKMAL") && HasColumn(cols, "MEAUGROUP")) Rec->GroupFields += 1;
+    Rec->GroupFields = HasColumn(cols, "MEZYKLUS", conn) && HasColumn(cols, "MEPRUEFZST", conn) ? 2 : 0;
+    if (HasColumn(cols, "MEUPPERMERKMAL", conn) && HasColumn(cols, "MEAUGROUP", conn)) Rec->GroupFields += 1;
 
     Rec->NennmassNormiert = 0;
     TColumnInfoList nennmass;
@@ -312,8 +326,8 @@ int LoadDBMerkmalStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settin
     if (nennmass.Count() > 0) {
       const dac::Value rows = Rec->pDBLORVIKConnection->ExecSQLScalar("SELECT COUNT(*) FROM NENNMASS");
       if (!rows.IsNull() && rows.AsInt64() > 0) Rec->NennmassNormiert += 1;
-      if (HasColumn(nennmass, "NMTEIL")) Rec->NennmassNormiert += 2;
-      if (HasColumn(nennmass, "NMOGW")) Rec->NennmassNormiert += 4;
+      if (HasColumn(nennmass, "NMTEIL", conn)) Rec->NennmassNormiert += 2;
+      if (HasColumn(nennmass, "NMOGW", conn)) Rec->NennmassNormiert += 4;
     }
 
     if (!MapInstalled(Settings, "LoadDBMerkmalStruct_IntoCache")) return -1;
@@ -328,7 +342,7 @@ int LoadDBMerkmalStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settin
       }
       if (code == 6 && !zus_read) code = 1;  // MERKMAL_ZUS not read: its fields are looked for in MERKMAL
       TColumnInfoList& from = code == 5 ? eg : code == 6 ? zus : cols;
-      const int at = from.IndexOf(info.NameOfField);
+      const int at = ColumnAt(from, info.NameOfField, *Rec->pDBLORVIKConnection);
       if (at < 0) return;
       field_info_rec_t& col = *from.Objects(at);
       col.KField = k;
@@ -442,7 +456,7 @@ int LoadDBWerteVarStruct_IntoCache(DataBase_Rec_t* Rec, std::unique_ptr<TDBField
       if (SkippedBySwap(k, Settings) || info.NameOfField.empty()) continue;
       std::string name = info.NameOfField;
       if (DialectOf(Rec->DatabaseType).lower_case_names) name = os::AsciiLower(name);
-      const int at = cols.IndexOf(name);
+      const int at = ColumnAt(cols, name, *Rec->pDBLORVIKConnection);
       if (at < 0) continue;
       const field_info_rec_t& col = *cols.Objects(at);
       if (col.ColumnIndex >= 0) {
@@ -478,7 +492,7 @@ int LoadDBWerteVarStruct_IntoCache(DataBase_Rec_t* Rec, std::unique_ptr<TDBField
     bool first_extra = true;
     for (int i = 0; i < cols.Count(); ++i) {
       const std::string& name = cols.Strings(i);
-      if (cache.IndexOf(name) >= 0) continue;
+      if (ColumnAt(cache, name, *Rec->pDBLORVIKConnection) >= 0) continue;
       const field_info_rec_t& col = *cols.Objects(i);
       if (col.ColumnIndex < 0) continue;
       if (first_extra) {

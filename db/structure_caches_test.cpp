@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <memory>
@@ -395,6 +396,49 @@ TEST_F(StructureCaches, ServerSchemasNameAMissingTableAndTheValueOwner) {
   EXPECT_EQ(ms.rec.WerteVarOwner, "dbo");
   EXPECT_EQ(ms.rec.WVInsertName, "WVINSERT05");
   EXPECT_EQ(ms.rec.SupportWV0005, 1);
+}
+
+// A column is the map's by the server's rule: Oracle holds a quoted "teteilnr" apart from
+// TETEILNR, which the table then lacks, so the number stays unclaimed and the column is one of
+// the rest; SQL Server's collation takes it for TETEILNR. The controls: TETEILNR as the map names it.
+TEST_F(StructureCaches, ColumnsAreTheMapsByTheServersNameRule) {
+  struct Row {
+    const char* driver;
+    const char* fixture;
+    bool claimed;  // K1001 claims the second column
+  };
+  const Row rows[] = {
+      {"Ora", "user QS\nCREATE TABLE TEIL (TETEIL NUMBER(10), \"teteilnr\" NVARCHAR2(40))", false},
+      {"Ora", "user QS\nCREATE TABLE TEIL (TETEIL NUMBER(10), TETEILNR NVARCHAR2(40))", true},  // control
+      {"MSSQL", "schema dbo\nCREATE TABLE TEIL (TETEIL INT, teteilnr NVARCHAR(40))", true},
+      {"MSSQL", "schema dbo\nCREATE TABLE TEIL (TETEIL INT, TETEILNR NVARCHAR(40))", true},  // control
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.fixture);
+    testing::ServerSession session(r.driver, r.fixture);
+    ASSERT_EQ(LoadDBTeileStruct_IntoCache(&session.rec, nullptr, RecordingDialog), 0);
+    std::string column;
+    EXPECT_EQ(GetKFeldColumnFromCache(&session.rec, 1001, 1, column), r.claimed);
+    EXPECT_EQ(column, r.claimed ? "TETEILNR" : "");
+    const TDBFieldCache& cache = *session.rec.pDbTeileCache;
+    std::vector<std::string> rest;
+    for (int i = 0; i < cache.Count(); ++i)
+      if (cache.Objects(i)->KField_No < 0) rest.push_back(cache.Strings(i));
+    EXPECT_EQ(rest, r.claimed ? std::vector<std::string>{} : std::vector<std::string>{"teteilnr"});
+  }
+  // The value table: Oracle's "wv0005" beside WV0005 is a further column of its own.
+  for (const char* other : {"\"wv0005\"", "WV0006"}) {  // the second: control
+    SCOPED_TRACE(other);
+    testing::ServerSession ora("Ora", std::string("user QS\nCREATE TABLE WERTEVAR (WVTEIL NUMBER(10), WV0005 "
+                                                  "NVARCHAR2(35), ") + other + " NUMBER(10))");
+    ASSERT_EQ(LoadDBWerteVarStruct_IntoCache(&ora.rec, ora.rec.pDbWertevarCache, "WERTEVAR", nullptr), 0);
+    const TDBFieldCache& cache = *ora.rec.pDbWertevarCache;
+    std::vector<std::string> names;
+    for (int i = 0; i < cache.Count(); ++i) names.push_back(cache.Strings(i));
+    const std::string further = std::string(other) == "WV0006" ? "WV0006" : "wv0005";
+    EXPECT_NE(std::find(names.begin(), names.end(), further), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "WV0005"), names.end());
+  }
 }
 
 TEST(KeyInfoTable, TheExtensionCodeCountsAsMerkmalWhenItsFieldsLiveThere) {
