@@ -178,7 +178,7 @@ void CheckConfigColumn(const char* Column, const field_info_rec_t& Col, const Ke
 template <class T>
 int ColumnAt(const TOwnedStringList<T>& cols, std::string_view name, const dac::Connection& conn) {
   const int first = cols.IndexOf(name);
-  if (first < 0) return -1;
+  if (first < 0 || cols.Strings(first) == name) return first;  // the usual case, asked no rule
   for (int i = first; i < cols.Count(); ++i)
     if (conn.SameCatalogName(cols.Strings(i), name)) return i;
   return -1;
