@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/ddl_table.h"
+#include "db/table_create.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/diff_tree.h"
@@ -2283,6 +2284,23 @@ TEST(ScriptColumnTypes, OracleKeysOverEarlierIndexesKeepNamesInOtherCaseApart) {
         names += (names.empty() ? "" : " ") + list.ds->FieldByName(r.fields ? "COLUMN_NAME" : "INDEX_NAME").AsString();
       EXPECT_EQ(names, r.want);
     }
+}
+
+// A definition's counter is named as the destination gets its column ("ÄNDERUNG" is AENDERUNG
+// there): A_B's counter ÄNDERUNG makes the joined names of A's counter B_ÄNDERUNG too, so A gets
+// names of its own and the script runs to its end. The control: the counter AENDERUNG.
+TEST(ScriptColumnTypes, OracleCounterOfADefinitionYieldsTheJoinedNamesOfAColumnAsTheDestinationNamesIt) {
+  const std::string apart = IdentitySequenceName("A", "B_AENDERUNG", true);
+  const std::string counter = "dataType=\"" + std::to_string(ftAutoInc) + "\" notnull=\"1\"/>";
+  for (const char* other : {"ÄNDERUNG", "AENDERUNG"}) {
+    SCOPED_TRACE(other);
+    const std::string definition =
+        Tables(TableOf("A", "<B_ÄNDERUNG " + counter + IntField("N"), "") +
+               TableOf("A_B", "<" + std::string(other) + " " + counter + IntField("N"), ""));
+    const Outcome run = WriteAndRun(kServers[2], definition, "");
+    EXPECT_NE(run.text.find("CREATE SEQUENCE " + apart + ";"), std::string::npos) << run.text;
+    EXPECT_EQ(run.refused, "") << run.text;
+  }
 }
 
 }  // namespace script_column_types

@@ -1856,9 +1856,11 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
 }
 
 bool TDB_Copy::SourceIdentityColumn(const std::string& T, const std::string& Field) {
+  // Field is the name the destination gives the column ("ÄNDERUNG" is AENDERUNG there), in any
+  // case, as the sequence names made from both are compared.
   if (XML && db_xml) {
     for (const auto& [t, c] : db_xml->IdentityColumns())
-      if (os::EqualsNoCase(t, T) && os::EqualsNoCase(c, Field)) return true;
+      if (os::EqualsNoCase(t, T) && os::EqualsFoldCase(ColumnNameFromSource(c), Field)) return true;
     return false;
   }
   try {
@@ -1866,8 +1868,6 @@ bool TDB_Copy::SourceIdentityColumn(const std::string& T, const std::string& Fie
     if (!src) return false;
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
       const std::string name = TextOf(s, "COLUMN_NAME");
-      // Field is the name the destination gives the column ("ÄNDERUNG" is AENDERUNG there), in
-      // any case, as the sequence names made from both are compared.
       if (!os::EqualsFoldCase(ColumnNameFromSource(name), Field)) continue;
       return (static_cast<uint32_t>(NumberOf(s, "COLUMN_ATTRIBUTES")) & dac::caAutoInc) != 0 ||
              (meta_fields::IsNumeric(static_cast<int>(NumberOf(s, "COLUMN_DATATYPE"))) &&
