@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <set>
 #include <string>
@@ -185,6 +187,17 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
     }
   }
   return out;
+}
+
+// A run whose database itself a server may refuse: the refusal fails the case and gives no
+// outcome, and the next case runs.
+std::optional<Outcome> Attempt(const std::function<Outcome()>& run) {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+    return std::nullopt;
+  }
 }
 
 // The type the script gives A_COL: its first ADD, ALTER COLUMN or MODIFY of the column.
@@ -1384,16 +1397,13 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexMadeBeforeItIsMadeAgainOverOtherColumns) 
     for (const Row& r : rows) {
       if (std::string(s.driver) != "Ora") continue;
       SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
-      Outcome run;
-      try {  // the database itself is what a server may refuse
-        run = RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.text;
-      EXPECT_EQ(run.rows, 1) << run.text;
+      const std::optional<Outcome> run = Attempt([&] {
+        return RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->rows, 1) << run->text;
     }
 }
 
@@ -1431,19 +1441,16 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameIsMadeAgainWhenItsColumnChan
     for (const Row& r : rows) {
       if (std::string(s.driver) != "Ora") continue;
       SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
-      Outcome run;
-      try {  // the database itself is what a server may refuse
-        run = RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
-      EXPECT_EQ(run.rows, 1) << run.text;
+      const std::optional<Outcome> run = Attempt([&] {
+        return RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->diff << run->text;
+      EXPECT_EQ(run->rows, 1) << run->text;
       if (!r.text) {
-        EXPECT_EQ(run.compared_before, 0) << run.diff;
-        EXPECT_EQ(Statements(run.text), "") << run.text;
+        EXPECT_EQ(run->compared_before, 0) << run->diff;
+        EXPECT_EQ(Statements(run->text), "") << run->text;
       }
     }
 }
@@ -1495,25 +1502,22 @@ TEST(ScriptColumnTypes, AKeyDroppedWithTheWiderIndexThatEnforcesItIsMadeAgain) {
                                : std::string()));
         std::vector<std::string> inserts{"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 7, 1)"};
         if (referenced) inserts.push_back("INSERT INTO R (K, T_X) VALUES (1, " + std::string(r.key_column == std::string("K") ? "1" : "7") + ")");
-        Outcome run;
-        try {  // the database itself is what a server may refuse
-          run = WriteAndRun(s, def,
-                            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, "
-                                        "B_COL NUMBER(10) NOT NULL)\n") +
-                                r.before + r.keys +
-                                (referenced ? "\nCREATE TABLE R (K NUMBER(10) NOT NULL, T_X NUMBER(10), CONSTRAINT PK_R "
-                                              "PRIMARY KEY (K), CONSTRAINT " + fk + ")"
-                                            : std::string()),
-                            inserts);
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << e.what();
-          continue;
-        }
-        EXPECT_EQ(run.refused, "") << run.text;
-        EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
-        EXPECT_EQ(run.rows, 1) << run.text;
-        EXPECT_EQ(run.value, "7") << run.text;
-        EXPECT_EQ(run.key_indexes, r.held) << run.text;
+        const std::optional<Outcome> run = Attempt([&] {
+          return WriteAndRun(s, def,
+                             std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, "
+                                         "B_COL NUMBER(10) NOT NULL)\n") +
+                                 r.before + r.keys +
+                                 (referenced ? "\nCREATE TABLE R (K NUMBER(10) NOT NULL, T_X NUMBER(10), CONSTRAINT PK_R "
+                                               "PRIMARY KEY (K), CONSTRAINT " + fk + ")"
+                                             : std::string()),
+                             inserts);
+        });
+        if (!run) continue;
+        EXPECT_EQ(run->refused, "") << run->text;
+        EXPECT_EQ(run->compared_after, 0) << run->diff << run->text;
+        EXPECT_EQ(run->rows, 1) << run->text;
+        EXPECT_EQ(run->value, "7") << run->text;
+        EXPECT_EQ(run->key_indexes, r.held) << run->text;
       }
 }
 
@@ -1932,22 +1936,19 @@ TEST(ScriptColumnTypes, AnObjectRenamedInCaseOnlyIsBroughtBackOnOracle) {
       SCOPED_TRACE(ServerName(s) + " " + r.pk + " " + r.unique + " " + r.rename + " " + std::to_string(r.meant));
       std::vector<std::string> then{"INSERT INTO T (K, A_COL) VALUES (1, 7)"};
       if (*r.rename) then.push_back(r.rename);
-      Outcome run;
-      try {
-        run = WriteAndRun(s, Definition(r.meant, r.meant == ftInteger ? "" : "size=\"20\"", "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
-                          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), CONSTRAINT ") + r.pk +
-                              " PRIMARY KEY (K), CONSTRAINT " + r.unique + " UNIQUE (A_COL))",
-                          then);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_NE(run.compared_before, 0) << run.diff;
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.text;
-      EXPECT_EQ(run.rows, 1) << run.text;
-      EXPECT_EQ(run.value, "7") << run.text;
-      EXPECT_EQ(run.key_indexes, "PK_T=PK_T U_T_A=U_T_A ") << run.text;
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(r.meant, r.meant == ftInteger ? "" : "size=\"20\"", "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+                           std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), CONSTRAINT ") + r.pk +
+                               " PRIMARY KEY (K), CONSTRAINT " + r.unique + " UNIQUE (A_COL))",
+                           then);
+      });
+      if (!run) continue;
+      EXPECT_NE(run->compared_before, 0) << run->diff;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->rows, 1) << run->text;
+      EXPECT_EQ(run->value, "7") << run->text;
+      EXPECT_EQ(run->key_indexes, "PK_T=PK_T U_T_A=U_T_A ") << run->text;
     }
   }
 }
@@ -1992,21 +1993,18 @@ TEST(ScriptColumnTypes, NumbersAndBytesAreNotReinterpreted) {
     for (const Row& r : rows) {
       const std::string held = ora ? r.ora : v8 ? r.v8 : r.v15;
       SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant));
-      Outcome run;
-      try {
-        run = WriteAndRun(s, Definition(r.meant, r.sizes),
-                          std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + held +
-                              ", CONSTRAINT PK_T PRIMARY KEY (K))",
-                          {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + (ora ? r.value_ora : r.value_ms) + ")"});
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.rows, 1);
-      EXPECT_EQ(run.value, r.kept) << run.text;
-      if (run.compared_after != 0) {
-        EXPECT_NE(run.text.find("-- T.A_COL"), std::string::npos) << run.text;
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(r.meant, r.sizes),
+                           std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + held +
+                               ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                           {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + (ora ? r.value_ora : r.value_ms) + ")"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->rows, 1);
+      EXPECT_EQ(run->value, r.kept) << run->text;
+      if (run->compared_after != 0) {
+        EXPECT_NE(run->text.find("-- T.A_COL"), std::string::npos) << run->text;
       }
     }
   }
@@ -2133,26 +2131,23 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)",
                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"};
       if (*r.then) before.push_back(r.then);
-      Outcome run;
-      try {
-        run = WriteAndRun(s, def,
-                          std::string("CREATE TABLE P (ID NUMBER(10) NOT NULL, CONSTRAINT ") + r.p_key +
-                              " PRIMARY KEY (ID))\nCREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), B_COL NUMBER(10), "
-                              "CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)" + r.t_rest,
-                          before);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_NE(run.compared_before, 0) << run.diff;
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after == 0, *r.holder == 0) << run.text;
-      EXPECT_EQ(run.text.find(std::string("-- T: \"u_t_a\" keeps its name, which ") + r.holder + " holds") !=
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, def,
+                           std::string("CREATE TABLE P (ID NUMBER(10) NOT NULL, CONSTRAINT ") + r.p_key +
+                               " PRIMARY KEY (ID))\nCREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), B_COL NUMBER(10), "
+                               "CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)" + r.t_rest,
+                           before);
+      });
+      if (!run) continue;
+      EXPECT_NE(run->compared_before, 0) << run->diff;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->compared_after == 0, *r.holder == 0) << run->text;
+      EXPECT_EQ(run->text.find(std::string("-- T: \"u_t_a\" keeps its name, which ") + r.holder + " holds") !=
                     std::string::npos,
                 *r.holder != 0)
-          << run.text;
-      EXPECT_EQ(run.rows, 2) << run.text;
-      EXPECT_EQ(run.value, "1") << run.text;
+          << run->text;
+      EXPECT_EQ(run->rows, 2) << run->text;
+      EXPECT_EQ(run->value, "1") << run->text;
     }
   }
 }
