@@ -547,6 +547,23 @@ std::string MadeAgain(dac::TestServer& server, const std::function<void()>& make
   return made;
 }
 
+// The definition made twice on a fresh server, each run without an error: the statements of the
+// first run, and those of the second that create or alter anything.
+struct TwoRuns {
+  std::string first, again;
+};
+TwoRuns MakeTwice(const DefinitionServer& s, const std::string& def) {
+  ServerSession db(s.driver, s.fixture);
+  const auto make = [&] {
+    std::string why;
+    EXPECT_TRUE(MakeDefinition(db.conn, def, why)) << why;
+  };
+  make();
+  TwoRuns runs{StatementsOf(db.server), {}};
+  runs.again = MadeAgain(db.server, make);
+  return runs;
+}
+
 // A foreign key over columns whose names cannot stand bare (a blank, a bracket, a leading digit)
 // is made with the tables, as the columns were: afterwards a row whose parent is missing is
 // refused. The controls: plain column names.
@@ -840,14 +857,8 @@ TEST(DefinitionNames, ForeignKeyBetweenTablesNamedByReservedWordsIsMadeOnce) {
           "</FIELDS><INDEXES><PK_C fields=\"NR\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><FK_C "
           "pkey_table_name=\"" + p + "\" column_name=\"" + col +
           "\" pkey_column_name=\"NR\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></_NAMED></TABLES></DB>";
-      ServerSession db(s.driver, s.fixture);
-      const auto make = [&] {
-        std::string why;
-        EXPECT_TRUE(MakeDefinition(db.conn, def, why)) << why;
-      };
-      make();
-      const std::string first = StatementsOf(db.server);
-      EXPECT_EQ(MadeAgain(db.server, make), "") << "first run:\n" << first;
+      const TwoRuns runs = MakeTwice(s, def);
+      EXPECT_EQ(runs.again, "") << "first run:\n" << runs.first;
     }();
 }
 
@@ -954,16 +965,10 @@ TEST(DefinitionNames, ChecksAndKeysOfATableNamedBeyondAsciiAreMadeOnce) {
           "</INDEXES><CONSTRAINTS>" + named("ck_" + w, " constraint_type=\"C\" check=\"B > 0\"") +
           named("fk_" + w, " pkey_table_name=\"P\" column_name=\"REF\" pkey_column_name=\"NR\" constraint_type=\"R\"") +
           "</CONSTRAINTS><ROWS/></_NAMED></TABLES></DB>";
-      ServerSession db(s.driver, s.fixture);
-      const auto make = [&] {
-        std::string why;
-        EXPECT_TRUE(MakeDefinition(db.conn, def, why)) << why;
-      };
-      make();
-      const std::string first = StatementsOf(db.server);
-      EXPECT_NE(first.find(" CHECK(B > 0)"), std::string::npos) << first;
-      EXPECT_NE(first.find(" FOREIGN KEY(REF) REFERENCES P (NR)"), std::string::npos) << first;
-      EXPECT_EQ(MadeAgain(db.server, make), "");
+      const TwoRuns runs = MakeTwice(s, def);
+      EXPECT_NE(runs.first.find(" CHECK(B > 0)"), std::string::npos) << runs.first;
+      EXPECT_NE(runs.first.find(" FOREIGN KEY(REF) REFERENCES P (NR)"), std::string::npos) << runs.first;
+      EXPECT_EQ(runs.again, "");
     }();
 }
 
