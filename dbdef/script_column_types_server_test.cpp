@@ -871,36 +871,48 @@ std::string ServerName(const Server& s) { return std::string(s.fixture).substr(0
 
 // The definition's name held by a constraint of another kind (a unique constraint where the
 // definition has a foreign key, and the other way round) gives way as one over other columns
-// does: the name is taken until it goes (2714, ORA-02264). The controls: the same kind over
-// other columns, and a plain index of the name.
-TEST(ScriptColumnTypes, AConstraintOfAnotherKindUnderTheDefinitionsNameGivesWay) {
+// does: the name is taken until it goes (2714, ORA-02264). So does the table's primary key under
+// the name of another object of the definition: the key is made again under its own name, which
+// frees the other. The controls: the same kind over other columns, a plain index of the name, and
+// the key under the definition's name.
+TEST(ScriptColumnTypes, AnObjectOfAnotherKindUnderTheDefinitionsNameGivesWay) {
   struct Row {
-    bool fk;             // the definition's object is FK_T_P (else the unique U_T_A), both over A_COL
-    const char* server;  // what T holds beside its columns and key
+    const char* fk;      // the definition's foreign key over A_COL; null: its unique key U_T_A there
+    const char* server;  // T on the server after its column A_COL
   };
   const Row rows[] = {
-      {true, ", CONSTRAINT FK_T_P UNIQUE (B_COL))"},
-      {true, ", CONSTRAINT FK_T_P FOREIGN KEY (B_COL) REFERENCES P (ID))"},  // control
-      {false, ", CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))"},
-      {false, ", CONSTRAINT U_T_A UNIQUE (B_COL))"},      // control
-      {false, ")\nCREATE INDEX U_T_A ON T (B_COL)"},      // control
+      // a constraint of another kind under the name
+      {"FK_T_P", ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT FK_T_P UNIQUE (B_COL))"},
+      {"FK_T_P", ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT FK_T_P FOREIGN KEY (B_COL) REFERENCES P (ID))"},  // control
+      {nullptr, ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))"},
+      {nullptr, ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (B_COL))"},  // control
+      {nullptr, ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX U_T_A ON T (B_COL)"},  // control
+      // the primary key under the name
+      {nullptr, ", CONSTRAINT U_T_A PRIMARY KEY (K))"},
+      {"U_T_A", ", CONSTRAINT U_T_A PRIMARY KEY (K))"},
+      {nullptr, ", CONSTRAINT PK_T PRIMARY KEY (K))"},  // control
+      {"U_T_A", ", CONSTRAINT PK_T PRIMARY KEY (K))"},  // control
   };
   for (const Server& s : kServers)
     for (const Row& r : rows) {
-      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      SCOPED_TRACE(ServerName(s) + " " + (r.fk ? r.fk : "U_T_A unique") + " / " + r.server);
+      // The definition holds B_COL where the server does: no column drifts.
+      const bool b_col = std::string(r.server).find("B_COL") != std::string::npos;
       const std::string def = Tables(
           TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
-          TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+          TableOf("T", IntField("K", true) + IntField("A_COL") + (b_col ? IntField("B_COL") : ""),
                   std::string("<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>") +
                       (r.fk ? "" : "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
-                  r.fk ? "<FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                  r.fk ? "<" + std::string(r.fk) +
+                             " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
                        : ""));
       const Outcome run = WriteAndRun(
           s, def,
           OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
-                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K)" +
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT" +
                           std::string(r.server)),
-          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+          {"INSERT INTO P (ID) VALUES (1)",
+           b_col ? "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)" : "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
@@ -1092,42 +1104,6 @@ TEST(ScriptColumnTypes, AKeyOverSeveralColumnsWhoseZeroFillMakesADuplicateIsLeft
       EXPECT_EQ(run.text.find("is not made") != std::string::npos, r.left) << run.text;
       EXPECT_EQ(run.compared_after != 0, r.left) << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
-    }
-}
-
-// The definition's name held by the table's primary key under another name of the definition:
-// the key is made again under its own name, which frees the other. The control: the key under
-// the definition's name.
-TEST(ScriptColumnTypes, APrimaryKeyUnderTheNameOfAnotherObjectGivesWay) {
-  struct Row {
-    const char* pk_name;  // the server's primary key's name over K
-    bool fk;              // the definition's object named U_T_A is a foreign key (else a unique key)
-  };
-  const Row rows[] = {
-      {"U_T_A", false},
-      {"U_T_A", true},
-      {"PK_T", false},  // control
-      {"PK_T", true},   // control
-  };
-  for (const Server& s : kServers)
-    for (const Row& r : rows) {
-      SCOPED_TRACE(ServerName(s) + " " + r.pk_name + (r.fk ? " fk" : " unique"));
-      const std::string def = Tables(
-          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
-          TableOf("T", IntField("K", true) + IntField("A_COL"),
-                  std::string("<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>") +
-                      (r.fk ? "" : "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
-                  r.fk ? "<U_T_A constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
-                       : ""));
-      const Outcome run = WriteAndRun(
-          s, def,
-          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
-                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT " +
-                          std::string(r.pk_name) + " PRIMARY KEY (K))"),
-          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.text;
-      EXPECT_EQ(run.rows, 1) << run.text;
     }
 }
 
