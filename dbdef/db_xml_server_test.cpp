@@ -134,6 +134,20 @@ class RecordingConnection : public dac::DriverConnection {
   Recorder& r_;
 };
 
+// The definition's tables made, then their constraints, as a creation does: 0, or what a step
+// reported.
+int MakeTablesThenKeys(TDB_XML& x, std::vector<std::string>* script = nullptr) {
+  TTableName names;
+  x.TableNames(&names);
+  int rc = 0;
+  for (const auto& e : names) {
+    TFKMemTab* tab = nullptr;
+    rc |= x.LoadTable(e->Entry(), tab, true, true, true);
+  }
+  for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, script);
+  return rc;
+}
+
 class ServerRoad : public ::testing::Test {
  protected:
   void Use(const std::string& driver, uint64_t version) {
@@ -143,17 +157,6 @@ class ServerRoad : public ::testing::Test {
     });
     conn_ = std::make_unique<dac::Connection>("DriverID=" + driver);
     conn_->Open();
-  }
-  int CreateAll(TDB_XML& x, std::vector<std::string>* script = nullptr) {
-    TTableName names;
-    x.TableNames(&names);
-    int rc = 0;
-    for (const auto& e : names) {
-      TFKMemTab* tab = nullptr;
-      rc |= x.LoadTable(e->Entry(), tab, true, true, true);
-    }
-    for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, script);
-    return rc;
   }
   int Count(const std::string& prefix) const {
     return static_cast<int>(std::count_if(recorder_.log.begin(), recorder_.log.end(),
@@ -174,7 +177,7 @@ TEST_F(ServerRoad, SqlServerDataCreatesTablesRowsAndForeignKeys) {
   std::vector<std::string> log;
   x.LogMemo = &log;
   ASSERT_EQ(x.LoadFromRes(true), 0);
-  EXPECT_EQ(CreateAll(x), 0) << (log.empty() ? "" : log.front());
+  EXPECT_EQ(MakeTablesThenKeys(x), 0) << (log.empty() ? "" : log.front());
   EXPECT_EQ(recorder_.tables.size(), 255u);
   EXPECT_TRUE(Logged("ALTER TABLE MERKMAL ADD CONSTRAINT FK_MERKMAL_METEIL FOREIGN KEY(METEIL) REFERENCES TEIL (TETEIL)"));
   int fks = 0;
@@ -196,13 +199,13 @@ TEST_F(ServerRoad, SecondRunCreatesNothingAndScriptsExistingForeignKeys) {
   {
     TDB_XML x(conn_.get(), {}, "DATA");
     ASSERT_EQ(x.LoadFromRes(true), 0);
-    ASSERT_EQ(CreateAll(x), 0);
+    ASSERT_EQ(MakeTablesThenKeys(x), 0);
   }
   recorder_.log.clear();
   TDB_XML x(conn_.get(), {}, "DATA");
   ASSERT_EQ(x.LoadFromRes(true), 0);
   std::vector<std::string> script;
-  EXPECT_EQ(CreateAll(x, &script), 0);
+  EXPECT_EQ(MakeTablesThenKeys(x, &script), 0);
   EXPECT_EQ(Count("CREATE TABLE"), 0);
   EXPECT_EQ(Count("PREPARE INSERT"), 0);
   EXPECT_EQ(Count("ALTER TABLE"), 0);
@@ -431,6 +434,27 @@ TEST(IdentityInsertRows, FirstTableLeavesTheSwitchOffForTheNext) {
 }
 
 
+std::string StatementsOf(const dac::TestServer& server) {
+  std::string all;
+  for (const auto& st : server.Statements()) all += st + "\n";
+  return all;
+}
+
+// The definition's tables made on the connection, then their constraints, as a creation does;
+// false, with the log's last line in why, where a step reports an error.
+bool MakeDefinition(dac::Connection& conn, const std::string& def, std::string& why,
+                    std::vector<std::string>* logged = nullptr) {
+  TDB_XML x(&conn, {}, "DATA");
+  std::vector<std::string> own;
+  std::vector<std::string>& log = logged ? *logged : own;
+  x.LogMemo = &log;
+  why.clear();
+  if (!x.LoadXML(def, true)) return why = "not read", false;
+  const int rc = MakeTablesThenKeys(x);
+  if (rc != 0) why = log.empty() ? "an error, nothing logged" : log.back();
+  return rc == 0;
+}
+
 // A foreign key or a check on a table whose name, the parent's or its own cannot stand bare (a
 // blank, a bracket, a leading digit: held in the file under a stand-in element) is made on the
 // server with the tables: afterwards a row whose parent is missing, or that fails the check, is
@@ -485,56 +509,15 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
                       "</CONSTRAINTS><ROWS/>") +
           "</TABLES></DB>";
       ServerSession db(s.driver, s.fixture);
-      TDB_XML x(&db.conn, {}, "DATA");
-      std::vector<std::string> log;
-      x.LogMemo = &log;
-      ASSERT_TRUE(x.LoadXML(def, true));
-      TTableName names;
-      x.TableNames(&names);
-      for (const auto& e : names) {
-        TFKMemTab* tab = nullptr;
-        ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
-      }
-      for (const auto& e : names) ASSERT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0) << (log.empty() ? "" : log.back());
+      std::string why;
+      ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
       const std::string child = dac::QuoteSqlName(r.child, s.quote), parent = dac::QuoteSqlName(r.parent, s.quote);
       const std::string pid = dac::QuoteSqlName(r.pid, s.quote), id = dac::QuoteSqlName(r.id, s.quote);
       db.conn.ExecSQL("INSERT INTO " + parent + " (" + id + ") VALUES (1)");
       ASSERT_NO_THROW(db.conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (1, 1)"));
       EXPECT_THROW(db.conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (2, 99)"), std::exception)
-          << "no constraint; statements:\n" << [&] {
-               std::string all;
-               for (const auto& st : db.server.Statements()) all += st + "\n";
-               return all;
-             }();
+          << "no constraint; statements:\n" << StatementsOf(db.server);
     }();
-}
-
-// The definition's tables made on the connection, then their constraints, as a creation does;
-// false, with the log's last line in why, where a step reports an error.
-bool MakeDefinition(dac::Connection& conn, const std::string& def, std::string& why,
-                    std::vector<std::string>* logged = nullptr) {
-  TDB_XML x(&conn, {}, "DATA");
-  std::vector<std::string> own;
-  std::vector<std::string>& log = logged ? *logged : own;
-  x.LogMemo = &log;
-  why.clear();
-  if (!x.LoadXML(def, true)) return why = "not read", false;
-  TTableName names;
-  x.TableNames(&names);
-  int rc = 0;
-  for (const auto& e : names) {
-    TFKMemTab* tab = nullptr;
-    rc |= x.LoadTable(e->Entry(), tab, true, true, true);
-  }
-  for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, nullptr);
-  if (rc != 0) why = log.empty() ? "an error, nothing logged" : log.back();
-  return rc == 0;
-}
-
-std::string StatementsOf(const dac::TestServer& server) {
-  std::string all;
-  for (const auto& st : server.Statements()) all += st + "\n";
-  return all;
 }
 
 // What `make` run again sends that creates or alters anything: after a first run, nothing.
