@@ -13,6 +13,7 @@
 #include "db/table_create.h"
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/testing/created_db.h"
 #include "platform/dac/meta_info.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
@@ -134,20 +135,6 @@ class RecordingConnection : public dac::DriverConnection {
   Recorder& r_;
 };
 
-// The definition's tables made, then their constraints, as a creation does: 0, or what a step
-// reported.
-int MakeTablesThenKeys(TDB_XML& x, std::vector<std::string>* script = nullptr) {
-  TTableName names;
-  x.TableNames(&names);
-  int rc = 0;
-  for (const auto& e : names) {
-    TFKMemTab* tab = nullptr;
-    rc |= x.LoadTable(e->Entry(), tab, true, true, true);
-  }
-  for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, script);
-  return rc;
-}
-
 class ServerRoad : public ::testing::Test {
  protected:
   void Use(const std::string& driver, uint64_t version) {
@@ -177,7 +164,7 @@ TEST_F(ServerRoad, SqlServerDataCreatesTablesRowsAndForeignKeys) {
   std::vector<std::string> log;
   x.LogMemo = &log;
   ASSERT_EQ(x.LoadFromRes(true), 0);
-  EXPECT_EQ(MakeTablesThenKeys(x), 0) << (log.empty() ? "" : log.front());
+  EXPECT_EQ(testing::MakeTablesThenKeys(x), 0) << (log.empty() ? "" : log.front());
   EXPECT_EQ(recorder_.tables.size(), 255u);
   EXPECT_TRUE(Logged("ALTER TABLE MERKMAL ADD CONSTRAINT FK_MERKMAL_METEIL FOREIGN KEY(METEIL) REFERENCES TEIL (TETEIL)"));
   int fks = 0;
@@ -199,13 +186,13 @@ TEST_F(ServerRoad, SecondRunCreatesNothingAndScriptsExistingForeignKeys) {
   {
     TDB_XML x(conn_.get(), {}, "DATA");
     ASSERT_EQ(x.LoadFromRes(true), 0);
-    ASSERT_EQ(MakeTablesThenKeys(x), 0);
+    ASSERT_EQ(testing::MakeTablesThenKeys(x), 0);
   }
   recorder_.log.clear();
   TDB_XML x(conn_.get(), {}, "DATA");
   ASSERT_EQ(x.LoadFromRes(true), 0);
   std::vector<std::string> script;
-  EXPECT_EQ(MakeTablesThenKeys(x, &script), 0);
+  EXPECT_EQ(testing::MakeTablesThenKeys(x, &script), 0);
   EXPECT_EQ(Count("CREATE TABLE"), 0);
   EXPECT_EQ(Count("PREPARE INSERT"), 0);
   EXPECT_EQ(Count("ALTER TABLE"), 0);
@@ -260,7 +247,7 @@ TEST_F(ServerRoad, OracleCountersWhoseJoinedNamesMeetGetASequenceEach) {
     ASSERT_EQ(x.LoadTable(table, tab, true, false, true), 0);
     EXPECT_EQ(tab->Definition.update.generator_name, sequence);
     EXPECT_EQ(std::count(recorder_.log.begin(), recorder_.log.end(), "CREATE SEQUENCE \"" + sequence + "\""), 1)
-        << testing::PrintToString(recorder_.log);
+        << ::testing::PrintToString(recorder_.log);
   }
   EXPECT_NE(IdentitySequenceName("ALARM", "VALUES_ID", true), "ALARM_VALUES_ID_SEQ");
 }
@@ -450,7 +437,7 @@ bool MakeDefinition(dac::Connection& conn, const std::string& def, std::string& 
   x.LogMemo = &log;
   why.clear();
   if (!x.LoadXML(def, true)) return why = "not read", false;
-  const int rc = MakeTablesThenKeys(x);
+  const int rc = testing::MakeTablesThenKeys(x);
   if (rc != 0) why = log.empty() ? "an error, nothing logged" : log.back();
   return rc == 0;
 }
