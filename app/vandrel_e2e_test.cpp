@@ -25,6 +25,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -210,6 +211,10 @@ class VandrelE2E : public ::testing::Test {
     return lines;
   }
 
+  // Makes each kind's fresh database by CREATE DB as made/<kind>.mdb in the test's folder. Empty,
+  // or what failed.
+  std::string MakeDatabases(std::span<const char* const> kinds);
+
   // Makes made/TEXT.mdb and made/DATA.mdb in the test's folder, the TEXT one lacking a table so
   // that the update script has something to write. Empty, or what failed.
   std::string MakeScriptDatabases();
@@ -235,13 +240,19 @@ std::string RawExec(const std::string& file, const std::string& sql) {
   return result;
 }
 
-std::string VandrelE2E::MakeScriptDatabases() {
+std::string VandrelE2E::MakeDatabases(std::span<const char* const> kinds) {
   fs::create_directories(dir / "made");
-  for (const char* kind : {"TEXT", "DATA"})
+  for (const char* kind : kinds)
     if (Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
                  "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
             .status != 0)
       return std::string("CREATE DB of ") + kind;
+  return "";
+}
+
+std::string VandrelE2E::MakeScriptDatabases() {
+  static const char* const kinds[] = {"TEXT", "DATA"};
+  if (std::string failed = MakeDatabases(kinds); !failed.empty()) return failed;
   return RawExec((dir / "made" / "TEXT.mdb").string(), "DROP TABLE CZE");
 }
 
@@ -1946,13 +1957,7 @@ TEST_F(VandrelE2E, DamagedDatabaseFailsTheUpdateScript) {
 // so every kind's update road runs whole on the intact database.
 TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
   const char* const kinds[] = {"TEXT", "CONFIG", "DATA", "MONITORING", "CACHE"};
-  fs::create_directories(dir / "made");
-  for (const char* kind : kinds)
-    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
-                       "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
-                  .status,
-              0)
-        << kind;
+  ASSERT_EQ(MakeDatabases(kinds), "");
   const std::string wal = PlantedWal(dir / "planted.db");
   ASSERT_FALSE(wal.empty());
   const auto copy = [&](const std::string& kind, const fs::path& at) {
@@ -2112,13 +2117,7 @@ TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
 // the "intact" rows of DamagedDatabasesFailEveryButton.
 TEST_F(VandrelE2E, AnotherKindsDatabaseIsRefusedByBothScriptButtons) {
   const char* const kinds[] = {"TEXT", "CONFIG", "DATA", "MONITORING", "CACHE"};
-  fs::create_directories(dir / "made");
-  for (const char* kind : kinds)
-    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
-                       "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
-                  .status,
-              0)
-        << kind;
+  ASSERT_EQ(MakeDatabases(kinds), "");
   const fs::path db = dir / "db.mdb", script = dir / "u.sql";
   for (const std::string type : kinds) {
     for (const std::string kind : kinds) {

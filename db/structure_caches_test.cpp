@@ -119,31 +119,6 @@ TEST_F(StructureCaches, PartColumnsAreClaimedByTheMapAndTheRestKeptUnclaimed) {
   EXPECT_TRUE(memo);
 }
 
-TEST_F(StructureCaches, NarrowPartConfigurationWarnsUnlessServerModeOrALargeText) {
-  {
-    FileSession s(SharedDataDb().ConnectionString());
-    ASSERT_EQ(LoadDBTeileStruct_IntoCache(&s.rec, nullptr, RecordingDialog), 0);
-    EXPECT_EQ(s.rec.K1998Size, 255);
-    EXPECT_EQ(g_shown, std::vector<std::string>{"Field TEIL.TEKONFIG is too small. Required: 2000 - found: 255."});
-    EXPECT_TRUE(IsKFeldInDBCache(&s.rec, 1998, 1));
-  }
-  g_shown.clear();
-  {
-    FileSession s(SharedDataDb().ConnectionString());
-    sys_B_rec_t settings;
-    settings.ServerMode = true;
-    ASSERT_EQ(LoadDBTeileStruct_IntoCache(&s.rec, &settings, RecordingDialog), 0);
-    EXPECT_EQ(s.rec.K1998Size, 255);
-    EXPECT_TRUE(g_shown.empty());
-  }
-  DataDbCopy copy;
-  copy.Exec("ALTER TABLE TEIL ALTER COLUMN TEKONFIG MEMO");
-  FileSession s(copy.ConnectionString());
-  ASSERT_EQ(LoadDBTeileStruct_IntoCache(&s.rec, nullptr, RecordingDialog), 0);
-  EXPECT_EQ(s.rec.K1998Size, std::numeric_limits<int32_t>::max());
-  EXPECT_TRUE(g_shown.empty());
-}
-
 TEST_F(StructureCaches, WithoutTheMapALoaderLogsAndFailsInsteadOfClaimingNothing) {
   FileSession s(SharedDataDb().ConnectionString());
   auto saved = GetKFieldServices().GetFieldInfoOfKFeld;
@@ -205,36 +180,58 @@ int32_t MekonfigOnly(KFeldArgs& a, uint64_t flags, uint8_t) {
   return kKFOk;
 }
 
-TEST_F(StructureCaches, NarrowCharacteristicConfigurationWarnsUnlessServerModeOrALargeText) {
+// A configuration column (the part's TEKONFIG, the characteristic's MEKONFIG) narrower than its
+// field needs is warned of, unless in server mode; once a large text, it is no longer. The column
+// stays its field's in the cache, with the width it has.
+TEST_F(StructureCaches, NarrowConfigurationColumnWarnsUnlessServerModeOrALargeText) {
   KeyInfo_t probe;
   const bool described = CallGetFieldInfoOfKFeld(2998, probe) == 0;
   if (!described) RegisterKFeldRange(KFeldRange::K2000, MekonfigOnly);
-  {
-    FileSession s(SharedDataDb().ConnectionString());
-    ASSERT_EQ(LoadDBMerkmalStruct_IntoCache(&s.rec, nullptr, RecordingDialog), 0);
-    EXPECT_EQ(s.rec.K2998Size, 255);
-    EXPECT_EQ(g_shown,
-              std::vector<std::string>{"Field MERKMAL.MEKONFIG is too small. Required: 2000 - found: 255."});
-    std::string column;
-    ASSERT_TRUE(GetKFeldColumnFromCache(&s.rec, 2998, 1, column));
-    EXPECT_EQ(column, "MEKONFIG");
-    EXPECT_TRUE(s.rec.pDbMerkmalCache->Objects(s.rec.pDbMerkmalCache->IndexOf("MEKONFIG"))->IsWideChar);
-  }
-  g_shown.clear();
-  {
-    FileSession s(SharedDataDb().ConnectionString());
-    sys_B_rec_t settings;
-    settings.ServerMode = true;
-    ASSERT_EQ(LoadDBMerkmalStruct_IntoCache(&s.rec, &settings, RecordingDialog), 0);
-    EXPECT_EQ(s.rec.K2998Size, 255);
+  const struct {
+    const char* table;
+    const char* column;
+    int32_t kfield;
+    int (*load)(DataBase_Rec_t*, const sys_B_rec_t*, TDialogBoxFunction);
+    int32_t DataBase_Rec_t::*size;
+    std::unique_ptr<TDBFieldCache> DataBase_Rec_t::*cache;
+  } rows[] = {
+      {"TEIL", "TEKONFIG", 1998, LoadDBTeileStruct_IntoCache, &DataBase_Rec_t::K1998Size,
+       &DataBase_Rec_t::pDbTeileCache},
+      {"MERKMAL", "MEKONFIG", 2998, LoadDBMerkmalStruct_IntoCache, &DataBase_Rec_t::K2998Size,
+       &DataBase_Rec_t::pDbMerkmalCache},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.column);
+    g_shown.clear();
+    {
+      FileSession s(SharedDataDb().ConnectionString());
+      ASSERT_EQ(r.load(&s.rec, nullptr, RecordingDialog), 0);
+      EXPECT_EQ(s.rec.*r.size, 255);
+      EXPECT_EQ(g_shown, std::vector<std::string>{std::string("Field ") + r.table + "." + r.column +
+                                                  " is too small. Required: 2000 - found: 255."});
+      EXPECT_TRUE(IsKFeldInDBCache(&s.rec, r.kfield, 1));
+      std::string column;
+      ASSERT_TRUE(GetKFeldColumnFromCache(&s.rec, r.kfield, 1, column));
+      EXPECT_EQ(column, r.column);
+      const TDBFieldCache& cache = *(s.rec.*r.cache);
+      EXPECT_TRUE(cache.Objects(cache.IndexOf(r.column))->IsWideChar);
+    }
+    g_shown.clear();
+    {
+      FileSession s(SharedDataDb().ConnectionString());
+      sys_B_rec_t settings;
+      settings.ServerMode = true;
+      ASSERT_EQ(r.load(&s.rec, &settings, RecordingDialog), 0);
+      EXPECT_EQ(s.rec.*r.size, 255);
+      EXPECT_TRUE(g_shown.empty());
+    }
+    DataDbCopy copy;
+    copy.Exec(std::string("ALTER TABLE ") + r.table + " ALTER COLUMN " + r.column + " MEMO");
+    FileSession s(copy.ConnectionString());
+    ASSERT_EQ(r.load(&s.rec, nullptr, RecordingDialog), 0);
+    EXPECT_EQ(s.rec.*r.size, std::numeric_limits<int32_t>::max());
     EXPECT_TRUE(g_shown.empty());
   }
-  DataDbCopy copy;
-  copy.Exec("ALTER TABLE MERKMAL ALTER COLUMN MEKONFIG MEMO");
-  FileSession s(copy.ConnectionString());
-  ASSERT_EQ(LoadDBMerkmalStruct_IntoCache(&s.rec, nullptr, RecordingDialog), 0);
-  EXPECT_EQ(s.rec.K2998Size, std::numeric_limits<int32_t>::max());
-  EXPECT_TRUE(g_shown.empty());
   if (!described) RegisterKFeldRange(KFeldRange::K2000, nullptr);
 }
 

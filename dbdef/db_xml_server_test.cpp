@@ -13,6 +13,7 @@
 #include "db/table_create.h"
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/testing/created_db.h"
 #include "platform/dac/meta_info.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
@@ -38,6 +39,17 @@ constexpr DefinitionServer kEachDefinitionServerVersion[] = {
     kDefinitionServers[0],
     {"Ora", "version 11.2.0.4.0\nuser QS\n", dac::NameQuote::kDoubleQuotes},
     kDefinitionServers[1],
+};
+
+// A test server of the driver, installed, and a connection to it, open.
+struct ServerSession {
+  ServerSession(const std::string& driver, const std::string& fixture)
+      : server(driver, fixture), conn("DriverID=" + driver) {
+    server.Install();
+    conn.Open();
+  }
+  dac::TestServer server;
+  dac::Connection conn;
 };
 
 // A definition of table C (key ID, column PID) holding the given constraints.
@@ -133,17 +145,6 @@ class ServerRoad : public ::testing::Test {
     conn_ = std::make_unique<dac::Connection>("DriverID=" + driver);
     conn_->Open();
   }
-  int CreateAll(TDB_XML& x, std::vector<std::string>* script = nullptr) {
-    TTableName names;
-    x.TableNames(&names);
-    int rc = 0;
-    for (const auto& e : names) {
-      TFKMemTab* tab = nullptr;
-      rc |= x.LoadTable(e->Entry(), tab, true, true, true);
-    }
-    for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, script);
-    return rc;
-  }
   int Count(const std::string& prefix) const {
     return static_cast<int>(std::count_if(recorder_.log.begin(), recorder_.log.end(),
                                           [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
@@ -163,7 +164,7 @@ TEST_F(ServerRoad, SqlServerDataCreatesTablesRowsAndForeignKeys) {
   std::vector<std::string> log;
   x.LogMemo = &log;
   ASSERT_EQ(x.LoadFromRes(true), 0);
-  EXPECT_EQ(CreateAll(x), 0) << (log.empty() ? "" : log.front());
+  EXPECT_EQ(testing::MakeTablesThenKeys(x), 0) << (log.empty() ? "" : log.front());
   EXPECT_EQ(recorder_.tables.size(), 255u);
   EXPECT_TRUE(Logged("ALTER TABLE MERKMAL ADD CONSTRAINT FK_MERKMAL_METEIL FOREIGN KEY(METEIL) REFERENCES TEIL (TETEIL)"));
   int fks = 0;
@@ -185,13 +186,13 @@ TEST_F(ServerRoad, SecondRunCreatesNothingAndScriptsExistingForeignKeys) {
   {
     TDB_XML x(conn_.get(), {}, "DATA");
     ASSERT_EQ(x.LoadFromRes(true), 0);
-    ASSERT_EQ(CreateAll(x), 0);
+    ASSERT_EQ(testing::MakeTablesThenKeys(x), 0);
   }
   recorder_.log.clear();
   TDB_XML x(conn_.get(), {}, "DATA");
   ASSERT_EQ(x.LoadFromRes(true), 0);
   std::vector<std::string> script;
-  EXPECT_EQ(CreateAll(x, &script), 0);
+  EXPECT_EQ(testing::MakeTablesThenKeys(x, &script), 0);
   EXPECT_EQ(Count("CREATE TABLE"), 0);
   EXPECT_EQ(Count("PREPARE INSERT"), 0);
   EXPECT_EQ(Count("ALTER TABLE"), 0);
@@ -246,7 +247,7 @@ TEST_F(ServerRoad, OracleCountersWhoseJoinedNamesMeetGetASequenceEach) {
     ASSERT_EQ(x.LoadTable(table, tab, true, false, true), 0);
     EXPECT_EQ(tab->Definition.update.generator_name, sequence);
     EXPECT_EQ(std::count(recorder_.log.begin(), recorder_.log.end(), "CREATE SEQUENCE \"" + sequence + "\""), 1)
-        << testing::PrintToString(recorder_.log);
+        << ::testing::PrintToString(recorder_.log);
   }
   EXPECT_NE(IdentitySequenceName("ALARM", "VALUES_ID", true), "ALARM_VALUES_ID_SEQ");
 }
@@ -299,13 +300,10 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
        "sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'[L\xC3\x84NGE''1]')))"},
   };
   for (const Case& c : cases) {
-    dac::TestServer server(c.driver, c.fixture);
-    server.Install();
-    dac::Connection conn(std::string("DriverID=") + c.driver);
-    conn.Open();
-    TDB_XML x(&conn, {}, "DATA");
+    ServerSession db(c.driver, c.fixture);
+    TDB_XML x(&db.conn, {}, "DATA");
     (void)x.ReadTableShape(c.table);  // only the statement it sends counts here
-    const auto st = server.Statements();
+    const auto st = db.server.Statements();
     EXPECT_NE(std::find(st.begin(), st.end(), c.wanted), st.end()) << c.driver << " " << c.table;
   }
 }
@@ -396,11 +394,8 @@ TEST(IdentityInsertRows, FirstTableLeavesTheSwitchOffForTheNext) {
   for (const char* version : {"8.0.2039", "15.0.4153.1"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(version) + ": " + c.what);
-      dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\n");
-      server.Install();
-      dac::Connection conn("DriverID=MSSQL");
-      conn.Open();
-      TDB_XML x(&conn, {}, "DATA");
+      ServerSession db("MSSQL", std::string("version ") + version + "\nschema dbo\n");
+      TDB_XML x(&db.conn, {}, "DATA");
       std::vector<std::string> log;
       x.LogMemo = &log;
       ASSERT_TRUE(x.LoadXML("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>" +
@@ -415,16 +410,37 @@ TEST(IdentityInsertRows, FirstTableLeavesTheSwitchOffForTheNext) {
         EXPECT_NE(log.front().find(c.failure), std::string::npos) << log.front();
       }
       // A refused load is rolled back: none of its rows stays, the first one written neither.
-      EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM A").AsInt64(), first_fails ? 0 : 2);
+      EXPECT_EQ(db.conn.ExecSQLScalar("SELECT COUNT(*) FROM A").AsInt64(), first_fails ? 0 : 2);
       log.clear();
       EXPECT_EQ(x.LoadTable("B", tab, true, false, true), 0) << (log.empty() ? "" : log.front());
-      EXPECT_EQ(conn.ExecSQLScalar("SELECT MAX(ID) FROM B").AsInt64(), 6);
-      const auto st = server.Statements();
+      EXPECT_EQ(db.conn.ExecSQLScalar("SELECT MAX(ID) FROM B").AsInt64(), 6);
+      const auto st = db.server.Statements();
       EXPECT_EQ(std::count(st.begin(), st.end(), "SET IDENTITY_INSERT A OFF"), 1);
     }
   }
 }
 
+
+std::string StatementsOf(const dac::TestServer& server) {
+  std::string all;
+  for (const auto& st : server.Statements()) all += st + "\n";
+  return all;
+}
+
+// The definition's tables made on the connection, then their constraints, as a creation does;
+// false, with the log's last line in why, where a step reports an error.
+bool MakeDefinition(dac::Connection& conn, const std::string& def, std::string& why,
+                    std::vector<std::string>* logged = nullptr) {
+  TDB_XML x(&conn, {}, "DATA");
+  std::vector<std::string> own;
+  std::vector<std::string>& log = logged ? *logged : own;
+  x.LogMemo = &log;
+  why.clear();
+  if (!x.LoadXML(def, true)) return why = "not read", false;
+  const int rc = testing::MakeTablesThenKeys(x);
+  if (rc != 0) why = log.empty() ? "an error, nothing logged" : log.back();
+  return rc == 0;
+}
 
 // A foreign key or a check on a table whose name, the parent's or its own cannot stand bare (a
 // blank, a bracket, a leading digit: held in the file under a stand-in element) is made on the
@@ -479,60 +495,16 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
                               "") +
                       "</CONSTRAINTS><ROWS/>") +
           "</TABLES></DB>";
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
-      TDB_XML x(&conn, {}, "DATA");
-      std::vector<std::string> log;
-      x.LogMemo = &log;
-      ASSERT_TRUE(x.LoadXML(def, true));
-      TTableName names;
-      x.TableNames(&names);
-      for (const auto& e : names) {
-        TFKMemTab* tab = nullptr;
-        ASSERT_EQ(x.LoadTable(e->Entry(), tab, true, true, true), 0) << (log.empty() ? "" : log.front());
-      }
-      for (const auto& e : names) ASSERT_EQ(x.DoFKList(e->Entry(), true, nullptr), 0) << (log.empty() ? "" : log.back());
+      ServerSession db(s.driver, s.fixture);
+      std::string why;
+      ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
       const std::string child = dac::QuoteSqlName(r.child, s.quote), parent = dac::QuoteSqlName(r.parent, s.quote);
       const std::string pid = dac::QuoteSqlName(r.pid, s.quote), id = dac::QuoteSqlName(r.id, s.quote);
-      conn.ExecSQL("INSERT INTO " + parent + " (" + id + ") VALUES (1)");
-      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (1, 1)"));
-      EXPECT_THROW(conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (2, 99)"), std::exception)
-          << "no constraint; statements:\n" << [&] {
-               std::string all;
-               for (const auto& st : server.Statements()) all += st + "\n";
-               return all;
-             }();
+      db.conn.ExecSQL("INSERT INTO " + parent + " (" + id + ") VALUES (1)");
+      ASSERT_NO_THROW(db.conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (1, 1)"));
+      EXPECT_THROW(db.conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (2, 99)"), std::exception)
+          << "no constraint; statements:\n" << StatementsOf(db.server);
     }();
-}
-
-// The definition's tables made on the connection, then their constraints, as a creation does;
-// false, with the log's last line in why, where a step reports an error.
-bool MakeDefinition(dac::Connection& conn, const std::string& def, std::string& why,
-                    std::vector<std::string>* logged = nullptr) {
-  TDB_XML x(&conn, {}, "DATA");
-  std::vector<std::string> own;
-  std::vector<std::string>& log = logged ? *logged : own;
-  x.LogMemo = &log;
-  why.clear();
-  if (!x.LoadXML(def, true)) return why = "not read", false;
-  TTableName names;
-  x.TableNames(&names);
-  int rc = 0;
-  for (const auto& e : names) {
-    TFKMemTab* tab = nullptr;
-    rc |= x.LoadTable(e->Entry(), tab, true, true, true);
-  }
-  for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, nullptr);
-  if (rc != 0) why = log.empty() ? "an error, nothing logged" : log.back();
-  return rc == 0;
-}
-
-std::string StatementsOf(const dac::TestServer& server) {
-  std::string all;
-  for (const auto& st : server.Statements()) all += st + "\n";
-  return all;
 }
 
 // What `make` run again sends that creates or alters anything: after a first run, nothing.
@@ -543,6 +515,23 @@ std::string MadeAgain(dac::TestServer& server, const std::function<void()>& make
   for (const auto& st : server.Statements())
     if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
   return made;
+}
+
+// The definition made twice on a fresh server, each run without an error: the statements of the
+// first run, and those of the second that create or alter anything.
+struct TwoRuns {
+  std::string first, again;
+};
+TwoRuns MakeTwice(const DefinitionServer& s, const std::string& def) {
+  ServerSession db(s.driver, s.fixture);
+  const auto make = [&] {
+    std::string why;
+    EXPECT_TRUE(MakeDefinition(db.conn, def, why)) << why;
+  };
+  make();
+  TwoRuns runs{StatementsOf(db.server), {}};
+  runs.again = MadeAgain(db.server, make);
+  return runs;
 }
 
 // A foreign key over columns whose names cannot stand bare (a blank, a bracket, a leading digit)
@@ -574,17 +563,14 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
           "</FIELDS><INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><FK_C_P "
           "pkey_table_name=\"P\" column_name=\"" + r.column + "\" pkey_column_name=\"" + r.parent_key +
           "\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></C></TABLES></DB>";
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
+      ServerSession db(s.driver, s.fixture);
       std::string why;
-      ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
+      ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
       const std::string column = dac::QuoteSqlName(r.column, s.quote), key = dac::QuoteSqlName(r.parent_key, s.quote);
-      conn.ExecSQL("INSERT INTO P (" + key + ") VALUES (1)");
-      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (1, 1)"));
-      EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (2, 99)"), std::exception)
-          << "no foreign key; statements:\n" << StatementsOf(server);
+      db.conn.ExecSQL("INSERT INTO P (" + key + ") VALUES (1)");
+      ASSERT_NO_THROW(db.conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (1, 1)"));
+      EXPECT_THROW(db.conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (2, 99)"), std::exception)
+          << "no foreign key; statements:\n" << StatementsOf(db.server);
     }();
 }
 
@@ -605,21 +591,18 @@ TEST(DefinitionNames, ConstraintAfterARefusedForeignKeyIsMade) {
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + r.label);
       const std::string def = TableCWith(r.constraints);
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
+      ServerSession db(s.driver, s.fixture);
       std::string why;
       std::vector<std::string> log;
-      ASSERT_TRUE(MakeDefinition(conn, def, why, &log)) << why;
+      ASSERT_TRUE(MakeDefinition(db.conn, def, why, &log)) << why;
       std::string all;
       for (const auto& line : log) all += line + "\n";
       EXPECT_NE(all.find("Error at : ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY(PID) REFERENCES X (ID)"),
                 std::string::npos)
           << all;
-      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
-      EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
-          << "no check; statements:\n" << StatementsOf(server);
+      ASSERT_NO_THROW(db.conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
+      EXPECT_THROW(db.conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
+          << "no check; statements:\n" << StatementsOf(db.server);
     }();
 }
 
@@ -641,13 +624,10 @@ TEST(DefinitionNames, TableNamedInLowerCaseIsMade) {
     const std::string def = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>") +
                             r.element + "<FIELDS><ID dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES/><CONSTRAINTS/><ROWS/></" +
                             tag + "></TABLES></DB>";
-    dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
-    server.Install();
-    dac::Connection conn("DriverID=MSSQL");
-    conn.Open();
+    ServerSession db("MSSQL", "version 15.0.4153.1\nschema dbo\n");
     std::string why;
-    ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
-    EXPECT_NO_THROW(conn.ExecSQL(std::string("INSERT INTO ") + r.made + " (ID) VALUES (1)")) << "the table was not made";
+    ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
+    EXPECT_NO_THROW(db.conn.ExecSQL(std::string("INSERT INTO ") + r.made + " (ID) VALUES (1)")) << "the table was not made";
   }();
 }
 
@@ -671,14 +651,11 @@ TEST(DefinitionNames, ConstraintsAlreadyThereAreNoError) {
           "<ROWS/></P><C><FIELDS><ID dataType=\"3\" notnull=\"1\"/><PID dataType=\"3\"/></FIELDS><INDEXES><PK_C "
           "fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS>") + r.constraint +
           "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
+      ServerSession db(s.driver, s.fixture);
       for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         std::string why;
-        EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+        EXPECT_TRUE(MakeDefinition(db.conn, def, why)) << why;
       }
     }();
 }
@@ -699,18 +676,15 @@ TEST(DefinitionNames, RefusedCheckIsReportedAndTheNextIsMade) {
     for (const auto& r : rows) [&] {
       SCOPED_TRACE(std::string(s.driver) + " " + r.label);
       const std::string def = TableCWith(r.first + later);
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
+      ServerSession db(s.driver, s.fixture);
       std::string why;
-      EXPECT_EQ(MakeDefinition(conn, def, why), r.made) << why;
+      EXPECT_EQ(MakeDefinition(db.conn, def, why), r.made) << why;
       if (!r.made) {
         EXPECT_EQ(why.rfind("Error at : ALTER TABLE C ADD CONSTRAINT CK_C1 CHECK(NOPE > 0)", 0), 0u) << why;
       }
-      ASSERT_NO_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
-      EXPECT_THROW(conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
-          << "no later check; statements:\n" << StatementsOf(server);
+      ASSERT_NO_THROW(db.conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (1, 1)"));
+      EXPECT_THROW(db.conn.ExecSQL("INSERT INTO C (ID, PID) VALUES (2, 99)"), std::exception)
+          << "no later check; statements:\n" << StatementsOf(db.server);
     }();
 }
 
@@ -738,16 +712,13 @@ TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
       SCOPED_TRACE(std::string(s.driver) + " " + r.first + " " + r.second);
       const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>" + table(r.first) +
                               table(r.second) + "</TABLES></DB>";
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
-      server.ClearRecord();
+      ServerSession db(s.driver, s.fixture);
+      db.server.ClearRecord();
       std::string why;
-      EXPECT_EQ(MakeDefinition(conn, def, why), !r.refused) << why;
+      EXPECT_EQ(MakeDefinition(db.conn, def, why), !r.refused) << why;
       if (!r.refused) return;
       EXPECT_EQ(why, "not read");
-      TDB_XML x(&conn, {}, "DATA");
+      TDB_XML x(&db.conn, {}, "DATA");
       std::vector<std::string> log;
       x.LogMemo = &log;
       EXPECT_FALSE(x.LoadXML(def, true));
@@ -755,7 +726,7 @@ TEST(DefinitionNames, TablesWhoseNamesDifferByCaseOnlyAreRefused) {
       EXPECT_EQ(log.back(), std::string("The definition holds the tables ") + r.first + " and " + r.second +
                                 ", whose names differ by case only: the tool finds tables by name without regard "
                                 "to case and cannot tell them apart");
-      EXPECT_EQ(StatementsOf(server).find("CREATE"), std::string::npos) << StatementsOf(server);
+      EXPECT_EQ(StatementsOf(db.server).find("CREATE"), std::string::npos) << StatementsOf(db.server);
     }();
 }
 
@@ -770,16 +741,13 @@ TEST(DefinitionNames, TableWrittenInSmallLettersIsMadeOnce) {
       const std::string def = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><") +
                               name + "><FIELDS><ID dataType=\"3\" notnull=\"1\"/></FIELDS><INDEXES/><CONSTRAINTS/>"
                               "<ROWS/></" + name + "></TABLES></DB>";
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
-      server.ClearRecord();
+      ServerSession db(s.driver, s.fixture);
+      db.server.ClearRecord();
       std::string why;
-      EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
+      EXPECT_TRUE(MakeDefinition(db.conn, def, why)) << why;
       size_t creates = 0;
-      for (const auto& st : server.Statements()) creates += st.starts_with("CREATE TABLE") ? 1 : 0;
-      EXPECT_EQ(creates, 1u) << StatementsOf(server);
+      for (const auto& st : db.server.Statements()) creates += st.starts_with("CREATE TABLE") ? 1 : 0;
+      EXPECT_EQ(creates, 1u) << StatementsOf(db.server);
     }();
 }
 
@@ -809,23 +777,20 @@ TEST(DefinitionNames, NamesInSmallLettersAreFoundWhenTheDefinitionIsMadeAgain) {
           "\"/></INDEXES><CONSTRAINTS><" + spell("fk_lage") + " pkey_table_name=\"" + p + "\" column_name=\"" + pid +
           "\" pkey_column_name=\"" + id + "\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></" + c +
           "></TABLES><FUNCPROCS><" + seq + "/></FUNCPROCS></DB>";
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
+      ServerSession db(s.driver, s.fixture);
       const auto make = [&] {
         std::string why;
-        EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
-        TDB_XML x(&conn, {}, "DATA");
+        EXPECT_TRUE(MakeDefinition(db.conn, def, why)) << why;
+        TDB_XML x(&db.conn, {}, "DATA");
         ASSERT_TRUE(x.LoadXML(def, true));
         std::vector<std::string> list;
         x.GetSequenceList(list, true);
       };
       make();
-      const std::string first = StatementsOf(server);
+      const std::string first = StatementsOf(db.server);
       EXPECT_NE(first.find("CREATE TABLE"), std::string::npos) << first;
       EXPECT_NE(first.find("FOREIGN KEY"), std::string::npos) << first;
-      EXPECT_EQ(MadeAgain(server, make), "");
+      EXPECT_EQ(MadeAgain(db.server, make), "");
     }();
 }
 
@@ -862,17 +827,8 @@ TEST(DefinitionNames, ForeignKeyBetweenTablesNamedByReservedWordsIsMadeOnce) {
           "</FIELDS><INDEXES><PK_C fields=\"NR\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><FK_C "
           "pkey_table_name=\"" + p + "\" column_name=\"" + col +
           "\" pkey_column_name=\"NR\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></_NAMED></TABLES></DB>";
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
-      const auto make = [&] {
-        std::string why;
-        EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
-      };
-      make();
-      const std::string first = StatementsOf(server);
-      EXPECT_EQ(MadeAgain(server, make), "") << "first run:\n" << first;
+      const TwoRuns runs = MakeTwice(s, def);
+      EXPECT_EQ(runs.again, "") << "first run:\n" << runs.first;
     }();
 }
 
@@ -888,22 +844,19 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
       SCOPED_TRACE(std::string(s.fixture) + name);
       const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
                               "<_NAMED name=\"" + name + "\"/></FUNCPROCS></DB>";
-      dac::TestServer server("Ora", s.fixture);
-      server.Install();
-      dac::Connection conn("DriverID=Ora");
-      conn.Open();
+      ServerSession db("Ora", s.fixture);
       const auto make = [&] {
-        TDB_XML x(&conn, {}, "DATA");
+        TDB_XML x(&db.conn, {}, "DATA");
         ASSERT_TRUE(x.LoadXML(def, true));
         std::vector<std::string> list;
         x.GetSequenceList(list, true);
       };
       make();
-      dac::Query q(&conn);
+      dac::Query q(&db.conn);
       q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES");
       q.Open();
-      EXPECT_FALSE(q.IsEmpty()) << StatementsOf(server);
-      EXPECT_EQ(MadeAgain(server, make), "");
+      EXPECT_FALSE(q.IsEmpty()) << StatementsOf(db.server);
+      EXPECT_EQ(MadeAgain(db.server, make), "");
     }();
 }
 
@@ -941,26 +894,23 @@ TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
       const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
                               "<_NAMED name=\"" + c.name + "\" proc_type=\"" + c.type + "\"><P1 " +
                               (ora ? "ora" : "sql") + "=\"" + c.text + "\"/></_NAMED></FUNCPROCS></DB>";
-      dac::TestServer server(c.driver, c.version);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + c.driver);
-      conn.Open();
+      ServerSession db(c.driver, c.version);
       const auto make = [&] {
-        TDB_XML x(&conn, {}, "DATA");
+        TDB_XML x(&db.conn, {}, "DATA");
         ASSERT_TRUE(x.LoadXML(def, true));
         std::vector<std::string> list;
         x.GetSequenceList(list, true);
       };
       make();
-      const std::vector<std::string> first = server.Statements();
+      const std::vector<std::string> first = db.server.Statements();
       ASSERT_EQ(std::count_if(first.begin(), first.end(), [](const std::string& st) { return st.starts_with("CREATE"); }), 1)
-          << StatementsOf(server);
-      server.ClearRecord();
+          << StatementsOf(db.server);
+      db.server.ClearRecord();
       make();
       std::string made;
-      for (const auto& st : server.Statements())
+      for (const auto& st : db.server.Statements())
         if (st.starts_with("CREATE")) made += st + "\n";
-      EXPECT_EQ(made, "") << StatementsOf(server);
+      EXPECT_EQ(made, "") << StatementsOf(db.server);
     }();
 }
 
@@ -985,19 +935,10 @@ TEST(DefinitionNames, ChecksAndKeysOfATableNamedBeyondAsciiAreMadeOnce) {
           "</INDEXES><CONSTRAINTS>" + named("ck_" + w, " constraint_type=\"C\" check=\"B > 0\"") +
           named("fk_" + w, " pkey_table_name=\"P\" column_name=\"REF\" pkey_column_name=\"NR\" constraint_type=\"R\"") +
           "</CONSTRAINTS><ROWS/></_NAMED></TABLES></DB>";
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
-      const auto make = [&] {
-        std::string why;
-        EXPECT_TRUE(MakeDefinition(conn, def, why)) << why;
-      };
-      make();
-      const std::string first = StatementsOf(server);
-      EXPECT_NE(first.find(" CHECK(B > 0)"), std::string::npos) << first;
-      EXPECT_NE(first.find(" FOREIGN KEY(REF) REFERENCES P (NR)"), std::string::npos) << first;
-      EXPECT_EQ(MadeAgain(server, make), "");
+      const TwoRuns runs = MakeTwice(s, def);
+      EXPECT_NE(runs.first.find(" CHECK(B > 0)"), std::string::npos) << runs.first;
+      EXPECT_NE(runs.first.find(" FOREIGN KEY(REF) REFERENCES P (NR)"), std::string::npos) << runs.first;
+      EXPECT_EQ(runs.again, "");
     }();
 }
 
@@ -1018,11 +959,8 @@ TEST(DefinitionNames, TableTheDefinitionLacksIsAnErrorToMake) {
       "notnull=\"1\"/></FIELDS><INDEXES/><CONSTRAINTS/><ROWS/></KUNDE></TABLES></DB>";
   for (const auto& r : rows) [&] {
     SCOPED_TRACE(std::string(r.table) + (r.create ? " made" : " read"));
-    dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
-    server.Install();
-    dac::Connection conn("DriverID=MSSQL");
-    conn.Open();
-    TDB_XML x(&conn, {}, "DATA");
+    ServerSession db("MSSQL", "version 15.0.4153.1\nschema dbo\n");
+    TDB_XML x(&db.conn, {}, "DATA");
     std::vector<std::string> log;
     x.LogMemo = &log;
     ASSERT_TRUE(x.LoadXML(def, true));
@@ -1064,13 +1002,10 @@ TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
           "<INDEXES><PK_C fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><FK_C_P "
           "pkey_table_name=\"P\" column_name=\"" + r.column + "\" pkey_column_name=\"ID\" constraint_type=\"R\"/>"
           "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
-      dac::TestServer server(s.driver, s.fixture);
-      server.Install();
-      dac::Connection conn(std::string("DriverID=") + s.driver);
-      conn.Open();
+      ServerSession db(s.driver, s.fixture);
       std::string why;
-      ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
-      const std::string all = StatementsOf(server);
+      ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
+      const std::string all = StatementsOf(db.server);
       const std::string name = r.quoted ? dac::QuoteSqlName(r.column, s.quote) : std::string(r.column);
       EXPECT_NE(all.find("FOREIGN KEY(" + name + ")"), std::string::npos) << "statements:\n" << all;
     }();
@@ -1080,17 +1015,14 @@ TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
 // `driver`: the statements that make something on the second run, and elsewhere than on Oracle
 // what it logged.
 std::string MadeAgainOn(const char* driver, const char* version, const std::string& first, const std::string& again) {
-  dac::TestServer server(driver, version);
-  server.Install();
-  dac::Connection conn(std::string("DriverID=") + driver);
-  conn.Open();
+  ServerSession db(driver, version);
   std::string why;
-  if (!MakeDefinition(conn, first, why)) return "first run: " + why;
-  server.ClearRecord();
+  if (!MakeDefinition(db.conn, first, why)) return "first run: " + why;
+  db.server.ClearRecord();
   std::vector<std::string> logged;
-  (void)MakeDefinition(conn, again, why, &logged);
+  (void)MakeDefinition(db.conn, again, why, &logged);
   std::string made;
-  for (const auto& st : server.Statements())
+  for (const auto& st : db.server.Statements())
     if (st.starts_with("CREATE") || st.starts_with("ALTER")) made += st + "\n";
   // Oracle's runs each log the tablespace chosen: its statements tell.
   if (std::string(driver) != "Ora")

@@ -15,6 +15,7 @@
 #include "dbdef/builtin_definitions.h"
 #include "dbdef/db_xml_values.h"
 #include "dbdef/packed_definition.h"
+#include "dbdef/testing/created_db.h"
 #include "platform/dac/meta_info.h"
 #include "platform/dac/query.h"
 #include "platform/dac/testing/test_db.h"
@@ -29,14 +30,7 @@ std::string B64(const std::string& s) { return Base64Encode(s); }
 // Builds every table of a kind the way database creation does: tables with rows, then
 // constraints, then procedures and sequences. Returns the OR of the results.
 int CreateAll(TDB_XML& x) {
-  TTableName names;
-  x.TableNames(&names);
-  int rc = 0;
-  for (const auto& e : names) {
-    TFKMemTab* tab = nullptr;
-    rc |= x.LoadTable(e->Entry(), tab, true, true, true);
-  }
-  for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, nullptr);
+  const int rc = testing::MakeTablesThenKeys(x);
   x.DoGlobal(true);
   return rc;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <set>
 #include <string>
@@ -186,6 +188,17 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
     }
   }
   return out;
+}
+
+// A run whose database itself a server may refuse: the refusal fails the case and gives no
+// outcome, and the next case runs.
+std::optional<Outcome> Attempt(const std::function<Outcome()>& run) {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+    return std::nullopt;
+  }
 }
 
 // The type the script gives A_COL: its first ADD, ALTER COLUMN or MODIFY of the column.
@@ -859,36 +872,48 @@ std::string ServerName(const Server& s) { return std::string(s.fixture).substr(0
 
 // The definition's name held by a constraint of another kind (a unique constraint where the
 // definition has a foreign key, and the other way round) gives way as one over other columns
-// does: the name is taken until it goes (2714, ORA-02264). The controls: the same kind over
-// other columns, and a plain index of the name.
-TEST(ScriptColumnTypes, AConstraintOfAnotherKindUnderTheDefinitionsNameGivesWay) {
+// does: the name is taken until it goes (2714, ORA-02264). So does the table's primary key under
+// the name of another object of the definition: the key is made again under its own name, which
+// frees the other. The controls: the same kind over other columns, a plain index of the name, and
+// the key under the definition's name.
+TEST(ScriptColumnTypes, AnObjectOfAnotherKindUnderTheDefinitionsNameGivesWay) {
   struct Row {
-    bool fk;             // the definition's object is FK_T_P (else the unique U_T_A), both over A_COL
-    const char* server;  // what T holds beside its columns and key
+    const char* fk;      // the definition's foreign key over A_COL; null: its unique key U_T_A there
+    const char* server;  // T on the server after its column A_COL
   };
   const Row rows[] = {
-      {true, ", CONSTRAINT FK_T_P UNIQUE (B_COL))"},
-      {true, ", CONSTRAINT FK_T_P FOREIGN KEY (B_COL) REFERENCES P (ID))"},  // control
-      {false, ", CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))"},
-      {false, ", CONSTRAINT U_T_A UNIQUE (B_COL))"},      // control
-      {false, ")\nCREATE INDEX U_T_A ON T (B_COL)"},      // control
+      // a constraint of another kind under the name
+      {"FK_T_P", ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT FK_T_P UNIQUE (B_COL))"},
+      {"FK_T_P", ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT FK_T_P FOREIGN KEY (B_COL) REFERENCES P (ID))"},  // control
+      {nullptr, ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A FOREIGN KEY (B_COL) REFERENCES P (ID))"},
+      {nullptr, ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (B_COL))"},  // control
+      {nullptr, ", B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX U_T_A ON T (B_COL)"},  // control
+      // the primary key under the name
+      {nullptr, ", CONSTRAINT U_T_A PRIMARY KEY (K))"},
+      {"U_T_A", ", CONSTRAINT U_T_A PRIMARY KEY (K))"},
+      {nullptr, ", CONSTRAINT PK_T PRIMARY KEY (K))"},  // control
+      {"U_T_A", ", CONSTRAINT PK_T PRIMARY KEY (K))"},  // control
   };
   for (const Server& s : kServers)
     for (const Row& r : rows) {
-      SCOPED_TRACE(ServerName(s) + " " + r.server);
+      SCOPED_TRACE(ServerName(s) + " " + (r.fk ? r.fk : "U_T_A unique") + " / " + r.server);
+      // The definition holds B_COL where the server does: no column drifts.
+      const bool b_col = std::string(r.server).find("B_COL") != std::string::npos;
       const std::string def = Tables(
           TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
-          TableOf("T", IntField("K", true) + IntField("A_COL") + IntField("B_COL"),
+          TableOf("T", IntField("K", true) + IntField("A_COL") + (b_col ? IntField("B_COL") : ""),
                   std::string("<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>") +
                       (r.fk ? "" : "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
-                  r.fk ? "<FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+                  r.fk ? "<" + std::string(r.fk) +
+                             " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
                        : ""));
       const Outcome run = WriteAndRun(
           s, def,
           OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
-                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, B_COL INT, CONSTRAINT PK_T PRIMARY KEY (K)" +
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT" +
                           std::string(r.server)),
-          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)"});
+          {"INSERT INTO P (ID) VALUES (1)",
+           b_col ? "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 1)" : "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
       EXPECT_EQ(run.refused, "") << run.text;
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 1) << run.text;
@@ -1080,42 +1105,6 @@ TEST(ScriptColumnTypes, AKeyOverSeveralColumnsWhoseZeroFillMakesADuplicateIsLeft
       EXPECT_EQ(run.text.find("is not made") != std::string::npos, r.left) << run.text;
       EXPECT_EQ(run.compared_after != 0, r.left) << run.text;
       EXPECT_EQ(run.rows, 2) << run.text;
-    }
-}
-
-// The definition's name held by the table's primary key under another name of the definition:
-// the key is made again under its own name, which frees the other. The control: the key under
-// the definition's name.
-TEST(ScriptColumnTypes, APrimaryKeyUnderTheNameOfAnotherObjectGivesWay) {
-  struct Row {
-    const char* pk_name;  // the server's primary key's name over K
-    bool fk;              // the definition's object named U_T_A is a foreign key (else a unique key)
-  };
-  const Row rows[] = {
-      {"U_T_A", false},
-      {"U_T_A", true},
-      {"PK_T", false},  // control
-      {"PK_T", true},   // control
-  };
-  for (const Server& s : kServers)
-    for (const Row& r : rows) {
-      SCOPED_TRACE(ServerName(s) + " " + r.pk_name + (r.fk ? " fk" : " unique"));
-      const std::string def = Tables(
-          TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
-          TableOf("T", IntField("K", true) + IntField("A_COL"),
-                  std::string("<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>") +
-                      (r.fk ? "" : "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
-                  r.fk ? "<U_T_A constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
-                       : ""));
-      const Outcome run = WriteAndRun(
-          s, def,
-          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
-                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT " +
-                          std::string(r.pk_name) + " PRIMARY KEY (K))"),
-          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.text;
-      EXPECT_EQ(run.rows, 1) << run.text;
     }
 }
 
@@ -1385,16 +1374,13 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexMadeBeforeItIsMadeAgainOverOtherColumns) 
     for (const Row& r : rows) {
       if (std::string(s.driver) != "Ora") continue;
       SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
-      Outcome run;
-      try {  // the database itself is what a server may refuse
-        run = RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.text;
-      EXPECT_EQ(run.rows, 1) << run.text;
+      const std::optional<Outcome> run = Attempt([&] {
+        return RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->rows, 1) << run->text;
     }
 }
 
@@ -1432,19 +1418,16 @@ TEST(ScriptColumnTypes, AKeyOverAnIndexOfAnotherNameIsMadeAgainWhenItsColumnChan
     for (const Row& r : rows) {
       if (std::string(s.driver) != "Ora") continue;
       SCOPED_TRACE(ServerName(s) + " " + r.before + r.key + " / " + r.def + (r.text ? " / text" : ""));
-      Outcome run;
-      try {  // the database itself is what a server may refuse
-        run = RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
-      EXPECT_EQ(run.rows, 1) << run.text;
+      const std::optional<Outcome> run = Attempt([&] {
+        return RunWithKeysOverEarlierIndexes(s, r.before, r.key, r.def, r.text);
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->diff << run->text;
+      EXPECT_EQ(run->rows, 1) << run->text;
       if (!r.text) {
-        EXPECT_EQ(run.compared_before, 0) << run.diff;
-        EXPECT_EQ(Statements(run.text), "") << run.text;
+        EXPECT_EQ(run->compared_before, 0) << run->diff;
+        EXPECT_EQ(Statements(run->text), "") << run->text;
       }
     }
 }
@@ -1496,25 +1479,22 @@ TEST(ScriptColumnTypes, AKeyDroppedWithTheWiderIndexThatEnforcesItIsMadeAgain) {
                                : std::string()));
         std::vector<std::string> inserts{"INSERT INTO T (K, A_COL, B_COL) VALUES (1, 7, 1)"};
         if (referenced) inserts.push_back("INSERT INTO R (K, T_X) VALUES (1, " + std::string(r.key_column == std::string("K") ? "1" : "7") + ")");
-        Outcome run;
-        try {  // the database itself is what a server may refuse
-          run = WriteAndRun(s, def,
-                            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, "
-                                        "B_COL NUMBER(10) NOT NULL)\n") +
-                                r.before + r.keys +
-                                (referenced ? "\nCREATE TABLE R (K NUMBER(10) NOT NULL, T_X NUMBER(10), CONSTRAINT PK_R "
-                                              "PRIMARY KEY (K), CONSTRAINT " + fk + ")"
-                                            : std::string()),
-                            inserts);
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << e.what();
-          continue;
-        }
-        EXPECT_EQ(run.refused, "") << run.text;
-        EXPECT_EQ(run.compared_after, 0) << run.diff << run.text;
-        EXPECT_EQ(run.rows, 1) << run.text;
-        EXPECT_EQ(run.value, "7") << run.text;
-        EXPECT_EQ(run.key_indexes, r.held) << run.text;
+        const std::optional<Outcome> run = Attempt([&] {
+          return WriteAndRun(s, def,
+                             std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10) NOT NULL, "
+                                         "B_COL NUMBER(10) NOT NULL)\n") +
+                                 r.before + r.keys +
+                                 (referenced ? "\nCREATE TABLE R (K NUMBER(10) NOT NULL, T_X NUMBER(10), CONSTRAINT PK_R "
+                                               "PRIMARY KEY (K), CONSTRAINT " + fk + ")"
+                                             : std::string()),
+                             inserts);
+        });
+        if (!run) continue;
+        EXPECT_EQ(run->refused, "") << run->text;
+        EXPECT_EQ(run->compared_after, 0) << run->diff << run->text;
+        EXPECT_EQ(run->rows, 1) << run->text;
+        EXPECT_EQ(run->value, "7") << run->text;
+        EXPECT_EQ(run->key_indexes, r.held) << run->text;
       }
 }
 
@@ -1933,22 +1913,19 @@ TEST(ScriptColumnTypes, AnObjectRenamedInCaseOnlyIsBroughtBackOnOracle) {
       SCOPED_TRACE(ServerName(s) + " " + r.pk + " " + r.unique + " " + r.rename + " " + std::to_string(r.meant));
       std::vector<std::string> then{"INSERT INTO T (K, A_COL) VALUES (1, 7)"};
       if (*r.rename) then.push_back(r.rename);
-      Outcome run;
-      try {
-        run = WriteAndRun(s, Definition(r.meant, r.meant == ftInteger ? "" : "size=\"20\"", "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
-                          std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), CONSTRAINT ") + r.pk +
-                              " PRIMARY KEY (K), CONSTRAINT " + r.unique + " UNIQUE (A_COL))",
-                          then);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_NE(run.compared_before, 0) << run.diff;
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.text;
-      EXPECT_EQ(run.rows, 1) << run.text;
-      EXPECT_EQ(run.value, "7") << run.text;
-      EXPECT_EQ(run.key_indexes, "PK_T=PK_T U_T_A=U_T_A ") << run.text;
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(r.meant, r.meant == ftInteger ? "" : "size=\"20\"", "<U_T_A fields=\"A_COL\" unique=\"1\"/>"),
+                           std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), CONSTRAINT ") + r.pk +
+                               " PRIMARY KEY (K), CONSTRAINT " + r.unique + " UNIQUE (A_COL))",
+                           then);
+      });
+      if (!run) continue;
+      EXPECT_NE(run->compared_before, 0) << run->diff;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->rows, 1) << run->text;
+      EXPECT_EQ(run->value, "7") << run->text;
+      EXPECT_EQ(run->key_indexes, "PK_T=PK_T U_T_A=U_T_A ") << run->text;
     }
   }
 }
@@ -1993,21 +1970,18 @@ TEST(ScriptColumnTypes, NumbersAndBytesAreNotReinterpreted) {
     for (const Row& r : rows) {
       const std::string held = ora ? r.ora : v8 ? r.v8 : r.v15;
       SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant));
-      Outcome run;
-      try {
-        run = WriteAndRun(s, Definition(r.meant, r.sizes),
-                          std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + held +
-                              ", CONSTRAINT PK_T PRIMARY KEY (K))",
-                          {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + (ora ? r.value_ora : r.value_ms) + ")"});
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.rows, 1);
-      EXPECT_EQ(run.value, r.kept) << run.text;
-      if (run.compared_after != 0) {
-        EXPECT_NE(run.text.find("-- T.A_COL"), std::string::npos) << run.text;
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(r.meant, r.sizes),
+                           std::string("CREATE TABLE T (") + (ora ? "K NUMBER(10)" : "K INT") + " NOT NULL, A_COL " + held +
+                               ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                           {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + (ora ? r.value_ora : r.value_ms) + ")"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->rows, 1);
+      EXPECT_EQ(run->value, r.kept) << run->text;
+      if (run->compared_after != 0) {
+        EXPECT_NE(run->text.find("-- T.A_COL"), std::string::npos) << run->text;
       }
     }
   }
@@ -2134,26 +2108,23 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)",
                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"};
       if (*r.then) before.push_back(r.then);
-      Outcome run;
-      try {
-        run = WriteAndRun(s, def,
-                          std::string("CREATE TABLE P (ID NUMBER(10) NOT NULL, CONSTRAINT ") + r.p_key +
-                              " PRIMARY KEY (ID))\nCREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), B_COL NUMBER(10), "
-                              "CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)" + r.t_rest,
-                          before);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
-      EXPECT_NE(run.compared_before, 0) << run.diff;
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after == 0, *r.holder == 0) << run.text;
-      EXPECT_EQ(run.text.find(std::string("-- T: \"u_t_a\" keeps its name, which ") + r.holder + " holds") !=
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, def,
+                           std::string("CREATE TABLE P (ID NUMBER(10) NOT NULL, CONSTRAINT ") + r.p_key +
+                               " PRIMARY KEY (ID))\nCREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), B_COL NUMBER(10), "
+                               "CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)" + r.t_rest,
+                           before);
+      });
+      if (!run) continue;
+      EXPECT_NE(run->compared_before, 0) << run->diff;
+      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->compared_after == 0, *r.holder == 0) << run->text;
+      EXPECT_EQ(run->text.find(std::string("-- T: \"u_t_a\" keeps its name, which ") + r.holder + " holds") !=
                     std::string::npos,
                 *r.holder != 0)
-          << run.text;
-      EXPECT_EQ(run.rows, 2) << run.text;
-      EXPECT_EQ(run.value, "1") << run.text;
+          << run->text;
+      EXPECT_EQ(run->rows, 2) << run->text;
+      EXPECT_EQ(run->value, "1") << run->text;
     }
   }
 }

@@ -161,40 +161,29 @@ void UpdateAndCompareEmpty(const RoundServer& s, const char* kind, const std::st
   EXPECT_EQ(c.result, 0) << c.diff;
 }
 
-// An empty server database, readable, is a database of the kind with every table missing: the
-// update script builds all of them, and the database then compares empty.
-TEST(ServerRound, UpdateScriptIntoAnEmptyServerComparesEmpty) {
+// An update script brings a server database to the definition, and it then compares empty: an
+// empty one, readable, is a database of the kind with every table missing, and one that holds the
+// first table of the definition gets the others (the one table of CACHE lacks a column instead).
+TEST(ServerRound, UpdateScriptBringsAServerDatabaseToTheDefinition) {
   dac::testing::TempDb dir;
   for (const RoundServer& s : kRoundServers) {
     if (s.tablespaces) continue;  // the update script writes no tablespace
-    for (const char* kind : kRoundKinds) {
-      SCOPED_TRACE(std::string(s.name) + " " + kind);
-      dac::TestServer server(s.driver, s.fixture);
-      InstallServer(server);
-      UpdateAndCompareEmpty(s, kind, dir.dir() + "/update.sql");
-    }
-  }
-}
-
-// A server database that holds the first table of the definition gets the others through the
-// update script, and then compares empty. The one table of CACHE lacks a column instead.
-TEST(ServerRound, UpdateScriptCompletesAPartOfTheDatabase) {
-  dac::testing::TempDb dir;
-  for (const RoundServer& s : kRoundServers) {
-    if (s.tablespaces) continue;  // the update script writes no tablespace
-    for (const char* kind : kRoundKinds) {
-      SCOPED_TRACE(std::string(s.name) + " " + kind);
-      dac::TestServer server(s.driver, s.fixture);
-      InstallServer(server);
-      std::string createLog;
-      ASSERT_EQ(CreateOnServer(s, kind, createLog, 1), 0) << createLog;
-      if (std::string(kind) == "CACHE") {
-        dac::Connection conn(s.conn);
-        conn.Open();
-        conn.ExecSQL("ALTER TABLE CACHE_RAWDATA DROP COLUMN CA_VALUE");
+    for (const char* kind : kRoundKinds)
+      for (const bool part : {false, true}) {
+        SCOPED_TRACE(std::string(s.name) + " " + kind + (part ? " holding a part" : " empty"));
+        dac::TestServer server(s.driver, s.fixture);
+        InstallServer(server);
+        if (part) {
+          std::string createLog;
+          ASSERT_EQ(CreateOnServer(s, kind, createLog, 1), 0) << createLog;
+          if (std::string(kind) == "CACHE") {
+            dac::Connection conn(s.conn);
+            conn.Open();
+            conn.ExecSQL("ALTER TABLE CACHE_RAWDATA DROP COLUMN CA_VALUE");
+          }
+        }
+        UpdateAndCompareEmpty(s, kind, dir.dir() + "/update.sql");
       }
-      UpdateAndCompareEmpty(s, kind, dir.dir() + "/update.sql");
-    }
   }
 }
 

@@ -56,56 +56,32 @@ TEST(StructureCompareServer, FreshCacheDatabaseComparesClean) {
   }
 }
 
-TEST(StructureCompareServer, SqlServerNamesInAnotherCase) {
-  dac::testing::TempDb src;
-  src.Open()->ExecSQL(
-      "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TETEILNR TEXT(40), CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
-  dac::TestServer server("MSSQL",
-                         "version 15.0.4153.1\nschema dbo\n"
-                         "CREATE TABLE teil (TETEIL INT NOT NULL, teteilnr NVARCHAR(40), "
-                         "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n");
-  server.Install();
-  TDiffTree tree = TDiffTree::WithStandardRoots();
-  bool su = false, du = false;
-  EXPECT_EQ(CompareDBStructure(nullptr, src.ConnectionString(), true, kMSSQL, true, tree, nullptr, nullptr, nullptr,
-                               su, du, {}, true, true),
-            -31);
-  EXPECT_EQ(tree.ToText(),
-            "Fehlende Tabellen\n"
-            "\tTablename differ : teil\n"
-            "Fehlende Tabellenspalten\n"
-            "\tTEIL\n"
-            "\t\tFieldname differ : teteilnr\n"
-            "Fehlender Unique Index\n"
-            "Fehlender Fremdschl\xC3\xBCssel\n"
-            "Fehlende Sequence\n"
-            "Fehlender Trigger\n");
-  EXPECT_TRUE(su);
-  EXPECT_TRUE(du);
-}
-
 // SQL Server holds a table and a column named in other letters as the same ones, beyond ASCII as
 // within it, on either version: the comparison reports the spelling, never a missing object. The
-// control: ASCII names.
-TEST(StructureCompareServer, SqlServerNamesInOtherLettersBeyondAscii) {
+// controls: ASCII names.
+TEST(StructureCompareServer, SqlServerNamesInOtherLetters) {
   const struct {
-    const char* source;       // the table's and the column's name in the source
+    const char* table;        // the table's name in the source
+    const char* key;          // its key column
+    const char* column;       // its other column
     const char* held;         // the table's name as the server holds it
     const char* held_column;  // the column's: made from the source name as a plain identifier (Ä as AE)
+    bool unicode;             // both sides said to hold national texts: told by the column TETEILNR only
   } rows[] = {
-      {"LAENGE", "laenge", "laenge"},                        // control
-      {"L\xC3\x84NGE", "l\xC3\xA4nge", "laenge"},            // LÄNGE / länge
-      {"\xC3\x9C" "BER", "\xC3\xBC" "ber", "ueber"},         // ÜBER / über
+      {"TEIL", "TETEIL", "TETEILNR", "teil", "teteilnr", true},                          // control
+      {"TLAENGE", "NR", "CLAENGE", "tlaenge", "claenge", false},                          // control
+      {"TL\xC3\x84NGE", "NR", "CL\xC3\x84NGE", "tl\xC3\xA4nge", "claenge", false},         // LÄNGE / länge
+      {"T\xC3\x9C" "BER", "NR", "C\xC3\x9C" "BER", "t\xC3\xBC" "ber", "cueber", false},  // ÜBER / über
   };
   for (const char* version : {"version 8.00.2039\nschema dbo\n", "version 15.0.4153.1\nschema dbo\n"})
     for (const auto& r : rows) {
-      SCOPED_TRACE(std::string(version) + r.source);
-      const std::string s = r.source, h = r.held, hc = r.held_column;
+      SCOPED_TRACE(std::string(version) + r.table);
+      const std::string t = r.table, k = r.key, c = r.column, h = r.held, hc = r.held_column;
       dac::testing::TempDb src;
-      src.Open()->ExecSQL("CREATE TABLE T" + s + " (NR INTEGER NOT NULL, C" + s + " TEXT(40), CONSTRAINT PK_T" + s +
-                          " PRIMARY KEY (NR))");
-      dac::TestServer server("MSSQL", std::string(version) + "CREATE TABLE t" + h + " (NR INT NOT NULL, c" + hc +
-                                          " NVARCHAR(40), CONSTRAINT PK_T" + s + " PRIMARY KEY (NR))\n");
+      src.Open()->ExecSQL("CREATE TABLE " + t + " (" + k + " INTEGER NOT NULL, " + c + " TEXT(40), CONSTRAINT PK_" +
+                          t + " PRIMARY KEY (" + k + "))");
+      dac::TestServer server("MSSQL", std::string(version) + "CREATE TABLE " + h + " (" + k + " INT NOT NULL, " + hc +
+                                          " NVARCHAR(40), CONSTRAINT PK_" + t + " PRIMARY KEY (" + k + "))\n");
       server.Install();
       TDiffTree tree = TDiffTree::WithStandardRoots();
       bool su = false, du = false;
@@ -114,14 +90,16 @@ TEST(StructureCompareServer, SqlServerNamesInOtherLettersBeyondAscii) {
                 -31);
       EXPECT_EQ(tree.ToText(),
                 "Fehlende Tabellen\n"
-                "\tTablename differ : t" + h + "\n"
+                "\tTablename differ : " + h + "\n"
                 "Fehlende Tabellenspalten\n"
-                "\tT" + s + "\n"
-                "\t\tFieldname differ : c" + hc + "\n"
+                "\t" + t + "\n"
+                "\t\tFieldname differ : " + hc + "\n"
                 "Fehlender Unique Index\n"
                 "Fehlender Fremdschl\xC3\xBCssel\n"
                 "Fehlende Sequence\n"
                 "Fehlender Trigger\n") << Joined(server.Statements());
+      EXPECT_EQ(su, r.unicode);
+      EXPECT_EQ(du, r.unicode);
     }
 }
 

@@ -2677,48 +2677,31 @@ TEST(UpdateScriptServer, ChecksThatCannotHoldOverTheNewTypeDoNotStopTheScript) {
   }
 }
 
-// A table of the same name in another schema of the database is not ours: its CHECK over a
-// column of the same name is not taken down and up with our changed column, and its UNIQUE
-// constraint named as our index does not make our index a constraint (dropped with DROP INDEX).
-// The control: no other schema.
+// A table of the same name in another schema of the database (on 2000: of another owner) is not
+// ours, though the object catalog lists every schema's tables: its CHECK over a column of the
+// same name is not taken down and up with our changed column, its UNIQUE constraint named as our
+// index does not make our index a constraint (dropped with DROP INDEX), and its default or
+// computed column is not lent to our column. The controls: no other schema.
 TEST(UpdateScriptServer, ATableOfTheSameNameInAnotherSchemaLendsNoObjectsToOurs) {
+  const std::string checked = ", CONSTRAINT CK_T_A CHECK (A <> '7'))\nCREATE INDEX IX_T_A ON T (A)\n";
   const struct {
     const char* what;
+    std::string ours;   // our table's lines after its key
     const char* other;  // the fixture's lines for the other schema
+    const char* made;   // in the script; empty: nothing asked
   } rows[] = {
-      {"no other schema (control)", ""},
-      {"a CHECK there", "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT CK_X CHECK (A <> 'x'))\n"},
-      {"a UNIQUE named as our index there",
-       "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT IX_T_A UNIQUE (A))\n"},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.what);
-    const OneDrift d =
-        RunOneDrift("MSSQL", "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
-                    std::string(kSS15) + r.other +
-                        "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K), "
-                        "CONSTRAINT CK_T_A CHECK (A <> '7'))\nCREATE INDEX IX_T_A ON T (A)\n",
-                    {"INSERT INTO T (K, A) VALUES (1, '5')"});
-    ASSERT_EQ(d.r.write, 0) << d.r.error;
-    EXPECT_EQ(d.errors, "") << d.r.script;
-    EXPECT_EQ(d.r.script.find("CK_X"), std::string::npos) << d.r.script;
-    EXPECT_NE(d.r.script.find("DROP INDEX [T].[IX_T_A]"), std::string::npos) << d.r.script;
-    EXPECT_EQ(d.value, "5");
-    EXPECT_EQ(d.compared, 0) << d.after;
-  }
-}
-
-// The object catalog (sysobjects, syscolumns, sys.computed_columns) lists every schema's (on 2000
-// every owner's) tables: a table of our table's name made before ours elsewhere lends our changed
-// column neither its default nor its computed column, on either generation. The control: none there.
-TEST(UpdateScriptServer, AnotherSchemasTableOfOurNameLendsNoDefaultOrComputedColumn) {
-  const struct {
-    const char* what;
-    const char* other;
-  } rows[] = {
-      {"nothing there (control)", ""},
-      {"a default on the column there", "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10) CONSTRAINT DF_X DEFAULT 'x')\n"},
-      {"a computed column there", "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), GEN_X AS (UPPER(A)))\n"},
+      {"no other schema, our CHECK and index (control)", checked, "", "DROP INDEX [T].[IX_T_A]"},
+      {"a CHECK there", checked,
+       "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT CK_X CHECK (A <> 'x'))\n",
+       "DROP INDEX [T].[IX_T_A]"},
+      {"a UNIQUE named as our index there", checked,
+       "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT IX_T_A UNIQUE (A))\n",
+       "DROP INDEX [T].[IX_T_A]"},
+      {"no other schema (control)", ")\n", "", ""},
+      {"a default on the column there", ")\n",
+       "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10) CONSTRAINT DF_X DEFAULT 'x')\n", ""},
+      {"a computed column there", ")\n",
+       "in other CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), GEN_X AS (UPPER(A)))\n", ""},
   };
   for (const char* version : {kSS8, kSS15}) {
     for (const auto& r : rows) {
@@ -2726,11 +2709,15 @@ TEST(UpdateScriptServer, AnotherSchemasTableOfOurNameLendsNoDefaultOrComputedCol
       const OneDrift d = RunOneDrift(
           "MSSQL", "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
           std::string(version) + r.other +
-              "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+              "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K)" + r.ours,
           {"INSERT INTO T (K, A) VALUES (1, '5')"});
       ASSERT_EQ(d.r.write, 0) << d.r.error;
       EXPECT_EQ(d.errors, "") << d.r.script;
+      // The other schema's CHECK, default and computed column are named ..._X.
       EXPECT_EQ(d.r.script.find("_X"), std::string::npos) << d.r.script;
+      if (*r.made) {
+        EXPECT_NE(d.r.script.find(r.made), std::string::npos) << d.r.script;
+      }
       EXPECT_EQ(d.value, "5");
       EXPECT_EQ(d.compared, 0) << d.after;
     }

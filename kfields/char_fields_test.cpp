@@ -75,6 +75,16 @@ class CharFieldsTest : public ::testing::Test {
     a.kernel = kernel;
     return KFeldOperation(a);
   }
+  // A block file of long texts, in a folder of its own, as the kernel's memo file until the test ends.
+  void UseLongTextFile() {
+    memo_folder = std::make_unique<lorvik::testing::TestFolder>("lorvik_charfields");
+    std::string error;
+    memo_file = TLongTextFile::Create(memo_folder->path(), 256, 100, error);
+    ASSERT_TRUE(memo_file) << error;
+    memo_kernel = std::make_unique<kernel_data_rec_t>();
+    memo_kernel->p_TM_Memo = memo_file->Handle();
+    kernel = memo_kernel.get();
+  }
   // A set, then the value as a get in the same flags shows it.
   std::string Get(int32_t k, uint64_t flags = V, int32_t sub = 0) {
     Run(k, flags, 0, "", sub);
@@ -91,6 +101,10 @@ class CharFieldsTest : public ::testing::Test {
   sys_B_rec_t sys;
   bool with_sys = true;
   kernel_data_rec_t* kernel = nullptr;
+  // UseLongTextFile's, in this order: the file closes before its folder goes.
+  std::unique_ptr<lorvik::testing::TestFolder> memo_folder;
+  std::unique_ptr<TLongTextFile> memo_file;
+  std::unique_ptr<kernel_data_rec_t> memo_kernel;
   KeyInfo_t info;
   std::string long_name, short_name, further;
 };
@@ -344,20 +358,10 @@ TEST_F(CharFieldsTest, LongTextSetsFailWithoutTheirKernel) {
 }
 
 TEST_F(CharFieldsTest, LongTextInARealBlockFile) {
-  const lorvik::testing::TestFolder tmp_folder("lorvik_charfields");
-  const std::filesystem::path folder = tmp_folder.path();
-  std::string error;
-  auto file = TLongTextFile::Create(folder.string(), 256, 100, error);
-  ASSERT_TRUE(file) << error;
-  auto k = std::make_unique<kernel_data_rec_t>();
-  k->p_TM_Memo = file->Handle();
-  kernel = k.get();
+  ASSERT_NO_FATAL_FAILURE(UseLongTextFile());
   EXPECT_EQ(Run(2021, V, 1, "A1 + A2\r\nB"), 0);
   EXPECT_GE(merkmal->verknuepfung_long, 1);
   EXPECT_EQ(Get(2021), "A1 + A2\tB");
-  kernel = nullptr;
-  file.reset();
-  std::filesystem::remove_all(folder);
 }
 
 // ---- K2100-K2199 ----
@@ -728,14 +732,7 @@ TEST_F(CharFieldsTest, FreeFieldsAndTheSignOfK2832) {
   EXPECT_EQ(Run(2802, D), 0);
   EXPECT_EQ(info.FieldLength, 0);
   with_sys = true;
-  const lorvik::testing::TestFolder tmp_folder("lorvik_charfree");
-  const std::filesystem::path folder = tmp_folder.path();
-  std::string error;
-  auto file = TLongTextFile::Create(folder.string(), 256, 100, error);
-  ASSERT_TRUE(file) << error;
-  auto k = std::make_unique<kernel_data_rec_t>();
-  k->p_TM_Memo = file->Handle();
-  kernel = k.get();
+  ASSERT_NO_FATAL_FAILURE(UseLongTextFile());
   EXPECT_EQ(Run(2802, V, 1, "one\r\ntwo"), 0);
   EXPECT_EQ(Get(2802), "one\ttwo");
   EXPECT_EQ(Run(2802, V, 1, ""), 0);
@@ -749,9 +746,6 @@ TEST_F(CharFieldsTest, FreeFieldsAndTheSignOfK2832) {
   // the remark and the functional configuration use the same file
   EXPECT_EQ(Run(2900, V, 1, "note"), 0);
   EXPECT_EQ(Get(2900), "note");
-  kernel = nullptr;
-  file.reset();
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(CharFieldsTest, GuidsAndOddFieldsOfTheLastHundred) {

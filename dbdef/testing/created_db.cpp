@@ -22,6 +22,18 @@ CreatedDb::CreatedDb(const std::string& kind) : path_((folder_ / "db.mdb").strin
 
 CreatedDb::~CreatedDb() = default;
 
+int MakeTablesThenKeys(TDB_XML& x, std::vector<std::string>* script) {
+  TTableName names;
+  x.TableNames(&names);
+  int rc = 0;
+  for (const auto& e : names) {
+    TFKMemTab* tab = nullptr;
+    rc |= x.LoadTable(e->Entry(), tab, true, true, true);
+  }
+  for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, script);
+  return rc;
+}
+
 void CreatedDb::Exec(const std::string& sql) const {
   dac::Connection c(ConnectionString());
   c.Open();

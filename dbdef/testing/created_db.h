@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/os/testing/test_folder.h"
+
+namespace lorvik {
+class TDB_XML;
+}
 
 namespace lorvik::testing {
 
@@ -24,6 +29,10 @@ class CreatedDb {
   TestFolder folder_{"lorvik_cmp"};
   std::string path_;
 };
+
+// The definition's tables made on its connection, then their keys (their statements also into
+// script when given), as a creation does: 0, or the results of the steps OR-ed.
+int MakeTablesThenKeys(TDB_XML& x, std::vector<std::string>* script = nullptr);
 
 // What the sqlite3 tool prints for a statement on an embedded database file (its errors too).
 std::string Sqlite3Output(const std::string& file, const std::string& sql);
