@@ -11,14 +11,17 @@ in a temporary folder with a flavour's settings from their own scripts/build, an
   *.cmake, *.ninja, *.json and cache files), its paths to the tree and the build folder set aside:
   one that differs, or that only the tree writes, is changed.
 
-The compare runs when a changed file is one CMake reads: a dependency of the build's reconfigure
-step (build.ninja's RERUN_CMAKE inputs: every CMakeLists.txt, included script and configured
-template of that configure), scripts/build (the flavour's settings), or a file named as CMake's own
-(CMakeLists.txt, *.cmake, CMakePresets.json), which covers a file only the base read.
+The compare runs at every change: CMake may read any file (a data file read by file(STRINGS) and
+not watched, a file included when present that the change deleted), so no name or list of its
+inputs tells which changes it sees. The flavour's settings are what the side's own scripts/build
+passes to CMake: it runs with a stand-in cmake first on PATH that turns its configure into one of
+the temporary folder (see configure).
 """
+import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,13 +30,11 @@ from concurrent.futures import ThreadPoolExecutor
 # A batch CMake writes for each language: unity_0_cxx.cxx, unity_0_c.c.
 UNITY = re.compile(r"unity_\d+_(?:cxx|c)\.(?:cxx|c)$")
 BATCH_MEMBER = re.compile(r'^#include "([^"]+)"', re.M)
-CMAKE_OWN = ("CMakeLists.txt", "CMakePresets.json")
 
 
 def compile_entries(build):
     """[(source path as the entry names it, its arguments, its folder)] of a build's
     compile_commands.json."""
-    import json
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
     return [(os.path.normpath(os.path.join(e["directory"], e["file"])),
@@ -55,19 +56,21 @@ def in_build_name(path, build, root):
 
 
 def commands_by_source(build, root):
-    """{source (in_build_name): its compile as a text that names neither the tree nor the build
-    folder, nor the object or the batch: the target folder its object lies in, and a batch's
-    sources listed instead}."""
+    """{(source (in_build_name), the target folder its object lies in): its compile as a text that
+    names neither the tree nor the build folder, nor the object or the batch: the target folder,
+    and a batch's sources listed instead}. A source two targets compile has a command for each."""
     out = {}
     for src, args, folder in compile_entries(build):
         held = members(src)
         words = []
         skip = False
+        target = ""
         for a in args:
             if skip:
                 skip = False
                 # The target the object belongs to: a source moved to a target of the same flags.
-                words.append("in:" + (a[:a.index(".dir/") + 4] if ".dir/" in a else os.path.dirname(a)))
+                target = a[:a.index(".dir/") + 4] if ".dir/" in a else os.path.dirname(a)
+                words.append("in:" + target)
                 continue
             if a == "-o":
                 skip = True
@@ -77,7 +80,7 @@ def commands_by_source(build, root):
             words.append(a.replace(build, "<build>").replace(root, "<tree>"))
         text = " ".join(words + ["batch:"] + sorted(in_build_name(m, build, root) for m in held))
         for m in held:
-            out[in_build_name(m, build, root)] = text
+            out[(in_build_name(m, build, root), target)] = text
     return out
 
 
@@ -106,50 +109,45 @@ def generated_files(build, root):
     return out
 
 
-def cmake_inputs(build, root):
-    """The tree's files whose change makes the build configure again (build.ninja's
-    RERUN_CMAKE dependencies: CMakeLists.txt, cmake/*.cmake and the files they read or
-    configure), and scripts/build, which gives the flavour's settings; paths from the top of the
-    tree. A build folder not configured yet gives scripts/build alone."""
-    files = {"scripts/build"}
-    try:
-        with open(os.path.join(build, "build.ninja")) as f:
-            text = f.read().replace("$\n", " ")
-    except OSError:
-        return files
-    m = re.search(r"^build build\.ninja: RERUN_CMAKE (.*)$", text, re.M)
-    for word in (m.group(1).split() if m else []):
-        word = os.path.normpath(word.replace("$ ", " "))
-        if word.startswith(root + os.sep) and not word.startswith(build + os.sep):
-            files.add(os.path.relpath(word, root))
-    return files
+# The stand-in for cmake a side's scripts/build runs: its configure goes to the folder the compare
+# names (CMAKE_COMPARE_FOLDER), with the compare's settings after the script's; a build step does
+# nothing (the compare reads the configure alone); any other call goes to the real cmake.
+STAND_IN = """#!{python}
+import json, os, sys
+real, args = {real!r}, sys.argv[1:]
+if args[:1] == ["--build"]:
+    sys.exit(0)
+if any(a == "-B" or a.startswith("-B") for a in args):
+    out, skip = [], False
+    for a in args:
+        if skip:
+            skip = False
+        elif a == "-B":
+            skip = True
+        elif not a.startswith("-B"):
+            out.append(a)
+    folder = os.environ["CMAKE_COMPARE_FOLDER"]
+    open(folder + ".configured", "w").close()
+    args = out + ["-B", folder, "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", *json.loads(os.environ["CMAKE_COMPARE_EXTRA"])]
+os.execv(real, [real, *args])
+"""
 
 
-def read_by_cmake(diff, inputs):
-    """The changed files CMake reads: inputs, or named as CMake's own (a file only the base read)."""
-    return sorted(f for f in diff if f in inputs or os.path.basename(f) in CMAKE_OWN or f.endswith(".cmake"))
-
-
-def flavour_settings(build_script, flavour):
-    """The cache settings scripts/build gives a flavour."""
-    m = re.search(r"^\s*" + re.escape(flavour) + r"\)\s*args=\(([^)]*)\)", build_script, re.M)
-    return shlex.split(m.group(1)) if m else []
-
-
-def configure(tree, folder, flavour, extra, tool):
-    """Configures `flavour` of `tree` into `folder` as its own scripts/build would, with `extra`
-    settings; ({source: command}, {generated file: text}), or None (the error printed) when
-    CMake fails."""
-    try:
-        with open(os.path.join(tree, "scripts/build")) as f:
-            settings = flavour_settings(f.read(), flavour)
-    except OSError:
-        settings = []
-    r = subprocess.run(["cmake", "-S", tree, "-B", folder, "-G", "Ninja",
-                        "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", *settings, *extra],
-                       capture_output=True, text=True)
-    if r.returncode != 0:
-        sys.stderr.write(f"{tool}: configuring {tree} failed:\n{r.stderr[-4000:]}")
+def configure(tree, folder, flavour, extra, tool, stand_in):
+    """Configures `flavour` of `tree` into `folder` by running the tree's own scripts/build (so
+    whatever it passes to CMake, wherever in the script, counts) with the stand-in cmake, and
+    `extra` settings; ({(source, target): command}, {generated file: text}), or None (the error
+    printed) when the script or CMake fails or the script configures nothing. LORVIK_BUILD_DIR
+    makes a script that knows it configure a folder of its own, not skip a configured build/; a
+    script without it (an old base) configures its archive's build/, which no build lies in."""
+    env = dict(os.environ, PATH=os.path.dirname(stand_in) + os.pathsep + os.environ.get("PATH", ""),
+               CMAKE_COMPARE_FOLDER=folder, CMAKE_COMPARE_EXTRA=json.dumps(list(extra)),
+               LORVIK_BUILD_DIR=folder + ".unused")
+    r = subprocess.run(["bash", os.path.join(tree, "scripts/build"), flavour], cwd=tree, env=env,
+                       capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    if r.returncode != 0 or not os.path.exists(folder + ".configured"):
+        what = "failed" if r.returncode != 0 else "ran no configure"
+        sys.stderr.write(f"{tool}: scripts/build {flavour} of {tree} {what}:\n{(r.stdout + r.stderr)[-4000:]}")
         return None
     return commands_by_source(folder, tree), generated_files(folder, tree)
 
@@ -163,34 +161,63 @@ class Compared:
         self.sources, self.generated, self.base_failed = set(sources), set(generated), base_failed
 
 
-def compare(root, base, touched, flavour, extra=(), tool="compare"):
-    """Configures the base commit and the tree (`touched`: the changed files CMake reads, for the
-    message) and compares them; None when the tree does not configure."""
-    print(f"{tool}: {', '.join(touched)} changed: the {flavour} compile commands of {base[:12]} and of "
+def changed_files(root, base):
+    """The files changed since `base` in the tree, paths from its top, any name (-z: no quoting)."""
+    out = subprocess.run(["git", "diff", "-z", "--name-only", base], cwd=root, capture_output=True,
+                         check=True).stdout
+    return [n for n in out.decode("utf-8", "surrogateescape").split("\0") if n]
+
+
+def compare(root, base, changed, flavour, extra=(), tool="compare"):
+    """Configures the base commit and the tree (`changed`: the changed files, for the message)
+    and compares them; None when the tree does not configure."""
+    print(f"{tool}: {len(changed)} files changed: the {flavour} compile commands of {base[:12]} and of "
           f"this tree are compared", file=sys.stderr)
     with tempfile.TemporaryDirectory(prefix=f"{tool}-") as tmp:
         old_tree = os.path.join(tmp, "base")
         os.makedirs(old_tree)
         archive = subprocess.run(["git", "archive", base], cwd=root, capture_output=True, check=True).stdout
         subprocess.run(["tar", "-x", "-C", old_tree], input=archive, check=True)
+        stand_in = os.path.join(tmp, "bin", "cmake")
+        os.makedirs(os.path.dirname(stand_in))
+        with open(stand_in, "w") as f:
+            f.write(STAND_IN.format(python=sys.executable, real=shutil.which("cmake")))
+        os.chmod(stand_in, 0o755)
         # The two configures at once: each waits mostly on CMake's compiler checks.
         with ThreadPoolExecutor(max_workers=2) as pool:
-            old, new = pool.map(lambda side: configure(side[0], os.path.join(tmp, side[1]), flavour, extra, tool),
+            old, new = pool.map(lambda side: configure(side[0], os.path.join(tmp, side[1]), flavour, extra, tool,
+                                                       stand_in),
                                 ((old_tree, "base-build"), (root, "tree-build")))
     if new is None:
         return None
     if old is None:
         return Compared(base_failed=True)
-    return Compared({s for s, text in new[0].items() if old[0].get(s) != text},
+    return Compared({s for (s, target), text in new[0].items() if old[0].get((s, target)) != text},
                     {g for g, text in new[1].items() if old[1].get(g) != text})
 
 
-def changed_by_cmake(root, base, inputs, flavour, extra=(), tool="compare"):
-    """Compared, for the files CMake reads changed since `base` (`inputs`: cmake_inputs); an
-    empty one when none did; None when the tree does not configure."""
-    diff = subprocess.run(["git", "diff", "--name-only", base], cwd=root, capture_output=True,
-                          text=True, check=True).stdout.split()
-    touched = read_by_cmake(diff, inputs)
-    if not touched:
+def changed_by_cmake(root, base, flavour, extra=(), tool="compare"):
+    """Compared, for any change since `base`: CMake may read any file, so every change is
+    compared; an empty one when nothing changed; None when the tree does not configure."""
+    changed = changed_files(root, base)
+    # A tree CMake does not build (a self-test's plant) compiles nothing CMake could change.
+    if not changed or not os.path.exists(os.path.join(root, "CMakeLists.txt")):
         return Compared()
-    return compare(root, base, touched, flavour, extra, tool)
+    return compare(root, base, changed, flavour, extra, tool)
+
+
+def written_from(build, changed):
+    """The sources the build writes (a custom command's output, compiled by a target of `build`)
+    that a changed file is an input of, however many commands lie between (ninja -t inputs):
+    absolute paths. `changed`: absolute paths of the changed files."""
+    out = set()
+    written = {m for src, _, _ in compile_entries(build) for m in members(src) if m.startswith(build + os.sep)}
+    for src in sorted(written):
+        r = subprocess.run(["ninja", "-C", build, "-t", "inputs", os.path.relpath(src, build)],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            continue
+        inputs = {os.path.normpath(os.path.join(build, i)) for i in r.stdout.splitlines() if i}
+        if inputs & changed:
+            out.add(src)
+    return out
