@@ -10,6 +10,7 @@ clone that lacks the base fetches the rest of its history from its origin; when 
 when the clone holds no REF at all (a clone of one branch), both checks judge every source.
 """
 import os
+import re
 import subprocess
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
@@ -19,18 +20,26 @@ def git(*args, root=ROOT):
     return subprocess.run(["git", *args], cwd=root, capture_output=True, text=True)
 
 
-def passed_commit(root=ROOT):
-    """The commit .ci/passed names (its first line that is not a comment), if it is HEAD or on
-    HEAD's first-parent line; else None. A commit of a merged side branch is an ancestor too,
-    but the diff from it would leave out what the side changed before it."""
+def passed_hash(root=ROOT):
+    """The full hash .ci/passed holds (its first line that is not a comment), or None: only a
+    full hash names a commit for good, as a name (HEAD, main, HEAD~0) moves with the branch and
+    an abbreviation can grow ambiguous."""
     try:
         with open(os.path.join(root, ".ci", "passed"), encoding="utf-8") as f:
             lines = [l.strip() for l in f if l.strip() and not l.lstrip().startswith("#")]
     except OSError:
         return None
-    if not lines:
+    return lines[0].split()[0] if lines and re.fullmatch(r"[0-9a-fA-F]{40}", lines[0].split()[0]) else None
+
+
+def passed_commit(root=ROOT):
+    """The commit .ci/passed names (passed_hash), if it is HEAD or on HEAD's first-parent line;
+    else None. A commit of a merged side branch is an ancestor too, but the diff from it would
+    leave out what the side changed before it."""
+    named = passed_hash(root)
+    if named is None:
         return None
-    commit = git("rev-parse", "--verify", "-q", lines[0].split()[0] + "^{commit}", root=root)
+    commit = git("rev-parse", "--verify", "-q", named + "^{commit}", root=root)
     if commit.returncode != 0:
         return None
     commit = commit.stdout.strip()
@@ -55,12 +64,8 @@ def fetch_history(root=ROOT):
 
 
 def names_passed(root=ROOT):
-    """Whether .ci/passed names a commit at all (present in the clone or not)."""
-    try:
-        with open(os.path.join(root, ".ci", "passed"), encoding="utf-8") as f:
-            return any(l.strip() and not l.lstrip().startswith("#") for l in f)
-    except OSError:
-        return False
+    """Whether .ci/passed names a commit (present in the clone or not)."""
+    return passed_hash(root) is not None
 
 
 def changed_base(ref, root=ROOT):
