@@ -1,4 +1,4 @@
-"""What a change to the files CMake reads does to the compiles (scripts/check-standalone,
+"""What a change does to the compiles (scripts/check-standalone,
 scripts/check-catches, scripts/build-release-changed), judged on what CMake makes of them, never on
 their text: the base commit (git archive into a temporary folder) and the tree are each configured
 in a temporary folder with a flavour's settings from their own scripts/build, and compared:
