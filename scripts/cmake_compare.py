@@ -111,25 +111,30 @@ def generated_files(build, root):
 
 # The stand-in for cmake a side's scripts/build runs: its configure goes to the folder the compare
 # names (CMAKE_COMPARE_FOLDER), with the compare's settings after the script's; a build step does
-# nothing (the compare reads the configure alone); any other call goes to the real cmake.
+# nothing, nor an install (the compare reads the configure alone); a tool mode (-E, -P...) goes to
+# the real cmake.
 STAND_IN = """#!{python}
 import json, os, sys
 real, args = {real!r}, sys.argv[1:]
-if args[:1] == ["--build"]:
+if args[:1] in (["--build"], ["--install"]):
     sys.exit(0)
-if any(a == "-B" or a.startswith("-B") for a in args):
-    out, skip = [], False
-    for a in args:
-        if skip:
-            skip = False
-        elif a == "-B":
-            skip = True
-        elif not a.startswith("-B"):
-            out.append(a)
-    folder = os.environ["CMAKE_COMPARE_FOLDER"]
-    open(folder + ".configured", "w").close()
-    args = out + ["-B", folder, "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", *json.loads(os.environ["CMAKE_COMPARE_EXTRA"])]
-os.execv(real, [real, *args])
+if args[:1] and args[0] in ("-E", "-P", "--find-package", "--version", "--help", "--system-information"):
+    os.execv(real, [real, *args])
+if not any(a == "-B" or a.startswith("-B") for a in args):
+    # A configure into the current folder could be a real build's: refused, never run there.
+    sys.exit("cmake stand-in: a configure without -B, whose folder the compare cannot redirect")
+out, skip = [], False
+for a in args:
+    if skip:
+        skip = False
+    elif a == "-B":
+        skip = True
+    elif not a.startswith("-B"):
+        out.append(a)
+folder = os.environ["CMAKE_COMPARE_FOLDER"]
+open(folder + ".configured", "w").close()
+os.execv(real, [real, *out, "-B", folder, "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
+                *json.loads(os.environ["CMAKE_COMPARE_EXTRA"])])
 """
 
 
