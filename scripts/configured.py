@@ -94,8 +94,8 @@ def configured(root=ROOT, listed=None, build=None):
     for a template no call names, by its name (x.h.in, x.h.cmake: x.h beside it)."""
     if listed is None:
         # The tracked files, or every file of a tree outside git (a self-test's).
-        tracked = subprocess.run(["git", "ls-files"], cwd=root, capture_output=True, text=True)
-        listed = tracked.stdout.splitlines() if tracked.returncode == 0 else [
+        tracked = subprocess.run(["git", "ls-files", "-z"], cwd=root, capture_output=True, text=True)
+        listed = [n for n in tracked.stdout.split("\0") if n] if tracked.returncode == 0 else [
             os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs]
     out = {}
     for name in listed:
