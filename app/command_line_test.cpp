@@ -41,7 +41,7 @@ TEST(CommandLine, ConnIsParsedOnceAndItsPasswordResolved) {
                                   [](dac::ConnectionDefinition& d) { d.Set("Password", "p"); });
   EXPECT_EQ(cl.CONN_P, "DriverID=msacc;Database={a;b.mdb}");
   EXPECT_TRUE(cl.CONN_ERROR.empty());
-  EXPECT_EQ(cl.CONN.System(), dac::DatabaseSystem::kAccess);
+  EXPECT_PRED2(dac::IsSystem, cl.CONN.System(), dac::DatabaseSystem::kAccess);
   EXPECT_EQ(cl.CONN.Database(), "a;b.mdb");
   EXPECT_EQ(cl.CONN.Get("Password"), "p");
 

@@ -43,7 +43,7 @@ std::vector<std::string> OdbcOptionTexts(std::string_view value) {
 
 int DialogPositionOf(TDBSystem system) {
   for (int i = 0; i < static_cast<int>(std::size(kDialogSystems)); ++i)
-    if (kDialogSystems[i] == system) return i;
+    if (IsSystem(kDialogSystems[i], system)) return i;  // system: a place in the dialog's list, not SQL
   return -1;
 }
 
@@ -176,7 +176,7 @@ void SetOptions(dac::ConnectionDefinition& def, const dac::ConnectionDefinition&
 [[nodiscard]] dac::ConnectionDefinition Composed(const DBConnDialogFields& f) {
   DBConnDialogFields before;
   if (!f.read_from.empty() && DialogPositionOf(f.system) >= 0 && ParseDBConnString(f.read_from, before) &&
-      before.system == f.system)
+      IsSystem(before.system, f.system))  // system: the text read kept the chosen driver
     return EditedConnection(before, f);
   return NewConnection(f);
 }

@@ -300,18 +300,18 @@ TEST(DBConnString, ForbiddenCharacters) {
 // outside the list, and a DriverID the list does not show as written selects none.
 TEST(DBConnString, DialogListPositions) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(DialogPositionOf(DialogSystemAt(i)), i);
-  EXPECT_EQ(DialogSystemAt(-1), TDBSystem::kUnknown);
-  EXPECT_EQ(DialogSystemAt(3), TDBSystem::kUnknown);
+  EXPECT_PRED2(dac::IsSystem, DialogSystemAt(-1), TDBSystem::kUnknown);
+  EXPECT_PRED2(dac::IsSystem, DialogSystemAt(3), TDBSystem::kUnknown);
   EXPECT_EQ(DialogPositionOf(TDBSystem::kPostgres), -1);
   EXPECT_EQ(ComposeDBConnString(Fields(TDBSystem::kPostgres)), "DriverID=;Database=");
   for (const char* conn : {"DriverID=msacc;Database=q.mdb", "Database=q"}) {
     DBConnDialogFields f = Fields(TDBSystem::kOracle);
     ASSERT_TRUE(ParseDBConnString(conn, f));
-    EXPECT_EQ(f.system, TDBSystem::kUnknown) << conn;
+    EXPECT_PRED2(dac::IsSystem, f.system, TDBSystem::kUnknown) << conn;
   }
   DBConnDialogFields ora;
   ASSERT_TRUE(ParseDBConnString("DriverID=Ora;Database=svc", ora));
-  EXPECT_EQ(ora.system, TDBSystem::kOracle);
+  EXPECT_PRED2(dac::IsSystem, ora.system, TDBSystem::kOracle);
 }
 
 TEST(DBConnString, ParsesWhatTheDialogShows) {
@@ -321,7 +321,7 @@ TEST(DBConnString, ParsesWhatTheDialogShows) {
       "OSAuthent=No;ODBCAdvanced=\"Encrypt=Yes\"",
       f));
   EXPECT_EQ(f.name, "Prod");
-  EXPECT_EQ(f.system, TDBSystem::kMSSQL);
+  EXPECT_PRED2(dac::IsSystem, f.system, TDBSystem::kMSSQL);
   EXPECT_EQ(f.server, "srv");
   EXPECT_EQ(f.database, "QDB");
   EXPECT_EQ(f.user, "sa");
@@ -331,7 +331,7 @@ TEST(DBConnString, ParsesWhatTheDialogShows) {
 
   DBConnDialogFields g;
   ASSERT_TRUE(ParseDBConnString("DriverID=PG;Database=x", g));
-  EXPECT_EQ(g.system, TDBSystem::kUnknown);
+  EXPECT_PRED2(dac::IsSystem, g.system, TDBSystem::kUnknown);
   EXPECT_FALSE(ParseDBConnString("DriverID=MSAcc;Password={open", g));
 }
 

@@ -474,7 +474,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
       Open();
       // system: whether SQL Server's ODBC driver is installed, a question about a driver, not the
       // dialect
-      if (IsDataSideRole(DB_Type) && Params().System() == dac::DatabaseSystem::kMSSQL &&
+      if (IsDataSideRole(DB_Type) && IsSystem(Params().System(), dac::DatabaseSystem::kMSSQL) &&
           SqlServerDriverProbe() && !SqlServerDriverProbe()()) {
         Close();
         result = kOpenDBNoSqlServerDriver;
@@ -717,7 +717,7 @@ bool DADIREZOZAdavizerov::ColumnIsEncrypted(const std::string& Table,
 void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
   // system: the lock limit is an option of the Access driver (Jet OLEDB), not of the file
   // database's SQL
-  if (Params().System() != dac::DatabaseSystem::kAccess) return;
+  if (!IsSystem(Params().System(), dac::DatabaseSystem::kAccess)) return;
   SetConnectionString(Expand(ConnectionString()));
   const bool was_open = Connected();
   ReadODBCAdvanced();
@@ -733,7 +733,7 @@ void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
 }
 
 void DADIREZOZAdavizerov::ReSetMaxLockACC(int max) {
-  if (Params().System() != dac::DatabaseSystem::kAccess) return;  // system: an Access driver option, as above
+  if (!IsSystem(Params().System(), dac::DatabaseSystem::kAccess)) return;  // system: an Access driver option, as above
   SetConnectionString(Expand(ConnectionString()));
   const bool was_open = Connected();
   ReadODBCAdvanced();

@@ -96,7 +96,8 @@ TEST(DbConnection, OpensByRoleFromIni) {
   EXPECT_TRUE(data.DBValEx);
   EXPECT_EQ(data.Params().Get("Name"), "data");
   EXPECT_EQ(data.Params().DriverID(), "MSAcc");
-  EXPECT_EQ(data.DatabaseType, dac::DatabaseSystem::kUnknown);  // set by CreateDBConnection / DetermineDatabaseType
+  // set by CreateDBConnection / DetermineDatabaseType
+  EXPECT_PRED2(dac::IsSystem, data.DatabaseType, dac::DatabaseSystem::kUnknown);
   EXPECT_EQ(data.GetDB_Type(), DBRole::kData);
   EXPECT_EQ(data.fIniFilePath, kRolesIni);
 
@@ -522,11 +523,11 @@ TEST(DbConnection, CreateDBConnection) {
   EXPECT_TRUE(c->Connected());
   EXPECT_EQ(c->Name(), "Copy");
   EXPECT_EQ(c->Params().Get("LoginTimeout"), "5");
-  EXPECT_EQ(c->DatabaseType, dac::DatabaseSystem::kAccess);
+  EXPECT_PRED2(dac::IsSystem, c->DatabaseType, dac::DatabaseSystem::kAccess);
   auto d = CreateDBConnection("DriverID=MSSQL;Server=nowhere", "Copy", "", 0, true);
   EXPECT_FALSE(d->Connected());
   EXPECT_EQ(d->Name(), "Copy1");
-  EXPECT_EQ(d->DatabaseType, dac::DatabaseSystem::kMSSQL);
+  EXPECT_PRED2(dac::IsSystem, d->DatabaseType, dac::DatabaseSystem::kMSSQL);
   EXPECT_THROW(CreateDBConnection("DriverID=MSAcc;Database=" + (dir / "none.mdb"), "X", "", 0,
                                   false),
                dac::DacError);
@@ -933,7 +934,7 @@ TEST(DbConnectionServer, EncryptedColumnsAreNotSortedOnTheSystemTheServerReports
     auto c = CreateDBConnection(std::string("DriverID=") + r.driver + ";Server=srv;Database=Q;ODBCAdvanced=\"" +
                                     r.options + "\"",
                                 "Enc", "", 0, false);
-    ASSERT_EQ(c->System(), dac::DatabaseSystem::kMSSQL);
+    ASSERT_PRED2(dac::IsSystem, c->System(), dac::DatabaseSystem::kMSSQL);
     server.ClearRecord();
     TLORVIKADOQuery q(c.get());
     q.SetSQL("SELECT A, B FROM T ORDER BY B DESC, A");

@@ -840,7 +840,7 @@ std::span<const std::string_view> DriverOptionsOf(TDBSystem system, std::string_
   static constexpr std::string_view kUser[] = {"UID"}, kPassword[] = {"PWD"}, kFile[] = {"DBQ"},
                                     kDatabase[] = {"DATABASE"}, kServer[] = {"Address", "Addr", "SERVER"},
                                     kTrusted[] = {"Trusted_Connection"};
-  const bool sql_server = system == TDBSystem::kMSSQL;
+  const bool sql_server = IsSystem(system, TDBSystem::kMSSQL);
   if (os::EqualsNoCase(parameter, "User_Name")) return kUser;
   if (os::EqualsNoCase(parameter, "Password")) return kPassword;
   if (os::EqualsNoCase(parameter, "Database")) return sql_server ? kDatabase : kFile;

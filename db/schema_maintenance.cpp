@@ -213,7 +213,7 @@ std::optional<int64_t> ReadNumber(const std::string& s) {
 
 bool OraVersionAtLeast(const DataBase_Rec_t* Rec, const std::string& Version) {
   // system: reads Oracle's version text, a question about that system, not a dialect property
-  if (!Rec || Rec->DatabaseType != TDBSystem::kOracle || !IsDottedNumber(Version)) return true;
+  if (!Rec || !IsSystem(Rec->DatabaseType, TDBSystem::kOracle) || !IsDottedNumber(Version)) return true;
   for (const std::string& word : Split(Rec->DatabaseVersion, ' ')) {
     if (word.empty() || !IsDottedNumber(word)) continue;
     const std::vector<std::string> have = Split(word, '.'), want = Split(Version, '.');

@@ -31,8 +31,9 @@ TEST(SchemaMaintenance, WideningTextsPerSystem) {
       {"Ora", TDBSystem::kOracle, 1000, true, "ALTER TABLE TEIL MODIFY TEKONFIG NVARCHAR2(1000)"},
   };
   for (const Case& c : cases) {
-    dac::TestServer server(c.driver, c.type == TDBSystem::kOracle ? "CREATE TABLE TEIL (TEKONFIG NVARCHAR2(255))"
-                                                                  : "CREATE TABLE TEIL (TEKONFIG NVARCHAR(255))");
+    dac::TestServer server(c.driver, IsSystem(c.type, TDBSystem::kOracle)
+                                         ? "CREATE TABLE TEIL (TEKONFIG NVARCHAR2(255))"
+                                         : "CREATE TABLE TEIL (TEKONFIG NVARCHAR(255))");
     server.Install();
     dac::Connection conn(std::string("DriverID=") + c.driver + ";Server=test;User_Name=QS;Password=x");
     conn.Open();

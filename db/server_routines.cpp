@@ -132,7 +132,7 @@ bool CheckDatabaseSpace(DataBase_Rec_t* Rec, bool Warning) {
   if (DialectOf(Rec->DatabaseType).file_database) return CheckAccessFileSize(Rec, Warning);
   // system: only SQL Server's free space is asked, the limit of its free edition being the one the
   // tool knows (10 GB), a property of the product, not of its SQL
-  if (Rec->DatabaseType == TDBSystem::kMSSQL && IsExpressEdition(Rec)) return CheckMSSQLFreeSpace(Rec, Warning);
+  if (IsSystem(Rec->DatabaseType, TDBSystem::kMSSQL) && IsExpressEdition(Rec)) return CheckMSSQLFreeSpace(Rec, Warning);
   return true;
 }
 

@@ -81,7 +81,7 @@ void FillDBType(std::string_view conn_str, std::optional<TDBSystem> reported, TD
     return;
   }
   // A connection whose driver reports no system is taken as its text names it.
-  db_system = reported && *reported != TDBSystem::kUnknown ? *reported : def.System();
+  db_system = reported && !IsSystem(*reported, TDBSystem::kUnknown) ? *reported : def.System();
   TConnectionOwner owner = ConnectionOwnerOf(def, db_system);
   schema = std::move(owner.schema);
   if (user_name && !DialectOf(db_system).name_user_parameter.empty()) *user_name = std::move(owner.user);

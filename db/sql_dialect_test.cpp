@@ -481,7 +481,7 @@ TEST(SqlDialect, SystemFromConnectionString) {
     bool ms = true;
     std::string schema = "old", user;
     GetDBTypeFromConnectionString(c.conn, sys, ms, schema, &user);
-    EXPECT_EQ(sys, c.sys) << c.conn;
+    EXPECT_PRED2(dac::IsSystem, sys, c.sys) << c.conn;
     EXPECT_EQ(schema, c.schema) << c.conn;
     EXPECT_FALSE(ms);
     EXPECT_EQ(user, c.user) << c.conn;

@@ -29,7 +29,7 @@ struct Generation {
       : meta(ConnectionMetadataOf(connection)), table(BuildTableDescription(def)) {
     gen = CreateCommandGenerator(*meta);
     // system: the tablespaces are a setting of the Oracle generator's class, which this system gets
-    if (meta->System() == dac::DatabaseSystem::kOracle) {
+    if (IsSystem(meta->System(), dac::DatabaseSystem::kOracle)) {
       static_cast<TFDPhysOraCommandGenerator&>(*gen).SetTablespaces(options.table_tablespace,
                                                                      options.index_tablespace);
     }
@@ -152,7 +152,7 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
   context.meta_case_ins = connection.Params().GetBool("MetaCaseIns", false);
   const dac::DatabaseSystem system = connection.System();
   // system: SQL Server's metadata class takes its ODBC driver's options, which are no part of its SQL
-  if (system == dac::DatabaseSystem::kMSSQL) {
+  if (IsSystem(system, dac::DatabaseSystem::kMSSQL)) {
     const MSSQLMetadataOptions options =
         MSSQLOptionsOf(connection.DriverInfo(), connection.Params().GetBool("ExtendedMetadata", false),
                        connection.Params().Get("MetaCaseInsCat"));

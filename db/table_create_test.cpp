@@ -197,7 +197,7 @@ TEST(ConnectionMetadataOfTest, DriverIdInAnyCaseTakesTheCanonicalRoad) {
     for (const char* spelling : spellings) {
       SCOPED_TRACE(spelling);
       Connection c(std::string("DriverID=") + spelling + ";Database=x");
-      EXPECT_EQ(ConnectionMetadataOf(c)->System(), ConnectionMetadataOf(reference)->System());
+      EXPECT_PRED2(dac::IsSystem, ConnectionMetadataOf(c)->System(), ConnectionMetadataOf(reference)->System());
       EXPECT_EQ(CreateTableStatements(c, Teil(), opts), expected);
     }
   }
@@ -243,18 +243,18 @@ TEST(IdentitySequenceNameTest, NamesThatFitStayAndCutNamesStayApart) {
 TEST(ConnectionMetadataOfTest, DialectAndCaseRulesFromTheConnection) {
   Connection mssql("DriverID=MSSQL;Server=s;MetaCaseInsCat=False;MetaCaseIns=True");
   auto meta = ConnectionMetadataOf(mssql);
-  EXPECT_EQ(meta->System(), dac::DatabaseSystem::kMSSQL);
+  EXPECT_PRED2(dac::IsSystem, meta->System(), dac::DatabaseSystem::kMSSQL);
   EXPECT_TRUE(meta->CaseSensitiveParts() & NamePartBit(npCatalog));
   EXPECT_TRUE(meta->CaseInsensitiveSearch());
   Connection mssql_default("DriverID=MSSQL;Server=s");
   EXPECT_FALSE(ConnectionMetadataOf(mssql_default)->CaseSensitiveParts() & NamePartBit(npCatalog));
   Connection access("DriverID=MSAcc;Database=x.mdb");
   meta = ConnectionMetadataOf(access);
-  EXPECT_EQ(meta->System(), dac::DatabaseSystem::kAccess);
+  EXPECT_PRED2(dac::IsSystem, meta->System(), dac::DatabaseSystem::kAccess);
   EXPECT_TRUE(meta->IsReservedWord("PASSWORD"));
   EXPECT_TRUE(meta->IsReservedWord("GUID"));
   Connection ora("DriverID=Ora;Database=x");
-  EXPECT_EQ(ConnectionMetadataOf(ora)->System(), dac::DatabaseSystem::kOracle);
+  EXPECT_PRED2(dac::IsSystem, ConnectionMetadataOf(ora)->System(), dac::DatabaseSystem::kOracle);
 }
 
 // An open SQL Server session hands the driver's answers on: upper-case identifiers make schema

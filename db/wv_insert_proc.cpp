@@ -506,7 +506,7 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBS
     // dialog
     // system: which systems keep the failed statement in a file is the tool's choice, not a
     // dialect property
-    if (!create.empty() && (db == TDBSystem::kMSSQL || db == TDBSystem::kPostgres)) {
+    if (!create.empty() && (IsSystem(db, TDBSystem::kMSSQL) || IsSystem(db, TDBSystem::kPostgres))) {
       try {
         KeepFailedCreate(TempFolder, create, !Transmit);
         if (Transmit && !ServerMode && Dialog)

@@ -100,7 +100,7 @@ int TDB_Copy::OpenDestSession(bool DropProcedures) {
     const bool access = DialectOf(conn->System()).file_database;
     // system: the tool's own choice of no time limit for the procedure on Oracle, as on the file
     // database; no property of Oracle's SQL
-    const bool ora = conn->System() == TDBSystem::kOracle;
+    const bool ora = IsSystem(conn->System(), TDBSystem::kOracle);
     proc->SetCommandTimeout(access || ora ? 0xFFFFFFFFu : conn->CommandTimeout());
     std::string name = p_destdatabase_rec->WVInsertValid ? p_destdatabase_rec->WVInsertName : "WVINSERT";
     if (access) name = "\"" + name + "\"";
@@ -402,7 +402,7 @@ int TDB_Copy::DeleteValues(TDateTime BeginDate, TDateTime EndDate) {
                   " GROUP BY WVTEIL,WVMERKMAL,WVUNTERS");
     // system: a client cursor on SQL Server too, the tool's choice for this query, not a property of
     // the dialect
-    groups.Open(!DialectOf(Source_DB_Type).file_database && Source_DB_Type != TDBSystem::kMSSQL);
+    groups.Open(!DialectOf(Source_DB_Type).file_database && !IsSystem(Source_DB_Type, TDBSystem::kMSSQL));
     std::vector<std::array<int32_t, 4>> rows;
     for (groups.First(); !groups.Eof(); groups.Next())
       rows.push_back({groups.Fields(0).AsInteger(), groups.Fields(1).AsInteger(), groups.Fields(2).AsInteger(),

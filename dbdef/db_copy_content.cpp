@@ -105,7 +105,7 @@ int TDB_Copy::DestIndexOf(const TTableName& DestList, const std::string& Name) c
   const int bare = DestList.IndexOf(held, [](std::string_view h, std::string_view n) { return h == n; });
   if (bare >= 0) return bare;
   // system: a quoted name in another case on Oracle is the table, to be renamed back
-  if (Dest_DB_Type == TDBSystem::kOracle) return DestList.IndexOf(Name, os::EqualsFoldCase);
+  if (IsSystem(Dest_DB_Type, TDBSystem::kOracle)) return DestList.IndexOf(Name, os::EqualsFoldCase);
   return DestList.IndexOf(held, [this](std::string_view h, std::string_view n) { return DestConnection->SameCatalogName(h, n); });
 }
 

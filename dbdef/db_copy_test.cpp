@@ -38,7 +38,7 @@ TEST(TableCopyObject, KindNameSourceSharesTheDestination) {
   EXPECT_TRUE(copy->XML);
   EXPECT_EQ(copy->SourceConnection, copy->DestConnection);
   EXPECT_EQ(copy->SourceSchema, "");
-  EXPECT_EQ(copy->Source_DB_Type, TDBSystem::kAccess);
+  EXPECT_PRED2(dac::IsSystem, copy->Source_DB_Type, TDBSystem::kAccess);
   EXPECT_FALSE(textOrConfig);
   ASSERT_TRUE(copy->db_xml);
   EXPECT_FALSE(copy->db_xml->loaddata);
@@ -91,7 +91,7 @@ TEST(TableCopyObject, NamesOfASide) {
     EXPECT_EQ(copy->SourceConnection != nullptr, c.connected) << c.name;
     ASSERT_NE(copy->DestConnection, nullptr);
     if (c.connected) {
-      EXPECT_EQ(copy->Source_DB_Type, TDBSystem::kAccess) << c.name;
+      EXPECT_PRED2(dac::IsSystem, copy->Source_DB_Type, TDBSystem::kAccess) << c.name;
     }
   }
 }

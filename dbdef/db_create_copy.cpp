@@ -124,7 +124,8 @@ int32_t TDB_Create::CreateView(const std::string& ViewName) {
   else if (d.plus_outer_joins)
     sql = "CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH FROM NEST,WERKZEUG WHERE "
           "NEST.NEWERKZ = WERKZEUG.WEWERKZ(+)";
-  else if (Dest_DB_Type == TDBSystem::kMSSQL)  // system: of the other servers the tool makes the view here alone
+  // system: of the other servers the tool makes the view here alone
+  else if (IsSystem(Dest_DB_Type, TDBSystem::kMSSQL))
     sql = join;
   try {
     if (sql.empty()) throw dac::DacError(dac::ErrorKind::kOther, "no view text for this database system");

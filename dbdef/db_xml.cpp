@@ -143,7 +143,7 @@ TDBSystem TDB_XML::DatabaseSystem() const {
   const TDBSystem system = FDConnection->System();
   // system: definitions exist for Access, SQL Server and Oracle only, a property of the definition
   // files, not of a system's SQL
-  return system == TDBSystem::kPostgres ? TDBSystem::kUnknown : system;
+  return IsSystem(system, TDBSystem::kPostgres) ? TDBSystem::kUnknown : system;
 }
 
 std::string TDB_XML::QuoteName(const std::string& name) const {
@@ -920,10 +920,10 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
       }
       for (const TPFItem& item : entry.items) {
         // system: the definition keeps one text per system, which one is a property of the files
-        statement = system == TDBSystem::kOracle   ? item.ORATEXT
-                    : system == TDBSystem::kMSSQL  ? item.SQLTEXT
-                    : system == TDBSystem::kAccess ? item.ACCTEXT
-                                             : "";
+        statement = IsSystem(system, TDBSystem::kOracle)   ? item.ORATEXT
+                    : IsSystem(system, TDBSystem::kMSSQL)  ? item.SQLTEXT
+                    : IsSystem(system, TDBSystem::kAccess) ? item.ACCTEXT
+                                                           : "";
         // Without a text for this system nothing is created, so existence need not be asked.
         if (statement.empty() || ProcedureExists(entry.name, item.PROC_TYPE)) continue;
         List.push_back(statement);

@@ -83,7 +83,7 @@ TEST(ScriptConversions, EachPairOfTypesConvertsAsTheServerDocuments) {
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(std::string(p.now) + " -> " + p.wanted);
-    const std::string column = p.system == TDBSystem::kMSSQL ? "[C]" : "C";
+    const std::string column = IsSystem(p.system, TDBSystem::kMSSQL) ? "[C]" : "C";
     EXPECT_EQ(Text(ConvertedColumnValue(p.system, column, p.now, p.wanted)), p.value ? p.value : "(none)");
   }
 }
@@ -401,7 +401,7 @@ TEST(ScriptConversions, ConversionsThatChangeValuesAreNamedOrWrittenWhole) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.now) + " -> " + r.wanted);
-    const std::string column = r.system == TDBSystem::kMSSQL ? "[C]" : "C";
+    const std::string column = IsSystem(r.system, TDBSystem::kMSSQL) ? "[C]" : "C";
     const std::string value = Text(ConvertedColumnValue(r.system, column, r.now, r.wanted));
     const std::string loss = ConversionLoss(r.system, r.now, r.wanted);
     if (r.changes) {

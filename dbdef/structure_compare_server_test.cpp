@@ -165,7 +165,7 @@ TEST(StructureCompareServer, OracleSequencesTriggersAndKeys) {
   TDB_Copy copy(nullptr, nullptr, "DATA", true, kOra, true, TOperationType::otActivateOnly, false, false, textOrConfig,
                 nullptr, nullptr, nullptr, nullptr, nullptr, false);
   ASSERT_NE(copy.DestConnection, nullptr);
-  ASSERT_EQ(copy.Dest_DB_Type, TDBSystem::kOracle);
+  ASSERT_PRED2(dac::IsSystem, copy.Dest_DB_Type, TDBSystem::kOracle);
   server.ClearRecord();
 
   EXPECT_TRUE(copy.CheckOraDestSequence("ALIGNMENTS_ID_SEQ"));

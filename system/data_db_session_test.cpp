@@ -88,7 +88,7 @@ const std::vector<std::string> kOpenLog = {
 TEST_F(DataDbSession, OpensAnEmbeddedDataDatabaseAndKeepsItsDatabaseId) {
   ASSERT_EQ(init_db(args_), 0);
   ASSERT_NE(rec_, nullptr);
-  EXPECT_EQ(rec_->DatabaseType, TDBSystem::kAccess);
+  EXPECT_PRED2(dac::IsSystem, rec_->DatabaseType, TDBSystem::kAccess);
   EXPECT_EQ(rec_->SessionState, TSessionState::Open);
   EXPECT_EQ(LogTexts(log_), kOpenLog);
   // The embedded file keeps both configuration columns as 255-character texts: widened at this
@@ -185,7 +185,7 @@ TEST_F(DataDbSession, AFailingOpenLeavesAnOfflineRecord) {
   args_.FDConnectionString = db_.ConnectionString();
   EXPECT_EQ(init_db(args_), 0);
   ASSERT_NE(rec_, nullptr);
-  EXPECT_EQ(rec_->DatabaseType, TDBSystem::kAccess);
+  EXPECT_PRED2(dac::IsSystem, rec_->DatabaseType, TDBSystem::kAccess);
   EXPECT_EQ(rec_->SessionState, TSessionState::Open);
   EXPECT_TRUE(rec_->pDBLORVIKConnection->Connected());
   EXPECT_NE(rec_->pDbTeileCache, nullptr);
@@ -405,7 +405,7 @@ TEST(DataDbSessionOnServers, SqlServerSettingsAfterOpening) {
   ServerStart s("MSSQL", std::string("catalog QDAS\nschema dbo\n") + kServerTables);
   s.server.Answer("SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')", {"C"}, {{dac::Value("Latin1_General_CS_AS")}});
   ASSERT_EQ(init_db(s.args), 0);
-  EXPECT_EQ(s.rec->DatabaseType, TDBSystem::kMSSQL);
+  EXPECT_PRED2(dac::IsSystem, s.rec->DatabaseType, TDBSystem::kMSSQL);
   EXPECT_TRUE(s.rec->DbIsCaseSensitive);
   EXPECT_EQ(s.Statements(), (std::vector<std::string>{"SET DATEFORMAT ymd", "SET DATEFIRST 7",
                                                       "SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')",
@@ -463,13 +463,13 @@ TEST(DataDbSessionOnServers, SettingsFollowTheSystemTheServerReports) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " / " + r.fixture);
-    const bool oracle = r.want == TDBSystem::kOracle;
+    const bool oracle = IsSystem(r.want, TDBSystem::kOracle);
     ServerStart s(r.driver, std::string(r.fixture) + (oracle ? "user QS\n" : "catalog QDAS\nschema dbo\n") + kServerTables);
     s.server.Answer("SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')", {"C"}, {{dac::Value("Latin1_General_CS_AS")}});
     s.server.Answer("SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_CHARACTERSET'", {"VALUE"},
                     {{dac::Value("AL32UTF8")}});
     EXPECT_EQ(init_db(s.args), 0);
-    EXPECT_EQ(s.rec ? s.rec->DatabaseType : TDBSystem::kUnknown, r.want);
+    EXPECT_PRED2(dac::IsSystem, s.rec ? s.rec->DatabaseType : TDBSystem::kUnknown, r.want);
     if (oracle) {
       EXPECT_TRUE(s.rec && s.rec->RefreshTimer);
     } else {

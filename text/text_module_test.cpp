@@ -72,7 +72,7 @@ TEST_F(TextModuleTest, LookupsWithEnglishFallbackAndCodeTexts) {
   EXPECT_EQ(m.CurrentLanguage(), 44);
   EXPECT_EQ(m.SystemLanguage(), 49);
   EXPECT_EQ(m.GetConnectionState(), 1);
-  EXPECT_EQ(m.DB_Type(), TDBSystem::kAccess);
+  EXPECT_PRED2(dac::IsSystem, m.DB_Type(), TDBSystem::kAccess);
 }
 
 TEST_F(TextModuleTest, DatabaseSystemAndSchemaFromTheConnectionString) {
@@ -80,7 +80,7 @@ TEST_F(TextModuleTest, DatabaseSystemAndSchemaFromTheConnectionString) {
   m.StoreFactory = [this](const std::string&) { return std::make_unique<FakeStore>(&db); };
   std::string err;
   ASSERT_EQ(m.OpenDB(49, "", "DriverID=MSSQL;Server=s;Schema=txt", "", &err, false, 0), 0) << err;
-  EXPECT_EQ(m.DB_Type(), TDBSystem::kMSSQL);
+  EXPECT_PRED2(dac::IsSystem, m.DB_Type(), TDBSystem::kMSSQL);
   EXPECT_EQ(m.Text_DB_Schema, "txt");
 }
 

@@ -101,7 +101,7 @@ TEST_F(TextDbTest, LookupsWithFallbackToEnglishAndCodeTexts) {
     ASSERT_EQ(Open(second), 0);
     EXPECT_TRUE(dac::Connection::IsNameInUse("TEXT1"));  // the next free name
   }
-  EXPECT_EQ(rec.pDBTextModule->DB_Type(), TDBSystem::kAccess);
+  EXPECT_PRED2(dac::IsSystem, rec.pDBTextModule->DB_Type(), TDBSystem::kAccess);
   std::string name;
   GetLanguageNameByKey(&rec, 33, name);
   EXPECT_EQ(name, "Francais");

@@ -39,7 +39,7 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
     throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' shares no column with the source");
 
   // system: the data-access layer lies below the dialect records (db/db_dialect.h)
-  const bool identity_switch = writes_identity && dest.System() == DatabaseSystem::kMSSQL;
+  const bool identity_switch = writes_identity && IsSystem(dest.System(), DatabaseSystem::kMSSQL);
   const std::string target = QuoteSqlName(table, quote);
   std::optional<IdentityInsertSwitch> identity;
   if (identity_switch) identity.emplace(dest, target);

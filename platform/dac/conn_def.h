@@ -15,6 +15,24 @@ inline constexpr int kDefaultBusyTimeoutMs = 5000;
 // The database system behind a driver identifier, decided once and compared as this type. The
 // numbers are the codes that stored settings and result values carry.
 enum class DatabaseSystem { kUnknown = 0, kAccess = 1, kMSSQL = 2, kOracle = 3, kPostgres = 9 };
+// What differs per system is a property of its dialect record (db/db_dialect.h), so the compiler
+// refuses every compare of two systems by an operator: through any constant, macro, member,
+// choice, function object, algorithm, ordered or hashed container. != is deleted too: the
+// enumeration's built-in != would win over the == it is rewritten from. The few places whose
+// behaviour is no property of a dialect call IsSystem, which the lint makes say why. A switch
+// stays legal (no operator).
+bool operator==(DatabaseSystem, DatabaseSystem) = delete;
+bool operator!=(DatabaseSystem, DatabaseSystem) = delete;
+bool operator<(DatabaseSystem, DatabaseSystem) = delete;
+bool operator<=(DatabaseSystem, DatabaseSystem) = delete;
+bool operator>(DatabaseSystem, DatabaseSystem) = delete;
+bool operator>=(DatabaseSystem, DatabaseSystem) = delete;
+void operator<=>(DatabaseSystem, DatabaseSystem) = delete;
+// The one compare of two systems.
+constexpr bool IsSystem(DatabaseSystem system, DatabaseSystem other) {
+  // system: the one compare the operators above refuse, by the systems' codes
+  return static_cast<int>(system) == static_cast<int>(other);
+}
 
 // The system of a DriverID ("MSAcc", "MSSQL", "Ora", "PG"; any case); kUnknown otherwise.
 DatabaseSystem DatabaseSystemOf(std::string_view driver_id);

@@ -189,8 +189,8 @@ TEST(ConnectionDefinition, SystemOfDriverIdIgnoresCase) {
       {"ORA", DatabaseSystem::kOracle},   {"pg", DatabaseSystem::kPostgres},
       {"DB2", DatabaseSystem::kUnknown},  {"", DatabaseSystem::kUnknown},
       {"MSAcc ", DatabaseSystem::kUnknown}};
-  for (const auto& [id, system] : cases) EXPECT_EQ(DatabaseSystemOf(id), system) << id;
-  EXPECT_EQ(ConnectionDefinition::Parse("driverid=Ora;User_Name=x").System(), DatabaseSystem::kOracle);
+  for (const auto& [id, system] : cases) EXPECT_PRED2(dac::IsSystem, DatabaseSystemOf(id), system) << id;
+  EXPECT_PRED2(IsSystem, ConnectionDefinition::Parse("driverid=Ora;User_Name=x").System(), DatabaseSystem::kOracle);
   // The numbers are the stored codes.
   EXPECT_EQ(static_cast<int>(DatabaseSystem::kAccess), 1);
   EXPECT_EQ(static_cast<int>(DatabaseSystem::kOracle), 3);

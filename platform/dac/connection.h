@@ -115,7 +115,7 @@ class Connection {
   // The system of the server: as the driver reports it, else as the DriverID names it.
   DatabaseSystem System() const {
     // system: the data-access layer lies below the dialect records; here it learns which system it is
-    return info_.system != DatabaseSystem::kUnknown ? info_.system : DatabaseSystemOf(DriverID());
+    return !IsSystem(info_.system, DatabaseSystem::kUnknown) ? info_.system : DatabaseSystemOf(DriverID());
   }
 
   // --- lost connection. When a statement fails with kConnectionLost, OnLost runs, then

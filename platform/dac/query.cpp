@@ -270,7 +270,7 @@ void Query::WriteInsert(Row& row) {
   const DatabaseSystem system = connection()->System();
   const bool has_identity =
       // system: the data-access layer lies below the dialect records (db/db_dialect.h)
-      system == DatabaseSystem::kMSSQL || system == DatabaseSystem::kAccess;
+      IsSystem(system, DatabaseSystem::kMSSQL) || IsSystem(system, DatabaseSystem::kAccess);
   if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull() && has_identity) {
     Value id = connection()->ExecSQLScalar("SELECT @@IDENTITY");
     row[static_cast<size_t>(autoinc)] = id;

@@ -234,7 +234,7 @@ bool MakeBlockWholeForScript(std::string& text) {
 
 ScriptDialect ScriptDialectOf(DatabaseSystem system) {
   // system: the data-access layer lies below the dialect records (db/db_dialect.h)
-  return system == DatabaseSystem::kMSSQL ? ScriptDialect::kGoLines : ScriptDialect::kSemicolon;
+  return IsSystem(system, DatabaseSystem::kMSSQL) ? ScriptDialect::kGoLines : ScriptDialect::kSemicolon;
 }
 
 bool SplitScript(const std::vector<std::string>& lines, ScriptDialect dialect,

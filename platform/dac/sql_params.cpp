@@ -35,7 +35,7 @@ bool IsServerCodeBlock(const std::string& sql, SqlQuoting quoting) {
 
 SqlQuoting SqlQuotingOf(DatabaseSystem system) {
   // system: the data-access layer lies below the dialect records (db/db_dialect.h), so it asks the server
-  return system == DatabaseSystem::kOracle ? SqlQuoting::kAlternative : SqlQuoting::kStandard;
+  return IsSystem(system, DatabaseSystem::kOracle) ? SqlQuoting::kAlternative : SqlQuoting::kStandard;
 }
 
 SqlQuoting SqlQuotingOf(const std::string& driver_id) { return SqlQuotingOf(DatabaseSystemOf(driver_id)); }

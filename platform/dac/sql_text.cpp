@@ -19,8 +19,9 @@ std::string SqlStringLiteral(std::string_view text) { return Enclosed(text, '\''
 
 NameQuote NameQuoteOf(DatabaseSystem system) {
   // system: the data-access layer lies below the dialect records (db/db_dialect.h)
-  return system == DatabaseSystem::kAccess || system == DatabaseSystem::kMSSQL ? NameQuote::kBrackets
-                                                                               : NameQuote::kDoubleQuotes;
+  return IsSystem(system, DatabaseSystem::kAccess) || IsSystem(system, DatabaseSystem::kMSSQL)
+             ? NameQuote::kBrackets
+             : NameQuote::kDoubleQuotes;
 }
 
 std::string QuoteSqlName(std::string_view name, NameQuote style) {

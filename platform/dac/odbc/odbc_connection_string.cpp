@@ -26,7 +26,7 @@ namespace {
 std::string ChooseDriver(const OdbcConnectParams& params,
                          const std::vector<std::string>& installed) {
   // system: which ODBC driver serves a system is a property of the installed drivers
-  const bool sql_server = params.system == DatabaseSystem::kMSSQL;
+  const bool sql_server = IsSystem(params.system, DatabaseSystem::kMSSQL);
   if (!params.odbc_driver.empty()) {
     if (auto name = FirstInstalledDriver(installed, {params.odbc_driver})) return *name;
     ThrowDriverMissing("ODBC driver \"" + params.odbc_driver + "\" is not installed", sql_server);
@@ -41,7 +41,7 @@ std::string ChooseDriver(const OdbcConnectParams& params,
     }
     ThrowDriverMissing("no SQL Server ODBC driver is installed (looked for " + names + ")", true);
   }
-  if (params.system == DatabaseSystem::kOracle) {  // system: its driver is named for the product
+  if (IsSystem(params.system, DatabaseSystem::kOracle)) {  // system: its driver is named for the product
     for (const std::string& name : installed) {
       // system: the vendor's driver carries the product's name
       if (os::ContainsNoCase(name, "ORACLE")) return name;
@@ -125,7 +125,7 @@ OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
     plan.file_database = IsSqliteOdbcDriver(driver);
   }
 
-  const bool sql_server = params.system == DatabaseSystem::kMSSQL;  // system: its driver's own keywords below
+  const bool sql_server = IsSystem(params.system, DatabaseSystem::kMSSQL);  // system: its driver's own keywords below
   if (plan.file_database) {
     // The SQLite driver waits 100 s per statement for a file another writer holds, and again
     // at every connect: the wait is the one of the embedded driver. It reads 0 and less as its

@@ -174,9 +174,9 @@ OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, Databa
   state_->search_escape = GetInfoText(state_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
   const DatabaseSystem product = DatabaseSystemOfProduct(state_->dbms_name);
   // system: the driver's own handling of each server, below the dialect records
-  if (product == DatabaseSystem::kMSSQL)
+  if (IsSystem(product, DatabaseSystem::kMSSQL))
     state_->family = ServerFamily::kSqlServer;
-  else if (product == DatabaseSystem::kOracle)  // system: as above, the server's answer
+  else if (IsSystem(product, DatabaseSystem::kOracle))  // system: as above, the server's answer
     state_->family = ServerFamily::kOracle;
 }
 
@@ -297,7 +297,7 @@ void OdbcConnection::MetaInfo(const MetaInfoRequest& req,
                               std::vector<std::vector<Value>>& rows) {
   // system: on Oracle the metadata comes from the dictionary queries of the builder installed for
   // it; this layer is below the dialect records, so it asks the system itself
-  if (state_->system == DatabaseSystem::kOracle) {
+  if (IsSystem(state_->system, DatabaseSystem::kOracle)) {
     MetaInfoSqlBuilder builder;
     {
       std::lock_guard lock(BuilderMutex());

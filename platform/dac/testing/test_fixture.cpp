@@ -67,10 +67,10 @@ void TestServer::Load(std::string_view fixture) {
         // A server reached through another DriverID (ODBC) reports its own system, by its
         // product name as ODBC gives it, or by the DriverID's name.
         state_->system = DatabaseSystemOfProduct(value);
-        if (state_->system == DatabaseSystem::kUnknown) state_->system = DatabaseSystemOf(value);
-        if (state_->system == DatabaseSystem::kUnknown)
+        if (IsSystem(state_->system, DatabaseSystem::kUnknown)) state_->system = DatabaseSystemOf(value);
+        if (IsSystem(state_->system, DatabaseSystem::kUnknown))
           throw DacError(ErrorKind::kOther, "system is a product name, MSSQL or Ora");
-        state_->oracle = state_->system == DatabaseSystem::kOracle;
+        state_->oracle = IsSystem(state_->system, DatabaseSystem::kOracle);
         // The server's own owner and catalog, as for that system's DriverID; later lines override.
         SetSystemDefaults(*state_);
       } else if (os::EqualsNoCase(word, "driver")) {
