@@ -2245,6 +2245,42 @@ TEST(ScriptColumnTypes, BytesAndValuesHoldingOnlyNullsTakeTheirType) {
   }
 }
 
+// Oracle: a column holding only NULLs whose pair has no conversion takes its new type, and the
+// script runs to its end. The controls: the same column with a value stays as it is, with the
+// comment that names the pair.
+TEST(ScriptColumnTypes, OracleColumnsHoldingOnlyNullsTakeTheirType) {
+  struct Row {
+    const char* held;
+    int meant;
+    const char* sizes;
+    const char* literal;  // a value the held type takes
+  };
+  const Row rows[] = {
+      {"BLOB", ftInteger, "", "HEXTORAW('41')"},
+      {"NUMBER(10)", ftBlob, "", "5"},
+      {"DATE", ftVarBytes, "size=\"20\"", "DATE '2024-01-02'"},
+      {"RAW(20)", ftDateTime, "", "HEXTORAW('41')"},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows)
+      for (const bool value : {false, true}) {
+        SCOPED_TRACE(ServerName(s) + " " + r.held + " as " + std::to_string(r.meant) + (value ? " with a value" : ""));
+        const Outcome run = WriteAndRun(s, Definition(r.meant, r.sizes),
+                                        std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL ") + r.held +
+                                            ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                        {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + (value ? r.literal : "NULL") + ")"});
+        EXPECT_EQ(run.refused, "") << run.text;
+        EXPECT_EQ(run.compared_after == 0, !value) << run.text;
+        EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: Oracle converts no ") != std::string::npos, value) << run.text;
+        EXPECT_EQ(run.rows, 1);
+        if (!value) {
+          EXPECT_EQ(run.value, "") << run.text;
+        }
+      }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 

@@ -903,7 +903,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // Nor does MODIFY make a number column with values narrower (ORA-01440): its values move.
     const bool narrower = NumberTypeNarrows(Dest_DB_Type, nowType, type) && DestRowsWhere(T, name + " IS NOT NULL") > 0;
     if (!OraModifiesInPlace(now, wanted) || narrower) {
-      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
+      std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
+      // A column holding only NULLs has nothing to convert: it takes its new type all the same.
+      if (!value && DestRowsWhere(T, name + " IS NOT NULL") == 0) value = "NULL";
       if (!value) {
         remember();
         left("Oracle converts no " + nowType + " into " + type);
