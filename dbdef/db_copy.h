@@ -511,6 +511,8 @@ class TDB_Copy {
                                               const std::string& Type, const MSSQLDefault& Default) const;
   // The Oracle key that index D of table T enforces; empty when none.
   [[nodiscard]] std::string OracleKeyOfIndex(const std::string& D, const std::string& T);
+  // True when an object of the Oracle schema holds Name, which a renamed index could not take.
+  [[nodiscard]] bool OracleIndexNameTaken(const std::string& Name);
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);

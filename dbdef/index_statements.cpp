@@ -623,6 +623,13 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
   return "ALTER TABLE " + t + " DROP " + (key.empty() ? "CONSTRAINT " + name : key + " DROP INDEX");
 }
 
+bool TDB_Copy::OracleIndexNameTaken(const std::string& Name) {
+  dac::Query q(DestConnection);
+  q.SetSQL("SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = " + dac::SqlStringLiteral(Name));
+  q.Open();
+  return !q.Eof();
+}
+
 std::string TDB_Copy::OracleKeyOfIndex(const std::string& D, const std::string& T) {
   try {
     dac::Query q(DestConnection);
@@ -837,6 +844,17 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
     }
     if (!drop) continue;
     const std::string key = NameKey(T, d.name);
+    // Oracle: the index of a key of another name only holds the name, and dropping it would take
+    // the key along; it takes its key's name instead, where no other index has that.
+    if (sameName && !FK && DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle && !HasLine(DropDupKeyList, key)) {
+      const std::string owner = OracleKeyOfIndex(d.name, T);
+      if (!owner.empty() && owner != d.name && !OracleIndexNameTaken(owner)) {
+        DropDupKeyList.push_back(key);
+        CreateList.insert(CreateList.end(),
+                          {"ALTER INDEX " + HeldObjectName(d.name) + " RENAME TO " + HeldObjectName(owner), ScriptTerminator()});
+        continue;
+      }
+    }
     // A unique one under the name over other columns only holds the name; over the same columns
     // in another order it is the definition's, made again in its order.
     const bool unique = sameName && !FK && d.type != dac::ikPrimaryKey && !(destPK && NameKey(d.name) == NameKey(pkName));

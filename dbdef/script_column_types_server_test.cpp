@@ -2091,9 +2091,10 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
 
 // Oracle: a key, unique constraint or index held under a quoted name in another case comes back
 // under the definition's name when an index over other columns holds that name, when a foreign
-// key references the key, and when the key's index was renamed apart; a table holding the name is
-// not touched and the quoted name stays, with a comment. The script runs to its end and the rows
-// stay. The controls: the quoted name alone.
+// key references the key, and when the key's index was renamed apart; a table, or the index of
+// another key, holding the name is not touched and the quoted name stays, with a comment. A key's
+// index that holds the name of a missing one takes its key's name, and the key stays. The script
+// runs to its end and the rows stay. The controls: the quoted name alone, an index that backs nothing.
 TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOracle) {
   struct Row {
     const char* p_key;  // P's key as made
@@ -2117,6 +2118,15 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
        "the sequence U_T_A"},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10), "
        "CONSTRAINT U_T_A UNIQUE (Z))", "", "the constraint U_T_A of Q"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10))\n"
+       "CREATE UNIQUE INDEX U_T_A ON Q (Z)\nALTER TABLE Q ADD CONSTRAINT UQ_Z UNIQUE (Z)", "",
+       "the index U_T_A of Q's constraint UQ_Z"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10))\n"
+       "CREATE UNIQUE INDEX U_T_A ON Q (Z)", "", ""},  // control: an index that backs nothing goes
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "ALTER INDEX PK_T RENAME TO U_T_A",
+       "the index U_T_A of T's constraint PK_T"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))", "ALTER INDEX PK_T RENAME TO U_T_A", ""},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_B UNIQUE (B_COL))", "ALTER INDEX UQ_B RENAME TO U_T_A", ""},
   };
   const std::string def =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><ID dataType=\"3\" "
