@@ -2041,7 +2041,9 @@ TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
 // SQL Server: the rebuild for a new counter copies its rows implicitly, as ALTER COLUMN would
 // change them: a national text with characters the code page lacks into bytes, bytes and numbers
 // into each other leave the column with a comment. A national column keeps its kind of text on
-// every road. Controls: characters the code page has, a number into a national text.
+// every road. Texts and bytes go into each other through the move's conversions, IMAGE and TEXT or
+// NTEXT too, where no implicit one exists. Controls: characters the code page has, a number into a
+// national text, bytes into a text of another family.
 TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
   struct Row {
     bool counter;  // K becomes a counter: the table is made again
@@ -2063,6 +2065,10 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
       {true, ftInteger, "", "VARBINARY(100)", "0x3132", "12", "by its bytes, not by its values"},
       {true, ftBlob, "", "INT", "12", "12", "by its bytes, not by its values"},
       {true, ftWideString, "size=\"20\"", "INT", "12", "12", ""},
+      {true, ftBlob, "", "NTEXT", "N'ab'", "ab", ""},
+      {true, ftBlob, "", "NVARCHAR(40)", "N'ab'", "ab", ""},
+      {true, ftMemo, "", "IMAGE", "0x6162", "ab", ""},
+      {true, ftMemo, "", "VARBINARY(100)", "0x6162", "ab", ""},
   };
   for (const Server& s : kServers) {
     if (std::string(s.driver) != "MSSQL") continue;

@@ -1670,8 +1670,8 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
         // The copy into the holding table converts implicitly, as ALTER COLUMN would.
         kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + lost);
         cols.back().type = now;
-      } else if (TextIntoBytes(now, cols.back().type)) {
-        // No implicit conversion takes a text into bytes: the copy writes the move's one.
+      } else if (TextIntoBytes(now, cols.back().type) || BytesIntoTextOnlyExplicitly(now, cols.back().type)) {
+        // No implicit conversion takes a text into bytes, nor IMAGE into a text: the copy writes the move's one.
         if (const std::optional<std::string> value =
                 ConvertedColumnValue(Dest_DB_Type, ScriptName(r->FieldName), now, cols.back().type, DestServerVersion())) {
           cols.back().value = *value;
