@@ -2245,6 +2245,43 @@ TEST(ScriptColumnTypes, BytesAndValuesHoldingOnlyNullsTakeTheirType) {
   }
 }
 
+// SQL Server: the rebuild for a new counter copies a column holding only NULLs into its new
+// type too, where the pair has no implicit conversion (206, 257 even for NULLs: the server
+// refuses the statement as it compiles it): the copy takes NULL, or the script stops with the
+// table half rebuilt. The controls: a pair that converts, and the same pairs without the
+// counter.
+TEST(ScriptColumnTypes, TheCounterRebuildGivesAColumnHoldingOnlyNullsItsType) {
+  struct Row {
+    bool counter;
+    const char *v8, *v15;
+    int meant;
+  };
+  const Row rows[] = {
+      {true, "NVARCHAR(40)", "NVARCHAR(40)", ftInteger},  // control
+      {false, "IMAGE", "VARBINARY(MAX)", ftInteger},      // control
+      {true, "IMAGE", "VARBINARY(MAX)", ftInteger},
+      {true, "IMAGE", "VARBINARY(MAX)", ftDateTime},
+      {false, "DATETIME", "DATETIME", ftBlob},  // control
+      {true, "DATETIME", "DATETIME", ftBlob},
+      {true, "INT", "INT", ftBlob},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    for (const Row& r : rows) {
+      const std::string held = v8 ? r.v8 : r.v15;
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant) + (r.counter ? ", K a counter" : ""));
+      std::string definition = Definition(r.meant, "");
+      if (r.counter) definition.replace(definition.find("<K dataType=\"3\""), 15, "<K dataType=\"14\"");
+      const Outcome run = WriteAndRun(s, definition,
+                                      "CREATE TABLE T (K INT NOT NULL, A_COL " + held + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, NULL)"});
+      EXPECT_EQ(run.refused, "") << Statements(run.text);
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1);
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
-
