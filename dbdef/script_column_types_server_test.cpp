@@ -2283,5 +2283,34 @@ TEST(ScriptColumnTypes, TheCounterRebuildGivesAColumnHoldingOnlyNullsItsType) {
   }
 }
 
+// Oracle: a column holding only NULLs takes its new type where no conversion reaches its pair,
+// as on SQL Server: no value is lost, so nothing is left for the comparison after to name. The
+// control: a pair that converts.
+TEST(ScriptColumnTypes, AnOracleColumnHoldingOnlyNullsTakesItsType) {
+  const std::tuple<const char*, int, const char*> rows[] = {
+      {"NVARCHAR2(40)", ftInteger, ""},  // control
+      {"RAW(100)", ftInteger, ""},
+      {"BLOB", ftInteger, ""},
+      {"BLOB", ftDateTime, ""},
+      {"NUMBER(10)", ftBlob, ""},
+      {"DATE", ftBlob, ""},
+      {"DATE", ftVarBytes, "size=\"20\""},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const auto& [held, meant, sizes] : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(meant));
+      const Outcome run = WriteAndRun(s, Definition(meant, sizes),
+                                      std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL ") + held +
+                                          ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, NULL)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1);
+      EXPECT_EQ(run.value, "") << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
