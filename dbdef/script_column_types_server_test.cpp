@@ -2091,9 +2091,10 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
 
 // Oracle: a key, unique constraint or index held under a quoted name in another case comes back
 // under the definition's name when an index over other columns holds that name, when a foreign
-// key references the key, and when the key's index was renamed apart; a table holding the name is
-// not touched and the quoted name stays, with a comment. The script runs to its end and the rows
-// stay. The controls: the quoted name alone.
+// key references the key, and when the key's index was renamed apart, and beside a table or a
+// sequence of that name (of another name space); another constraint holding the name is not
+// touched and the quoted name stays, with a comment. The script runs to its end and the rows stay.
+// The controls: the quoted name alone, and the other constraint.
 TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOracle) {
   struct Row {
     const char* p_key;  // P's key as made
@@ -2107,14 +2108,13 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE INDEX U_T_A ON T (K, B_COL)",
        "", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE U_T_A (X NUMBER(10))",
-       "", "the table U_T_A"},
+       "", ""},  // a table's name is no index's nor constraint's
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},  // control
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
        "ALTER INDEX \"pk_t\" RENAME TO \"ix_k\"", ""},
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
        "ALTER INDEX \"pk_t\" RENAME TO PK_T", ""},
-      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "CREATE SEQUENCE U_T_A",
-       "the sequence U_T_A"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "CREATE SEQUENCE U_T_A", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10), "
        "CONSTRAINT U_T_A UNIQUE (Z))", "", "the constraint U_T_A of Q"},
   };
