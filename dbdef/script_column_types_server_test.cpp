@@ -2038,10 +2038,11 @@ TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
   }
 }
 
-// SQL Server: the rebuild for a new counter copies its rows implicitly, as ALTER COLUMN would
-// change them: a national text with characters the code page lacks into bytes, bytes and numbers
-// into each other leave the column with a comment. A national column keeps its kind of text on
-// every road. Controls: characters the code page has, a number into a national text.
+// SQL Server: the rebuild for a new counter copies its rows as the column's own change would
+// move them: a national text with characters the code page lacks into bytes, bytes and numbers
+// into each other, a pair with no conversion leave the column with a comment; a date into a text
+// in the form the move writes, never the session's. A national column keeps its kind of text on
+// every road. Controls: characters the code page has, a number or a GUID into a text.
 TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
   struct Row {
     bool counter;  // K becomes a counter: the table is made again
@@ -2063,6 +2064,11 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
       {true, ftInteger, "", "VARBINARY(100)", "0x3132", "12", "by its bytes, not by its values"},
       {true, ftBlob, "", "INT", "12", "12", "by its bytes, not by its values"},
       {true, ftWideString, "size=\"20\"", "INT", "12", "12", ""},
+      {true, ftInteger, "", "UNIQUEIDENTIFIER", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'",
+       "6F9619FF-8B86-D011-B42D-00C04FC964FF", "SQL Server converts no UNIQUEIDENTIFIER into INT"},
+      {true, ftString, "size=\"40\"", "UNIQUEIDENTIFIER", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'",
+       "6F9619FF-8B86-D011-B42D-00C04FC964FF", ""},
+      {true, ftString, "size=\"40\"", "DATETIME", "'2024-01-02 03:04:05'", "2024-01-02 03:04:05.000", ""},
   };
   for (const Server& s : kServers) {
     if (std::string(s.driver) != "MSSQL") continue;
