@@ -442,6 +442,12 @@ class TDB_Copy {
   // characters the database's code page lacks into bytes or a code-page text; empty when they do.
   [[nodiscard]] std::string MSSQLValuesNotKept(const std::string& TableName, const std::string& Column,
                                                const std::string& Now, const std::string& Wanted) const;
+  // SQL Server: what a move of T.C from a Now column into Wanted copies: the conversion the
+  // server documents for the pair, or NULL where none exists and the column holds only NULLs;
+  // nullopt where none exists for its values, with Why for the comment.
+  [[nodiscard]] std::optional<std::string> MSSQLMovedValue(const std::string& TableName, const std::string& Column,
+                                                           const std::string& Now, const std::string& Wanted,
+                                                           std::string& Why) const;
   // Oracle: whether a unique key I over Cols would repeat the definition's primary key's columns,
   // which the server refuses (ORA-02261) and the key already holds unique.
   // What else in the destination holds the name of T's key, unique key, foreign key or index I,

@@ -2038,12 +2038,13 @@ TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
   }
 }
 
-// SQL Server: the rebuild for a new counter copies its rows implicitly, as ALTER COLUMN would
-// change them: a national text with characters the code page lacks into bytes, bytes and numbers
-// into each other leave the column with a comment. A national column keeps its kind of text on
-// every road. Texts and bytes go into each other through the move's conversions, IMAGE and TEXT or
-// NTEXT too, where no implicit one exists. Controls: characters the code page has, a number into a
-// national text, bytes into a text of another family.
+// SQL Server: the rebuild for a new counter copies its rows as the column's own change would
+// move them: a national text with characters the code page lacks into bytes, bytes and numbers
+// into each other, a pair with no conversion leave the column with a comment; a date into a text
+// in the form the move writes, never the session's; texts and bytes into each other (IMAGE and
+// TEXT or NTEXT too) through the move's conversions. A national column keeps its kind of text on
+// every road. Controls: characters the code page has, a number or a GUID into a text, bytes into
+// a text of another family.
 TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
   struct Row {
     bool counter;  // K becomes a counter: the table is made again
@@ -2069,6 +2070,11 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
       {true, ftBlob, "", "NVARCHAR(40)", "N'ab'", "ab", ""},
       {true, ftMemo, "", "IMAGE", "0x6162", "ab", ""},
       {true, ftMemo, "", "VARBINARY(100)", "0x6162", "ab", ""},
+      {true, ftInteger, "", "UNIQUEIDENTIFIER", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'",
+       "6F9619FF-8B86-D011-B42D-00C04FC964FF", "SQL Server converts no UNIQUEIDENTIFIER into INT"},
+      {true, ftString, "size=\"40\"", "UNIQUEIDENTIFIER", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'",
+       "6F9619FF-8B86-D011-B42D-00C04FC964FF", ""},
+      {true, ftString, "size=\"40\"", "DATETIME", "'2024-01-02 03:04:05'", "2024-01-02 03:04:05.000", ""},
   };
   for (const Server& s : kServers) {
     if (std::string(s.driver) != "MSSQL") continue;
@@ -2097,10 +2103,12 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
 
 // Oracle: a key, unique constraint or index held under a quoted name in another case comes back
 // under the definition's name when an index over other columns holds that name, when a foreign
-// key references the key, and when the key's index was renamed apart; a table, or the index of
-// another key, holding the name is not touched and the quoted name stays, with a comment. A key's
-// index that holds the name of a missing one takes its key's name, and the key stays. The script
-// runs to its end and the rows stay. The controls: the quoted name alone, an index that backs nothing.
+// key references the key, and when the key's index was renamed apart, and beside a table or a
+// sequence of that name (of another name space); another constraint, or the index of another key,
+// holding the name is not touched and the quoted name stays, with a comment. A key's index that
+// holds the name of a missing one takes its key's name, and the key stays. The script runs to its
+// end and the rows stay. The controls: the quoted name alone, the other constraint, an index that
+// backs nothing.
 TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOracle) {
   struct Row {
     const char* p_key;  // P's key as made
@@ -2114,14 +2122,13 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE INDEX U_T_A ON T (K, B_COL)",
        "", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE U_T_A (X NUMBER(10))",
-       "", "the table U_T_A"},
+       "", ""},  // a table's name is no index's nor constraint's
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},  // control
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
        "ALTER INDEX \"pk_t\" RENAME TO \"ix_k\"", ""},
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
        "ALTER INDEX \"pk_t\" RENAME TO PK_T", ""},
-      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "CREATE SEQUENCE U_T_A",
-       "the sequence U_T_A"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "CREATE SEQUENCE U_T_A", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10), "
        "CONSTRAINT U_T_A UNIQUE (Z))", "", "the constraint U_T_A of Q"},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10))\n"
@@ -2297,6 +2304,72 @@ TEST(ScriptColumnTypes, OracleColumnsHoldingOnlyNullsTakeTheirType) {
   }
 }
 
+// SQL Server: the rebuild for a new counter copies a column holding only NULLs into its new
+// type too, where the pair has no implicit conversion (206, 257 even for NULLs: the server
+// refuses the statement as it compiles it): the copy takes NULL, or the script stops with the
+// table half rebuilt. The controls: a pair that converts, and the same pairs without the
+// counter.
+TEST(ScriptColumnTypes, TheCounterRebuildGivesAColumnHoldingOnlyNullsItsType) {
+  struct Row {
+    bool counter;
+    const char *v8, *v15;
+    int meant;
+  };
+  const Row rows[] = {
+      {true, "NVARCHAR(40)", "NVARCHAR(40)", ftInteger},  // control
+      {false, "IMAGE", "VARBINARY(MAX)", ftInteger},      // control
+      {true, "IMAGE", "VARBINARY(MAX)", ftInteger},
+      {true, "IMAGE", "VARBINARY(MAX)", ftDateTime},
+      {false, "DATETIME", "DATETIME", ftBlob},  // control
+      {true, "DATETIME", "DATETIME", ftBlob},
+      {true, "INT", "INT", ftBlob},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    for (const Row& r : rows) {
+      const std::string held = v8 ? r.v8 : r.v15;
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant) + (r.counter ? ", K a counter" : ""));
+      std::string definition = Definition(r.meant, "");
+      if (r.counter) definition.replace(definition.find("<K dataType=\"3\""), 15, "<K dataType=\"14\"");
+      const Outcome run = WriteAndRun(s, definition,
+                                      "CREATE TABLE T (K INT NOT NULL, A_COL " + held + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, NULL)"});
+      EXPECT_EQ(run.refused, "") << Statements(run.text);
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1);
+    }
+  }
+}
+
+// Oracle: a column holding only NULLs takes its new type where no conversion reaches its pair,
+// as on SQL Server: no value is lost, so nothing is left for the comparison after to name. The
+// control: a pair that converts.
+TEST(ScriptColumnTypes, AnOracleColumnHoldingOnlyNullsTakesItsType) {
+  const std::tuple<const char*, int, const char*> rows[] = {
+      {"NVARCHAR2(40)", ftInteger, ""},  // control
+      {"RAW(100)", ftInteger, ""},
+      {"BLOB", ftInteger, ""},
+      {"BLOB", ftDateTime, ""},
+      {"NUMBER(10)", ftBlob, ""},
+      {"DATE", ftBlob, ""},
+      {"DATE", ftVarBytes, "size=\"20\""},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const auto& [held, meant, sizes] : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(meant));
+      const Outcome run = WriteAndRun(s, Definition(meant, sizes),
+                                      std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL ") + held +
+                                          ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, NULL)"});
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1);
+      EXPECT_EQ(run.value, "") << run.text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
-

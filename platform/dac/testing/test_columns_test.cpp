@@ -2213,6 +2213,23 @@ TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
   }
 }
 
+// Oracle: an index and a constraint each have a name space of their own; a table or a sequence
+// holding a name keeps no index from being renamed to it (ORA-00955 only for another index), nor
+// a constraint (ORA-02264 only for another constraint).
+TEST(TestServerRows, OracleRenamesAnIndexOrConstraintToANameOfAnotherNameSpace) {
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  RunRefusals({
+      {"Ora", ora19, "ALTER INDEX IX_P_V RENAME TO IX_P_V2", "accepted"},
+      {"Ora", ora19, "ALTER INDEX IX_P_V RENAME TO C", "accepted"},
+      {"Ora", ora11, "ALTER INDEX IX_P_V RENAME TO S_X", "accepted", "CREATE SEQUENCE S_X"},
+      {"Ora", ora19, "ALTER INDEX IX_P_V RENAME TO IX_Q", "955 ORA-00955: name is already used by an existing object",
+       "CREATE INDEX IX_Q ON C (PID)"},
+      {"Ora", ora19, "ALTER TABLE P RENAME CONSTRAINT PK_P TO C", "accepted"},
+      {"Ora", ora11, "ALTER TABLE P RENAME CONSTRAINT PK_P TO FK_C_P", "2264 ORA-02264: name already used by an existing constraint"},
+  });
+}
+
 // Every road a SELECT takes reads a table the database has (208 / ORA-00942) and columns it has
 // (207 / ORA-00904): the plain SELECT, a subquery, INSERT ... SELECT, COUNT(*) and MAX, a join.
 // Each refusal has its control on the same road over tables that exist.
