@@ -2268,37 +2268,45 @@ TEST(ScriptColumnTypes, BytesAndValuesHoldingOnlyNullsTakeTheirType) {
   }
 }
 
-// Oracle: a column holding only NULLs whose pair has no conversion takes its new type, and the
-// script runs to its end. The controls: the same column with a value stays as it is, with the
-// comment that names the pair.
+// Oracle: a column holding only NULLs takes its new type where no conversion reaches its pair,
+// as on SQL Server: no value is lost, so nothing is left for the comparison after to name. The
+// controls: a pair that converts, and the same column holding a value, which stays as it is with
+// the comment that names the pair.
 TEST(ScriptColumnTypes, OracleColumnsHoldingOnlyNullsTakeTheirType) {
   struct Row {
     const char* held;
     int meant;
     const char* sizes;
-    const char* literal;  // a value the held type takes
+    const char* literal;  // a value the held type takes; none: the column is only run holding NULL
+    bool converts;
   };
   const Row rows[] = {
-      {"BLOB", ftInteger, "", "HEXTORAW('41')"},
-      {"NUMBER(10)", ftBlob, "", "5"},
-      {"DATE", ftVarBytes, "size=\"20\"", "DATE '2024-01-02'"},
-      {"RAW(20)", ftDateTime, "", "HEXTORAW('41')"},
+      {"NVARCHAR2(40)", ftInteger, "", "'12'", true},  // control
+      {"RAW(100)", ftInteger, "", nullptr, false},
+      {"BLOB", ftInteger, "", "HEXTORAW('41')", false},
+      {"BLOB", ftDateTime, "", nullptr, false},
+      {"NUMBER(10)", ftBlob, "", "5", false},
+      {"DATE", ftBlob, "", nullptr, false},
+      {"DATE", ftVarBytes, "size=\"20\"", "DATE '2024-01-02'", false},
+      {"RAW(20)", ftDateTime, "", "HEXTORAW('41')", false},
   };
   for (const Server& s : kServers) {
     if (std::string(s.driver) != "Ora") continue;
     for (const Row& r : rows)
       for (const bool value : {false, true}) {
+        if (value && r.literal == nullptr) continue;
         SCOPED_TRACE(ServerName(s) + " " + r.held + " as " + std::to_string(r.meant) + (value ? " with a value" : ""));
         const Outcome run = WriteAndRun(s, Definition(r.meant, r.sizes),
                                         std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL ") + r.held +
                                             ", CONSTRAINT PK_T PRIMARY KEY (K))",
                                         {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + (value ? r.literal : "NULL") + ")"});
+        const bool left = value && !r.converts;
         EXPECT_EQ(run.refused, "") << run.text;
-        EXPECT_EQ(run.compared_after == 0, !value) << run.text;
-        EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: Oracle converts no ") != std::string::npos, value) << run.text;
+        EXPECT_EQ(run.compared_after == 0, !left) << run.text;
+        EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: Oracle converts no ") != std::string::npos, left) << run.text;
         EXPECT_EQ(run.rows, 1);
-        if (!value) {
-          EXPECT_EQ(run.value, "") << run.text;
+        if (!value || r.converts) {
+          EXPECT_EQ(run.value, value ? "12" : "") << run.text;
         }
       }
   }
@@ -2338,35 +2346,6 @@ TEST(ScriptColumnTypes, TheCounterRebuildGivesAColumnHoldingOnlyNullsItsType) {
       EXPECT_EQ(run.refused, "") << Statements(run.text);
       EXPECT_EQ(run.compared_after, 0) << run.text;
       EXPECT_EQ(run.rows, 1);
-    }
-  }
-}
-
-// Oracle: a column holding only NULLs takes its new type where no conversion reaches its pair,
-// as on SQL Server: no value is lost, so nothing is left for the comparison after to name. The
-// control: a pair that converts.
-TEST(ScriptColumnTypes, AnOracleColumnHoldingOnlyNullsTakesItsType) {
-  const std::tuple<const char*, int, const char*> rows[] = {
-      {"NVARCHAR2(40)", ftInteger, ""},  // control
-      {"RAW(100)", ftInteger, ""},
-      {"BLOB", ftInteger, ""},
-      {"BLOB", ftDateTime, ""},
-      {"NUMBER(10)", ftBlob, ""},
-      {"DATE", ftBlob, ""},
-      {"DATE", ftVarBytes, "size=\"20\""},
-  };
-  for (const Server& s : kServers) {
-    if (std::string(s.driver) != "Ora") continue;
-    for (const auto& [held, meant, sizes] : rows) {
-      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(meant));
-      const Outcome run = WriteAndRun(s, Definition(meant, sizes),
-                                      std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL ") + held +
-                                          ", CONSTRAINT PK_T PRIMARY KEY (K))",
-                                      {"INSERT INTO T (K, A_COL) VALUES (1, NULL)"});
-      EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after, 0) << run.text;
-      EXPECT_EQ(run.rows, 1);
-      EXPECT_EQ(run.value, "") << run.text;
     }
   }
 }
