@@ -2106,15 +2106,18 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
 // key references the key, and when the key's index was renamed apart, and beside a table or a
 // sequence of that name (of another name space); another constraint, or the index of another key,
 // holding the name is not touched and the quoted name stays, with a comment. A key's index that
-// holds the name of a missing one takes its key's name, and the key stays. The script runs to its
-// end and the rows stay. The controls: the quoted name alone, the other constraint, an index that
-// backs nothing.
+// holds the name of a missing one takes its key's name (a table of that name holds none of it);
+// where another index holds the key's name, the missing one is left unmade and the key stays. The
+// script runs to its end and the rows stay. The controls: the quoted name alone, the other
+// constraint, an index that backs nothing.
 TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOracle) {
   struct Row {
     const char* p_key;  // P's key as made
     const char* t_rest;  // T's keys and indexes beside its columns
     const char* then;    // one more statement before the script; empty: none
     const char* holder;  // empty: the comparison after finds nothing; else what keeps the quoted name
+    const char* note = "";  // a line the script holds, for what it leaves unmade
+    const char* keys = "";  // T's constraints afterwards as "name=its index "; empty: not read
   };
   const Row rows[] = {
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "", ""},  // control
@@ -2139,6 +2142,12 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "ALTER INDEX PK_T RENAME TO U_T_A",
        "the index U_T_A of T's constraint PK_T"},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))", "ALTER INDEX PK_T RENAME TO U_T_A", ""},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE PK_T (X NUMBER(10))", "ALTER INDEX PK_T RENAME TO U_T_A", "",
+       "", "PK_T=PK_T FK_T_P= U_T_A=U_T_A "},  // control: a table holds no index's name
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE Q (Z NUMBER(10))",
+       "ALTER INDEX PK_T RENAME TO U_T_A\nCREATE INDEX PK_T ON Q (Z)", "",
+       "-- Index U_T_A on T is not made: the index of T's key PK_T holds its name, and the index PK_T of Q holds the key's",
+       "PK_T=U_T_A FK_T_P= "},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_B UNIQUE (B_COL))", "ALTER INDEX UQ_B RENAME TO U_T_A", ""},
   };
   const std::string def =
@@ -2155,7 +2164,11 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       std::vector<std::string> before{"INSERT INTO P (ID) VALUES (1)", "INSERT INTO P (ID) VALUES (2)",
                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)",
                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"};
-      if (*r.then) before.push_back(r.then);
+      for (std::string_view then = r.then; !then.empty();) {
+        const size_t end = std::min(then.find('\n'), then.size());
+        before.emplace_back(then.substr(0, end));
+        then.remove_prefix(std::min(end + 1, then.size()));
+      }
       Outcome run;
       try {
         run = WriteAndRun(s, def,
@@ -2169,7 +2182,13 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       }
       EXPECT_NE(run.compared_before, 0) << run.diff;
       EXPECT_EQ(run.refused, "") << run.text;
-      EXPECT_EQ(run.compared_after == 0, *r.holder == 0) << run.text;
+      EXPECT_EQ(run.compared_after == 0, *r.holder == 0 && *r.note == 0) << run.text;
+      if (*r.note) {
+        EXPECT_NE(run.text.find(r.note), std::string::npos) << run.text;
+      }
+      if (*r.keys) {
+        EXPECT_EQ(run.key_indexes, r.keys) << run.text;
+      }
       EXPECT_EQ(run.text.find(std::string("-- T: \"u_t_a\" keeps its name, which ") + r.holder + " holds") !=
                     std::string::npos,
                 *r.holder != 0)

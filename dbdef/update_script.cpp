@@ -1251,8 +1251,8 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
       index = own.front()[0] == held;
     }
   }
-  // The name may be taken already: a constraint by a constraint, an index by any object of the
-  // schema. An index that backs no constraint is no object the definition holds under that name
+  // The name may be taken already: a constraint's by a constraint of any table, an index's by an
+  // index (each has a name space of its own; tables and sequences share neither). An index that backs no constraint is no object the definition holds under that name
   // (it is this one): it goes first. Anything else stays, and so does the quoted name.
   std::string holder, drop;
   if (constraint) {
@@ -1266,8 +1266,6 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
       if (backing.empty()) drop = "DROP INDEX " + name;
       else holder = "the index " + target + " of " + indexes.front()[0] + "'s constraint " + backing.front()[0];
     }
-    for (const auto& o : rows("SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = " + dac::SqlStringLiteral(target)))
-      if (holder.empty() && o[0] != "INDEX") holder = "the " + os::AsciiLower(o[0]) + " " + target;
   }
   if (!holder.empty()) {
     Script.push_back("-- " + T + ": " + quoted + " keeps its name, which " + holder + " holds");
