@@ -442,6 +442,12 @@ class TDB_Copy {
   // characters the database's code page lacks into bytes or a code-page text; empty when they do.
   [[nodiscard]] std::string MSSQLValuesNotKept(const std::string& TableName, const std::string& Column,
                                                const std::string& Now, const std::string& Wanted) const;
+  // SQL Server: what a move of T.C from a Now column into Wanted copies: the conversion the
+  // server documents for the pair, or NULL where none exists and the column holds only NULLs;
+  // nullopt where none exists for its values, with Why for the comment.
+  [[nodiscard]] std::optional<std::string> MSSQLMovedValue(const std::string& TableName, const std::string& Column,
+                                                           const std::string& Now, const std::string& Wanted,
+                                                           std::string& Why) const;
   // Oracle: whether a unique key I over Cols would repeat the definition's primary key's columns,
   // which the server refuses (ORA-02261) and the key already holds unique.
   // What else in the destination holds the name of T's key, unique key, foreign key or index I,
@@ -463,12 +469,13 @@ class TDB_Copy {
   // columns it references. Throws on a catalog error.
   [[nodiscard]] bool DefinitionKeysForeignKey(const std::string& Table, const std::string& Name, const std::string& T);
   // Drops the destination indexes on the same columns as a new one, and the one of its name
-  // (Name) over other columns; true when the new one is written elsewhere. Throws on a catalog error.
+  // (Name) over other columns; true when the new one is written elsewhere or left unmade (then
+  // Unmade is set, and CreateList says why). Throws on a catalog error.
   [[nodiscard]] bool DropSameColumnIndexes(const std::string& TableName, const std::string& Name,
                                            const std::string& ColText, bool FK,
                                            bool CreateUnique, const std::vector<std::string>& NewCols,
                                            std::vector<std::string>& CreateList, std::vector<std::string>& DropList,
-                                           std::vector<std::string>& DCheckScript);
+                                           std::vector<std::string>& DCheckScript, bool& Unmade);
   // SQL Server refuses DROP COLUMN while a default, index, key or foreign key holds the column
   // (error 5074). Before gets the statements that drop them for a move of T.C into Type; After
   // makes the default again and says which index or key the new type cannot hold. Throws on a
@@ -511,6 +518,8 @@ class TDB_Copy {
                                               const std::string& Type, const MSSQLDefault& Default) const;
   // The Oracle key that index D of table T enforces; empty when none.
   [[nodiscard]] std::string OracleKeyOfIndex(const std::string& D, const std::string& T);
+  // The table of the Oracle index that holds Name, which a renamed index could not take; empty: none.
+  [[nodiscard]] std::string OracleIndexHolder(const std::string& Name);
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);

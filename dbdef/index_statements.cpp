@@ -268,7 +268,11 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
         if (!FK && (Primary || Uniqueness)) NoteKeyLeft(T, cols);
         return 0;
       }
-    if (DropSameColumnIndexes(T, name, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
+    if (bool unmade = false; DropSameColumnIndexes(T, name, colText, FK, CreateUnique, cols, CreateScript, dropList,
+                                                   DCheckScript, unmade)) {
+      if (unmade && !FK && (Primary || Uniqueness)) NoteKeyLeft(T, cols);
+      return 0;
+    }
     if (!writes) return 0;  // no key is made: its rows are no question
     // A key over rows that hold one value twice would stop the script: it is left unmade.
     if (!FK && !NewTab && (Primary || Uniqueness) && CheckDuplicate(T, cols, CreateScript)) {
@@ -623,6 +627,14 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
   return "ALTER TABLE " + t + " DROP " + (key.empty() ? "CONSTRAINT " + name : key + " DROP INDEX");
 }
 
+std::string TDB_Copy::OracleIndexHolder(const std::string& Name) {
+  dac::Query q(DestConnection);
+  // Indexes have a name space of their own: a table or sequence of that name takes none of it.
+  q.SetSQL("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = " + dac::SqlStringLiteral(Name));
+  q.Open();
+  return q.Eof() ? std::string() : TextOf(q, "TABLE_NAME");
+}
+
 std::string TDB_Copy::OracleKeyOfIndex(const std::string& D, const std::string& T) {
   try {
     dac::Query q(DestConnection);
@@ -788,7 +800,8 @@ bool TDB_Copy::DefinitionKeysForeignKey(const std::string& Table, const std::str
 bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Name, const std::string& N, bool FK,
                                      bool CreateUnique,
                                      const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
-                                     std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript) {
+                                     std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript,
+                                     bool& Unmade) {
   if (!WritesIndexStatements()) return false;
   std::vector<std::string> pending, pendingNames;
   if (TDiffNode* root = FK ? MissingFKNode : MissingUniqueIndexNode)
@@ -837,6 +850,24 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
     }
     if (!drop) continue;
     const std::string key = NameKey(T, d.name);
+    // Oracle: the index of a key of another name only holds the name, and dropping it would take
+    // the key along; it takes its key's name instead, where no other index has that.
+    if (sameName && !FK && DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle && !HasLine(DropDupKeyList, key)) {
+      const std::string owner = OracleKeyOfIndex(d.name, T);
+      if (!owner.empty() && owner != d.name) {
+        DropDupKeyList.push_back(key);
+        if (const std::string holder = OracleIndexHolder(owner); holder.empty()) {
+          CreateList.insert(CreateList.end(),
+                            {"ALTER INDEX " + HeldObjectName(d.name) + " RENAME TO " + HeldObjectName(owner), ScriptTerminator()});
+        } else {
+          // Dropping the index would take the key along: the key stays, and this one is not made.
+          CreateList.push_back("-- Index " + Name + " on " + T + " is not made: the index of " + T + "'s key " + owner +
+                               " holds its name, and the index " + owner + " of " + holder + " holds the key's");
+          Unmade = true;
+        }
+        continue;
+      }
+    }
     // A unique one under the name over other columns only holds the name; over the same columns
     // in another order it is the definition's, made again in its order.
     const bool unique = sameName && !FK && d.type != dac::ikPrimaryKey && !(destPK && NameKey(d.name) == NameKey(pkName));
@@ -892,7 +923,7 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
       }
     dropConstraint(T, d.name, !FK);
   }
-  return answer;
+  return answer || Unmade;
 }
 
 int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>* DropScript,

@@ -2013,10 +2013,13 @@ TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
   }
 }
 
-// SQL Server: the rebuild for a new counter copies its rows implicitly, as ALTER COLUMN would
-// change them: a national text with characters the code page lacks into bytes, bytes and numbers
-// into each other leave the column with a comment. A national column keeps its kind of text on
-// every road. Controls: characters the code page has, a number into a national text.
+// SQL Server: the rebuild for a new counter copies its rows as the column's own change would
+// move them: a national text with characters the code page lacks into bytes, bytes and numbers
+// into each other, a pair with no conversion leave the column with a comment; a date into a text
+// in the form the move writes, never the session's; texts and bytes into each other (IMAGE and
+// TEXT or NTEXT too) through the move's conversions. A national column keeps its kind of text on
+// every road. Controls: characters the code page has, a number or a GUID into a text, bytes into
+// a text of another family.
 TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
   struct Row {
     bool counter;  // K becomes a counter: the table is made again
@@ -2038,6 +2041,15 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
       {true, ftInteger, "", "VARBINARY(100)", "0x3132", "12", "by its bytes, not by its values"},
       {true, ftBlob, "", "INT", "12", "12", "by its bytes, not by its values"},
       {true, ftWideString, "size=\"20\"", "INT", "12", "12", ""},
+      {true, ftBlob, "", "NTEXT", "N'ab'", "ab", ""},
+      {true, ftBlob, "", "NVARCHAR(40)", "N'ab'", "ab", ""},
+      {true, ftMemo, "", "IMAGE", "0x6162", "ab", ""},
+      {true, ftMemo, "", "VARBINARY(100)", "0x6162", "ab", ""},
+      {true, ftInteger, "", "UNIQUEIDENTIFIER", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'",
+       "6F9619FF-8B86-D011-B42D-00C04FC964FF", "SQL Server converts no UNIQUEIDENTIFIER into INT"},
+      {true, ftString, "size=\"40\"", "UNIQUEIDENTIFIER", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'",
+       "6F9619FF-8B86-D011-B42D-00C04FC964FF", ""},
+      {true, ftString, "size=\"40\"", "DATETIME", "'2024-01-02 03:04:05'", "2024-01-02 03:04:05.000", ""},
   };
   for (const Server& s : kServers) {
     if (std::string(s.driver) != "MSSQL") continue;
@@ -2066,15 +2078,21 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
 
 // Oracle: a key, unique constraint or index held under a quoted name in another case comes back
 // under the definition's name when an index over other columns holds that name, when a foreign
-// key references the key, and when the key's index was renamed apart; a table holding the name is
-// not touched and the quoted name stays, with a comment. The script runs to its end and the rows
-// stay. The controls: the quoted name alone.
+// key references the key, and when the key's index was renamed apart, and beside a table or a
+// sequence of that name (of another name space); another constraint, or the index of another key,
+// holding the name is not touched and the quoted name stays, with a comment. A key's index that
+// holds the name of a missing one takes its key's name (a table of that name holds none of it);
+// where another index holds the key's name, the missing one is left unmade and the key stays. The
+// script runs to its end and the rows stay. The controls: the quoted name alone, the other
+// constraint, an index that backs nothing.
 TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOracle) {
   struct Row {
     const char* p_key;  // P's key as made
     const char* t_rest;  // T's keys and indexes beside its columns
     const char* then;    // one more statement before the script; empty: none
     const char* holder;  // empty: the comparison after finds nothing; else what keeps the quoted name
+    const char* note = "";  // a line the script holds, for what it leaves unmade
+    const char* keys = "";  // T's constraints afterwards as "name=its index "; empty: not read
   };
   const Row rows[] = {
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "", ""},  // control
@@ -2082,16 +2100,30 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE INDEX U_T_A ON T (K, B_COL)",
        "", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE U_T_A (X NUMBER(10))",
-       "", "the table U_T_A"},
+       "", ""},  // a table's name is no index's nor constraint's
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},  // control
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
        "ALTER INDEX \"pk_t\" RENAME TO \"ix_k\"", ""},
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))",
        "ALTER INDEX \"pk_t\" RENAME TO PK_T", ""},
-      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "CREATE SEQUENCE U_T_A",
-       "the sequence U_T_A"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "CREATE SEQUENCE U_T_A", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10), "
        "CONSTRAINT U_T_A UNIQUE (Z))", "", "the constraint U_T_A of Q"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10))\n"
+       "CREATE UNIQUE INDEX U_T_A ON Q (Z)\nALTER TABLE Q ADD CONSTRAINT UQ_Z UNIQUE (Z)", "",
+       "the index U_T_A of Q's constraint UQ_Z"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10))\n"
+       "CREATE UNIQUE INDEX U_T_A ON Q (Z)", "", ""},  // control: an index that backs nothing goes
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "ALTER INDEX PK_T RENAME TO U_T_A",
+       "the index U_T_A of T's constraint PK_T"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))", "ALTER INDEX PK_T RENAME TO U_T_A", ""},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE PK_T (X NUMBER(10))", "ALTER INDEX PK_T RENAME TO U_T_A", "",
+       "", "PK_T=PK_T FK_T_P= U_T_A=U_T_A "},  // control: a table holds no index's name
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE Q (Z NUMBER(10))",
+       "ALTER INDEX PK_T RENAME TO U_T_A\nCREATE INDEX PK_T ON Q (Z)", "",
+       "-- Index U_T_A on T is not made: the index of T's key PK_T holds its name, and the index PK_T of Q holds the key's",
+       "PK_T=U_T_A FK_T_P= "},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_B UNIQUE (B_COL))", "ALTER INDEX UQ_B RENAME TO U_T_A", ""},
   };
   const std::string def =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><ID dataType=\"3\" "
@@ -2107,7 +2139,11 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       std::vector<std::string> before{"INSERT INTO P (ID) VALUES (1)", "INSERT INTO P (ID) VALUES (2)",
                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)",
                                       "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"};
-      if (*r.then) before.push_back(r.then);
+      for (std::string_view then = r.then; !then.empty();) {
+        const size_t end = std::min(then.find('\n'), then.size());
+        before.emplace_back(then.substr(0, end));
+        then.remove_prefix(std::min(end + 1, then.size()));
+      }
       const std::optional<Outcome> run = Attempt([&] {
         return WriteAndRun(s, def,
                            std::string("CREATE TABLE P (ID NUMBER(10) NOT NULL, CONSTRAINT ") + r.p_key +
@@ -2118,7 +2154,13 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       if (!run) continue;
       EXPECT_NE(run->compared_before, 0) << run->diff;
       EXPECT_EQ(run->refused, "") << run->text;
-      EXPECT_EQ(run->compared_after == 0, *r.holder == 0) << run->text;
+      EXPECT_EQ(run->compared_after == 0, *r.holder == 0 && *r.note == 0) << run->text;
+      if (*r.note) {
+        EXPECT_NE(run->text.find(r.note), std::string::npos) << run->text;
+      }
+      if (*r.keys) {
+        EXPECT_EQ(run->key_indexes, r.keys) << run->text;
+      }
       EXPECT_EQ(run->text.find(std::string("-- T: \"u_t_a\" keeps its name, which ") + r.holder + " holds") !=
                     std::string::npos,
                 *r.holder != 0)
@@ -2271,6 +2313,88 @@ TEST(ScriptColumnTypes, OracleCounterOfADefinitionYieldsTheJoinedNamesOfAColumnA
     const Outcome run = WriteAndRun(kServers[2], definition, "");
     EXPECT_NE(run.text.find("CREATE SEQUENCE " + apart + ";"), std::string::npos) << run.text;
     EXPECT_EQ(run.refused, "") << run.text;
+  }
+}
+
+// Oracle: a column holding only NULLs takes its new type where no conversion reaches its pair,
+// as on SQL Server: no value is lost, so nothing is left for the comparison after to name. The
+// controls: a pair that converts, and the same column holding a value, which stays as it is with
+// the comment that names the pair.
+TEST(ScriptColumnTypes, OracleColumnsHoldingOnlyNullsTakeTheirType) {
+  struct Row {
+    const char* held;
+    int meant;
+    const char* sizes;
+    const char* literal;  // a value the held type takes; none: the column is only run holding NULL
+    bool converts;
+  };
+  const Row rows[] = {
+      {"NVARCHAR2(40)", ftInteger, "", "'12'", true},  // control
+      {"RAW(100)", ftInteger, "", nullptr, false},
+      {"BLOB", ftInteger, "", "HEXTORAW('41')", false},
+      {"BLOB", ftDateTime, "", nullptr, false},
+      {"NUMBER(10)", ftBlob, "", "5", false},
+      {"DATE", ftBlob, "", nullptr, false},
+      {"DATE", ftVarBytes, "size=\"20\"", "DATE '2024-01-02'", false},
+      {"RAW(20)", ftDateTime, "", "HEXTORAW('41')", false},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows)
+      for (const bool value : {false, true}) {
+        if (value && r.literal == nullptr) continue;
+        SCOPED_TRACE(ServerName(s) + " " + r.held + " as " + std::to_string(r.meant) + (value ? " with a value" : ""));
+        const Outcome run = WriteAndRun(s, Definition(r.meant, r.sizes),
+                                        std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL ") + r.held +
+                                            ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                        {std::string("INSERT INTO T (K, A_COL) VALUES (1, ") + (value ? r.literal : "NULL") + ")"});
+        const bool left = value && !r.converts;
+        EXPECT_EQ(run.refused, "") << run.text;
+        EXPECT_EQ(run.compared_after == 0, !left) << run.text;
+        EXPECT_EQ(run.text.find("-- T.A_COL is left as it is: Oracle converts no ") != std::string::npos, left) << run.text;
+        EXPECT_EQ(run.rows, 1);
+        if (!value || r.converts) {
+          EXPECT_EQ(run.value, value ? "12" : "") << run.text;
+        }
+      }
+  }
+}
+
+// SQL Server: the rebuild for a new counter copies a column holding only NULLs into its new
+// type too, where the pair has no implicit conversion (206, 257 even for NULLs: the server
+// refuses the statement as it compiles it): the copy takes NULL, or the script stops with the
+// table half rebuilt. The controls: a pair that converts, and the same pairs without the
+// counter.
+TEST(ScriptColumnTypes, TheCounterRebuildGivesAColumnHoldingOnlyNullsItsType) {
+  struct Row {
+    bool counter;
+    const char *v8, *v15;
+    int meant;
+  };
+  const Row rows[] = {
+      {true, "NVARCHAR(40)", "NVARCHAR(40)", ftInteger},  // control
+      {false, "IMAGE", "VARBINARY(MAX)", ftInteger},      // control
+      {true, "IMAGE", "VARBINARY(MAX)", ftInteger},
+      {true, "IMAGE", "VARBINARY(MAX)", ftDateTime},
+      {false, "DATETIME", "DATETIME", ftBlob},  // control
+      {true, "DATETIME", "DATETIME", ftBlob},
+      {true, "INT", "INT", ftBlob},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "MSSQL") continue;
+    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    for (const Row& r : rows) {
+      const std::string held = v8 ? r.v8 : r.v15;
+      SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant) + (r.counter ? ", K a counter" : ""));
+      std::string definition = Definition(r.meant, "");
+      if (r.counter) definition.replace(definition.find("<K dataType=\"3\""), 15, "<K dataType=\"14\"");
+      const Outcome run = WriteAndRun(s, definition,
+                                      "CREATE TABLE T (K INT NOT NULL, A_COL " + held + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                                      {"INSERT INTO T (K, A_COL) VALUES (1, NULL)"});
+      EXPECT_EQ(run.refused, "") << Statements(run.text);
+      EXPECT_EQ(run.compared_after, 0) << run.text;
+      EXPECT_EQ(run.rows, 1);
+    }
   }
 }
 

@@ -1014,11 +1014,6 @@ bool NationalTextIntoCodePage(const std::string& Now, const std::string& Wanted)
          (w == Kind::kRaw || w == Kind::kBlob || w == Kind::kChars || w == Kind::kClob);
 }
 
-bool TextIntoBytes(const std::string& Now, const std::string& Wanted) {
-  const Kind n = Parse(TTypeFamily::kTransactSql, Now).kind, w = Parse(TTypeFamily::kTransactSql, Wanted).kind;
-  return (IsCharKind(n) || IsClobKind(n)) && (w == Kind::kRaw || w == Kind::kBlob);
-}
-
 bool CutsLargeValues(const std::string& Now, const std::string& Wanted, uint64_t ServerVersion) {
   const Kind n = Parse(TTypeFamily::kTransactSql, Now).kind, w = Parse(TTypeFamily::kTransactSql, Wanted).kind;
   return ServerVersion < VersionNumber(9) && IsLarge(n) && IsLarge(w) && (n == Kind::kBlob) != (w == Kind::kBlob);

@@ -109,8 +109,6 @@ struct NamedType {
 // SQL Server: a national text into bytes (which the move writes through VARCHAR) or into CHAR,
 // VARCHAR or TEXT: either way through the database's code page.
 [[nodiscard]] bool NationalTextIntoCodePage(const std::string& Now, const std::string& Wanted);
-// SQL Server: a text into bytes, which no implicit conversion takes (257, 206 for IMAGE).
-[[nodiscard]] bool TextIntoBytes(const std::string& Now, const std::string& Wanted);
 // SQL Server before version 9 (no (MAX) types): a large text into large bytes or the reverse,
 // which the move writes through VARCHAR(8000), NVARCHAR(4000) or VARBINARY(8000): a value longer
 // than 8000 bytes would be cut.

@@ -141,7 +141,9 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
       for (idx.ds->First(); !idx.ds->Eof(); idx.ds->Next()) {
         const auto type = idx.ds->FieldByName("INDEX_TYPE").AsInteger();
         const std::string name = TextOf(*idx.ds, "INDEX_NAME");
-        if ((type == dac::ikUnique || type == dac::ikPrimaryKey) && !HoldsName(IL, name)) IL.push_back(name);
+        // By the name as held: Oracle's "u_t_a" and U_T_A are two objects.
+        if ((type == dac::ikUnique || type == dac::ikPrimaryKey) && std::find(IL.begin(), IL.end(), name) == IL.end())
+          IL.push_back(name);
       }
     // The names of the primary key's constraint and index, from the dictionary that keeps them apart.
     // A definition's keys are its own: its connection is the destination's.
@@ -152,11 +154,9 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
       q.Open();
       for (; !q.Eof(); q.Next()) {
         const std::string cn = TextOf(q, "CONSTRAINT_NAME"), in = TextOf(q, "INDEX_NAME");
-        if (!HoldsName(IL, cn)) IL.push_back(cn);
-        // The constraint stands for its index.
-        if (cn != in)
-          IL.erase(std::remove_if(IL.begin(), IL.end(), [&](const std::string& e) { return NameKey(e) == NameKey(in); }),
-                   IL.end());
+        // The constraint stands for its index, and for no neighbour named so in another case.
+        if (cn != in) std::erase(IL, in);
+        if (std::find(IL.begin(), IL.end(), cn) == IL.end()) IL.push_back(cn);
       }
     }
   } catch (const dac::DacError& e) {

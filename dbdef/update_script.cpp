@@ -867,13 +867,11 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // ALTER COLUMN converts an empty text as CONVERT does: such a column moves through NULLIF.
     if (legacy || !AltersInPlace(nowType, type) || emptyTexts > 0) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
-      std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
-      // A column holding only NULLs has nothing to convert: it takes its new type all the same.
-      if (!value && DestRowsWhere(T, name + " IS NOT NULL") == 0) value = "NULL";
+      std::string why;
+      const std::optional<std::string> value = MSSQLMovedValue(T, C, nowType, type, why);
       if (!value) {
         remember();
-        const std::string wide = NumberTextTooWide(Dest_DB_Type, nowType, type);
-        left(wide.empty() ? "SQL Server converts no " + nowType + " into " + type : wide);
+        left(why);
         return ColumnWritten::kNone;
       }
       const std::vector<std::string> move =
@@ -903,7 +901,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // Nor does MODIFY make a number column with values narrower (ORA-01440): its values move.
     const bool narrower = NumberTypeNarrows(Dest_DB_Type, nowType, type) && DestRowsWhere(T, name + " IS NOT NULL") > 0;
     if (!OraModifiesInPlace(now, wanted) || narrower) {
-      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
+      std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
+      // A column holding only NULLs has nothing to convert: it takes its new type all the same.
+      if (!value && DestRowsWhere(T, name + " IS NOT NULL") == 0) value = "NULL";
       if (!value) {
         remember();
         left("Oracle converts no " + nowType + " into " + type);
@@ -1251,8 +1251,8 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
       index = own.front()[0] == held;
     }
   }
-  // The name may be taken already: a constraint by a constraint, an index by any object of the
-  // schema. An index that backs no constraint is no object the definition holds under that name
+  // The name may be taken already: a constraint's by a constraint of any table, an index's by an
+  // index (each has a name space of its own; tables and sequences share neither). An index that backs no constraint is no object the definition holds under that name
   // (it is this one): it goes first. Anything else stays, and so does the quoted name.
   std::string holder, drop;
   if (constraint) {
@@ -1266,8 +1266,6 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
       if (backing.empty()) drop = "DROP INDEX " + name;
       else holder = "the index " + target + " of " + indexes.front()[0] + "'s constraint " + backing.front()[0];
     }
-    for (const auto& o : rows("SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = " + dac::SqlStringLiteral(target)))
-      if (holder.empty() && o[0] != "INDEX") holder = "the " + os::AsciiLower(o[0]) + " " + target;
   }
   if (!holder.empty()) {
     Script.push_back("-- " + T + ": " + quoted + " keeps its name, which " + holder + " holds");
@@ -1606,6 +1604,17 @@ std::string TDB_Copy::MSSQLValuesNotKept(const std::string& T, const std::string
   return {};
 }
 
+std::optional<std::string> TDB_Copy::MSSQLMovedValue(const std::string& T, const std::string& C, const std::string& Now,
+                                                     const std::string& Wanted, std::string& Why) const {
+  if (std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), Now, Wanted, DestServerVersion()))
+    return value;
+  // A column holding only NULLs has nothing to convert: it takes its new type all the same.
+  if (DestRowsWhere(T, DestReadName(T, C) + " IS NOT NULL") == 0) return "NULL";
+  const std::string wide = NumberTextTooWide(Dest_DB_Type, Now, Wanted);
+  Why = wide.empty() ? "SQL Server converts no " + Now + " into " + Wanted : wide;
+  return std::nullopt;
+}
+
 // SQL Server and Access: a new table with the source's columns (and the columns only the
 // destination has), every row copied over whenever the table holds any, the old table replaced,
 // and its keys, indexes and the foreign keys on both sides written again. A table is rebuilt
@@ -1668,29 +1677,22 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
         // The copy into the holding table converts implicitly, as ALTER COLUMN would.
         kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + lost);
         cols.back().type = now;
-      } else if (TextIntoBytes(now, cols.back().type)) {
-        // No implicit conversion takes a text into bytes: the copy writes the move's one.
-        if (const std::optional<std::string> value =
-                ConvertedColumnValue(Dest_DB_Type, ScriptName(r->FieldName), now, cols.back().type, DestServerVersion())) {
-          cols.back().value = *value;
-        } else {
-          kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": SQL Server converts no " + now + " into " +
-                         cols.back().type);
-          cols.back().type = now;
-        }
-      } else if (TextBecomesValue(*r)) {
-        // A text into a number, date or GUID by the conversion a moved column gets, never the
-        // session's implicit one; the holding table takes NULL in every column.
+      } else {
+        // The copy takes what the column's own move would: a pair the implicit conversion does
+        // not carry whole (a text into a number, date or GUID always: the session's conversion
+        // reads it otherwise) through the move's conversion, or NULL over a column holding only
+        // NULLs; the holding table takes NULL in every column.
         size_t empty = 0;
-        std::string why = TextsNotConverting(T, r->FieldName, cols.back().type, false, empty);
-        const std::optional<std::string> value =
-            ConvertedColumnValue(Dest_DB_Type, ScriptName(r->FieldName), now, cols.back().type, DestServerVersion());
-        if (why.empty() && !value) why = "SQL Server converts no " + now + " into " + cols.back().type;
+        const bool converted = TextBecomesValue(*r);
+        std::string why = converted ? TextsNotConverting(T, r->FieldName, cols.back().type, false, empty) : std::string();
+        const std::string& wanted = cols.back().type;
+        const bool moves = IsMSSQLLegacyLargeType(wanted) || !AltersInPlace(now, wanted);
+        if (why.empty() && !os::EqualsNoCase(now, wanted) && (converted || moves))
+          if (const std::optional<std::string> value = MSSQLMovedValue(T, r->FieldName, now, wanted, why))
+            cols.back().value = *value;
         if (!why.empty()) {
           kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + why);
           cols.back().type = now;
-        } else {
-          cols.back().value = *value;
         }
       }
     }

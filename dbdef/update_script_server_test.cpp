@@ -1356,6 +1356,11 @@ TEST(UpdateScriptServer, OracleMovesConvertEachPairAndRenameCaseBack) {
     std::filesystem::remove(source.dir() + "/update.sql");
     dac::TestServer server("Ora", std::string("version ") + version + dest);
     server.Install();
+    dac::Connection c(kOraConn);
+    c.Open();
+    // The row is there when the script is written: M has a value, which 11 has no conversion for.
+    c.ExecSQL("INSERT INTO ALARM_VALUES (K, ALARM_DATETIME, M, Q_VALUE, L, \"strategystatus\") VALUES "
+              "(1, '2024-01-02 03:04:05', HEXTORAW('41'), 'q', '7', 3)");
     ScriptRun r = Write(source, kOraConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(r.diff,
@@ -1387,16 +1392,12 @@ TEST(UpdateScriptServer, OracleMovesConvertEachPairAndRenameCaseBack) {
                   "ALTER TABLE ALARM_VALUES RENAME COLUMN \"strategystatus\" TO STRATEGYSTATUS\n;\n\n"
                   "-- Index IXD_Q on ALARM_VALUES.Q_VALUE is not made again: Oracle keeps no index or key on a column "
                   "of type CLOB\n\nCommit;\n");
-    dac::Connection c(kOraConn);
-    c.Open();
-    c.ExecSQL("INSERT INTO ALARM_VALUES (K, ALARM_DATETIME, Q_VALUE, L, \"strategystatus\") VALUES "
-              "(1, '2024-01-02 03:04:05', 'q', '7', 3)");
     EXPECT_EQ(RunScript(kOraConn, r.script), "");
     const auto rows = server.Rows("ALARM_VALUES");
     ASSERT_EQ(rows.size(), 1u);
     std::string values;
     for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
-    EXPECT_EQ(values, toClob ? "1|3|2024-01-02 03:04:05|~|~|q|7|" : "1|~|3|2024-01-02 03:04:05|~|q|7|");
+    EXPECT_EQ(values, toClob ? "1|3|2024-01-02 03:04:05|~|A|q|7|" : "1|A|3|2024-01-02 03:04:05|~|q|7|");
     // The comparison after the script names the column that could not be brought back.
     TDiffTree after = TDiffTree::WithStandardRoots();
     bool su = false, du = false;

@@ -650,12 +650,13 @@ TEST(TestServerRows, AnswersTheDictionaryAfterColumnChanges) {
 
 // Who holds a name among the schema's objects: SQL Server's sysobjects (every version) with each
 // table's default, key and the table itself, the parent's name under the column's alias (a bare
-// name compares without case); Oracle's USER_OBJECTS with tables and sequences. Controls: a name
-// nothing holds, and the column without an alias.
+// name compares without case); Oracle's USER_OBJECTS with tables, sequences and indexes, a key's
+// own index among them. Controls: a name nothing holds, and the column without an alias.
 TEST(TestServerRows, AnswersWhoHoldsANameUnderTheColumnsAlias) {
   const char* const kSs[] = {"CREATE TABLE Q (K INT NOT NULL, B INT CONSTRAINT DF_Q_B DEFAULT 0, CONSTRAINT PK_Q "
                              "PRIMARY KEY (K))"};
-  const char* const kOra[] = {"CREATE TABLE Q (K NUMBER(10) NOT NULL)", "CREATE SEQUENCE S_Q"};
+  const char* const kOra[] = {"CREATE TABLE Q (K NUMBER(10) NOT NULL, B NUMBER(10), CONSTRAINT PK_Q PRIMARY KEY (K))",
+                              "CREATE SEQUENCE S_Q", "CREATE INDEX IX_Q ON Q (B)"};
   const std::string parent = "SELECT name AS TABLE_NAME FROM sysobjects WHERE id IN (SELECT parent_obj FROM "
                              "sysobjects WHERE name = ";
   struct Row {
@@ -674,6 +675,10 @@ TEST(TestServerRows, AnswersWhoHoldsANameUnderTheColumnsAlias) {
        "OBJECT_TYPE", {"SEQUENCE"}},
       {"Ora", "19.0.0.0.0", "SELECT OBJECT_TYPE AS KIND FROM USER_OBJECTS WHERE OBJECT_NAME = 'Q'", "KIND", {"TABLE"}},
       {"Ora", "19.0.0.0.0", "SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = 's_q'", "OBJECT_TYPE", {}},  // control
+      {"Ora", "11.2.0.4.0", "SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = 'IX_Q'", "OBJECT_TYPE", {"INDEX"}},
+      {"Ora", "19.0.0.0.0", "SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = 'PK_Q'", "OBJECT_TYPE", {"INDEX"}},
+      {"Ora", "19.0.0.0.0", "SELECT OBJECT_NAME FROM USER_OBJECTS WHERE OBJECT_TYPE = 'INDEX' AND OBJECT_NAME <> 'IX_Q'",
+       "OBJECT_NAME", {"PK_Q"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.sql);
@@ -2206,6 +2211,23 @@ TEST(TestServerRows, RefusesNullabilityChangesUnderKeysAndNamesAsDocumented) {
     ASSERT_EQ(Outcome(*conn, "ALTER TABLE W ALTER COLUMN B INT"), "accepted");
     EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM W")), (std::vector<std::string>{number}));
   }
+}
+
+// Oracle: an index and a constraint each have a name space of their own; a table or a sequence
+// holding a name keeps no index from being renamed to it (ORA-00955 only for another index), nor
+// a constraint (ORA-02264 only for another constraint).
+TEST(TestServerRows, OracleRenamesAnIndexOrConstraintToANameOfAnotherNameSpace) {
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  RunRefusals({
+      {"Ora", ora19, "ALTER INDEX IX_P_V RENAME TO IX_P_V2", "accepted"},
+      {"Ora", ora19, "ALTER INDEX IX_P_V RENAME TO C", "accepted"},
+      {"Ora", ora11, "ALTER INDEX IX_P_V RENAME TO S_X", "accepted", "CREATE SEQUENCE S_X"},
+      {"Ora", ora19, "ALTER INDEX IX_P_V RENAME TO IX_Q", "955 ORA-00955: name is already used by an existing object",
+       "CREATE INDEX IX_Q ON C (PID)"},
+      {"Ora", ora19, "ALTER TABLE P RENAME CONSTRAINT PK_P TO C", "accepted"},
+      {"Ora", ora11, "ALTER TABLE P RENAME CONSTRAINT PK_P TO FK_C_P", "2264 ORA-02264: name already used by an existing constraint"},
+  });
 }
 
 // Every road a SELECT takes reads a table the database has (208 / ORA-00942) and columns it has

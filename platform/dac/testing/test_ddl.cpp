@@ -1380,7 +1380,8 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       RefuseReservedName(c, false);
       const std::string to = c.Name();
       RefuseUnread(c, "a clause of ALTER INDEX");
-      if (IndexNameInUse(to) || FindTable(to) != nullptr)
+      // Indexes have a name space of their own: a table or sequence of that name holds none of it.
+      if (IndexNameInUse(to))
         throw DacError(ErrorKind::kObjectExists, "ORA-00955: name is already used by an existing object", 955, "42000");
       RenameIndex(name, to);
       return true;

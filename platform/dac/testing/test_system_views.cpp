@@ -262,6 +262,13 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       for (const Table& t : tables)
         row({t.name, t.kind == tkView ? "VIEW" : t.kind == tkSynonym ? "SYNONYM" : "TABLE",
              "VALID", schema});
+      // Every index is an object of the schema, a key's own index too; a key that uses another index has none.
+      for (const Table& t : tables) {
+        if (t.kind != tkTable) continue;
+        if (!t.pk_name.empty() && t.pk_using_index.empty()) row({t.pk_name, "INDEX", "VALID", schema});
+        for (const Index& i : t.indexes)
+          if (i.using_index.empty()) row({i.name, "INDEX", "VALID", schema});
+      }
       for (const auto& s : sequences) row({s, "SEQUENCE", "VALID", schema});
       for (const Routine& routine : routines) row({routine.name, routine.type, "VALID", schema});
       for (const Trigger& t : triggers) row({t.name, "TRIGGER", t.error.empty() ? "VALID" : "INVALID", schema});
