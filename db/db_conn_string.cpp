@@ -228,6 +228,7 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   // The list shows a DriverID as written: another spelling selects none.
   const std::string driver = def.DriverID();
   for (TDBSystem s : kDialogSystems)
+    // system: the dialog's list selects the item whose text is the DriverID as written
     if (driver == DialectOf(s).driver_id) f.system = s;
   // Each option by its own key (a password may hold "OSAuthent=Yes"); SQL Server's panel keeps
   // its options in the nested ODBCAdvanced text.
