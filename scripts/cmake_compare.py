@@ -1,6 +1,6 @@
 """What a change does to the compiles (scripts/check-standalone,
 scripts/check-catches, scripts/build-release-changed), judged on what CMake makes of them, never on
-their text: the base commit (git archive into a temporary folder) and the tree are each configured
+their text: the base commit (checked out through a temporary index into a temporary folder) and the tree are each configured
 in a temporary folder with a flavour's settings from their own scripts/build, and compared:
 
   the compile command of each source (its flags, definitions, include folders, forced includes,
@@ -168,8 +168,9 @@ class Compared:
 
 def changed_files(root, base):
     """The files changed since `base` in the tree, paths from its top, any name (-z: no quoting)."""
-    out = subprocess.run(["git", "diff", "-z", "--name-only", base], cwd=root, capture_output=True,
-                         check=True).stdout
+    # A rename is its old name deleted and its new one added: a reader may include either.
+    out = subprocess.run(["git", "diff", "-z", "--no-renames", "--name-only", base], cwd=root,
+                         capture_output=True, check=True).stdout
     return [n for n in out.decode("utf-8", "surrogateescape").split("\0") if n]
 
 
@@ -181,8 +182,11 @@ def compare(root, base, changed, flavour, extra=(), tool="compare"):
     with tempfile.TemporaryDirectory(prefix=f"{tool}-") as tmp:
         old_tree = os.path.join(tmp, "base")
         os.makedirs(old_tree)
-        archive = subprocess.run(["git", "archive", base], cwd=root, capture_output=True, check=True).stdout
-        subprocess.run(["tar", "-x", "-C", old_tree], input=archive, check=True)
+        # The base's files as its commit holds them: an archive would apply the base's
+        # .gitattributes (export-ignore, export-subst).
+        env = dict(os.environ, GIT_INDEX_FILE=os.path.join(tmp, "base.index"))
+        subprocess.run(["git", "read-tree", base], cwd=root, env=env, check=True)
+        subprocess.run(["git", "checkout-index", "-a", "--prefix=" + old_tree + os.sep], cwd=root, env=env, check=True)
         stand_in = os.path.join(tmp, "bin", "cmake")
         os.makedirs(os.path.dirname(stand_in))
         with open(stand_in, "w") as f:
