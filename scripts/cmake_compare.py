@@ -1,7 +1,8 @@
 """What a change does to the compiles (scripts/check-standalone,
 scripts/check-catches, scripts/build-release-changed), judged on what CMake makes of them, never on
-their text: the base commit (checked out through a temporary index into a temporary folder) and the tree are each configured
-in a temporary folder with a flavour's settings from their own scripts/build, and compared:
+their text: the base commit (checked out through a temporary index into a temporary folder) and
+the tree are each configured in a temporary folder with a flavour's settings from their own
+scripts/build, and compared:
 
   the compile command of each source (its flags, definitions, include folders, forced includes,
   the target folder its object lies in, and for a unity batch the sources it holds): a source whose
@@ -9,13 +10,16 @@ in a temporary folder with a flavour's settings from their own scripts/build, an
   each file the configure writes that a compile may read (a configured header, a precompiled
   header's list, a file(GENERATE) output; not CMake's own records under CMakeFiles/ nor its
   *.cmake, *.ninja, *.json and cache files), its paths to the tree and the build folder set aside:
-  one that differs, or that only the tree writes, is changed.
+  one that differs, or that only the tree writes, is changed;
+  each file the build writes by a custom command: one whose commands (ninja -t commands: the
+  command and those making its inputs, a program's compiles and link) differ, or that only the
+  tree writes, is changed (written_changed adds those a changed file reaches).
 
 The compare runs at every change: CMake may read any file (a data file read by file(STRINGS) and
 not watched, a file included when present that the change deleted), so no name or list of its
 inputs tells which changes it sees. The flavour's settings are what the side's own scripts/build
-passes to CMake: it runs with a stand-in cmake first on PATH that turns its configure into one of
-the temporary folder (see configure).
+passes to CMake: it runs with a stand-in cmake first on PATH that turns the configure of the
+flavour's folder into one of the temporary folder (see STAND_IN and configure).
 """
 import json
 import os
