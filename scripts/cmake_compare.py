@@ -215,11 +215,17 @@ def written_outputs(folder):
 
 def commands_writing(folder, tree, output):
     """Every command the build runs to write `output` (the command itself and those that make its
-    inputs: the compiles and link of a program it runs), the tree's and the folder's paths set
-    aside."""
-    r = subprocess.run(["ninja", "-C", folder, "-t", "commands", os.path.relpath(output, folder)],
-                       capture_output=True, text=True)
-    return r.stdout.replace(folder, "<build>").replace(tree, "<tree>") if r.returncode == 0 else None
+    inputs: the compiles and link of a program it runs) and its inputs however deep, the tree's
+    and the folder's paths set aside."""
+    got = []
+    for tool in ("commands", "inputs"):
+        r = subprocess.run(["ninja", "-C", folder, "-t", tool, os.path.relpath(output, folder)],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            return None
+        # Sorted once the paths are set aside: ninja sorts the inputs by their full paths.
+        got.append(sorted(r.stdout.replace(folder, "<build>").replace(tree, "<tree>").splitlines()))
+    return got
 
 
 def written_differ(old_folder, old_tree, new_folder, new_tree):
