@@ -1,7 +1,8 @@
 """What a change does to the compiles (scripts/check-standalone,
 scripts/check-catches, scripts/build-release-changed), judged on what CMake makes of them, never on
-their text: the base commit (git archive into a temporary folder) and the tree are each configured
-in a temporary folder with a flavour's settings from their own scripts/build, and compared:
+their text: the base commit (checked out through a temporary index into a temporary folder) and
+the tree are each configured in a temporary folder with a flavour's settings from their own
+scripts/build, and compared:
 
   the compile command of each source (its flags, definitions, include folders, forced includes,
   the target folder its object lies in, and for a unity batch the sources it holds): a source whose
@@ -9,13 +10,16 @@ in a temporary folder with a flavour's settings from their own scripts/build, an
   each file the configure writes that a compile may read (a configured header, a precompiled
   header's list, a file(GENERATE) output; not CMake's own records under CMakeFiles/ nor its
   *.cmake, *.ninja, *.json and cache files), its paths to the tree and the build folder set aside:
-  one that differs, or that only the tree writes, is changed.
+  one that differs, or that only the tree writes, is changed;
+  each file the build writes by a custom command: one whose commands (ninja -t commands: the
+  command and those making its inputs, a program's compiles and link) differ, or that only the
+  tree writes, is changed (written_changed adds those a changed file reaches).
 
 The compare runs at every change: CMake may read any file (a data file read by file(STRINGS) and
 not watched, a file included when present that the change deleted), so no name or list of its
 inputs tells which changes it sees. The flavour's settings are what the side's own scripts/build
-passes to CMake: it runs with a stand-in cmake first on PATH that turns its configure into one of
-the temporary folder (see configure).
+passes to CMake: it runs with a stand-in cmake first on PATH that turns the configure of the
+flavour's folder into one of the temporary folder (see STAND_IN and configure).
 """
 import json
 import os
@@ -109,32 +113,56 @@ def generated_files(build, root):
     return out
 
 
-# The stand-in for cmake a side's scripts/build runs: its configure goes to the folder the compare
-# names (CMAKE_COMPARE_FOLDER), with the compare's settings after the script's; a build step does
-# nothing, nor an install (the compare reads the configure alone); a tool mode (-E, -P...) goes to
-# the real cmake.
+# The stand-in for cmake a side's scripts/build runs: the configure of the project's flavour folder
+# (the tree's top into LORVIK_BUILD_DIR, or into build/<flavour> for a script that does not know
+# it, else the script's first configure of the tree's top) goes to the folder the compare names
+# (CMAKE_COMPARE_FOLDER), with the compare's settings after the script's; any other configure (a
+# helper project, a second folder of other settings) runs into a throwaway folder of its own; a
+# build step does nothing, nor an install (the compare reads the configure alone); a tool mode
+# (-E, -P...) goes to the real cmake.
 STAND_IN = """#!{python}
-import json, os, sys
+import json, os, shutil, sys, tempfile
 real, args = {real!r}, sys.argv[1:]
 if args[:1] in (["--build"], ["--install"]):
     sys.exit(0)
 if args[:1] and args[0] in ("-E", "-P", "--find-package", "--version", "--help", "--system-information"):
     os.execv(real, [real, *args])
-if not any(a == "-B" or a.startswith("-B") for a in args):
+given, out, i = {{}}, [], 0
+while i < len(args):
+    a = args[i]
+    if a in ("-S", "-B") and i + 1 < len(args):
+        given[a], i = args[i + 1], i + 2
+    elif a[:2] in ("-S", "-B") and len(a) > 2:
+        given[a[:2]], i = a[2:], i + 1
+    else:
+        out.append(a)
+        i += 1
+if "-B" not in given:
     # A configure into the current folder could be a real build's: refused, never run there.
     sys.exit("cmake stand-in: a configure without -B, whose folder the compare cannot redirect")
-out, skip = [], False
-for a in args:
-    if skip:
-        skip = False
-    elif a == "-B":
-        skip = True
-    elif not a.startswith("-B"):
-        out.append(a)
-folder = os.environ["CMAKE_COMPARE_FOLDER"]
-open(folder + ".configured", "w").close()
-os.execv(real, [real, *out, "-B", folder, "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
-                *json.loads(os.environ["CMAKE_COMPARE_EXTRA"])])
+def full(p):
+    return os.path.realpath(os.path.join(os.getcwd(), p))
+# The source: -S, else a path among the other words (cmake [options] <path>), else here.
+paths = [a for j, a in enumerate(out) if not a.startswith("-")
+         and not (j and out[j - 1] in ("-G", "-T", "-A", "-C", "-D", "-U", "--preset"))]
+source = full(given.get("-S") or (paths[-1] if paths else "."))
+folder, top = os.environ["CMAKE_COMPARE_FOLDER"], os.path.realpath(os.environ["CMAKE_COMPARE_TOP"])
+named = full(given["-B"]) in (os.path.realpath(os.environ["LORVIK_BUILD_DIR"]),
+                              os.path.join(top, "build", os.environ["CMAKE_COMPARE_FLAVOUR"]))
+marker = folder + ".configured"
+earlier = open(marker).read() if os.path.exists(marker) else None
+if source != top or (earlier is not None and not (named and earlier == "first")):
+    # Not the flavour's folder: a folder of its own, which nothing reads.
+    other = tempfile.mkdtemp(prefix="other-", dir=os.path.dirname(folder))
+    os.execv(real, [real, *out, *(["-S", given["-S"]] if "-S" in given else []), "-B", other])
+if earlier is not None:
+    # The flavour's own folder after a first configure of the tree's top into another: its cache
+    # is not the flavour's.
+    shutil.rmtree(folder, ignore_errors=True)
+with open(marker, "w") as f:
+    f.write("named" if named else "first")
+os.execv(real, [real, *out, *(["-S", given["-S"]] if "-S" in given else []), "-B", folder,
+                "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", *json.loads(os.environ["CMAKE_COMPARE_EXTRA"])])
 """
 
 
@@ -147,6 +175,10 @@ def configure(tree, folder, flavour, extra, tool, stand_in):
     script without it (an old base) configures its archive's build/, which no build lies in."""
     env = dict(os.environ, PATH=os.path.dirname(stand_in) + os.pathsep + os.environ.get("PATH", ""),
                CMAKE_COMPARE_FOLDER=folder, CMAKE_COMPARE_EXTRA=json.dumps(list(extra)),
+               CMAKE_COMPARE_TOP=tree, CMAKE_COMPARE_FLAVOUR=flavour,
+               # The graph of the files the build writes is read with ninja: its generator
+               # unless the script names one.
+               CMAKE_GENERATOR="Ninja",
                LORVIK_BUILD_DIR=folder + ".unused")
     r = subprocess.run(["bash", os.path.join(tree, "scripts/build"), flavour], cwd=tree, env=env,
                        capture_output=True, text=True, stdin=subprocess.DEVNULL)
@@ -160,16 +192,60 @@ def configure(tree, folder, flavour, extra, tool, stand_in):
 class Compared:
     """sources: the sources (in_build_name) whose compile differs or that only the tree compiles;
     generated: the files the configure writes (paths in the build folder) that differ or that only
-    the tree writes; base_failed: the base did not configure (both sets empty then)."""
+    the tree writes; written: the files the build writes (paths in the build folder) whose
+    commands differ, the programs' compiles that run them included, or that only the tree writes;
+    base_failed: the base did not configure (the sets empty then)."""
 
-    def __init__(self, sources=(), generated=(), base_failed=False):
+    def __init__(self, sources=(), generated=(), base_failed=False, written=()):
         self.sources, self.generated, self.base_failed = set(sources), set(generated), base_failed
+        self.written = set(written)
+
+
+def written_outputs(folder):
+    """The files a configured folder's build writes by a custom command (not CMake's own stamps
+    and targets under CMakeFiles/), absolute paths."""
+    r = subprocess.run(["ninja", "-C", folder, "-t", "targets", "all"], capture_output=True, text=True)
+    out = set()
+    for line in r.stdout.splitlines():
+        path, _, rule = line.rpartition(": ")
+        if rule == "CUSTOM_COMMAND" and "CMakeFiles/" not in path + "/":
+            out.add(os.path.normpath(os.path.join(folder, path)))
+    return out
+
+
+def commands_writing(folder, tree, output):
+    """Every command the build runs to write `output` (the command itself and those that make its
+    inputs: the compiles and link of a program it runs) and its inputs however deep, the tree's
+    and the folder's paths set aside."""
+    got = []
+    for tool in ("commands", "inputs"):
+        r = subprocess.run(["ninja", "-C", folder, "-t", tool, os.path.relpath(output, folder)],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            return None
+        # Sorted once the paths are set aside: ninja sorts the inputs by their full paths.
+        got.append(sorted(r.stdout.replace(folder, "<build>").replace(tree, "<tree>").splitlines()))
+    return got
+
+
+def written_differ(old_folder, old_tree, new_folder, new_tree):
+    """The files the tree's build writes (paths in its folder) whose commands differ from the
+    base's, or that the base's build does not write."""
+    old = {os.path.relpath(o, old_folder) for o in written_outputs(old_folder)}
+    out = set()
+    for o in written_outputs(new_folder):
+        rel = os.path.relpath(o, new_folder)
+        if rel not in old or commands_writing(old_folder, old_tree, os.path.join(old_folder, rel)) != \
+                commands_writing(new_folder, new_tree, o):
+            out.add(rel)
+    return out
 
 
 def changed_files(root, base):
     """The files changed since `base` in the tree, paths from its top, any name (-z: no quoting)."""
-    out = subprocess.run(["git", "diff", "-z", "--name-only", base], cwd=root, capture_output=True,
-                         check=True).stdout
+    # A rename is its old name deleted and its new one added: a reader may include either.
+    out = subprocess.run(["git", "diff", "-z", "--no-renames", "--name-only", base], cwd=root,
+                         capture_output=True, check=True).stdout
     return [n for n in out.decode("utf-8", "surrogateescape").split("\0") if n]
 
 
@@ -181,8 +257,12 @@ def compare(root, base, changed, flavour, extra=(), tool="compare"):
     with tempfile.TemporaryDirectory(prefix=f"{tool}-") as tmp:
         old_tree = os.path.join(tmp, "base")
         os.makedirs(old_tree)
-        archive = subprocess.run(["git", "archive", base], cwd=root, capture_output=True, check=True).stdout
-        subprocess.run(["tar", "-x", "-C", old_tree], input=archive, check=True)
+        # The base's files as its commit holds them: an archive would apply the base's
+        # .gitattributes (export-ignore, export-subst).
+        env = dict(os.environ, GIT_INDEX_FILE=os.path.join(tmp, "base.index"))
+        subprocess.run(["git", "read-tree", base], cwd=root, env=env, check=True)
+        subprocess.run(["git", "checkout-index", "-a", "--prefix=" + old_tree + os.sep], cwd=root, env=env,
+                       check=True)
         stand_in = os.path.join(tmp, "bin", "cmake")
         os.makedirs(os.path.dirname(stand_in))
         with open(stand_in, "w") as f:
@@ -193,12 +273,13 @@ def compare(root, base, changed, flavour, extra=(), tool="compare"):
             old, new = pool.map(lambda side: configure(side[0], os.path.join(tmp, side[1]), flavour, extra, tool,
                                                        stand_in),
                                 ((old_tree, "base-build"), (root, "tree-build")))
-    if new is None:
-        return None
-    if old is None:
-        return Compared(base_failed=True)
+        if new is None:
+            return None
+        if old is None:
+            return Compared(base_failed=True)
+        written = written_differ(os.path.join(tmp, "base-build"), old_tree, os.path.join(tmp, "tree-build"), root)
     return Compared({s for (s, target), text in new[0].items() if old[0].get((s, target)) != text},
-                    {g for g, text in new[1].items() if old[1].get(g) != text})
+                    {g for g, text in new[1].items() if old[1].get(g) != text}, written=written)
 
 
 def changed_by_cmake(root, base, flavour, extra=(), tool="compare"):
@@ -211,18 +292,48 @@ def changed_by_cmake(root, base, flavour, extra=(), tool="compare"):
     return compare(root, base, changed, flavour, extra, tool)
 
 
-def written_from(build, changed):
-    """The sources the build writes (a custom command's output, compiled by a target of `build`)
-    that a changed file is an input of, however many commands lie between (ninja -t inputs):
-    absolute paths. `changed`: absolute paths of the changed files."""
-    out = set()
-    written = {m for src, _, _ in compile_entries(build) for m in members(src) if m.startswith(build + os.sep)}
-    for src in sorted(written):
-        r = subprocess.run(["ninja", "-C", build, "-t", "inputs", os.path.relpath(src, build)],
+def recorded_deps(build):
+    """{output: {files its command read}} as the build recorded them when it last ran (ninja -t
+    deps: a compile's headers), absolute paths."""
+    r = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True)
+    read, current = {}, None
+    for line in r.stdout.splitlines():
+        if line and not line[0].isspace():
+            current = read.setdefault(os.path.normpath(os.path.join(build, line.split(":", 1)[0])), set())
+        elif line.strip() and current is not None:
+            current.add(os.path.normpath(os.path.join(build, line.strip())))
+    return read
+
+
+def written_changed(build, changed, differ=()):
+    """The files the build writes (a custom command's output: sources, headers, any file) that a
+    changed file reaches, however many commands lie between (ninja -t inputs), through the headers
+    the compile of a program the command runs read (ninja -t deps of the built folder) too, or
+    through another such written file; and those whose commands differ (`differ`: paths in the
+    build folder, Compared.written). `changed`: absolute paths of the changed files (tracked, and
+    the files the configure writes that differ); absolute paths."""
+    deps = recorded_deps(build)
+    outputs = written_outputs(build)
+    inputs = {}
+    for o in outputs:
+        r = subprocess.run(["ninja", "-C", build, "-t", "inputs", os.path.relpath(o, build)],
                            capture_output=True, text=True)
-        if r.returncode != 0:
-            continue
-        inputs = {os.path.normpath(os.path.join(build, i)) for i in r.stdout.splitlines() if i}
-        if inputs & changed:
-            out.add(src)
+        direct = {os.path.normpath(os.path.join(build, i)) for i in r.stdout.splitlines() if i}
+        inputs[o] = direct.union(*(deps.get(i, set()) for i in direct | {o}))
+    out = {os.path.normpath(os.path.join(build, d)) for d in differ} & outputs
+    reached = set(changed) | out
+    grew = True
+    while grew:
+        grew = False
+        for o in sorted(outputs - out):
+            if inputs[o] & reached:
+                out.add(o)
+                reached.add(o)
+                grew = True
     return out
+
+
+def written_from(build, changed, differ=()):
+    """The sources the build writes that a target of `build` compiles, of written_changed."""
+    compiled = {m for src, _, _ in compile_entries(build) for m in members(src)}
+    return written_changed(build, changed, differ) & compiled
