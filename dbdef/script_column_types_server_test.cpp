@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "db/db_connection.h"
 #include "db/ddl_table.h"
 #include "db/table_create.h"
 #include "dbdef/db_copy.h"
