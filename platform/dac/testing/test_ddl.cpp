@@ -1423,10 +1423,10 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
           if (cascade) std::erase_if(other.fks, [&](const ForeignKey& fk) { return SameName(fk.ref_table, t->name); });
         }
       }
-      erase(tables, name, "table", [](const Table& t) -> const std::string& { return t.name; });
+      EraseTable(name);
     } else if (c.Take("VIEW") || c.Take("SYNONYM")) {
       if (os::EqualsNoCase(tokens[c.pos() - 1].text, "SYNONYM")) RefuseNewerKind("SYNONYM");
-      erase(tables, c.Name(), "table", [](const Table& t) -> const std::string& { return t.name; });
+      EraseTable(c.Name());
     } else if (c.Take("SEQUENCE")) {
       RefuseNewerKind("SEQUENCE");
       RefuseReservedName(c, false);

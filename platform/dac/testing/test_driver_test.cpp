@@ -165,6 +165,31 @@ TEST(TestServer, UnqualifiedNamesReachTheOwnSchemaThenDbo) {
   }
 }
 
+// DROP TABLE, DROP VIEW and DROP SYNONYM by an unqualified name take the object that name reaches:
+// the own schema's (2000: the user's), else dbo's; another schema's stays. The controls: the own
+// table where both are there, and a name only another schema holds.
+TEST(TestServer, DropByAnUnqualifiedNameTakesWhatTheNameReaches) {
+  const struct {
+    const char* tables;
+    const char* drop;
+    std::vector<std::string> want;  // the objects left, name|uid, or the refusal
+  } rows[] = {
+      {"in dbo CREATE TABLE T (D INT)\n", "DROP TABLE T", {}},
+      {"in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n", "DROP TABLE T", {"T|1"}},
+      {"in other CREATE TABLE T (D INT)\n", "DROP TABLE T", {"3701 Cannot find the object \"T\" (table)"}},
+      {"in dbo CREATE TABLE T (D INT)\nin dbo CREATE VIEW V AS SELECT D FROM T\n", "DROP VIEW V", {"T|1"}},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + ": " + r.tables + r.drop);
+      TestServer server("MSSQL", std::string("version ") + version + "\nschema alice\n" + r.tables);
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+      std::vector<std::string> got = LinesOrRefusal(*conn, r.drop);
+      if (got.empty()) got = Lines(Exec(*conn, "SELECT name, uid FROM sysobjects WHERE xtype IN ('U', 'V')"));
+      EXPECT_EQ(got, r.want);
+    }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));

@@ -457,6 +457,21 @@ struct TestServerState {
           if (SameName(t.name, name)) return &t;
     return nullptr;
   }
+  // Takes away the table an unqualified name reaches (FindTable), from whichever schema holds it.
+  void EraseTable(const std::string& name) {
+    Table* t = FindTable(name);
+    if (t == nullptr) throw Missing("table", name);
+    for (std::vector<Table>* held : HeldTableLists())
+      if (t >= held->data() && t < held->data() + held->size()) {
+        held->erase(held->begin() + (t - held->data()));
+        return;
+      }
+  }
+  std::vector<std::vector<Table>*> HeldTableLists() {
+    std::vector<std::vector<Table>*> all{&tables};
+    for (auto& [owner, held] : other_schemas) all.push_back(&held);
+    return all;
+  }
   // The schemas (2000: the owners) SchemaId knows, each once: dbo, the session's, the others.
   std::vector<std::string> SchemaNames() const {
     std::vector<std::string> names = {"dbo"};
