@@ -531,7 +531,7 @@ namespace {
 }  // namespace
 
 std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,
-                                                         const std::string& Key) {
+                                                         const std::string& Key, const std::string& Table) {
   std::vector<ReferencingForeignKey> refs;
   auto rows = [&](const std::string& sql, const std::function<void(dac::Query&)>& each) {
     dac::Query q(&Connection);
@@ -542,33 +542,36 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
   const TIndexDdl dictionary = DialectOf(System).index_ddl;
   if (dictionary == TIndexDdl::kTransactSql) {
     // The connection's own catalog: a database-qualified read fails where the database is a file.
-    // The views list every schema's constraints: the key is the one of the connection's schema,
-    // and each foreign key's columns those of its own schema.
-    const std::string& own = Connection.CurrentSchema();
+    // The views list every schema's constraints: the key is the one of the schema the unqualified
+    // table name reaches, the foreign keys to it may be any schema's.
+    const uint64_t version = Connection.ServerVersion();
     std::vector<std::string> schemas;
     rows("SELECT * FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
-             dac::SqlStringLiteral(Key) +
-             MSSQLInSchema("UNIQUE_CONSTRAINT_SCHEMA", own, 0),
+             dac::SqlStringLiteral(Key) + MSSQLInTableSchema("UNIQUE_CONSTRAINT_SCHEMA", Table, version),
          [&](dac::Query& q) {
-           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), {}, {},
+           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), {}, {}, {},
                            ForeignKeyRuleClauses(RuleOfText(TextOf(q, "DELETE_RULE")), RuleOfText(TextOf(q, "UPDATE_RULE")))});
            schemas.push_back(TextOf(q, "CONSTRAINT_SCHEMA"));
          });
     for (size_t i = 0; i < refs.size(); ++i) {
       ReferencingForeignKey& r = refs[i];
       rows("SELECT * FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
-               dac::SqlStringLiteral(r.name) +
-               MSSQLInSchema("CONSTRAINT_SCHEMA", schemas[i], 0),
+               dac::SqlStringLiteral(r.name) + " AND CONSTRAINT_SCHEMA = " + dac::SqlStringLiteral(schemas[i]),
            [&](dac::Query& q) {
              r.table = TextOf(q, "TABLE_NAME");
              r.columns.push_back(TextOf(q, "COLUMN_NAME"));
            });
+      // Where the table's unqualified name reaches another schema's (or none), statements name its schema.
+      dac::Query reached(&Connection);
+      reached.SetSQL(DialectOf(System).table_constraint_sql(r.name, r.table, version));
+      reached.Open();
+      if (reached.Eof()) r.schema = schemas[i];
     }
   } else if (dictionary == TIndexDdl::kOracle) {
     rows("SELECT CONSTRAINT_NAME, TABLE_NAME, DELETE_RULE FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" +
              dac::SqlStringLiteral(Key),
          [&](dac::Query& q) {
-           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {},
+           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {}, {},
                            ForeignKeyRuleClauses(RuleOfText(TextOf(q, "DELETE_RULE")), dac::frNone)});
          });
     for (ReferencingForeignKey& r : refs)

@@ -65,9 +65,9 @@ void TestServerState::RefuseReservedName(const Cursor& c, bool table) const {
               : DacError(ErrorKind::kOther, "ORA-00904: : invalid identifier", 904, "42000");
 }
 
-std::string TestServerState::TableName(Cursor& c) const {
+std::string TestServerState::TableName(Cursor& c, std::string* qualifier) const {
   RefuseReservedName(c, true);
-  return c.Name();
+  return c.Name(qualifier);
 }
 
 void TestServerState::RefuseReservedColumn(const Cursor& c, int oracle_code) const {
@@ -573,7 +573,10 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     fk.name = constraint.empty() ? "FK_" + table.name : constraint;
     for (auto& [name, desc] : KeyColumns(c)) fk.columns.push_back(name);
     if (!c.Take("REFERENCES")) throw DacError(ErrorKind::kOther, "REFERENCES missing");
-    fk.ref_table = TableName(c);
+    fk.ref_table = TableName(c, &fk.ref_schema);
+    // A fixture line's bare name reaches its own schema's table.
+    if (oracle) fk.ref_schema.clear();
+    else if (fk.ref_schema.empty() && fixture_in_other_schema) fk.ref_schema = fixture_schema;
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
       for (auto& [name, desc] : KeyColumns(c)) fk.ref_columns.push_back(name);
     }
@@ -609,7 +612,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     }
     CheckForeignKey(table, fk);
     for (std::string& n : fk.columns) n = HeldColumnName(table, n);
-    if (const Table* ref = SameName(fk.ref_table, table.name) ? &table : FindTable(fk.ref_table))
+    if (const Table* ref = SameName(fk.ref_table, table.name) ? &table : ReferencedTable(fk))
       for (std::string& n : fk.ref_columns) n = HeldColumnName(*ref, n);
     // Oracle keeps one foreign key a column set and the key it references (ORA-02275).
     if (oracle) {
@@ -814,7 +817,11 @@ void TestServerState::CreateTable(Cursor& c) {
 }
 
 void TestServerState::AlterTable(Cursor& c) {
-  Table& table = RequireTable(TableName(c));
+  std::string qualifier;
+  const std::string name = TableName(c, &qualifier);
+  Table* found = FindTableIn(qualifier, name);
+  if (found == nullptr) throw Missing("table", name);
+  Table& table = *found;
   // A statement that fails changes nothing, though it named several columns.
   const Table before = table;
   try {

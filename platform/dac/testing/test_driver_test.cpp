@@ -190,6 +190,45 @@ TEST(TestServer, DropByAnUnqualifiedNameTakesWhatTheNameReaches) {
     }
 }
 
+// A foreign key of another schema's table may reference ours by our schema's name: the view names
+// each side's schema, the key it references stays while it is there, and a statement reaches its
+// table by the schema's name only. The controls: the other schema's key of its own table, and
+// the key once the foreign key is gone.
+TEST(TestServer, ForeignKeysReachAcrossSchemas) {
+  const struct {
+    std::vector<const char*> sql;
+    std::vector<std::string> want;  // the last statement's rows, or the first refusal
+  } rows[] = {
+      {{"SELECT CONSTRAINT_SCHEMA, CONSTRAINT_NAME, UNIQUE_CONSTRAINT_SCHEMA, UNIQUE_CONSTRAINT_NAME FROM "
+        "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS ORDER BY CONSTRAINT_NAME"},
+       {"other|FK_R|dbo|PK_T", "other|FK_S|other|PK_T2"}},
+      {{"ALTER TABLE T DROP CONSTRAINT PK_T"},
+       {"3725 The constraint 'PK_T' is being referenced by table 'R', foreign key constraint 'FK_R'.\nCould not drop constraint. See previous errors."}},
+      {{"ALTER TABLE [other].[R] DROP CONSTRAINT FK_R", "ALTER TABLE T DROP CONSTRAINT PK_T",
+        "SELECT name FROM sysobjects WHERE xtype = 'PK' ORDER BY name"},
+       {"PK_T2"}},
+      {{"ALTER TABLE [R] DROP CONSTRAINT FK_R"}, {"3701 Cannot find the object \"R\" (table)"}},
+      {{"ALTER TABLE [other].[T] DROP CONSTRAINT PK_T2"},
+       {"3725 The constraint 'PK_T2' is being referenced by table 'S', foreign key constraint 'FK_S'.\nCould not drop constraint. See previous errors."}},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + ": " + r.sql.front());
+      TestServer server("MSSQL", std::string("version ") + version +
+                                     "\nschema dbo\nCREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                     "in other CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T2 PRIMARY KEY (K))\n"
+                                     "in other CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES dbo.T (K))\n"
+                                     "in other CREATE TABLE S (K INT, CONSTRAINT FK_S FOREIGN KEY (K) REFERENCES T (K))\n");
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+      std::vector<std::string> got;
+      for (const char* sql : r.sql) {
+        got = LinesOrRefusal(*conn, sql);
+        if (!got.empty() && got.front().rfind("37", 0) == 0) break;
+      }
+      EXPECT_EQ(got, r.want);
+    }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));

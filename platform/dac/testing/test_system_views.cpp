@@ -496,7 +496,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         auto rule = [](int r) {
           return r == frCascade ? "CASCADE" : r == frSetNull ? "SET NULL" : r == frSetDefault ? "SET DEFAULT" : "NO ACTION";
         };
-        row({catalog, sch, fk.name, catalog, sch, TextOrNull(ReferencedKeyName(fk)),
+        const Table* ref = ReferencedTable(fk);
+        row({catalog, sch, fk.name, catalog, ref != nullptr ? SchemaOf(*ref) : sch, TextOrNull(ReferencedKeyName(fk)),
              "SIMPLE", rule(fk.update_rule), rule(fk.delete_rule)});
       }
     }
