@@ -1207,7 +1207,8 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
                                         bool Uniqueness) {
   const TDBDialect& d = DialectOf(Dest_DB_Type);
   if (!d.name_holders_sql) return {};
-  const std::string& own = DestConnection->CurrentSchema();
+  // The schema a new object on T goes into: that of the table the bare name reaches.
+  const std::string own = DestHeldName(T);
   const bool indexesWide = !d.name_holders_sql(I, true, own, DestServerVersion()).empty();
   // Where index names are per table, a unique index counts only when it is a constraint.
   const bool constraint = FK || Primary || (Uniqueness && (indexesWide || IsTableConstraint(I, T)));

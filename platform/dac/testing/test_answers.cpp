@@ -459,6 +459,8 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (schema_id && version < 900000000)
       throw DacError(ErrorKind::kOther, "'SCHEMA_ID' is not a recognized built-in function name.", 195, "42000");
     if (schema_id || (!oracle && c.TakeAll({"USER_ID", "("}))) {
+      // None named: the session's default schema (2000: its user).
+      if (c.Take(")")) return SchemaId(schema);
       c.Take("N");
       const Token* name = c.Peek();
       if (name == nullptr || name->kind != Token::kString) throw NotModelled("a WHERE: " + sql);
@@ -475,6 +477,14 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       const bool same = c.Peek()->text == c.Peek(2)->text;
       c.set_pos(c.pos() + 3);
       return [same](const std::vector<Value>&) { return same ? 1 : 0; };
+    }
+    // OBJECT_ID(...) IS [NOT] NULL: whether the name reaches an object, the same for every row.
+    if (!oracle && c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "OBJECT_ID") && c.Peek(1) != nullptr &&
+        c.Peek(1)->text == "(") {
+      const bool none = literal().IsNull();
+      const bool not_null = c.TakeAll({"IS", "NOT", "NULL"});
+      if (!not_null && !c.TakeAll({"IS", "NULL"})) throw NotModelled("a condition of a WHERE: " + sql);
+      return [held = none != not_null](const std::vector<Value>&) { return held ? 1 : 0; };
     }
     const bool paren = c.Peek() != nullptr && c.Peek()->text == "(";  // "(T.C) = ...": the column in parentheses
     if (paren) c.Skip();
