@@ -158,11 +158,11 @@ TEST(StructureCompareServer, SqlServerTriggerAndIdentityQuestions) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (A INT IDENTITY(1,1) NOT NULL)\n");
   server.Install();
   server.Answer(
-      "SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = 'T')",
+      "SELECT name, is_disabled FROM sys.triggers WHERE parent_id = OBJECT_ID('[T]')",
       {"name", "is_disabled"}, {{std::string("T_INS"), false}});
   server.Answer(
       "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id WHERE "
-      "o.[type] = 'TR' AND o.[name] = 'T_INS'",
+      "o.[type] = 'TR' AND o.[name] = 'T_INS' AND o.[parent_object_id] = OBJECT_ID('[T]')",
       {"name", "text"}, {{std::string("T_INS"), std::string("create trigger T_INS ... SELECT ISNULL(MAX(A), 0)")}});
   dac::Connection conn(kMSSQL);
   conn.Open();

@@ -142,6 +142,8 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       std::regex::icase);
   static const std::regex kTriggerText(
       R"(sys\.syscomments.*o\.\[?name\]?\s*=\s*'([^']*)')", std::regex::icase);
+  static const std::regex kParentObject(
+      R"(parent_object_id\]?\s*=\s*OBJECT_ID\s*\(\s*N?'\[?([^'\]]*)\]?'\s*\))", std::regex::icase);
   static const std::regex kBanner(R"(^\s*select\s+banner\s+from\s+v\$version)", std::regex::icase);
   std::smatch m;
   if (!oracle && std::regex_search(sql, m, kServerProperty)) {
@@ -161,14 +163,22 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   if (!oracle && version < kSqlServer2005 && (std::regex_search(sql, m, kTableTriggers) || std::regex_search(sql, m, kTriggerText)))
     throw InvalidObject(std::regex_search(sql, m, kTableTriggers) ? "sys.triggers" : "sys.objects");
   if (!oracle && std::regex_search(sql, m, kTableTriggers)) {
+    // sys.objects lists every schema's tables of the name.
     ResultSet r{{"name", "is_disabled"}, {}, {}};
     for (const Trigger& t : triggers)
-      if (os::EqualsNoCase(t.table, m[1].str())) r.rows.push_back({t.name, Value(!t.enabled)});
+      if (const Table* on = TriggerTable(t); on != nullptr && SameName(on->name, m[1].str()))
+        r.rows.push_back({t.name, Value(!t.enabled)});
     return r;
   }
   if (!oracle && std::regex_search(sql, m, kTriggerText)) {
+    const std::string name = m[1].str();
+    // o.parent_object_id = OBJECT_ID(...): the trigger of the table the name reaches only.
+    const bool by_parent = std::regex_search(sql, m, kParentObject);
+    const Table* parent = by_parent ? FindTable(m[1].str()) : nullptr;
     ResultSet r{{"name", "text"}, {}, {}};
-    for (const Trigger& t : triggers) if (os::EqualsNoCase(t.name, m[1].str())) r.rows.push_back({t.name, t.text});
+    for (const Trigger& t : triggers)
+      if (os::EqualsNoCase(t.name, name) && (!by_parent || (parent != nullptr && TriggerTable(t) == parent)))
+        r.rows.push_back({t.name, t.text});
     return r;
   }
   if (oracle && std::regex_search(sql, m, kBanner)) {

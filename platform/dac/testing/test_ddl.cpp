@@ -1292,7 +1292,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     } else if (c.Take("TRIGGER")) {
       RefuseReservedName(c, false);
       std::string owner;
-      Trigger trigger{c.Name(&owner), {}, sql, true, {}};
+      Trigger trigger{c.Name(&owner), {}, sql, true, {}, {}};
       // This server holds one schema: Oracle puts a trigger named in another, or on another's
       // table, there, and knows no such user or table here.
       if (oracle && !owner.empty() && !SameName(owner, schema))
@@ -1312,15 +1312,20 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
         trigger.table = c.Name(&owner);
         if (oracle && !owner.empty() && !SameName(owner, schema)) throw Missing("table", trigger.table);
         // Both servers refuse a trigger on a table or view they lack (ORA-00942, error 8197).
-        if (FindTable(trigger.table) == nullptr)
+        const Table* on_table = oracle ? FindTable(trigger.table) : FindTableIn(owner, trigger.table);
+        if (on_table == nullptr)
           throw oracle ? Missing("table", trigger.table)
                        : DacError(ErrorKind::kObjectMissing,
                                   "The object '" + trigger.table + "' does not exist or is invalid for this operation.",
                                   8197, "42000");
+        // A DML trigger is an object of its table's schema.
+        if (!oracle) trigger.schema = fixture_in_other_schema ? fixture_schema : SchemaOf(*on_table);
       } else if (!c.AtEnd()) {
         trigger.table = c.Name();
       }
-      auto it = std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) { return SameName(t.name, trigger.name); });
+      auto it = std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) {
+        return SameName(t.name, trigger.name) && os::EqualsFoldCase(t.schema, trigger.schema);
+      });
       // A trigger's name is the schema's: OR REPLACE replaces only the same table's trigger.
       if (it != triggers.end() && !replace)
         throw oracle ? DacError(ErrorKind::kObjectExists, "ORA-04081: trigger '" + it->name + "' already exists", 4081,

@@ -275,6 +275,8 @@ struct Trigger {
   bool enabled = true;
   // Oracle: the compilation error it was stored with ("" when none); it then fires on no row.
   std::string error;
+  // SQL Server: the schema of its table, which a DML trigger is an object of; empty: the session's.
+  std::string schema;
 };
 
 // An Oracle trigger statement's parts: offsets into its text (npos where it has none).
@@ -489,6 +491,10 @@ struct TestServerState {
   }
   // The table a foreign key references.
   const Table* ReferencedTable(const ForeignKey& fk) const { return FindTableIn(fk.ref_schema, fk.ref_table); }
+  // The table a trigger is on (SQL Server: in the trigger's schema).
+  const Table* TriggerTable(const Trigger& t) const {
+    return FindTableIn(oracle || t.schema.empty() ? std::string() : t.schema, t.table);
+  }
   // The schema whose tables hold t.
   std::string SchemaOf(const Table& t) const {
     for (const auto& [sch, held] : SchemaTables())

@@ -340,8 +340,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       row({routine.name, ++id_hint, type, type, int64_t{0}, own});
     }
     for (const Trigger& t : triggers) {
-      const Table* on = FindTable(t.table);
-      row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}, own});
+      const Table* on = TriggerTable(t);
+      row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}, t.schema.empty() ? own : SchemaId(t.schema)});
     }
     for (const auto& seq : sequences) row({seq, ++id_hint, "SO", "SO", int64_t{0}, own});
     return r;
@@ -519,8 +519,16 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       row({routine.name, ++id, function ? "FN" : "P",
            function ? "SQL_SCALAR_FUNCTION" : "SQL_STORED_PROCEDURE", own});
     }
-    for (const Trigger& t : triggers) row({t.name, ++id, "TR", "SQL_TRIGGER", own});
+    for (const Trigger& t : triggers) row({t.name, ++id, "TR", "SQL_TRIGGER", t.schema.empty() ? own : SchemaId(t.schema)});
     for (const auto& seq : sequences) row({seq, ++id, "SO", "SEQUENCE_OBJECT", own});
+  } else if (view == "SYS.TRIGGERS") {
+    // A DML trigger's parent is its table (object_id), a database's trigger's none (0).
+    r.columns = {"name", "object_id", "parent_id", "is_disabled"};
+    int64_t id = 5000;
+    for (const Trigger& t : triggers) {
+      const Table* on = TriggerTable(t);
+      row({t.name, ++id, on != nullptr ? on->id : int64_t{0}, Value(!t.enabled)});
+    }
   } else if (view == "SYS.SCHEMAS") {
     r.columns = {"name", "schema_id"};
     for (const std::string& n : SchemaNames()) row({n, SchemaId(n)});
