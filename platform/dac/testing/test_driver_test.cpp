@@ -165,6 +165,40 @@ TEST(TestServer, UnqualifiedNamesReachTheOwnSchemaThenDbo) {
   }
 }
 
+// OBJECT_ID() reads its argument as a name of up to three parts: a bracketed part keeps its dots,
+// "]]" inside it is one "]", and a schema part names the schema. The controls: the same tables
+// reached by names that need none of it.
+TEST(TestServer, ObjectIdReadsItsArgumentAsAMultipartName) {
+  const struct {
+    const char* version;
+    const char* tables;
+    const char* sql;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"15.0.4153.1", "CREATE TABLE [a]]b] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[a]]b]')", {"K"}},
+      {"15.0.4153.1", "CREATE TABLE [ab] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[ab]')", {"K"}},
+      {"15.0.4153.1", "CREATE TABLE [a]]b] (K INT)\n", "SELECT name FROM sysobjects WHERE name = N'a]b'", {"a]b"}},
+      {"15.0.4153.1", "CREATE TABLE [a.b] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[a.b]')", {"K"}},
+      {"15.0.4153.1", "CREATE TABLE [a.b] (K INT)\n", "SELECT name FROM sysobjects WHERE name = N'a.b'", {"a.b"}},
+      {"8.00.2039", "CREATE TABLE [a.b] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[a.b]')", {"K"}},
+      {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'dbo.T')", {"D"}},
+      {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[dbo].[T]')", {"D"}},
+      {"8.00.2039", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'dbo.T')", {"D"}},
+      {"15.0.4153.1", "CREATE TABLE T (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'dbo.T')", {}},
+      {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'alice.T')", {"K"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ": " + r.tables + r.sql);
+    TestServer server("MSSQL", std::string("version ") + r.version + "\nschema alice\n" + r.tables);
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
+  }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));
