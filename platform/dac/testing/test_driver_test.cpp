@@ -199,6 +199,41 @@ TEST(TestServer, ObjectIdReadsItsArgumentAsAMultipartName) {
   }
 }
 
+// A text literal without N is read in the database's code page (1252 here) before it is compared
+// or passed on: a letter the code page lacks becomes "?". The controls: the same literal with N,
+// and a name whose letters 1252 holds.
+TEST(TestServer, APlainLiteralPassesTheCodePage) {
+  const struct {
+    const char* version;
+    const char* sql;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"15.0.4153.1", "SELECT name FROM sysobjects WHERE name = '\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'", {}},
+      {"15.0.4153.1", "SELECT name FROM sysobjects WHERE name = N'\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'",
+       {"\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0"}},
+      {"15.0.4153.1", "SELECT name FROM sysobjects WHERE name = 'L\xC3\xA4nge'", {"L\xC3\xA4nge"}},
+      {"8.00.2039", "SELECT name FROM sysobjects WHERE name = '\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'", {}},
+      {"8.00.2039", "SELECT name FROM sysobjects WHERE name = N'\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'",
+       {"\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0"}},
+      {"15.0.4153.1",
+       "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = '\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'", {}},
+      {"15.0.4153.1",
+       "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = N'\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'",
+       {"K"}},
+      {"15.0.4153.1", "SELECT name FROM syscolumns WHERE id = OBJECT_ID('[\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0]')", {}},
+      {"15.0.4153.1", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0]')",
+       {"K"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ": " + r.sql);
+    TestServer server("MSSQL", std::string("version ") + r.version +
+                                   "\nCREATE TABLE [\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0] (K INT)\n"
+                                   "CREATE TABLE [L\xC3\xA4nge] (K INT)\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
+  }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));
