@@ -234,6 +234,49 @@ TEST(TestServer, APlainLiteralPassesTheCodePage) {
   }
 }
 
+// A routine's name is in the schema's one name space with tables and the other routines: a name a
+// table or a routine of the other kind holds is refused (Oracle 955 even with OR REPLACE, which
+// replaces only the routine's own kind; SQL Server 2714). Names compare by the server's rule:
+// Oracle's quoted "p" is no P; SQL Server's collation holds Länge and LÄNGE one. The controls:
+// the same statements on a free name, and OR REPLACE of the same kind.
+TEST(TestServer, ARoutineTakesNoNameAnotherObjectHolds) {
+  const std::string ae = "L\xC3\xA4nge", AE = "L\xC3\x84NGE";
+  const struct {
+    const char* driver;
+    const char* version;
+    std::string fixture;
+    std::string sql;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"Ora", "11.2.0.4.0", "CREATE PROCEDURE P AS BEGIN NULL; END;",
+       "CREATE OR REPLACE FUNCTION P RETURN NUMBER AS BEGIN RETURN 1; END;",
+       {"955 ORA-00955: name is already used by an existing object"}},
+      {"Ora", "19.0.0.0.0", "CREATE FUNCTION P RETURN NUMBER AS BEGIN RETURN 1; END;",
+       "CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;", {"955 ORA-00955: name is already used by an existing object"}},
+      {"Ora", "19.0.0.0.0", "CREATE PROCEDURE P AS BEGIN NULL; END;", "CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;", {}},
+      {"Ora", "19.0.0.0.0", "CREATE PROCEDURE P AS BEGIN NULL; END;",
+       "CREATE OR REPLACE FUNCTION Q RETURN NUMBER AS BEGIN RETURN 1; END;", {}},
+      {"Ora", "19.0.0.0.0", "CREATE TABLE T (K NUMBER(10))", "CREATE OR REPLACE PROCEDURE T AS BEGIN NULL; END;",
+       {"955 ORA-00955: name is already used by an existing object"}},
+      {"Ora", "19.0.0.0.0", "CREATE TABLE T (K NUMBER(10))", "CREATE OR REPLACE PROCEDURE U AS BEGIN NULL; END;", {}},
+      {"Ora", "19.0.0.0.0", "CREATE PROCEDURE \"p\" AS BEGIN NULL; END;", "CREATE PROCEDURE P AS BEGIN NULL; END;", {}},
+      {"MSSQL", "15.0.4153.1", "CREATE TABLE T (K INT)", "CREATE PROCEDURE T AS SELECT 1",
+       {"2714 There is already an object named 'T' in the database."}},
+      {"MSSQL", "8.00.2039", "CREATE TABLE T (K INT)", "CREATE PROCEDURE T AS SELECT 1",
+       {"2714 There is already an object named 'T' in the database."}},
+      {"MSSQL", "15.0.4153.1", "CREATE TABLE T (K INT)", "CREATE PROCEDURE U AS SELECT 1", {}},
+      {"MSSQL", "15.0.4153.1", "CREATE PROCEDURE " + ae + " AS SELECT 1", "CREATE PROCEDURE " + AE + " AS SELECT 1",
+       {"2714 There is already an object named '" + AE + "' in the database."}},
+      {"MSSQL", "15.0.4153.1", "CREATE PROCEDURE LANGE AS SELECT 1", "CREATE PROCEDURE " + AE + " AS SELECT 1", {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.fixture + " / " + r.sql);
+    TestServer server(r.driver, std::string("version ") + r.version + "\n" + r.fixture + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
+  }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));
