@@ -277,6 +277,32 @@ TEST(TestServer, ARoutineTakesNoNameAnotherObjectHolds) {
   }
 }
 
+// Oracle keeps a routine's source from its kind's word on: CREATE [OR REPLACE] is no part of
+// USER_SOURCE's text, as for a trigger. The control: the trigger.
+TEST(TestServer, OracleSourceOfARoutineStartsAtItsKind) {
+  const struct {
+    const char* sql;
+    const char* name;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;", "P", {"PROCEDURE|1|PROCEDURE P AS BEGIN NULL; END;"}},
+      {"CREATE PROCEDURE P AS BEGIN NULL; END;", "P", {"PROCEDURE|1|PROCEDURE P AS BEGIN NULL; END;"}},
+      {"CREATE OR REPLACE FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;", "F",
+       {"FUNCTION|1|FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;"}},
+      {"CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN NULL; END;", "TR",
+       {"TRIGGER|1|TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN NULL; END;"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.sql);
+    TestServer server("Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10))\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    Exec(*conn, r.sql);
+    EXPECT_EQ(LinesOrRefusal(*conn, std::string("SELECT TYPE, LINE, TEXT FROM USER_SOURCE WHERE NAME = '") + r.name +
+                                        "' ORDER BY LINE"),
+              r.want);
+  }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));
