@@ -303,6 +303,30 @@ TEST(TestServer, OracleSourceOfARoutineStartsAtItsKind) {
   }
 }
 
+// sp_helptext takes its name as a literal, '' one quote, and finds the routine by the collation
+// (case-blind in every letter). The controls: plain names in their own letters.
+TEST(TestServer, HelpTextReadsTheWholeLiteralAndFindsByTheCollation) {
+  const struct {
+    const char* made;
+    const char* asked;
+    bool found;
+  } rows[] = {
+      {"OHara", "N'OHara'", true},
+      {"[O'Hara]", "N'O''Hara'", true},
+      {"L\xC3\xA4nge", "N'L\xC3\xA4nge'", true},
+      {"L\xC3\xA4nge", "N'L\xC3\x84NGE'", true},
+      {"L\xC3\xA4nge", "N'LANGE'", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.made) + " / " + r.asked);
+    TestServer server("MSSQL", std::string("version 15.0.4153.1\nCREATE PROCEDURE ") + r.made + " AS SELECT 1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    const std::vector<std::string> got = LinesOrRefusal(*conn, std::string("EXEC sp_helptext ") + r.asked);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].starts_with("CREATE PROCEDURE"), r.found) << got[0];
+  }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));
