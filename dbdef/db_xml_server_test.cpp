@@ -956,8 +956,9 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
 
 // Every routine the definition lists is made on the first run and found on the second, which makes
 // nothing: procedures and functions, named in capitals, small letters (on Oracle a bare name is held
-// in capitals) and letters beyond ASCII, on each server version. The controls: a procedure named in
-// capitals on each server.
+// in capitals, a quoted one as written) and letters beyond ASCII, on each server version, its kind
+// given in any case or only by its text, by a login of dbo or of its own schema. The controls: a
+// procedure named in capitals on each server.
 TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
   struct Case {
     const char* driver;
@@ -976,6 +977,12 @@ TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
       {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", ae, "CREATE OR REPLACE PROCEDURE " + ae + " AS BEGIN NULL; END;"},
       {"Ora", "version 11.2.0.4.0\nuser QS\n", "FUNCTION", "F_ONE", "CREATE OR REPLACE FUNCTION F_ONE RETURN NUMBER AS BEGIN RETURN 1; END;"},
       {"Ora", "version 19.0.0.0.0\nuser QS\n", "FUNCTION", "f_one", "CREATE OR REPLACE FUNCTION f_one RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", "Cleanup", "CREATE OR REPLACE PROCEDURE &quot;Cleanup&quot; AS BEGIN NULL; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "function", "F_TWO", "CREATE OR REPLACE FUNCTION F_TWO RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "", "P_NOKIND", "CREATE OR REPLACE PROCEDURE P_NOKIND AS BEGIN NULL; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "", "F_NOKIND", "CREATE OR REPLACE FUNCTION F_NOKIND RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"MSSQL", "version 15.0.4153.1\nschema alice\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},
+      {"MSSQL", "version 8.0.2039\nschema alice\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},
       {"MSSQL", "version 8.0.2039\nschema dbo\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},  // control
       {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},  // control
       {"MSSQL", "version 8.0.2039\nschema dbo\n", "PROCEDURE", ae, "CREATE PROCEDURE " + ae + " AS SELECT 1"},
