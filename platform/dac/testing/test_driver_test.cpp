@@ -130,16 +130,28 @@ TEST(TestServer, ObjectCatalogListsEverySchemasObjectsWithTheirIds) {
   }
 }
 
+// Questions to a SQL Server of the row's version whose session schema is alice, the row's tables
+// made first: each answers the row's lines, or its refusal.
+struct AliceRow {
+  const char* version;
+  const char* tables;
+  const char* sql;
+  std::vector<std::string> want;  // or the refusal
+};
+void ExpectAnswersToAlice(const std::vector<AliceRow>& rows) {
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ": " + r.tables + r.sql);
+    TestServer server("MSSQL", std::string("version ") + r.version + "\nschema alice\n" + r.tables);
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
+  }
+}
+
 // An unqualified name reaches the session's own schema's object (2000: the one the user owns),
 // else dbo's, in statements and in OBJECT_ID(); sys.schemas (from 2005) and sysusers (before it,
 // the owners) name a uid. The controls: the own table, and a name in no schema.
 TEST(TestServer, UnqualifiedNamesReachTheOwnSchemaThenDbo) {
-  const struct {
-    const char* version;
-    const char* tables;
-    const char* sql;
-    std::vector<std::string> want;  // or the refusal
-  } rows[] = {
+  ExpectAnswersToAlice({
       {"8.00.2039", "in dbo CREATE TABLE T (D INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[T]')", {"D"}},
       {"8.00.2039", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
        "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'T')", {"K"}},
@@ -156,25 +168,14 @@ TEST(TestServer, UnqualifiedNamesReachTheOwnSchemaThenDbo) {
        "SELECT name FROM sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'T'))", {"alice"}},
       {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
        "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'T')", {"K"}},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(std::string(r.version) + ": " + r.tables + r.sql);
-    TestServer server("MSSQL", std::string("version ") + r.version + "\nschema alice\n" + r.tables);
-    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
-    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
-  }
+  });
 }
 
 // OBJECT_ID() reads its argument as a name of up to three parts: a bracketed part keeps its dots,
 // "]]" inside it is one "]", and a schema part names the schema. The controls: the same tables
 // reached by names that need none of it.
 TEST(TestServer, ObjectIdReadsItsArgumentAsAMultipartName) {
-  const struct {
-    const char* version;
-    const char* tables;
-    const char* sql;
-    std::vector<std::string> want;
-  } rows[] = {
+  ExpectAnswersToAlice({
       {"15.0.4153.1", "CREATE TABLE [a]]b] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[a]]b]')", {"K"}},
       {"15.0.4153.1", "CREATE TABLE [ab] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[ab]')", {"K"}},
       {"15.0.4153.1", "CREATE TABLE [a]]b] (K INT)\n", "SELECT name FROM sysobjects WHERE name = N'a]b'", {"a]b"}},
@@ -190,13 +191,7 @@ TEST(TestServer, ObjectIdReadsItsArgumentAsAMultipartName) {
       {"15.0.4153.1", "CREATE TABLE T (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'dbo.T')", {}},
       {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
        "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'alice.T')", {"K"}},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(std::string(r.version) + ": " + r.tables + r.sql);
-    TestServer server("MSSQL", std::string("version ") + r.version + "\nschema alice\n" + r.tables);
-    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
-    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
-  }
+  });
 }
 
 // A text literal without N is read in the database's code page (1252 here) before it is compared
