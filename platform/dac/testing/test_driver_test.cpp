@@ -322,6 +322,46 @@ TEST(TestServer, HelpTextReadsTheWholeLiteralAndFindsByTheCollation) {
   }
 }
 
+// SQL Server's catalog functions list the schema they are asked for, the session's own where none
+// is named (the driver passes SCHEMA_NAME()): no other schema's table of the name, dbo's neither.
+// The controls: the table in the schema asked.
+TEST(TestServer, SqlServerCatalogFunctionsKeepToTheSchemaAsked) {
+  const std::string dbo_t = "in dbo CREATE TABLE T (D INT)\n", own_t = "CREATE TABLE T (K INT)\n";
+  const struct {
+    TFDPhysMetaInfoKind kind;
+    const char* schema;
+    std::string tables;
+    std::vector<std::string> want;  // the table's or the columns' names
+  } rows[] = {
+      {mkTableFields, "", dbo_t, {}},
+      {mkTableFields, "alice", dbo_t, {}},
+      {mkTableFields, "dbo", dbo_t, {"D"}},
+      {mkTableFields, "", own_t, {"K"}},
+      {mkTableFields, "alice", dbo_t + own_t, {"K"}},
+      {mkTableFields, "dbo", dbo_t + own_t, {"D"}},
+      {mkTables, "dbo", dbo_t, {"T"}},
+      {mkTables, "", own_t, {"T"}},
+      {mkTables, "", dbo_t, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.kind) + " schema '" + r.schema + "': " + r.tables);
+    for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+      SCOPED_TRACE(version);
+      TestServer server("MSSQL", std::string("version ") + version + "\nschema alice\n" + r.tables);
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+      MetaInfoRequest req;
+      req.kind = r.kind;
+      req.schema = r.schema;
+      if (r.kind == mkTableFields) req.base_object = "T";
+      std::vector<std::vector<Value>> rows_got;
+      conn->MetaInfo(req, rows_got);
+      std::vector<std::string> names;
+      for (const auto& row : rows_got) names.push_back(row[r.kind == mkTableFields ? 4 : 3].AsString());
+      EXPECT_EQ(names, r.want);
+    }
+  }
+}
+
 TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   TestServer server("MSSQL", kSqlServerFixture);
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));
