@@ -132,6 +132,29 @@ std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<P
   return std::nullopt;
 }
 
+const Table* TestServerState::ObjectIdTable(const std::string& text) {
+  // [database.][schema.]name, each part bare, [bracketed] or "quoted"; anything else names nothing.
+  std::vector<std::string> parts;
+  const std::vector<Token> t = Tokenize(text);
+  for (size_t i = 0; i < t.size(); i += 2) {
+    if (t[i].kind != Token::kWord && t[i].kind != Token::kQuoted) return nullptr;
+    parts.push_back(t[i].text);
+    if (i + 1 < t.size() && t[i + 1].text != ".") return nullptr;
+    if (i + 1 == t.size() - 1) return nullptr;
+  }
+  if (parts.empty() || parts.size() > 3) return nullptr;
+  if (parts.size() == 3 && !SameName(parts[0], catalog)) return nullptr;
+  if (parts.size() == 1) return FindTable(parts[0]);
+  const std::string& owner = parts[parts.size() - 2];
+  const std::string& name = parts.back();
+  if (SameName(owner, schema)) return FindOwnTable(name);
+  for (auto& [other, held] : other_schemas)
+    if (SameName(other, owner))
+      for (const Table& table : held)
+        if (SameName(table.name, name)) return &table;
+  return nullptr;
+}
+
 std::optional<ResultSet> TestServerState::Query(const std::string& sql, const std::vector<Param>& params) {
   static const std::regex kServerProperty(R"(^\s*select\s+serverproperty\s*\(\s*'productversion')",
                                           std::regex::icase);
@@ -448,8 +471,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       c.Take("N");
       const Token* name = c.Peek();
       if (name == nullptr || name->kind != Token::kString) throw NotModelled("a WHERE: " + sql);
-      const std::string object = name->text.substr(name->text.rfind('.') + 1);
-      const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
+      const Table* t = ObjectIdTable(name->text);
       c.Skip();
       if (!c.Take(")")) throw NotModelled("a WHERE: " + sql);
       return t != nullptr ? Value(t->id) : Value::Null();
