@@ -158,23 +158,32 @@ const Table* TestServerState::ObjectIdTable(const std::string& text) {
 std::optional<ResultSet> TestServerState::Query(const std::string& sql, const std::vector<Param>& params) {
   static const std::regex kServerProperty(R"(^\s*select\s+serverproperty\s*\(\s*'productversion')",
                                           std::regex::icase);
-  static const std::regex kHelpText(R"(^\s*exec(ute)?\s+sp_helptext\s+N?'([^']*)')",
+  // Literals read whole: '' is one quote inside.
+  static const std::regex kHelpText(R"(^\s*exec(ute)?\s+sp_helptext\s+N?'((?:[^']|'')*)')",
                                     std::regex::icase);
   static const std::regex kTableTriggers(
-      R"(from\s+sys\.triggers\s+where\s+parent_id\s+in\s*\(\s*select\s+object_id\s+from\s+sys\.objects\s+where\s+name\s*=\s*'([^']*)')",
+      R"(from\s+sys\.triggers\s+where\s+parent_id\s+in\s*\(\s*select\s+object_id\s+from\s+sys\.objects\s+where\s+name\s*=\s*N?'((?:[^']|'')*)')",
       std::regex::icase);
   static const std::regex kTriggerText(
-      R"(sys\.syscomments.*o\.\[?name\]?\s*=\s*'([^']*)')", std::regex::icase);
+      R"(sys\.syscomments.*o\.\[?name\]?\s*=\s*N?'((?:[^']|'')*)')", std::regex::icase);
+  const auto unquoted = [](const std::string& inside) {
+    std::string v;
+    for (size_t i = 0; i < inside.size(); ++i) {
+      v += inside[i];
+      if (inside[i] == '\'') ++i;
+    }
+    return v;
+  };
   static const std::regex kBanner(R"(^\s*select\s+banner\s+from\s+v\$version)", std::regex::icase);
   std::smatch m;
   if (!oracle && std::regex_search(sql, m, kServerProperty)) {
     return ResultSet{{"", "", ""}, {{version_text, "RTM", edition}}, {}};
   }
   if (!oracle && std::regex_search(sql, m, kHelpText)) {
-    std::string name = m[2];
-    for (const Routine& r : routines) if (os::EqualsNoCase(r.name, name)) return HelpText(r.text);
-    for (const Trigger& t : triggers) if (os::EqualsNoCase(t.name, name)) return HelpText(t.text);
-    for (const Table& t : tables) if (t.kind == tkView && os::EqualsNoCase(t.name, name)) return HelpText(t.text);
+    const std::string name = unquoted(m[2]);
+    for (const Routine& r : routines) if (SameName(r.name, name)) return HelpText(r.text);
+    for (const Trigger& t : triggers) if (SameName(t.name, name)) return HelpText(t.text);
+    for (const Table& t : tables) if (t.kind == tkView && SameName(t.name, name)) return HelpText(t.text);
     throw DacError(ErrorKind::kObjectMissing,
                    "The object '" + name + "' does not exist in database '" + catalog +
                        "' or is invalid for this operation.",
@@ -186,12 +195,12 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   if (!oracle && std::regex_search(sql, m, kTableTriggers)) {
     ResultSet r{{"name", "is_disabled"}, {}, {}};
     for (const Trigger& t : triggers)
-      if (os::EqualsNoCase(t.table, m[1].str())) r.rows.push_back({t.name, Value(!t.enabled)});
+      if (SameName(t.table, unquoted(m[1]))) r.rows.push_back({t.name, Value(!t.enabled)});
     return r;
   }
   if (!oracle && std::regex_search(sql, m, kTriggerText)) {
     ResultSet r{{"name", "text"}, {}, {}};
-    for (const Trigger& t : triggers) if (os::EqualsNoCase(t.name, m[1].str())) r.rows.push_back({t.name, t.text});
+    for (const Trigger& t : triggers) if (SameName(t.name, unquoted(m[1]))) r.rows.push_back({t.name, t.text});
     return r;
   }
   if (oracle && std::regex_search(sql, m, kBanner)) {
