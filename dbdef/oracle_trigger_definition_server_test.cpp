@@ -1,5 +1,5 @@
-// Oracle triggers through a definition file and through the update script: what the recording
-// server makes of them is compared with the source's trigger.
+// Oracle triggers and routines through a definition file and triggers through the update
+// script: what the recording server makes of them is compared with the source's.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -236,6 +236,52 @@ TEST(OracleTriggerDefinition, ScriptCarriesATriggerWholeOrLeavesItOut) {
     std::erase(sent, '\r');
     EXPECT_EQ(sent == "create or replace TRIGGER " + statement.substr(26) + "\n/", made == "as is") << sent;
     EXPECT_EQ(Dictionary(destConn), Dictionary(sourceConn)) << sent;
+  }();
+}
+
+// The routines' source, each line as NAME|TYPE|LINE|TEXT.
+std::string RoutineSource(dac::Connection& c) {
+  dac::Query q(&c);
+  q.SetSQL("SELECT NAME, TYPE, LINE, TEXT FROM USER_SOURCE WHERE TYPE <> 'TRIGGER' ORDER BY NAME, LINE");
+  q.Open();
+  std::string out;
+  for (; !q.Eof(); q.Next()) {
+    for (int i = 0; i < q.FieldCount(); ++i) out += q.Fields(i).AsString() + "|";
+    out += "\n";
+  }
+  return out;
+}
+
+// A routine written to a definition file from the dictionary (whose source starts at its kind)
+// is made again from the file as the source's routine, and found there on the next run, which
+// makes nothing. Procedures and functions, with and without OR REPLACE, named bare (the control)
+// and quoted.
+TEST(OracleRoutineDefinition, RoutineReadFromTheDictionaryIsMadeAgainOnce) {
+  for (const std::string text : {"CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;",
+                                 "CREATE FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;",
+                                 "CREATE OR REPLACE PROCEDURE \"Pq\" AS BEGIN NULL; END;"}) [&] {
+    SCOPED_TRACE(text);
+    dac::testing::TempDb folder;
+    const std::string file = folder.dir() + "/DATA.def";
+    dac::TestServer source("Ora", kTables);
+    source.Install();
+    dac::Connection sourceConn(kOra);
+    sourceConn.Open();
+    sourceConn.ExecSQL(text);
+    {
+      TDB_XML w(&sourceConn, {}, "DATA");
+      w.DefinitionFileName = file;
+      w.SaveToFile();
+    }
+    MadeFromFile dest;
+    ASSERT_NO_FATAL_FAILURE(dest.Make(file));
+    ASSERT_NE(RoutineSource(sourceConn), "");
+    EXPECT_EQ(RoutineSource(dest.conn), RoutineSource(sourceConn));
+    dest.server.ClearRecord();
+    TDB_XML again(&dest.conn, std::string(), "DATA");
+    again.DefinitionFileName = file;
+    ASSERT_EQ(again.LoadFromFile(true, true), 0) << again.LastError();
+    for (const std::string& st : dest.server.Statements()) EXPECT_FALSE(st.starts_with("CREATE")) << st;
   }();
 }
 

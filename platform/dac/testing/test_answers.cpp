@@ -709,6 +709,17 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       result.identity.push_back(source->identity[i]);
     }
   }
+  // A plain SELECT may order by a column of its source it does not list (ORDER BY LINE under
+  // SELECT TEXT): such a column rides along each row until sorted.
+  std::vector<std::pair<std::string, size_t>> hidden;
+  if (!count && !grouped && !distinct && aggregate.empty() && measures.empty())
+    for (const auto& [name, desc] : order_by) {
+      const bool listed = std::any_of(result.columns.begin(), result.columns.end(),
+                                      [&](const std::string& col) { return os::EqualsNoCase(col, name); }) ||
+                          std::any_of(items.begin(), items.end(),
+                                      [&](const Item& i) { return !i.measure && os::EqualsNoCase(i.alias, name); });
+      if (!listed) hidden.emplace_back(name, column_of(name));
+    }
   int64_t matched = 0;
   std::vector<const std::vector<Value>*> matched_rows;
   for (const auto& row : source->rows) {
@@ -718,6 +729,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (count && !grouped) continue;
     std::vector<Value> out;
     for (size_t i : projection) out.push_back(row[i]);
+    for (const auto& h : hidden) out.push_back(row[h.second]);
     result.rows.push_back(std::move(out));
   }
   if (count && grouped) {
@@ -854,10 +866,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
                                  [&](const Item& i) { return !i.measure && os::EqualsNoCase(i.alias, name); });
         if (item != items.end()) index = item->index + (count && !grouped ? 1 : 0);
       }
-      if (index >= result.columns.size()) throw NotModelled("ORDER BY a name the result lacks: " + sql);
+      for (size_t h = 0; index >= result.columns.size() && h < hidden.size(); ++h)
+        if (os::EqualsNoCase(hidden[h].first, name)) index = result.columns.size() + h;
+      if (index >= result.columns.size() + hidden.size()) throw NotModelled("ORDER BY a name the result lacks: " + sql);
       keys.emplace_back(index, desc);
     }
     SortRows(result.rows, keys);
+    for (auto& row : result.rows) row.resize(result.columns.size());
   }
   return result;
 }

@@ -273,18 +273,26 @@ TEST(TestServer, ARoutineTakesNoNameAnotherObjectHolds) {
 }
 
 // Oracle keeps a routine's source from its kind's word on: CREATE [OR REPLACE] is no part of
-// USER_SOURCE's text, as for a trigger. The control: the trigger.
+// USER_SOURCE's text, as for a trigger; read by the definition writer's question too (TEXT only,
+// by name and kind, in line order). The control: the trigger.
 TEST(TestServer, OracleSourceOfARoutineStartsAtItsKind) {
+  const std::string asked = "SELECT TYPE, LINE, TEXT FROM USER_SOURCE WHERE NAME = ";
   const struct {
     const char* sql;
-    const char* name;
+    std::string query;
     std::vector<std::string> want;
   } rows[] = {
-      {"CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;", "P", {"PROCEDURE|1|PROCEDURE P AS BEGIN NULL; END;"}},
-      {"CREATE PROCEDURE P AS BEGIN NULL; END;", "P", {"PROCEDURE|1|PROCEDURE P AS BEGIN NULL; END;"}},
-      {"CREATE OR REPLACE FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;", "F",
+      {"CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;", asked + "'P' ORDER BY LINE",
+       {"PROCEDURE|1|PROCEDURE P AS BEGIN NULL; END;"}},
+      {"CREATE PROCEDURE P AS BEGIN NULL; END;", asked + "'P' ORDER BY LINE", {"PROCEDURE|1|PROCEDURE P AS BEGIN NULL; END;"}},
+      {"CREATE OR REPLACE FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;", asked + "'F' ORDER BY LINE",
        {"FUNCTION|1|FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;"}},
-      {"CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN NULL; END;", "TR",
+      {"CREATE OR REPLACE FUNCTION F RETURN NUMBER AS\nBEGIN\n  RETURN 1;\nEND;",
+       "SELECT TEXT FROM user_source WHERE NAME = 'F' AND TYPE = 'FUNCTION' ORDER BY LINE",
+       {"FUNCTION F RETURN NUMBER AS\n", "BEGIN\n", "  RETURN 1;\n", "END;"}},
+      {"CREATE OR REPLACE FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;",
+       "SELECT TEXT FROM user_source WHERE NAME = 'F' AND TYPE = 'PROCEDURE' ORDER BY LINE", {}},
+      {"CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN NULL; END;", asked + "'TR' ORDER BY LINE",
        {"TRIGGER|1|TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN NULL; END;"}},
   };
   for (const auto& r : rows) {
@@ -292,9 +300,7 @@ TEST(TestServer, OracleSourceOfARoutineStartsAtItsKind) {
     TestServer server("Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10))\n");
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
     Exec(*conn, r.sql);
-    EXPECT_EQ(LinesOrRefusal(*conn, std::string("SELECT TYPE, LINE, TEXT FROM USER_SOURCE WHERE NAME = '") + r.name +
-                                        "' ORDER BY LINE"),
-              r.want);
+    EXPECT_EQ(LinesOrRefusal(*conn, r.query), r.want);
   }
 }
 
@@ -459,7 +465,7 @@ TEST(TestServer, AnswersOracleDictionaryQuestions) {
             (std::vector<std::string>{"TR_TEIL_BI|INSERT|BEFORE EACH ROW"}));
   EXPECT_EQ(Lines(Exec(*conn, "SELECT TEXT FROM all_source where NAME = 'CLEANUP' AND "
                              "TYPE = 'PROCEDURE'")),
-            (std::vector<std::string>{"CREATE OR REPLACE PROCEDURE CLEANUP AS\n",
+            (std::vector<std::string>{"PROCEDURE CLEANUP AS\n",
                                       "  BEGIN NULL; END;"}));
   EXPECT_EQ(Lines(Exec(*conn, "SELECT COUNT(*) FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'TEIL' AND "
                              "COLUMN_NAME = 'TENAME'")),
