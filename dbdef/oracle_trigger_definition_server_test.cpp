@@ -72,6 +72,24 @@ struct MadeFromFile {
   }
 };
 
+// The source: an Oracle server holding kTables, whose definition is written to a file in a folder
+// of its own.
+struct SourceToFile {
+  dac::testing::TempDb folder;
+  const std::string file = folder.dir() + "/DATA.def";
+  dac::TestServer server{"Ora", kTables};
+  dac::Connection conn{kOra};
+  SourceToFile() {
+    server.Install();
+    conn.Open();
+  }
+  void Write() {
+    TDB_XML w(&conn, {}, "DATA");
+    w.DefinitionFileName = file;
+    w.SaveToFile();
+  }
+};
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -111,19 +129,12 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
   };
   for (const auto& r : rows) [&] {
     SCOPED_TRACE(r.name);
-    dac::testing::TempDb folder;  // for the file
-    const std::string file = folder.dir() + "/DATA.def";
-    dac::TestServer source("Ora", kTables);
-    source.Install();
-    dac::Connection sourceConn(kOra);
-    sourceConn.Open();
+    SourceToFile source;
+    dac::Connection& sourceConn = source.conn;
+    const std::string& file = source.file;
     sourceConn.ExecSQL("CREATE OR REPLACE TRIGGER TR" + r.after_name);
     if (r.disabled) sourceConn.ExecSQL("ALTER TRIGGER TR DISABLE");
-    {
-      TDB_XML w(&sourceConn, {}, "DATA");
-      w.DefinitionFileName = file;
-      w.SaveToFile();
-    }
+    source.Write();
     std::string xml;
     ASSERT_TRUE(UnpackDefinition(Slurp(file), xml));
     pugi::xml_document doc;
@@ -157,19 +168,12 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
 TEST(OracleTriggerDefinition, DelimitedTriggerNameSurvivesTheFile) {
   for (const std::string name : {"TR", "\"Tr\"", "\"T R\"", "\"Tr\xC3\xA4\""}) [&] {
     SCOPED_TRACE(name);
-    dac::testing::TempDb folder;
-    const std::string file = folder.dir() + "/DATA.def";
-    dac::TestServer source("Ora", kTables);
-    source.Install();
-    dac::Connection sourceConn(kOra);
-    sourceConn.Open();
+    SourceToFile source;
+    dac::Connection& sourceConn = source.conn;
+    const std::string& file = source.file;
     sourceConn.ExecSQL("CREATE OR REPLACE TRIGGER " + name + " BEFORE INSERT ON T FOR EACH ROW\n"
                        "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;");
-    {
-      TDB_XML w(&sourceConn, {}, "DATA");
-      w.DefinitionFileName = file;
-      w.SaveToFile();
-    }
+    source.Write();
     MadeFromFile dest;
     ASSERT_NO_FATAL_FAILURE(dest.Make(file));
     EXPECT_EQ(Dictionary(dest.conn), Dictionary(sourceConn));
@@ -261,25 +265,16 @@ TEST(OracleRoutineDefinition, RoutineReadFromTheDictionaryIsMadeAgainOnce) {
                                  "CREATE FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;",
                                  "CREATE OR REPLACE PROCEDURE \"Pq\" AS BEGIN NULL; END;"}) [&] {
     SCOPED_TRACE(text);
-    dac::testing::TempDb folder;
-    const std::string file = folder.dir() + "/DATA.def";
-    dac::TestServer source("Ora", kTables);
-    source.Install();
-    dac::Connection sourceConn(kOra);
-    sourceConn.Open();
-    sourceConn.ExecSQL(text);
-    {
-      TDB_XML w(&sourceConn, {}, "DATA");
-      w.DefinitionFileName = file;
-      w.SaveToFile();
-    }
+    SourceToFile source;
+    source.conn.ExecSQL(text);
+    source.Write();
     MadeFromFile dest;
-    ASSERT_NO_FATAL_FAILURE(dest.Make(file));
-    ASSERT_NE(RoutineSource(sourceConn), "");
-    EXPECT_EQ(RoutineSource(dest.conn), RoutineSource(sourceConn));
+    ASSERT_NO_FATAL_FAILURE(dest.Make(source.file));
+    ASSERT_NE(RoutineSource(source.conn), "");
+    EXPECT_EQ(RoutineSource(dest.conn), RoutineSource(source.conn));
     dest.server.ClearRecord();
     TDB_XML again(&dest.conn, std::string(), "DATA");
-    again.DefinitionFileName = file;
+    again.DefinitionFileName = source.file;
     ASSERT_EQ(again.LoadFromFile(true, true), 0) << again.LastError();
     for (const std::string& st : dest.server.Statements()) EXPECT_FALSE(st.starts_with("CREATE")) << st;
   }();
