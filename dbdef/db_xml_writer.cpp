@@ -14,6 +14,7 @@
 #include "core/exception_log.h"
 #include "platform/os/ascii.h"
 #include "platform/os/private_files.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/db_xml_values.h"
@@ -449,6 +450,9 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       if (d.proc_language == TProcLanguage::kPlSql) {
         item.ORATEXT = text_of("SELECT TEXT FROM user_source WHERE NAME = " + dac::SqlStringLiteral(name) +
                                " AND TYPE = " + dac::SqlStringLiteral(item.PROC_TYPE) + " ORDER BY LINE");
+        // The source starts at the kind's word; the file keeps a statement that makes the routine.
+        if (!item.ORATEXT.empty() && !os::StartsWithNoCase(os::Trim(item.ORATEXT), "CREATE"))
+          item.ORATEXT = "CREATE OR REPLACE " + item.ORATEXT;
       } else if (d.proc_language == TProcLanguage::kTransactSql) {
         std::string t = text_of("EXEC sp_helptext N" + dac::SqlStringLiteral(name));
         std::string cleaned;

@@ -1340,13 +1340,15 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       bool function = os::EqualsNoCase(tokens[c.pos() - 1].text, "FUNCTION");
       Routine routine{c.Name(), function ? "FUNCTION" : "PROCEDURE", sql};
       auto it = std::find_if(routines.begin(), routines.end(),
-                             [&](const Routine& r) { return os::EqualsNoCase(r.name, routine.name); });
-      if (it != routines.end()) {
-        if (!os::StartsWithNoCase(os::Trim(sql), "CREATE OR")) throw Exists(routine.name);
+                             [&](const Routine& r) { return SameName(r.name, routine.name); });
+      // OR REPLACE (OR ALTER) replaces a routine of its own kind only; any other holder of the
+      // name (a table, a sequence, the other kind) refuses it.
+      if (it != routines.end() && it->type == routine.type && os::StartsWithNoCase(os::Trim(sql), "CREATE OR"))
         *it = routine;
-      } else {
+      else if (NameInUse(routine.name))
+        throw Exists(routine.name);
+      else
         routines.push_back(routine);
-      }
     } else if (c.Take("VIEW") || c.Take("SYNONYM")) {
       bool view = os::EqualsNoCase(tokens[c.pos() - 1].text, "VIEW");
       if (!view) RefuseNewerKind("SYNONYM");

@@ -528,6 +528,8 @@ struct TestServerState {
     for (const auto& [other, held] : other_schemas) add(other);
     return names;
   }
+  // SQL Server's OBJECT_ID('[database.][schema.]name'): the table it names, nullptr for none.
+  const Table* ObjectIdTable(const std::string& text);
   Table& RequireTable(const std::string& name) {
     Table* t = FindTable(name);
     if (t == nullptr) throw Missing("table", name);

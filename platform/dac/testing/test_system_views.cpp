@@ -184,8 +184,15 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
           begin = end;
         }
       };
-      for (const Routine& routine : routines) add(routine.name, routine.type, routine.text);
-      // A trigger's source starts at the word TRIGGER: CREATE [OR REPLACE] is no part of it.
+      // A routine's source starts at its kind's word, a trigger's at TRIGGER: CREATE [OR REPLACE]
+      // is no part of either.
+      for (const Routine& routine : routines) {
+        const std::vector<Token> t = Tokenize(routine.text, SqlQuoting::kAlternative);
+        const auto kind = std::find_if(t.begin(), t.end(), [&](const Token& k) {
+          return k.kind == Token::kWord && (os::EqualsNoCase(k.text, "PROCEDURE") || os::EqualsNoCase(k.text, "FUNCTION"));
+        });
+        add(routine.name, routine.type, kind == t.end() ? routine.text : routine.text.substr(kind->begin));
+      }
       for (const Trigger& t : triggers) {
         const size_t from = ReadOracleTrigger(t.text).trigger;
         add(t.name, "TRIGGER", from == std::string::npos ? t.text : t.text.substr(from));
