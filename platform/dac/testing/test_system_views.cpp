@@ -647,17 +647,24 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
   // Oracle's dictionary queries compare the owner exactly ("OWNER = 'qs'" finds nothing of QS).
   if (oracle && !req.schema.empty() && req.schema != schema) return;
   Value cat = oracle ? Value::Null() : TextOrNull(catalog);
-  Value sch = TextOrNull(schema);
+  // SQL Server's catalog functions list the schema asked, the session's own where none is: no
+  // other schema's table, dbo's neither (an unqualified name's reach is the statements' rule).
+  const std::string& asked = oracle || req.schema.empty() ? schema : req.schema;
+  static const std::vector<Table> kNone;
+  const std::vector<Table>* held = oracle ? &tables : SchemaList(asked);
+  const std::vector<Table>& listed = held != nullptr ? *held : kNone;
+  Value sch = TextOrNull(held != nullptr ? asked : schema);
   const Table* only = nullptr;
   if (!table_name.empty() && req.kind != mkTables && req.kind != mkProcs &&
       req.kind != mkProcArgs && req.kind != mkGenerators) {
-    only = FindTable(table_name);
+    for (const Table& t : listed)
+      if (only == nullptr && SameName(t.name, table_name)) only = &t;
     if (only == nullptr) return;  // servers answer an empty set for an unknown table
   }
 
   switch (req.kind) {
     case mkTables:
-      for (const Table& t : tables) {
+      for (const Table& t : listed) {
         if (!(req.table_kinds & (1u << t.kind)) || !(req.scopes & (1u << osMy)) || !wild(t.name))
           continue;
         rows.push_back({Value::Null(), cat, sch, t.name, int64_t{t.kind}, int64_t{osMy}});
@@ -744,7 +751,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
                           int64_t{fk.delete_rule}, int64_t{fk.update_rule}});
           continue;
         }
-        const Table* ref = FindTable(fk.ref_table);
+        const Table* ref = ReferencedTable(fk);
         for (size_t i = 0; i < fk.columns.size(); ++i) {
           if (!wild(fk.columns[i])) continue;
           std::string ref_col = i < fk.ref_columns.size() ? fk.ref_columns[i]
