@@ -103,9 +103,9 @@ void TestServerState::RefuseMissingSources(const std::vector<Token>& tokens) {
 
 std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
                                                   const std::string& sql) const {
-  if (c.Peek() != nullptr && c.Peek()->kind == Token::kWord && os::EqualsNoCase(c.Peek()->text, "N") &&
-      c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kString)
-    c.Skip();
+  const bool national = c.Peek() != nullptr && c.Peek()->kind == Token::kWord && os::EqualsNoCase(c.Peek()->text, "N") &&
+                        c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kString;
+  if (national) c.Skip();
   const Token* v = c.Peek();
   if (v == nullptr) return std::nullopt;
   if (v->kind == Token::kPunct && (v->text == ":" || v->text == "?")) {
@@ -121,7 +121,7 @@ std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<P
   }
   if (v->kind == Token::kString) {
     c.Skip();
-    return TextValue(v->text);
+    return TextValue(national ? v->text : PlainLiteralText(v->text));
   }
   if (v->kind == Token::kNumber) {
     c.Skip();
@@ -159,22 +159,23 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   static const std::regex kServerProperty(R"(^\s*select\s+serverproperty\s*\(\s*'productversion')",
                                           std::regex::icase);
   // Literals read whole: '' is one quote inside.
-  static const std::regex kHelpText(R"(^\s*exec(ute)?\s+sp_helptext\s+N?'((?:[^']|'')*)')",
+  static const std::regex kHelpText(R"(^\s*exec(ute)?\s+sp_helptext\s+(N?)'((?:[^']|'')*)')",
                                     std::regex::icase);
   static const std::regex kTableTriggers(
-      R"(from\s+sys\.triggers\s+where\s+parent_id\s+in\s*\(\s*select\s+object_id\s+from\s+sys\.objects\s+where\s+name\s*=\s*N?'((?:[^']|'')*)')",
+      R"(from\s+sys\.triggers\s+where\s+parent_id\s+in\s*\(\s*select\s+object_id\s+from\s+sys\.objects\s+where\s+name\s*=\s*(N?)'((?:[^']|'')*)')",
       std::regex::icase);
   static const std::regex kTriggerText(
-      R"(sys\.syscomments.*o\.\[?name\]?\s*=\s*N?'((?:[^']|'')*)')", std::regex::icase);
+      R"(sys\.syscomments.*o\.\[?name\]?\s*=\s*(N?)'((?:[^']|'')*)')", std::regex::icase);
   static const std::regex kParentObject(
-      R"(parent_object_id\]?\s*=\s*OBJECT_ID\s*\(\s*N?'((?:[^']|'')*)'\s*\))", std::regex::icase);
-  const auto unquoted = [](const std::string& inside) {
+      R"(parent_object_id\]?\s*=\s*OBJECT_ID\s*\(\s*(N?)'((?:[^']|'')*)'\s*\))", std::regex::icase);
+  // A literal's text: N'..' as written, '..' through the code page.
+  const auto unquoted = [this](const std::string& n, const std::string& inside) {
     std::string v;
     for (size_t i = 0; i < inside.size(); ++i) {
       v += inside[i];
       if (inside[i] == '\'') ++i;
     }
-    return v;
+    return n.empty() ? PlainLiteralText(v) : v;
   };
   static const std::regex kBanner(R"(^\s*select\s+banner\s+from\s+v\$version)", std::regex::icase);
   std::smatch m;
@@ -182,7 +183,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     return ResultSet{{"", "", ""}, {{version_text, "RTM", edition}}, {}};
   }
   if (!oracle && std::regex_search(sql, m, kHelpText)) {
-    const std::string name = unquoted(m[2]);
+    const std::string name = unquoted(m[2], m[3]);
     for (const Routine& r : routines) if (SameName(r.name, name)) return HelpText(r.text);
     for (const Trigger& t : triggers) if (SameName(t.name, name)) return HelpText(t.text);
     for (const Table& t : tables) if (t.kind == tkView && SameName(t.name, name)) return HelpText(t.text);
@@ -198,15 +199,15 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     // sys.objects lists every schema's tables of the name.
     ResultSet r{{"name", "is_disabled"}, {}, {}};
     for (const Trigger& t : triggers)
-      if (const Table* on = TriggerTable(t); on != nullptr && SameName(on->name, unquoted(m[1])))
+      if (const Table* on = TriggerTable(t); on != nullptr && SameName(on->name, unquoted(m[1], m[2])))
         r.rows.push_back({t.name, Value(!t.enabled)});
     return r;
   }
   if (!oracle && std::regex_search(sql, m, kTriggerText)) {
-    const std::string name = unquoted(m[1]);
+    const std::string name = unquoted(m[1], m[2]);
     // o.parent_object_id = OBJECT_ID(...): the trigger of the table the name reaches only.
     const bool by_parent = std::regex_search(sql, m, kParentObject);
-    const Table* parent = by_parent ? ObjectIdTable(unquoted(m[1])) : nullptr;
+    const Table* parent = by_parent ? ObjectIdTable(unquoted(m[1], m[2])) : nullptr;
     ResultSet r{{"name", "text"}, {}, {}};
     for (const Trigger& t : triggers)
       if (SameName(t.name, name) && (!by_parent || (parent != nullptr && TriggerTable(t) == parent)))
@@ -487,10 +488,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   auto literal = [&]() -> Value {
     if (std::optional<Value> v = TakeLiteral(c, params, next_param, sql)) return *v;
     if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
-      c.Take("N");
+      const bool national = c.Take("N");
       const Token* name = c.Peek();
       if (name == nullptr || name->kind != Token::kString) throw NotModelled("a WHERE: " + sql);
-      const Table* t = ObjectIdTable(name->text);
+      const Table* t = ObjectIdTable(national ? name->text : PlainLiteralText(name->text));
       c.Skip();
       if (!c.Take(")")) throw NotModelled("a WHERE: " + sql);
       return t != nullptr ? Value(t->id) : Value::Null();

@@ -21,6 +21,7 @@
 #include "platform/dac/testing/test_driver.h"
 #include "platform/dac/value.h"
 #include "platform/os/ascii.h"
+#include "platform/os/codepage.h"
 #include "platform/os/text_case.h"
 
 namespace lorvik::dac::test_server {
@@ -578,6 +579,11 @@ struct TestServerState {
   static bool BlankPaddedType(const std::string& type) { return type == "CHAR" || type == "NCHAR"; }
   // A text as a value of this server: Oracle holds a text of no characters as NULL.
   Value TextValue(std::string text) const { return oracle && text.empty() ? Value::Null() : Value(std::move(text)); }
+  // SQL Server reads a text literal without N in the database's code page (1252 here): a
+  // character it lacks becomes '?'.
+  std::string PlainLiteralText(const std::string& text) const {
+    return oracle ? text : os::CodePageToUtf8(os::Utf8ToCodePage(text, 1252), 1252);
+  }
   // Every table a SELECT reads (after FROM or JOIN, in a FROM list, in a subquery) is one the
   // database has: SQL Server's 208, Oracle's ORA-00942. Dictionary and system views pass.
   void RefuseMissingSources(const std::vector<Token>& tokens);
