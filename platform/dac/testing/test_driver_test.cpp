@@ -889,6 +889,36 @@ TEST(TestServer, FailsWhereTheTestSays) {
   EXPECT_TRUE(again->Ping());
 }
 
+// A catalog read by an unqualified table name finds what a statement's name reaches: the login's
+// own schema's table, else dbo's (on 2000 the user's, else dbo's); the table list holds both, the
+// own first. Another schema's table is not reached. The controls: a dbo login, and an own table
+// where dbo has one of the name.
+TEST(ConnectionCatalog, AnUnqualifiedNameReadsTheTableItReaches) {
+  const struct {
+    const char* schema;
+    const char* tables;
+    std::vector<std::string> listed, fields, keys;  // the table list; T's columns and key columns
+  } rows[] = {
+      {"dbo", "CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\n", {"T"}, {"D"}, {"D"}},
+      {"alice", "in dbo CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\n", {"T"}, {"D"}, {"D"}},
+      {"alice", "in dbo CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\nCREATE TABLE T (K INT NOT NULL PRIMARY KEY)\n",
+       {"T"}, {"K"}, {"K"}},
+      {"alice", "in dbo CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\nCREATE TABLE U (K INT)\n", {"U", "T"}, {"D"}, {"D"}},
+      {"alice", "in other CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\n", {}, {}, {}},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.schema + ": " + r.tables);
+      TestServer server("MSSQL", std::string("version ") + version + "\nschema " + r.schema + "\n" + r.tables);
+      server.Install();
+      Connection conn("DriverID=MSSQL");
+      conn.Open();
+      EXPECT_EQ(conn.GetTableNames(), r.listed);
+      EXPECT_EQ(conn.GetFieldNames("T"), r.fields);
+      EXPECT_EQ(conn.GetKeyFieldNames("T"), r.keys);
+    }
+}
+
 TEST(TestServer, StandsInForItsDriverWhileInstalled) {
   {
     TestServer server("MSSQL", "CREATE TABLE TEIL (TETEIL INT NOT NULL, TENAME NVARCHAR(40))");
