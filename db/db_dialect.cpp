@@ -246,7 +246,7 @@ std::string OracleWidenedText(int length, bool unicode) { return Paren(unicode ?
 // The view lists every schema's tables: ours is the one the unqualified name reaches.
 std::string MSSQLTableConstraint(std::string_view name, std::string_view table, uint64_t server_version) {
   return "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-         dac::SqlStringLiteral(name) + " AND TABLE_NAME =" + dac::SqlStringLiteral(table) +
+         MSSQLNameLiteral(name) + " AND TABLE_NAME =" + MSSQLNameLiteral(table) +
          MSSQLInTableSchema("TABLE_SCHEMA", table, server_version);
 }
 // USER_CONSTRAINTS holds the login's own schema only.
@@ -269,11 +269,11 @@ std::string MSSQLInNewObjectSchema(std::string_view table, uint64_t server_versi
 std::string MSSQLNameHolders(std::string_view name, bool index, std::string_view table, uint64_t server_version) {
   if (index) return {};  // index names are per table
   return "SELECT name AS TABLE_NAME FROM sysobjects WHERE id IN (SELECT parent_obj FROM sysobjects WHERE name = " +
-         dac::SqlStringLiteral(name) + MSSQLInNewObjectSchema(table, server_version) + ")";
+         MSSQLNameLiteral(name) + MSSQLInNewObjectSchema(table, server_version) + ")";
 }
 std::string MSSQLNameObjects(std::string_view name, bool index, std::string_view table, uint64_t server_version) {
   if (index) return {};
-  return "SELECT name AS OBJECT_NAME FROM sysobjects WHERE parent_obj = 0 AND name = " + dac::SqlStringLiteral(name) +
+  return "SELECT name AS OBJECT_NAME FROM sysobjects WHERE parent_obj = 0 AND name = " + MSSQLNameLiteral(name) +
          MSSQLInNewObjectSchema(table, server_version);
 }
 std::string OracleNameHolders(std::string_view name, bool index, std::string_view, uint64_t) {
@@ -333,7 +333,7 @@ std::string OracleScalarFunctions(std::string_view prefix) {
 
 // The collation of the database named; one holding "_CS_" tells texts apart by case.
 std::string MSSQLCollationSql(std::string_view database) {
-  return "SELECT DATABASEPROPERTYEX(" + dac::SqlStringLiteral(database) + ", 'COLLATION')";
+  return "SELECT DATABASEPROPERTYEX(" + MSSQLNameLiteral(database) + ", 'COLLATION')";
 }
 bool CollationIsCaseSensitive(std::string_view collation) { return collation.find("_CS_") != std::string_view::npos; }
 
@@ -897,9 +897,12 @@ std::string MSSQLObjectIdOf(std::string_view table) {
   std::string bracketed = "[";
   for (const char ch : table) bracketed += ch == ']' ? std::string("]]") : std::string(1, ch);
   bracketed += "]";
-  // A name beyond ASCII needs a national literal; a plain one reads alike on every server.
-  const bool ascii = std::all_of(table.begin(), table.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-  return "OBJECT_ID(" + std::string(ascii ? "" : "N") + dac::SqlStringLiteral(bracketed) + ")";
+  return "OBJECT_ID(" + MSSQLNameLiteral(bracketed) + ")";
+}
+
+std::string MSSQLNameLiteral(std::string_view name) {
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  return (ascii ? "" : "N") + dac::SqlStringLiteral(name);
 }
 
 std::string MSSQLInTableSchema(std::string_view column, std::string_view table, uint64_t server_version) {

@@ -258,6 +258,10 @@ struct TConnectionOwner {
 [[nodiscard]] std::string MSSQLInTableSchema(std::string_view column, std::string_view table, uint64_t server_version);
 // OBJECT_ID() of the table `table` names, bracketed: the object its bare name reaches.
 [[nodiscard]] std::string MSSQLObjectIdOf(std::string_view table);
+// The literal of a name for SQL Server: one without N passes the database's code page, where a
+// letter it lacks becomes "?", so a name beyond ASCII goes N'..'; an ASCII one plain, which reads
+// alike on every server.
+[[nodiscard]] std::string MSSQLNameLiteral(std::string_view name);
 
 // True when the embedded engine serves the connection: the file database's system, with no ODBC
 // driver or data source named (either sends it through ODBC).

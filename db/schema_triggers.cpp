@@ -74,7 +74,7 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
       s.SetSQL(
           "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id "
           "WHERE o.[type] = 'TR' AND o.[name] = " +
-          dac::SqlStringLiteral(t.name) + " AND o.[parent_object_id] = " + parent);
+          MSSQLNameLiteral(t.name) + " AND o.[parent_object_id] = " + parent);
       s.Open();
       if (!s.Eof() && s.FieldCount() > 1) {
         t.Text = s.Fields(1).AsString();

@@ -478,7 +478,8 @@ std::vector<std::string> TDB_XML::LiveCheckNames(const std::string& HeldTable) {
     default:
       return {};
   }
-  sql += dac::SqlStringLiteral(HeldTable);
+  sql += DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql ? MSSQLNameLiteral(HeldTable)
+                                                                           : dac::SqlStringLiteral(HeldTable);
   // The view lists every schema's tables; ours is the one the unqualified name reaches.
   if (DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql)
     sql += MSSQLInTableSchema("TABLE_SCHEMA", HeldTable, FDConnection->ServerVersion());

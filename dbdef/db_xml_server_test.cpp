@@ -547,12 +547,12 @@ std::string MadeAgain(dac::TestServer& server, const std::function<void()>& make
 
 // A definition made by a dbo login, then run again by a login whose own schema holds none of its
 // tables (on 2000: a user owning none), reaches dbo's tables by their unqualified names: the
-// second run finds every column, key, index, check and foreign key there and makes
-// nothing. The tables are named plainly and beyond ASCII. The controls: the second run by a dbo
-// login, and by the other login where the tables are its own.
+// second run finds every column, key, index, check and foreign key there and makes nothing. The
+// tables are named plainly, beyond ASCII and beyond the code page (read by N'..' literals). The
+// controls: the second run by a dbo login, and by the other login where the tables are its own.
 TEST(LiveShape, ALoginWithoutOwnTablesFindsDbosWholeShape) {
   const auto named = [](const std::string& n, const std::string& attrs) { return "<_NAMED name=\"" + n + "\"" + attrs + "/>"; };
-  for (const std::string& t : {std::string("T"), std::string("L\xC3\xA4nge")})
+  for (const std::string& t : {std::string("T"), std::string("L\xC3\xA4nge"), std::string("\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0")})
     for (const char* version : {"8.00.2039", "9.00.5000.00", "15.0.4153.1"})
       for (const auto& [schema, in_dbo] : {std::pair{"dbo", false} /* control */, std::pair{"alice", false} /* control */,
                                            std::pair{"alice", true}}) [&] {

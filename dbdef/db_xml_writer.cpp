@@ -244,7 +244,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
       const std::string in_table = MSSQLInTableSchema("TABLE_SCHEMA", Tab, version);
       const std::string in_constraint = MSSQLInTableSchema("CONSTRAINT_SCHEMA", Tab, version);
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
-                                "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab) +
+                                "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + MSSQLNameLiteral(Tab) +
                                 in_table)) {
         std::string name = r[0].AsString(), type = r[1].AsString();
         TFKItem item;
@@ -252,13 +252,13 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         if (item.CONSTRAINT_TYPE.empty()) continue;
         if (item.CONSTRAINT_TYPE == "C") {
           for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE "
-                                    "CONSTRAINT_NAME = " + dac::SqlStringLiteral(name) + in_constraint))
+                                    "CONSTRAINT_NAME = " + MSSQLNameLiteral(name) + in_constraint))
             item.CHECK = c[0].AsString();
         } else {
           std::vector<std::string> cols;
           for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE "
-                                    "TABLE_NAME = " + dac::SqlStringLiteral(Tab) + in_table +
-                                    " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
+                                    "TABLE_NAME = " + MSSQLNameLiteral(Tab) + in_table +
+                                    " AND CONSTRAINT_NAME = " + MSSQLNameLiteral(name)))
             cols.push_back(c[0].AsString());
           item.COLUMN_NAME = Join(cols);
         }

@@ -705,18 +705,18 @@ struct ColumnDefault {
   };
   // The column's own default, found by syscolumns.cdefault as SQL Server 2000 keeps it.
   const uint64_t version = Connection.ServerVersion();
-  const std::string table = first("SELECT id FROM sysobjects WHERE name = " + dac::SqlStringLiteral(T) + " AND xtype = 'U'" +
+  const std::string table = first("SELECT id FROM sysobjects WHERE name = " + MSSQLNameLiteral(T) + " AND xtype = 'U'" +
                                   MSSQLInTableSchema("uid", T, version));
   if (table.empty()) return {};
   const std::string id =
-      first("SELECT cdefault FROM syscolumns WHERE id = " + table + " AND name = " + dac::SqlStringLiteral(C));
+      first("SELECT cdefault FROM syscolumns WHERE id = " + table + " AND name = " + MSSQLNameLiteral(C));
   if (id.empty() || id == "0") return {};
   const std::string df = first("SELECT name FROM sysobjects WHERE id = " + id);
   if (df.empty()) return {};
   dac::Query q(&Connection);
   q.SetSQL("SELECT DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
-           dac::SqlStringLiteral(T) + MSSQLInTableSchema("TABLE_SCHEMA", T, version) +
-           " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
+           MSSQLNameLiteral(T) + MSSQLInTableSchema("TABLE_SCHEMA", T, version) +
+           " AND COLUMN_NAME = " + MSSQLNameLiteral(C));
   q.Open();
   if (q.Eof()) return {};
   return {df, q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString(),

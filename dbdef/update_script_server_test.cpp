@@ -2991,6 +2991,36 @@ TEST(UpdateScriptServer, CheckConstraintsAndComputedColumnsComeBackAfterTheChang
   }
 }
 
+// A column's type change reads its table's default, checks and computed columns by the table's
+// and the constraints' names: a literal without N passes the database's code page, so a name
+// beyond it (Cyrillic on 1252) is read as N'..'. Each comes back after the change. The control: an
+// ASCII name.
+TEST(UpdateScriptServer, SqlServerReadsOfATableNamedBeyondTheCodePage) {
+  for (const std::string& t : {std::string("T"), std::string("\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0")})
+    for (const char* version : {"version 8.00.2039\n", "version 15.0.4153.1\n"}) {
+      SCOPED_TRACE(std::string(version) + t);
+      const std::string table = "[" + t + "]";
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL("CREATE TABLE " + table + " (K INTEGER NOT NULL, A INTEGER, CONSTRAINT [PK_" + t +
+                             "] PRIMARY KEY (K))");
+      dac::TestServer server("MSSQL", std::string(version) + "CREATE TABLE " + table +
+                                          " (K INT NOT NULL, A SMALLINT CONSTRAINT [DF_" + t + "] DEFAULT 7, "
+                                          "CONSTRAINT [PK_" + t + "] PRIMARY KEY (K), CONSTRAINT [CK_" + t +
+                                          "] CHECK (A > 0))\nALTER TABLE " + table + " ADD D AS (A * 2)\n");
+      server.Install();
+      const ScriptRun r = Write(source, kMSSQLConn, false);
+      ASSERT_EQ(r.write, 0) << r.error;
+      ASSERT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
+      dac::Connection c(kMSSQLConn);
+      c.Open();
+      EXPECT_THROW(c.ExecSQL("INSERT INTO " + table + " (K, A) VALUES (1, -1)"), dac::DacError);
+      c.ExecSQL("INSERT INTO " + table + " (K) VALUES (2)");
+      EXPECT_EQ(c.ExecSQLScalar("SELECT A FROM " + table + " WHERE K = 2").AsString(), "7") << r.script;
+      const std::vector<std::string> names = server.ColumnNames(t);
+      EXPECT_NE(std::find(names.begin(), names.end(), "D"), names.end()) << r.script;
+    }
+}
+
 // A drifted table holds a column the server computes from others (SQL Server's computed column on
 // 2000 and 2019, Oracle's virtual column on 11g and 19c), which the definition lacks or has as a
 // stored column. Neither server alters, moves or drops a column such a column names (5074,
