@@ -295,7 +295,7 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
        "sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID('[T''1 OR 1=1]')))"},
       {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "L\xC3\x84NGE'1",
        "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE "
-       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME ='L\xC3\x84NGE''1' AND TABLE_SCHEMA IN (SELECT name FROM "
+       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =N'L\xC3\x84NGE''1' AND TABLE_SCHEMA IN (SELECT name FROM "
        "sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'[L\xC3\x84NGE''1]')))"},
   };
   for (const Case& c : cases) {

@@ -2994,9 +2994,9 @@ TEST(UpdateScriptServer, CheckConstraintsAndComputedColumnsComeBackAfterTheChang
 // A column's type change reads its table's default, checks and computed columns by the table's
 // and the constraints' names: a literal without N passes the database's code page, so a name
 // beyond it (Cyrillic on 1252) is read as N'..'. Each comes back after the change. The control: an
-// ASCII name.
+// ASCII name. (Upper case: the comparison takes a table in lower case for one to rename.)
 TEST(UpdateScriptServer, SqlServerReadsOfATableNamedBeyondTheCodePage) {
-  for (const std::string& t : {std::string("T"), std::string("\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0")})
+  for (const std::string& t : {std::string("T"), std::string("\xD0\x94\xD0\x9B\xD0\x98\xD0\x9D\xD0\x90")})
     for (const char* version : {"version 8.00.2039\n", "version 15.0.4153.1\n"}) {
       SCOPED_TRACE(std::string(version) + t);
       const std::string table = "[" + t + "]";
@@ -3010,6 +3010,7 @@ TEST(UpdateScriptServer, SqlServerReadsOfATableNamedBeyondTheCodePage) {
       server.Install();
       const ScriptRun r = Write(source, kMSSQLConn, false);
       ASSERT_EQ(r.write, 0) << r.error;
+      EXPECT_EQ(r.script.find("sp_rename"), std::string::npos) << r.script;
       ASSERT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
       dac::Connection c(kMSSQLConn);
       c.Open();
