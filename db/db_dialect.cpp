@@ -246,7 +246,7 @@ std::string OracleWidenedText(int length, bool unicode) { return Paren(unicode ?
 // The view lists every schema's tables: ours is the one the unqualified name reaches.
 std::string MSSQLTableConstraint(std::string_view name, std::string_view table, uint64_t server_version) {
   return "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-         dac::SqlStringLiteral(name) + " AND TABLE_NAME =" + dac::SqlStringLiteral(table) +
+         MSSQLNameLiteral(name) + " AND TABLE_NAME =" + MSSQLNameLiteral(table) +
          MSSQLInTableSchema("TABLE_SCHEMA", table, server_version);
 }
 // USER_CONSTRAINTS holds the login's own schema only.
@@ -257,16 +257,24 @@ std::string OracleTableConstraint(std::string_view name, std::string_view table,
 // Read unqualified: a database-qualified catalog read fails where the database is a file.
 // A constraint is an object of the schema as a default, a trigger or a table is (sysobjects, in
 // every version): the tables whose object holds the name.
-// Names are unique per schema: another schema's object of the name holds none of ours.
-std::string MSSQLNameHolders(std::string_view name, bool index, std::string_view schema, uint64_t server_version) {
+// Names are unique per schema: another schema's object of the name holds none of ours. A
+// constraint is an object of its table's schema: the one the bare name reaches, else (a table
+// still to be made) the default schema CREATE TABLE puts it in (before 2005: the user's).
+std::string MSSQLInNewObjectSchema(std::string_view table, uint64_t server_version) {
+  constexpr uint64_t kSqlServer2005 = 900000000;
+  const std::string id = MSSQLObjectIdOf(table);
+  return " AND (uid IN (SELECT uid FROM sysobjects WHERE id = " + id + ") OR (" + id + " IS NULL AND uid = " +
+         (server_version >= kSqlServer2005 ? "SCHEMA_ID()" : "USER_ID()") + "))";
+}
+std::string MSSQLNameHolders(std::string_view name, bool index, std::string_view table, uint64_t server_version) {
   if (index) return {};  // index names are per table
   return "SELECT name AS TABLE_NAME FROM sysobjects WHERE id IN (SELECT parent_obj FROM sysobjects WHERE name = " +
-         dac::SqlStringLiteral(name) + MSSQLInSchema("uid", schema, server_version) + ")";
+         MSSQLNameLiteral(name) + MSSQLInNewObjectSchema(table, server_version) + ")";
 }
-std::string MSSQLNameObjects(std::string_view name, bool index, std::string_view schema, uint64_t server_version) {
+std::string MSSQLNameObjects(std::string_view name, bool index, std::string_view table, uint64_t server_version) {
   if (index) return {};
-  return "SELECT name AS OBJECT_NAME FROM sysobjects WHERE parent_obj = 0 AND name = " + dac::SqlStringLiteral(name) +
-         MSSQLInSchema("uid", schema, server_version);
+  return "SELECT name AS OBJECT_NAME FROM sysobjects WHERE parent_obj = 0 AND name = " + MSSQLNameLiteral(name) +
+         MSSQLInNewObjectSchema(table, server_version);
 }
 std::string OracleNameHolders(std::string_view name, bool index, std::string_view, uint64_t) {
   return (index ? "SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = "
@@ -325,7 +333,7 @@ std::string OracleScalarFunctions(std::string_view prefix) {
 
 // The collation of the database named; one holding "_CS_" tells texts apart by case.
 std::string MSSQLCollationSql(std::string_view database) {
-  return "SELECT DATABASEPROPERTYEX(" + dac::SqlStringLiteral(database) + ", 'COLLATION')";
+  return "SELECT DATABASEPROPERTYEX(" + MSSQLNameLiteral(database) + ", 'COLLATION')";
 }
 bool CollationIsCaseSensitive(std::string_view collation) { return collation.find("_CS_") != std::string_view::npos; }
 
@@ -885,31 +893,28 @@ bool EmbeddedEngineServes(const dac::ConnectionDefinition& def) {
   return DialectOf(def.System()).file_database && def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
 }
 
+std::string MSSQLObjectIdOf(std::string_view table) {
+  std::string bracketed = "[";
+  for (const char ch : table) bracketed += ch == ']' ? std::string("]]") : std::string(1, ch);
+  bracketed += "]";
+  return "OBJECT_ID(" + MSSQLNameLiteral(bracketed) + ")";
+}
+
+std::string MSSQLNameLiteral(std::string_view name) {
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  return (ascii ? "" : "N") + dac::SqlStringLiteral(name);
+}
+
 std::string MSSQLInTableSchema(std::string_view column, std::string_view table, uint64_t server_version) {
   if (table.empty()) return {};
   const bool by_name = column.size() >= 7 && os::EqualsNoCase(column.substr(column.size() - 7), "_SCHEMA");
   constexpr uint64_t kSqlServer2005 = 900000000;
-  std::string bracketed = "[";
-  for (const char ch : table) bracketed += ch == ']' ? std::string("]]") : std::string(1, ch);
-  bracketed += "]";
   // sysobjects.uid: the schema's id from 2005, before it the owner's (a user's).
-  // A name beyond ASCII needs a national literal; a plain one reads alike on every server.
-  const bool ascii = std::all_of(table.begin(), table.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-  std::string uid = "SELECT uid FROM sysobjects WHERE id = OBJECT_ID(" + std::string(ascii ? "" : "N") +
-                    dac::SqlStringLiteral(bracketed) + ")";
+  std::string uid = "SELECT uid FROM sysobjects WHERE id = " + MSSQLObjectIdOf(table);
   if (by_name)
     uid = server_version >= kSqlServer2005 ? "SELECT name FROM sys.schemas WHERE schema_id IN (" + uid + ")"
                                            : "SELECT name FROM sysusers WHERE uid IN (" + uid + ")";
   return " AND " + std::string(column) + " IN (" + uid + ")";
-}
-
-std::string MSSQLInSchema(std::string_view column, std::string_view schema, uint64_t server_version) {
-  if (schema.empty()) return {};
-  const bool by_name = column.size() >= 7 && os::EqualsNoCase(column.substr(column.size() - 7), "_SCHEMA");
-  constexpr uint64_t kSqlServer2005 = 900000000;
-  const std::string literal = dac::SqlStringLiteral(schema);
-  return " AND " + std::string(column) + " = " +
-         (by_name ? literal : (server_version >= kSqlServer2005 ? "SCHEMA_ID(N" : "USER_ID(N") + literal + ")");
 }
 
 }  // namespace lorvik

@@ -208,13 +208,15 @@ struct TDBDialect {
   // when there is none); null where not asked.
   std::string (*table_constraint_sql)(std::string_view name, std::string_view table, uint64_t server_version);
   // The tables (TABLE_NAME) holding a constraint (on SQL Server any object of a table), or with
-  // `index` an index, named `name` in the connection's own catalog; empty where such names are per
-  // table. Null where no name is schema-wide. `schema` and `server_version` are the connection's.
-  std::string (*name_holders_sql)(std::string_view name, bool index, std::string_view schema, uint64_t server_version);
-  // The schema's objects of no table (OBJECT_NAME) whose name a constraint, or with `index` an
+  // `index` an index, named `name` in the schema a new one on table `table` goes into (SQL Server:
+  // that of the table its bare name reaches, else the default schema; elsewhere the login's);
+  // empty where such names are per table. Null where no name is schema-wide. `server_version`: the
+  // connection's.
+  std::string (*name_holders_sql)(std::string_view name, bool index, std::string_view table, uint64_t server_version);
+  // That schema's objects of no table (OBJECT_NAME) whose name a constraint, or with `index` an
   // index, named `name` would clash with; empty where none shares that name space. Null where no
   // such object shares either.
-  std::string (*name_objects_sql)(std::string_view name, bool index, std::string_view schema, uint64_t server_version);
+  std::string (*name_objects_sql)(std::string_view name, bool index, std::string_view table, uint64_t server_version);
   // The text of the routine `name`, given as the catalog holds it, of the kind `kind`
   // ("PROCEDURE", "FUNCTION"; empty for a procedure) where the catalog lists kinds apart.
   std::string (*procedure_text_sql)(std::string_view name, std::string_view kind);
@@ -247,18 +249,19 @@ struct TConnectionOwner {
 // parameter's value. For OSAuthent the option's own value ("Yes").
 [[nodiscard]] std::string DriverValueOf(const dac::ConnectionDefinition& def, std::string_view parameter);
 
-// SQL Server's catalogs list every schema's (before 2005: owner's) objects. " AND <column> = ..."
-// keeps a read to the connection's `schema`: by name where `column` holds a schema's name
-// (INFORMATION_SCHEMA's TABLE_SCHEMA, CONSTRAINT_SCHEMA, ...), else by id (sysobjects.uid,
-// sys.objects.schema_id), which SCHEMA_ID() gives from 2005 (version 9) on and USER_ID() before.
-// Empty where the schema is unknown.
-[[nodiscard]] std::string MSSQLInSchema(std::string_view column, std::string_view schema, uint64_t server_version);
-
 // The tool names tables unqualified, and SQL Server takes such a name for the session's default
 // schema's table (2000: the one the user owns), else dbo's. " AND <column> IN (...)" keeps a read
-// to the schema of the table `table` reaches, as OBJECT_ID() resolves it: by name or by id as for
-// MSSQLInSchema. Where no table of the name is reached, the read finds nothing.
+// to the schema of the table `table` reaches, as OBJECT_ID() resolves it: by name where `column`
+// holds a schema's name (INFORMATION_SCHEMA's TABLE_SCHEMA, CONSTRAINT_SCHEMA, ...), else by id
+// (sysobjects.uid, sys.objects.schema_id). Where no table of the name is reached, the read finds
+// nothing.
 [[nodiscard]] std::string MSSQLInTableSchema(std::string_view column, std::string_view table, uint64_t server_version);
+// OBJECT_ID() of the table `table` names, bracketed: the object its bare name reaches.
+[[nodiscard]] std::string MSSQLObjectIdOf(std::string_view table);
+// The literal of a name for SQL Server: one without N passes the database's code page, where a
+// letter it lacks becomes "?", so a name beyond ASCII goes N'..'; an ASCII one plain, which reads
+// alike on every server.
+[[nodiscard]] std::string MSSQLNameLiteral(std::string_view name);
 
 // True when the embedded engine serves the connection: the file database's system, with no ODBC
 // driver or data source named (either sends it through ODBC).

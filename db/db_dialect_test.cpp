@@ -65,23 +65,28 @@ TEST(DbDialect, LongTextTypesTheServerTakes) {
   }
 }
 
-// SQL Server's object names are unique per schema (before 2005 per owner): a name another
-// schema's object holds is not held in ours, on either generation. The controls: our own objects.
-TEST(DbDialect, SqlServerNameReadsKeepToTheConnectionsSchema) {
+// SQL Server's object names are unique per schema (before 2005 per owner), and a constraint is an
+// object of its table's schema: the one the bare table name reaches (here dbo's D from the login
+// alice's schema), else, for a table still to be made (N), the default schema CREATE TABLE puts it
+// in. A name another schema holds is no clash, on either generation. The controls: alice's own T.
+TEST(DbDialect, SqlServerNameReadsKeepToTheSchemaOfTheNewObject) {
   const TDBDialect& d = DialectOf(TDBSystem::kMSSQL);
   const struct {
+    const char* table;    // the new constraint's
     const char* name;
     const char* holders;  // the tables holding a constraint of the name
     const char* objects;  // the objects of no table of the name
   } rows[] = {
-      {"PK_T", "T", ""}, {"T", "", "T"}, {"PK_X", "", ""}, {"CK_X", "", ""}, {"X", "", ""},
+      {"T", "PK_T", "T", ""}, {"T", "PK_D", "", ""},  {"T", "X", "", ""},   {"D", "PK_D", "D", ""},
+      {"D", "PK_T", "", ""},  {"D", "X", "", "X"},    {"N", "PK_T", "T", ""}, {"N", "PK_D", "", ""},
+      {"N", "PK_Y", "", ""},  {"N", "T", "", "T"},    {"N", "Y", "", ""},
   };
   for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
     dac::TestServer server("MSSQL", std::string("version ") + version +
-                                        "\nschema dbo\n"
-                                        "in other CREATE TABLE X (B INT NOT NULL, CONSTRAINT PK_X PRIMARY KEY (B), "
-                                        "CONSTRAINT CK_X CHECK (B > 0))\n"
-                                        "in other CREATE TABLE T (B INT NOT NULL, CONSTRAINT PK_T2 PRIMARY KEY (B))\n"
+                                        "\nschema alice\n"
+                                        "in dbo CREATE TABLE D (K INT NOT NULL, CONSTRAINT PK_D PRIMARY KEY (K))\n"
+                                        "in dbo CREATE TABLE X (B INT NOT NULL)\n"
+                                        "in other CREATE TABLE Y (B INT NOT NULL, CONSTRAINT PK_Y PRIMARY KEY (B))\n"
                                         "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
     server.Install();
     dac::Connection conn("DriverID=MSSQL");
@@ -95,9 +100,9 @@ TEST(DbDialect, SqlServerNameReadsKeepToTheConnectionsSchema) {
       return out;
     };
     for (const auto& r : rows) {
-      SCOPED_TRACE(std::string(version) + " " + r.name);
-      EXPECT_EQ(names(d.name_holders_sql(r.name, false, conn.CurrentSchema(), conn.ServerVersion())), r.holders);
-      EXPECT_EQ(names(d.name_objects_sql(r.name, false, conn.CurrentSchema(), conn.ServerVersion())), r.objects);
+      SCOPED_TRACE(std::string(version) + " " + r.table + " " + r.name);
+      EXPECT_EQ(names(d.name_holders_sql(r.name, false, r.table, conn.ServerVersion())), r.holders);
+      EXPECT_EQ(names(d.name_objects_sql(r.name, false, r.table, conn.ServerVersion())), r.objects);
     }
   }
 }

@@ -171,11 +171,11 @@ TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {
     s.server.Answer("SELECT MAX(ALARM_ID) AS ACTVAL FROM ALARMS", {"ACTVAL"}, {{dac::Value(c.alarm)}});
     s.server.Answer("SELECT MAX(ALARM_ID) AS ACTVAL FROM ALARM_FILES", {"ACTVAL"}, {{dac::Value()}});
     if (c.trigger) {
-      s.server.Answer("SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from "
-                      "sys.objects where name = 'LAST_UPLOAD_KEYS')",
+      s.server.Answer("SELECT name, is_disabled FROM sys.triggers WHERE parent_id = OBJECT_ID('[LAST_UPLOAD_KEYS]')",
                       {"name", "is_disabled"}, {{dac::Value("TR_LUK"), dac::Value(c.disabled)}});
       s.server.Answer("SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON "
-                      "o.object_id = c.id WHERE o.[type] = 'TR' AND o.[name] = 'TR_LUK'",
+                      "o.object_id = c.id WHERE o.[type] = 'TR' AND o.[name] = 'TR_LUK' AND o.[parent_object_id] = "
+                      "OBJECT_ID('[LAST_UPLOAD_KEYS]')",
                       {"name", "text"},
                       {{dac::Value("TR_LUK"), dac::Value("CREATE TRIGGER TR_LUK ... SELECT ISNULL(MAX(NEXTVAL), 0)")}});
     }

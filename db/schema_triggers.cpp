@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/exception_log.h"
+#include "db/db_dialect.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
@@ -61,8 +62,9 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
   bool found = false;
   try {
     dac::Query q(&Conn);
-    q.SetSQL("SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = " +
-             dac::SqlStringLiteral(Table) + ")");
+    // The triggers of the table the bare name reaches: another schema's table of the name has its own.
+    const std::string parent = MSSQLObjectIdOf(Table);
+    q.SetSQL("SELECT name, is_disabled FROM sys.triggers WHERE parent_id = " + parent);
     q.Open();
     for (; !q.Eof(); q.Next()) {
       TTrigg t;
@@ -72,7 +74,7 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
       s.SetSQL(
           "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id "
           "WHERE o.[type] = 'TR' AND o.[name] = " +
-          dac::SqlStringLiteral(t.name));
+          MSSQLNameLiteral(t.name) + " AND o.[parent_object_id] = " + parent);
       s.Open();
       if (!s.Eof() && s.FieldCount() > 1) {
         t.Text = s.Fields(1).AsString();

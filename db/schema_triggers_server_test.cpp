@@ -214,3 +214,44 @@ TEST(SchemaTriggersServerTest, OracleColumnDefaultOfABareNameInAnyCase) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server lists every schema's triggers; a DML trigger is an object of its table's schema. The
+// triggers of a bare table name are those of the table it reaches (the login alice's, else dbo's),
+// each with its own text where another schema has a trigger of the same name. The controls: the
+// own table's trigger, and dbo's table reached where alice has none.
+TEST(SchemaTriggersServerTest, SqlServerTriggersOfTheTableTheBareNameReaches) {
+  const struct {
+    const char* fixture;
+    const char* want;  // name:text, each
+  } rows[] = {
+      {"in dbo CREATE TABLE T (K INT)\nin dbo CREATE TRIGGER TR ON T FOR INSERT AS SELECT 'dbo'\n",
+       "TR:CREATE TRIGGER TR ON T FOR INSERT AS SELECT 'dbo';"},
+      {"in dbo CREATE TABLE T (K INT)\nin dbo CREATE TRIGGER TR_D ON T FOR INSERT AS SELECT 'dbo'\n"
+       "CREATE TABLE T (K INT)\nCREATE TRIGGER TR_A ON T FOR INSERT AS SELECT 'alice'\n",
+       "TR_A:CREATE TRIGGER TR_A ON T FOR INSERT AS SELECT 'alice';"},
+      {"in other CREATE TABLE T (K INT)\nin other CREATE TRIGGER TR ON T FOR INSERT AS SELECT 'other'\n"
+       "CREATE TABLE T (K INT)\n",
+       ""},
+      {"in other CREATE TABLE T (K INT)\nin other CREATE TRIGGER TR ON T FOR INSERT AS SELECT 'other'\n"
+       "CREATE TABLE T (K INT)\nCREATE TRIGGER TR ON T FOR INSERT AS SELECT 'alice'\n",
+       "TR:CREATE TRIGGER TR ON T FOR INSERT AS SELECT 'alice';"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.fixture);
+    dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\nschema alice\n") + r.fixture);
+    server.Install();
+    dac::Connection conn("DriverID=MSSQL");
+    conn.Open();
+    std::vector<TTrigg> list;
+    (void)GetMSSQLTableTriggers(conn, "T", list);
+    std::string got;
+    for (const TTrigg& t : list) got += t.name + ":" + t.Text + ";";
+    EXPECT_EQ(got, r.want);
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -161,6 +161,8 @@ class TDB_Copy {
   // 1 when it wrote something, 0 when nothing, -1 on an error (LastErrorText).
   // The columns of foreign key R in the order of KeyCols, the key it references made again
   // (each column with the one it referenced); its own columns where the pairs cannot be read.
+  // R's table as a statement names it: [schema].[table] where the bare name reaches another table.
+  [[nodiscard]] std::string ReferencingTableName(const ReferencingForeignKey& R) const;
   [[nodiscard]] std::vector<std::string> PairedWithKey(const ReferencingForeignKey& R,
                                                        const std::vector<std::string>& KeyCols);
   [[nodiscard]] int CheckCreateFK(const std::string& TableName, const std::string& PK,

@@ -23,6 +23,7 @@
 #include "platform/dac/error.h"
 #include "platform/dac/identity_insert.h"
 #include "platform/dac/query.h"
+#include "platform/dac/sql_scanner.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
@@ -111,6 +112,35 @@ constexpr unsigned kSchemaFields = 1, kSchemaIndexes = 2, kSchemaIndexFields = 4
   for (const auto& f : extra) t->AddField(f);
   t->CreateDataSet();
   return t;
+}
+
+// The kind and name a routine's statement states (CREATE [OR REPLACE | OR ALTER] [EDITIONABLE]
+// PROCEDURE | PROC | FUNCTION [schema.]name): what the server makes, whatever the definition's
+// proc_type says. An empty kind for a text that is no such statement.
+struct StatedRoutine {
+  std::string kind, name;
+  bool quoted = false;
+};
+[[nodiscard]] StatedRoutine RoutineStatedBy(std::string_view text) {
+  const std::vector<dac::SqlToken> t = dac::SqlTokens(text, dac::SqlQuoting::kAlternative);
+  const auto word = [&](size_t i, std::string_view w) {
+    return i < t.size() && t[i].Is(dac::SqlTokenKind::kWord) && os::EqualsNoCase(t[i].text, w);
+  };
+  StatedRoutine r;
+  size_t i = 0;
+  if (!word(i++, "CREATE")) return r;
+  if (word(i, "OR") && (word(i + 1, "REPLACE") || word(i + 1, "ALTER"))) i += 2;
+  if (word(i, "EDITIONABLE") || word(i, "NONEDITIONABLE")) ++i;
+  if (word(i, "FUNCTION")) r.kind = "FUNCTION";
+  else if (word(i, "PROCEDURE") || word(i, "PROC")) r.kind = "PROCEDURE";
+  else return r;
+  for (++i; i < t.size() && (t[i].Is(dac::SqlTokenKind::kWord) || t[i].Is(dac::SqlTokenKind::kQuotedName)); i += 2) {
+    r.quoted = t[i].Is(dac::SqlTokenKind::kQuotedName);
+    r.name = t[i].Unquoted();
+    if (i + 1 >= t.size() || t[i + 1].text != ".") break;
+  }
+  if (r.name.empty()) r.kind.clear();
+  return r;
 }
 
 }  // namespace
@@ -448,7 +478,8 @@ std::vector<std::string> TDB_XML::LiveCheckNames(const std::string& HeldTable) {
     default:
       return {};
   }
-  sql += dac::SqlStringLiteral(HeldTable);
+  sql += DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql ? MSSQLNameLiteral(HeldTable)
+                                                                           : dac::SqlStringLiteral(HeldTable);
   // The view lists every schema's tables; ours is the one the unqualified name reaches.
   if (DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql)
     sql += MSSQLInTableSchema("TABLE_SCHEMA", HeldTable, FDConnection->ServerVersion());
@@ -925,7 +956,11 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
                     : IsSystem(system, TDBSystem::kAccess) ? item.ACCTEXT
                                                            : "";
         // Without a text for this system nothing is created, so existence need not be asked.
-        if (statement.empty() || ProcedureExists(entry.name, item.PROC_TYPE)) continue;
+        if (statement.empty()) continue;
+        const StatedRoutine stated = RoutineStatedBy(statement);
+        if (stated.kind.empty() ? ProcedureExists(entry.name, item.PROC_TYPE, false)
+                                : ProcedureExists(stated.name, stated.kind, stated.quoted))
+          continue;
         List.push_back(statement);
         if (DoCreateIfNotExist) FDConnection->ExecSQL(statement);
       }
@@ -936,12 +971,11 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
   }
 }
 
-bool TDB_XML::ProcedureExists(const std::string& name, const std::string& kind) {
+bool TDB_XML::ProcedureExists(const std::string& name, const std::string& kind, bool quoted) {
   const TDBDialect& d = DialectOf(DatabaseSystem());
-  // The definition's text names the procedure bare where it can: held as the server folds a bare
-  // name (on Oracle cleanup is CLEANUP).
+  // A bare name is held as the server folds it (on Oracle cleanup is CLEANUP).
   if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
-  const std::string held = meta_->ReadsAsOneBareName(name) ? FDConnection->CatalogNameOf(name) : name;
+  const std::string held = !quoted && meta_->ReadsAsOneBareName(name) ? FDConnection->CatalogNameOf(name) : name;
   if (d.procedure_text_sql) {
     try {
       dac::Query q(FDConnection);

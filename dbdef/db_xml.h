@@ -235,8 +235,8 @@ class TDB_XML {
                                     const std::function<void(int, int)>& Progress_in, int& result);
   [[nodiscard]] bool InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                                 const std::function<void(int, int)>& Progress_in);
-  // The routine `name` of the kind `kind` (a definition's proc_type) is there.
-  [[nodiscard]] bool ProcedureExists(const std::string& name, const std::string& kind);
+  // The routine `name` of the kind `kind` is there; quoted: the name is held as written.
+  [[nodiscard]] bool ProcedureExists(const std::string& name, const std::string& kind, bool quoted);
   [[nodiscard]] TDBSystem DatabaseSystem() const;  // kUnknown for a system of no definition
   std::string QuoteName(const std::string& name) const;
   void WriteProcedures(pugi::xml_node db);

@@ -296,7 +296,7 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
        "sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID('[T''1 OR 1=1]')))"},
       {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "L\xC3\x84NGE'1",
        "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE "
-       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME ='L\xC3\x84NGE''1' AND TABLE_SCHEMA IN (SELECT name FROM "
+       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =N'L\xC3\x84NGE''1' AND TABLE_SCHEMA IN (SELECT name FROM "
        "sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'[L\xC3\x84NGE''1]')))"},
   };
   for (const Case& c : cases) {
@@ -532,6 +532,53 @@ TwoRuns MakeTwice(const DefinitionServer& s, const std::string& def) {
   TwoRuns runs{StatementsOf(db.server), {}};
   runs.again = MadeAgain(db.server, make);
   return runs;
+}
+
+// A definition made by a dbo login, then run again by a login whose own schema holds none of its
+// tables (on 2000: a user owning none), reaches dbo's tables by their unqualified names: the
+// second run finds every column, key, index, check and foreign key there and makes nothing. The
+// tables are named plainly, beyond ASCII and beyond the code page (read by N'..' literals). The
+// controls: the second run by a dbo login, and by the other login where the tables are its own.
+TEST(LiveShape, ALoginWithoutOwnTablesFindsDbosWholeShape) {
+  const auto named = [](const std::string& n, const std::string& attrs) { return "<_NAMED name=\"" + n + "\"" + attrs + "/>"; };
+  for (const std::string& t : {std::string("T"), std::string("L\xC3\xA4nge"), std::string("\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0")})
+    for (const char* version : {"8.00.2039", "9.00.5000.00", "15.0.4153.1"})
+      for (const auto& [schema, in_dbo] : {std::pair{"dbo", false} /* control */, std::pair{"alice", false} /* control */,
+                                           std::pair{"alice", true}}) [&] {
+          SCOPED_TRACE(t + " " + version + " " + schema + (in_dbo ? ", tables in dbo" : ", tables its own"));
+          const std::string def =
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><NR dataType=\"3\" "
+              "notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"NR\" unique=\"1\" primary=\"1\"/></INDEXES>"
+              "<CONSTRAINTS/><ROWS/></P><_NAMED name=\"" + t + "\"><FIELDS>"
+              "<K dataType=\"3\" notnull=\"1\"/><A dataType=\"3\"/><REF dataType=\"3\"/>"
+              "</FIELDS><INDEXES>" + named("PK_" + t, " fields=\"K\" unique=\"1\" primary=\"1\"") +
+              named("I_" + t + "_A", " fields=\"A\"") + "</INDEXES><CONSTRAINTS>" +
+              named("CK_" + t, " constraint_type=\"C\" check=\"A > 0\"") +
+              named("FK_" + t, " pkey_table_name=\"P\" column_name=\"REF\" pkey_column_name=\"NR\" constraint_type=\"R\"") +
+              "</CONSTRAINTS><ROWS/></_NAMED></TABLES></DB>";
+          // The first run's statements make the second server's tables, in dbo or the login's own schema.
+          std::string objects;
+          {
+            dac::TestServer first("MSSQL", std::string("version ") + version + "\nschema dbo\n");
+            first.Install();
+            dac::Connection conn("DriverID=MSSQL");
+            conn.Open();
+            std::string why;
+            ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
+            for (std::string st : first.Statements()) {
+              if (!st.starts_with("CREATE") && !st.starts_with("ALTER")) continue;
+              std::replace(st.begin(), st.end(), '\r', ' ');
+              std::replace(st.begin(), st.end(), '\n', ' ');
+              objects += (in_dbo ? "in dbo " : "") + st + "\n";
+            }
+          }
+          dac::TestServer second("MSSQL", std::string("version ") + version + "\nschema " + schema + "\n" + objects);
+          second.Install();
+          dac::Connection conn("DriverID=MSSQL");
+          conn.Open();
+          std::string why;
+          EXPECT_EQ(MadeAgain(second, [&] { EXPECT_TRUE(MakeDefinition(conn, def, why)) << why; }), "");
+        }();
 }
 
 // A foreign key over columns whose names cannot stand bare (a blank, a bracket, a leading digit)
@@ -862,8 +909,9 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
 
 // Every routine the definition lists is made on the first run and found on the second, which makes
 // nothing: procedures and functions, named in capitals, small letters (on Oracle a bare name is held
-// in capitals) and letters beyond ASCII, on each server version. The controls: a procedure named in
-// capitals on each server.
+// in capitals, a quoted one as written) and letters beyond ASCII, on each server version, its kind
+// given in any case or only by its text, by a login of dbo or of its own schema. The controls: a
+// procedure named in capitals on each server.
 TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
   struct Case {
     const char* driver;
@@ -882,6 +930,12 @@ TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
       {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", ae, "CREATE OR REPLACE PROCEDURE " + ae + " AS BEGIN NULL; END;"},
       {"Ora", "version 11.2.0.4.0\nuser QS\n", "FUNCTION", "F_ONE", "CREATE OR REPLACE FUNCTION F_ONE RETURN NUMBER AS BEGIN RETURN 1; END;"},
       {"Ora", "version 19.0.0.0.0\nuser QS\n", "FUNCTION", "f_one", "CREATE OR REPLACE FUNCTION f_one RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "PROCEDURE", "Cleanup", "CREATE OR REPLACE PROCEDURE &quot;Cleanup&quot; AS BEGIN NULL; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "function", "F_TWO", "CREATE OR REPLACE FUNCTION F_TWO RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "", "P_NOKIND", "CREATE OR REPLACE PROCEDURE P_NOKIND AS BEGIN NULL; END;"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", "", "F_NOKIND", "CREATE OR REPLACE FUNCTION F_NOKIND RETURN NUMBER AS BEGIN RETURN 1; END;"},
+      {"MSSQL", "version 15.0.4153.1\nschema alice\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},
+      {"MSSQL", "version 8.0.2039\nschema alice\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},
       {"MSSQL", "version 8.0.2039\nschema dbo\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},  // control
       {"MSSQL", "version 15.0.4153.1\nschema dbo\n", "PROCEDURE", "CLEANUP", "CREATE PROCEDURE CLEANUP AS SELECT 1"},  // control
       {"MSSQL", "version 8.0.2039\nschema dbo\n", "PROCEDURE", ae, "CREATE PROCEDURE " + ae + " AS SELECT 1"},

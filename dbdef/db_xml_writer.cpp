@@ -14,6 +14,7 @@
 #include "core/exception_log.h"
 #include "platform/os/ascii.h"
 #include "platform/os/private_files.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/db_xml_values.h"
@@ -243,7 +244,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
       const std::string in_table = MSSQLInTableSchema("TABLE_SCHEMA", Tab, version);
       const std::string in_constraint = MSSQLInTableSchema("CONSTRAINT_SCHEMA", Tab, version);
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
-                                "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab) +
+                                "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + MSSQLNameLiteral(Tab) +
                                 in_table)) {
         std::string name = r[0].AsString(), type = r[1].AsString();
         TFKItem item;
@@ -251,13 +252,13 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         if (item.CONSTRAINT_TYPE.empty()) continue;
         if (item.CONSTRAINT_TYPE == "C") {
           for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE "
-                                    "CONSTRAINT_NAME = " + dac::SqlStringLiteral(name) + in_constraint))
+                                    "CONSTRAINT_NAME = " + MSSQLNameLiteral(name) + in_constraint))
             item.CHECK = c[0].AsString();
         } else {
           std::vector<std::string> cols;
           for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE "
-                                    "TABLE_NAME = " + dac::SqlStringLiteral(Tab) + in_table +
-                                    " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
+                                    "TABLE_NAME = " + MSSQLNameLiteral(Tab) + in_table +
+                                    " AND CONSTRAINT_NAME = " + MSSQLNameLiteral(name)))
             cols.push_back(c[0].AsString());
           item.COLUMN_NAME = Join(cols);
         }
@@ -449,6 +450,9 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       if (d.proc_language == TProcLanguage::kPlSql) {
         item.ORATEXT = text_of("SELECT TEXT FROM user_source WHERE NAME = " + dac::SqlStringLiteral(name) +
                                " AND TYPE = " + dac::SqlStringLiteral(item.PROC_TYPE) + " ORDER BY LINE");
+        // The source starts at the kind's word; the file keeps a statement that makes the routine.
+        if (!item.ORATEXT.empty() && !os::StartsWithNoCase(os::Trim(item.ORATEXT), "CREATE"))
+          item.ORATEXT = "CREATE OR REPLACE " + item.ORATEXT;
       } else if (d.proc_language == TProcLanguage::kTransactSql) {
         std::string t = text_of("EXEC sp_helptext N" + dac::SqlStringLiteral(name));
         std::string cleaned;

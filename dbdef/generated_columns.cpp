@@ -19,7 +19,7 @@ std::vector<GeneratedColumn> GeneratedColumns(dac::Connection& Conn, bool Oracle
     q.Open();
     return q.VisibleRows();
   };
-  const std::string table = dac::SqlStringLiteral(Table);
+  const std::string table = Oracle ? dac::SqlStringLiteral(Table) : MSSQLNameLiteral(Table);
   std::vector<GeneratedColumn> out;
   if (Oracle) {
     constexpr uint64_t kOracle11 = 1100000000;

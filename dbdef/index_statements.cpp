@@ -717,18 +717,18 @@ struct ColumnDefault {
   };
   // The column's own default, found by syscolumns.cdefault as SQL Server 2000 keeps it.
   const uint64_t version = Connection.ServerVersion();
-  const std::string table = first("SELECT id FROM sysobjects WHERE name = " + dac::SqlStringLiteral(T) + " AND xtype = 'U'" +
+  const std::string table = first("SELECT id FROM sysobjects WHERE name = " + MSSQLNameLiteral(T) + " AND xtype = 'U'" +
                                   MSSQLInTableSchema("uid", T, version));
   if (table.empty()) return {};
   const std::string id =
-      first("SELECT cdefault FROM syscolumns WHERE id = " + table + " AND name = " + dac::SqlStringLiteral(C));
+      first("SELECT cdefault FROM syscolumns WHERE id = " + table + " AND name = " + MSSQLNameLiteral(C));
   if (id.empty() || id == "0") return {};
   const std::string df = first("SELECT name FROM sysobjects WHERE id = " + id);
   if (df.empty()) return {};
   dac::Query q(&Connection);
   q.SetSQL("SELECT DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
-           dac::SqlStringLiteral(T) + MSSQLInTableSchema("TABLE_SCHEMA", T, version) +
-           " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
+           MSSQLNameLiteral(T) + MSSQLInTableSchema("TABLE_SCHEMA", T, version) +
+           " AND COLUMN_NAME = " + MSSQLNameLiteral(C));
   q.Open();
   if (q.Eof()) return {};
   return {df, q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString(),
@@ -822,10 +822,13 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
       !FK && GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pkName, pkCols,
                                         false);
   int keysDiffer = -1;  // asked once, when a destination key is met
-  auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK) {
-    const std::string stmt = ObjectFK ? "ALTER TABLE " + ScriptName(Table) + " DROP CONSTRAINT " + HeldObjectName(Object)
+  // Written: the table as the statement names it, where not by its bare name.
+  auto dropConstraint = [&](const std::string& Table, const std::string& Object, bool ObjectFK,
+                            const std::string& Written = {}) {
+    const std::string stmt = ObjectFK ? "ALTER TABLE " + (Written.empty() ? ScriptName(Table) : Written) +
+                                            " DROP CONSTRAINT " + HeldObjectName(Object)
                                       : DropIndexStatement(Table, Object);
-    const std::string key = NameKey(Table, Object);
+    const std::string key = NameKey(Written.empty() ? Table : Written, Object);
     if (HasLine(DropDupKeyList, key)) return;
     DropDupKeyList.push_back(key);
     if (HoldsDrop(DCheckScript, stmt) || HoldsDrop(CreateList, stmt) || HoldsDrop(DropList, stmt) ||
@@ -877,15 +880,17 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
     // from it once a key is over their columns, the others of a key that only held the name have
     // nothing left to reference (1776, ORA-02270).
     if (unique && !HasLine(DropDupKeyList, key))
-      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name)) {
-        const bool again = DefinitionKeysForeignKey(r.table, r.name, T);
+      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name, DestHeldName(T))) {
+        // Another schema's table is none of the definition's.
+        const bool again = r.schema.empty() && DefinitionKeysForeignKey(r.table, r.name, T);
         if (!again && reordered) continue;  // made again below as the server holds it
-        dropConstraint(r.table, r.name, true);
+        dropConstraint(r.table, r.name, true, r.schema.empty() ? std::string() : ReferencingTableName(r));
         if (again) {
           fks_again_.emplace_back(r.table, r.name);
           continue;
         }
-        const std::string note = "-- Foreign key " + r.name + " on " + r.table + " is not made again: " + T + "." +
+        const std::string on = r.schema.empty() ? r.table : r.schema + "." + r.table;
+        const std::string note = "-- Foreign key " + r.name + " on " + on + " is not made again: " + T + "." +
                                  d.name + " over (" + colText + ") gives its name to the definition's";
         if (!HasLine(CreateList, note)) CreateList.push_back(note);
       }
@@ -917,9 +922,17 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Na
   for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, !FK, {}, false)) {
     if (NameKey(d.name) != NameKey(Name)) continue;
     if (FK)
-      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name)) {
-        dropConstraint(r.table, r.name, true);
-        fks_again_.emplace_back(r.table, r.name);
+      for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, d.name, DestHeldName(T))) {
+        if (r.schema.empty()) {
+          dropConstraint(r.table, r.name, true);
+          fks_again_.emplace_back(r.table, r.name);
+          continue;
+        }
+        // Another schema's foreign key has no key left to reference: said, not made again.
+        dropConstraint(r.table, r.name, true, ReferencingTableName(r));
+        const std::string note = "-- Foreign key " + r.name + " on " + r.schema + "." + r.table +
+                                 " is not made again: " + T + "." + d.name + " gives its name to the definition's";
+        if (!HasLine(CreateList, note)) CreateList.push_back(note);
       }
     dropConstraint(T, d.name, !FK);
   }
@@ -981,6 +994,10 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
   }
 }
 
+std::string TDB_Copy::ReferencingTableName(const ReferencingForeignKey& R) const {
+  return R.schema.empty() ? ScriptName(R.table) : ScriptName(R.schema) + "." + ScriptName(R.table);
+}
+
 std::vector<std::string> TDB_Copy::PairedWithKey(const ReferencingForeignKey& R, const std::vector<std::string>& KeyCols) {
   // Each column stays with the one it referenced, whatever order the key is made again in.
   std::vector<std::string> referenced;
@@ -1017,11 +1034,22 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
         d.insert(d.end() - 2, lines.begin(), lines.end());
     };
     const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
-    for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, PK)) {
-      const std::string drop = "ALTER TABLE " + ScriptName(r.table) + " DROP CONSTRAINT " + HeldObjectName(r.name);
+    for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, PK, DestHeldName(T))) {
+      const std::string table = ReferencingTableName(r);
+      const std::string drop = "ALTER TABLE " + table + " DROP CONSTRAINT " + HeldObjectName(r.name);
       if (HoldsDrop(*DropScript, drop) || (written_script_ && HoldsDrop(*written_script_, drop))) continue;
-      NoteIndexDrop(drop, r.table, r.name, true);
+      NoteIndexDrop(drop, r.schema.empty() ? r.table : table, r.name, true);
       placeDrop(drop);
+      if (!r.schema.empty()) {
+        // Another schema's table, named by its schema; the bare name of ours reaches ours there too.
+        const std::string stmt = "ALTER TABLE " + table + " WITH CHECK ADD CONSTRAINT " + ScriptName(r.name) +
+                                 " FOREIGN KEY (" + ScriptNames(Upper(r.columns), ", ") + ") REFERENCES " +
+                                 ScriptName(T) + " (" + ScriptNames(Upper(IndexCols), ",") + ")" + r.rules;
+        indexes_made_[stmt] = NameKey(table, r.name);
+        PlaceStatement(CreateScript, stmt, true, false);
+        result = 1;
+        continue;
+      }
       const std::vector<std::string> columns = PairedWithKey(r, IndexCols);
       const int written =
           mssql
@@ -1210,7 +1238,8 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
                                         bool Uniqueness) {
   const TDBDialect& d = DialectOf(Dest_DB_Type);
   if (!d.name_holders_sql) return {};
-  const std::string& own = DestConnection->CurrentSchema();
+  // The schema a new object on T goes into: that of the table the bare name reaches.
+  const std::string own = DestHeldName(T);
   const bool indexesWide = !d.name_holders_sql(I, true, own, DestServerVersion()).empty();
   // Where index names are per table, a unique index counts only when it is a constraint.
   const bool constraint = FK || Primary || (Uniqueness && (indexesWide || IsTableConstraint(I, T)));

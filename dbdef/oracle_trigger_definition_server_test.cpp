@@ -1,5 +1,5 @@
-// Oracle triggers through a definition file and through the update script: what the recording
-// server makes of them is compared with the source's trigger.
+// Oracle triggers and routines through a definition file and triggers through the update
+// script: what the recording server makes of them is compared with the source's.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -72,6 +72,24 @@ struct MadeFromFile {
   }
 };
 
+// The source: an Oracle server holding kTables, whose definition is written to a file in a folder
+// of its own.
+struct SourceToFile {
+  dac::testing::TempDb folder;
+  const std::string file = folder.dir() + "/DATA.def";
+  dac::TestServer server{"Ora", kTables};
+  dac::Connection conn{kOra};
+  SourceToFile() {
+    server.Install();
+    conn.Open();
+  }
+  void Write() {
+    TDB_XML w(&conn, {}, "DATA");
+    w.DefinitionFileName = file;
+    w.SaveToFile();
+  }
+};
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -111,19 +129,12 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
   };
   for (const auto& r : rows) [&] {
     SCOPED_TRACE(r.name);
-    dac::testing::TempDb folder;  // for the file
-    const std::string file = folder.dir() + "/DATA.def";
-    dac::TestServer source("Ora", kTables);
-    source.Install();
-    dac::Connection sourceConn(kOra);
-    sourceConn.Open();
+    SourceToFile source;
+    dac::Connection& sourceConn = source.conn;
+    const std::string& file = source.file;
     sourceConn.ExecSQL("CREATE OR REPLACE TRIGGER TR" + r.after_name);
     if (r.disabled) sourceConn.ExecSQL("ALTER TRIGGER TR DISABLE");
-    {
-      TDB_XML w(&sourceConn, {}, "DATA");
-      w.DefinitionFileName = file;
-      w.SaveToFile();
-    }
+    source.Write();
     std::string xml;
     ASSERT_TRUE(UnpackDefinition(Slurp(file), xml));
     pugi::xml_document doc;
@@ -157,19 +168,12 @@ TEST(OracleTriggerDefinition, ReadBackAndCreatedIsTheSourcesTrigger) {
 TEST(OracleTriggerDefinition, DelimitedTriggerNameSurvivesTheFile) {
   for (const std::string name : {"TR", "\"Tr\"", "\"T R\"", "\"Tr\xC3\xA4\""}) [&] {
     SCOPED_TRACE(name);
-    dac::testing::TempDb folder;
-    const std::string file = folder.dir() + "/DATA.def";
-    dac::TestServer source("Ora", kTables);
-    source.Install();
-    dac::Connection sourceConn(kOra);
-    sourceConn.Open();
+    SourceToFile source;
+    dac::Connection& sourceConn = source.conn;
+    const std::string& file = source.file;
     sourceConn.ExecSQL("CREATE OR REPLACE TRIGGER " + name + " BEFORE INSERT ON T FOR EACH ROW\n"
                        "BEGIN SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL; END;");
-    {
-      TDB_XML w(&sourceConn, {}, "DATA");
-      w.DefinitionFileName = file;
-      w.SaveToFile();
-    }
+    source.Write();
     MadeFromFile dest;
     ASSERT_NO_FATAL_FAILURE(dest.Make(file));
     EXPECT_EQ(Dictionary(dest.conn), Dictionary(sourceConn));
@@ -236,6 +240,43 @@ TEST(OracleTriggerDefinition, ScriptCarriesATriggerWholeOrLeavesItOut) {
     std::erase(sent, '\r');
     EXPECT_EQ(sent == "create or replace TRIGGER " + statement.substr(26) + "\n/", made == "as is") << sent;
     EXPECT_EQ(Dictionary(destConn), Dictionary(sourceConn)) << sent;
+  }();
+}
+
+// The routines' source, each line as NAME|TYPE|LINE|TEXT.
+std::string RoutineSource(dac::Connection& c) {
+  dac::Query q(&c);
+  q.SetSQL("SELECT NAME, TYPE, LINE, TEXT FROM USER_SOURCE WHERE TYPE <> 'TRIGGER' ORDER BY NAME, LINE");
+  q.Open();
+  std::string out;
+  for (; !q.Eof(); q.Next()) {
+    for (int i = 0; i < q.FieldCount(); ++i) out += q.Fields(i).AsString() + "|";
+    out += "\n";
+  }
+  return out;
+}
+
+// A routine written to a definition file from the dictionary (whose source starts at its kind)
+// is made again from the file as the source's routine, and found there on the next run, which
+// makes nothing. Procedures and functions, with and without OR REPLACE, named bare (the control)
+// and quoted.
+TEST(OracleRoutineDefinition, RoutineReadFromTheDictionaryIsMadeAgainOnce) {
+  for (const std::string text : {"CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;",
+                                 "CREATE FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;",
+                                 "CREATE OR REPLACE PROCEDURE \"Pq\" AS BEGIN NULL; END;"}) [&] {
+    SCOPED_TRACE(text);
+    SourceToFile source;
+    source.conn.ExecSQL(text);
+    source.Write();
+    MadeFromFile dest;
+    ASSERT_NO_FATAL_FAILURE(dest.Make(source.file));
+    ASSERT_NE(RoutineSource(source.conn), "");
+    EXPECT_EQ(RoutineSource(dest.conn), RoutineSource(source.conn));
+    dest.server.ClearRecord();
+    TDB_XML again(&dest.conn, std::string(), "DATA");
+    again.DefinitionFileName = source.file;
+    ASSERT_EQ(again.LoadFromFile(true, true), 0) << again.LastError();
+    for (const std::string& st : dest.server.Statements()) EXPECT_FALSE(st.starts_with("CREATE")) << st;
   }();
 }
 

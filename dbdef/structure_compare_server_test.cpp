@@ -103,6 +103,32 @@ TEST(StructureCompareServer, SqlServerNamesInOtherLetters) {
     }
 }
 
+// A login whose own schema holds no table of the name reaches dbo's by the unqualified name: the
+// comparison finds dbo's tables as the session's own, nothing missing, on each version. The
+// controls: the same tables in the dbo login's schema, and in the other login's own.
+TEST(StructureCompareServer, SqlServerTablesOfDboReachedByAnotherLogin) {
+  const std::string ddl = "CREATE TABLE TEIL (TETEIL INT NOT NULL, TENAME NVARCHAR(40), CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n";
+  const auto compare = [](const std::string& fixture) {
+    dac::testing::TempDb src;
+    src.Open()->ExecSQL(
+        "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TENAME TEXT(40), CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
+    dac::TestServer server("MSSQL", fixture);
+    server.Install();
+    TDiffTree tree = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    const int rc = CompareDBStructure(nullptr, src.ConnectionString(), true, kMSSQL, true, tree, nullptr, nullptr,
+                                      nullptr, su, du, {}, true, true);
+    return std::to_string(rc) + "\n" + tree.ToText();
+  };
+  for (const char* version : {"version 8.00.2039\n", "version 9.00.5000.00\n", "version 15.0.4153.1\n"}) {
+    SCOPED_TRACE(version);
+    const std::string dbo = compare(std::string(version) + "schema dbo\n" + ddl);
+    EXPECT_EQ(dbo.find("TEIL"), std::string::npos) << dbo;
+    EXPECT_EQ(compare(std::string(version) + "schema alice\n" + ddl), dbo);
+    EXPECT_EQ(compare(std::string(version) + "schema alice\nin dbo " + ddl), dbo);
+  }
+}
+
 TEST(StructureCompareServer, ComparisonAsksEachCatalogQuestionOnce) {
   // The unique-index check and the key check both read the table's index list.
   dac::testing::TempDb src;
@@ -136,11 +162,11 @@ TEST(StructureCompareServer, SqlServerTriggerAndIdentityQuestions) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (A INT IDENTITY(1,1) NOT NULL)\n");
   server.Install();
   server.Answer(
-      "SELECT name, is_disabled FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = 'T')",
+      "SELECT name, is_disabled FROM sys.triggers WHERE parent_id = OBJECT_ID('[T]')",
       {"name", "is_disabled"}, {{std::string("T_INS"), false}});
   server.Answer(
       "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id WHERE "
-      "o.[type] = 'TR' AND o.[name] = 'T_INS'",
+      "o.[type] = 'TR' AND o.[name] = 'T_INS' AND o.[parent_object_id] = OBJECT_ID('[T]')",
       {"name", "text"}, {{std::string("T_INS"), std::string("create trigger T_INS ... SELECT ISNULL(MAX(A), 0)")}});
   dac::Connection conn(kMSSQL);
   conn.Open();

@@ -75,10 +75,11 @@ struct ColumnRow {
   return idx;
 }
 
-// The foreign key Name of table T made again: its columns and those it references in their order,
-// and its rules.
+// The foreign key Name of table T (named Written in the statement) made again: its columns and
+// those it references in their order, and its rules.
 [[nodiscard]] std::string ForeignKeyStatement(dac::Connection& c, const std::string& T, const std::string& schema,
-                                              const std::string& Name, const ScriptNamer& quote) {
+                                              const std::string& Name, const ScriptNamer& quote,
+                                              const std::string& Written) {
   std::string referenced, rules;
   for (auto q = Meta(c, dac::mkForeignKeys, schema, T); !q->Eof(); q->Next()) {
     if (TextOf(*q, "FKEY_NAME") != Name) continue;
@@ -91,7 +92,7 @@ struct ColumnRow {
     cols.push_back(quote(TextOf(*f, "COLUMN_NAME")));
     refCols.push_back(quote(TextOf(*f, "PKEY_COLUMN_NAME")));
   }
-  return "ALTER TABLE " + quote(T) + " WITH CHECK ADD CONSTRAINT " + quote(Name) + " FOREIGN KEY (" + Join(cols, ", ") +
+  return "ALTER TABLE " + Written + " WITH CHECK ADD CONSTRAINT " + quote(Name) + " FOREIGN KEY (" + Join(cols, ", ") +
          ") REFERENCES " + quote(referenced) + " (" + Join(refCols, ", ") + ")" + rules;
 }
 
@@ -205,11 +206,14 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
   const ScriptNamer quote = NamerOf(Connection);
   // SQL Server alters no column under a foreign key and drops no key one references: such a
   // foreign key goes first and comes back after every table's columns changed.
-  auto dropForeignKey = [&](const std::string& table, const std::string& name) {
-    const std::string drop = "ALTER TABLE " + quote(table) + " DROP CONSTRAINT " + quote(name);
+  // schema: another schema's table, named by it; its foreign key is read there.
+  auto dropForeignKey = [&](const std::string& table, const std::string& name, const std::string& schema = {}) {
+    const std::string written = schema.empty() ? quote(table) : quote(schema) + "." + quote(table);
+    const std::string drop = "ALTER TABLE " + written + " DROP CONSTRAINT " + quote(name);
     if (HasLine(List, drop) || HasLine(fkDrops, drop)) return;
     fkDrops.insert(fkDrops.end(), {drop, "GO"});
-    ForeignKeys.insert(ForeignKeys.end(), {ForeignKeyStatement(Connection, table, Schema, name, quote), "GO"});
+    ForeignKeys.insert(ForeignKeys.end(),
+                       {ForeignKeyStatement(Connection, table, schema.empty() ? Schema : schema, name, quote, written), "GO"});
   };
   std::vector<std::pair<std::string, std::vector<std::string>>> foreignKeys;  // T's own: name, columns
   for (auto q = Meta(Connection, dac::mkForeignKeys, Schema, T); !q->Eof(); q->Next())
@@ -316,8 +320,8 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
         if (B == dac::ikPrimaryKey) primaryKey = true;
         if (HasLine(drops, drop)) continue;
         if (B == dac::ikUnique || B == dac::ikPrimaryKey)
-          for (const ReferencingForeignKey& r : ReferencingForeignKeys(Connection, TDBSystem::kMSSQL, I))
-            dropForeignKey(r.table, r.name);
+          for (const ReferencingForeignKey& r : ReferencingForeignKeys(Connection, TDBSystem::kMSSQL, I, T))
+            dropForeignKey(r.table, r.name, r.schema);
         drops.insert(drops.end(), {drop, "GO"});
         if (B == dac::ikNonUnique)
           creates.push_back("CREATE INDEX " + quote(I) + " ON " + quote(T) + "(" + colText + ")");

@@ -71,10 +71,7 @@ using meta_fields::TextOf;
 
 // sp_rename's @newname is a sysname: a literal without N passes the database's code page first,
 // where a letter it lacks becomes "?", so a name beyond ASCII goes as a Unicode literal.
-[[nodiscard]] std::string SpRenameNewName(const std::string& name) {
-  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return (ascii ? "" : "N") + dac::SqlStringLiteral(name);
-}
+[[nodiscard]] std::string SpRenameNewName(const std::string& name) { return MSSQLNameLiteral(name); }
 
 [[nodiscard]] bool IsText(int t) {
   return t == dac::dtAnsiString || t == dac::dtWideString || t == dac::dtMemo || t == dac::dtWideMemo ||
@@ -531,7 +528,7 @@ namespace {
 }  // namespace
 
 std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,
-                                                         const std::string& Key) {
+                                                         const std::string& Key, const std::string& Table) {
   std::vector<ReferencingForeignKey> refs;
   auto rows = [&](const std::string& sql, const std::function<void(dac::Query&)>& each) {
     dac::Query q(&Connection);
@@ -542,33 +539,36 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
   const TIndexDdl dictionary = DialectOf(System).index_ddl;
   if (dictionary == TIndexDdl::kTransactSql) {
     // The connection's own catalog: a database-qualified read fails where the database is a file.
-    // The views list every schema's constraints: the key is the one of the connection's schema,
-    // and each foreign key's columns those of its own schema.
-    const std::string& own = Connection.CurrentSchema();
+    // The views list every schema's constraints: the key is the one of the schema the unqualified
+    // table name reaches, the foreign keys to it may be any schema's.
+    const uint64_t version = Connection.ServerVersion();
     std::vector<std::string> schemas;
     rows("SELECT * FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
-             dac::SqlStringLiteral(Key) +
-             MSSQLInSchema("UNIQUE_CONSTRAINT_SCHEMA", own, 0),
+             MSSQLNameLiteral(Key) + MSSQLInTableSchema("UNIQUE_CONSTRAINT_SCHEMA", Table, version),
          [&](dac::Query& q) {
-           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), {}, {},
+           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), {}, {}, {},
                            ForeignKeyRuleClauses(RuleOfText(TextOf(q, "DELETE_RULE")), RuleOfText(TextOf(q, "UPDATE_RULE")))});
            schemas.push_back(TextOf(q, "CONSTRAINT_SCHEMA"));
          });
     for (size_t i = 0; i < refs.size(); ++i) {
       ReferencingForeignKey& r = refs[i];
       rows("SELECT * FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
-               dac::SqlStringLiteral(r.name) +
-               MSSQLInSchema("CONSTRAINT_SCHEMA", schemas[i], 0),
+               MSSQLNameLiteral(r.name) + " AND CONSTRAINT_SCHEMA = " + MSSQLNameLiteral(schemas[i]),
            [&](dac::Query& q) {
              r.table = TextOf(q, "TABLE_NAME");
              r.columns.push_back(TextOf(q, "COLUMN_NAME"));
            });
+      // Where the table's unqualified name reaches another schema's (or none), statements name its schema.
+      dac::Query reached(&Connection);
+      reached.SetSQL(DialectOf(System).table_constraint_sql(r.name, r.table, version));
+      reached.Open();
+      if (reached.Eof()) r.schema = schemas[i];
     }
   } else if (dictionary == TIndexDdl::kOracle) {
     rows("SELECT CONSTRAINT_NAME, TABLE_NAME, DELETE_RULE FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" +
              dac::SqlStringLiteral(Key),
          [&](dac::Query& q) {
-           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {},
+           refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {}, {},
                            ForeignKeyRuleClauses(RuleOfText(TextOf(q, "DELETE_RULE")), dac::frNone)});
          });
     for (ReferencingForeignKey& r : refs)
@@ -1074,7 +1074,7 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
     BracketIdentifier(n, true, r);
     return r;
   };
-  const std::string table = dac::SqlStringLiteral(Table), end(DialectOf(System).script_terminator);
+  const std::string table = ora ? dac::SqlStringLiteral(Table) : MSSQLNameLiteral(Table), end(DialectOf(System).script_terminator);
   // Each CHECK of the table: its name, condition and the columns it names.
   struct Check {
     std::string name, condition;
@@ -1100,11 +1100,11 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
                               "'CHECK' AND TABLE_NAME = " + table + in_table)) {
       const std::string name = r[0].AsString();
       for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-                                dac::SqlStringLiteral(name) + in_constraint))
+                                MSSQLNameLiteral(name) + in_constraint))
         checks.push_back({name, c[0].AsString(), {}});
       if (checks.empty() || checks.back().name != name) continue;
       for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
-                                table + in_table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
+                                table + in_table + " AND CONSTRAINT_NAME = " + MSSQLNameLiteral(name)))
         checks.back().columns.push_back(c[0].AsString());
     }
   }

@@ -111,8 +111,10 @@ void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T,
                                            const std::string& Wanted);
 
 // A foreign key that references a key or unique index: its name, its table and its columns.
+// schema: SQL Server, the schema of its table where the unqualified name reaches another table
+// (statements name it [schema].[table] then); else empty.
 struct ReferencingForeignKey {
-  std::string name, table;
+  std::string name, table, schema;
   std::vector<std::string> columns;
   std::string rules;  // " ON DELETE CASCADE" and the like, as ForeignKeyRuleClauses writes them
 };
@@ -129,9 +131,11 @@ struct ReferencingForeignKey {
                                                    int UpdateRule, std::string* Left);
 
 // The foreign keys of the database of Connection (System SQL Server or Oracle) that reference the
-// key or unique index Key; none on the other systems. The catalog's failures pass as dac::DacError.
+// key or unique index Key of Table; none on the other systems. On SQL Server the key is the one of
+// the table Table's unqualified name reaches, the foreign keys those of every schema. The catalog's
+// failures pass as dac::DacError.
 [[nodiscard]] std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,
-                                                                        const std::string& Key);
+                                                                        const std::string& Key, const std::string& Table);
 
 // Saves script lines to a file, one line each ("\n" line ends). Throws std::runtime_error when
 // the file cannot be written.

@@ -2725,6 +2725,76 @@ TEST(UpdateScriptServer, ATableOfTheSameNameInAnotherSchemaLendsNoObjectsToOurs)
   }
 }
 
+// A foreign key to our key goes before the key is made again and comes back after it, wherever its
+// table is: another schema's table is named by its schema ([other].[R]), a table the bare name
+// reaches (ours, or dbo's where our schema has none) by its bare name. Another schema's key of a
+// table of our name is not ours: its foreign key stays out of the script.
+TEST(UpdateScriptServer, ForeignKeysToAKeyMadeAgainComeBackFromEverySchema) {
+  const struct {
+    const char* what;
+    const char* schema;  // the login's
+    const char* dest;
+    const char* drop;    // the script's statement, or nullptr: FK_R not in it
+    const char* again;   // what a drop of FK_R afterwards gets
+  } rows[] = {
+      {"our schema (control)", "dbo", "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+       "CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))\n",
+       "ALTER TABLE [R] DROP CONSTRAINT [FK_R]", "ALTER TABLE [R] DROP CONSTRAINT FK_R"},
+      {"another schema", "dbo", "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+       "in other CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES dbo.T (K))\n",
+       "ALTER TABLE [other].[R] DROP CONSTRAINT [FK_R]", "ALTER TABLE [other].[R] DROP CONSTRAINT FK_R"},
+      {"another schema's own table of our name", "dbo", "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+       "in other CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+       "in other CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))\n",
+       nullptr, "ALTER TABLE [other].[R] DROP CONSTRAINT FK_R"},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.what);
+      const OneDrift d = RunOneDrift("MSSQL", "CREATE TABLE T (K COUNTER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                     std::string("version ") + version + "\nschema " + r.schema + "\n" + r.dest,
+                                     {"INSERT INTO T (K) VALUES (4)"}, {r.again}, "K");
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      if (r.drop) EXPECT_NE(d.r.script.find(std::string(r.drop) + "\n"), std::string::npos) << d.r.script;
+      else EXPECT_EQ(d.r.script.find("FK_R"), std::string::npos) << d.r.script;
+      EXPECT_EQ(d.value, "4");
+      EXPECT_EQ(d.afterwards, "taken\n") << d.r.script;
+    }
+}
+
+// The foreign keys to a key are those to the key of the table the bare name reaches (the login's
+// schema's, else dbo's), from every schema; one whose table the bare name does not reach carries
+// its schema. The controls: the login's own table where dbo has one of the name too.
+TEST(UpdateScriptServer, ReferencingForeignKeysOfTheTableTheBareNameReaches) {
+  const struct {
+    const char* schema;
+    const char* dest;
+    const char* want;  // name table schema, each
+  } rows[] = {
+      {"alice", "in dbo CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+       "in dbo CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))\n", "FK_R R ;"},
+      {"alice", "in dbo CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+       "in dbo CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))\n"
+       "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+       "CREATE TABLE S (K INT, CONSTRAINT FK_S FOREIGN KEY (K) REFERENCES T (K))\n", "FK_S S ;"},
+      {"dbo", "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+       "in other CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES dbo.T (K))\n", "FK_R R other;"},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.schema + "\n" + r.dest);
+      dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema " + r.schema + "\n" + r.dest);
+      server.Install();
+      dac::Connection c(kMSSQLConn);
+      c.Open();
+      std::string got;
+      for (const ReferencingForeignKey& f : ReferencingForeignKeys(c, TDBSystem::kMSSQL, "PK_T", "T"))
+        got += f.name + " " + f.table + " " + f.schema + ";";
+      EXPECT_EQ(got, r.want);
+    }
+}
+
 // A CHECK that compares a column with a date or a number of its own (Oracle's TO_DATE, SQL
 // Server's CONVERT into DATETIME, a number literal) is not made again once the column holds
 // texts: each text written later would be read as a date or number (Oracle's by the session's
@@ -2941,6 +3011,37 @@ TEST(UpdateScriptServer, CheckConstraintsAndComputedColumnsComeBackAfterTheChang
       EXPECT_NE(std::find(names.begin(), names.end(), row.computed), names.end());
     }
   }
+}
+
+// A column's type change reads its table's default, checks and computed columns by the table's
+// and the constraints' names: a literal without N passes the database's code page, so a name
+// beyond it (Cyrillic on 1252) is read as N'..'. Each comes back after the change. The control: an
+// ASCII name. (Upper case: the comparison takes a table in lower case for one to rename.)
+TEST(UpdateScriptServer, SqlServerReadsOfATableNamedBeyondTheCodePage) {
+  for (const std::string& t : {std::string("T"), std::string("\xD0\x94\xD0\x9B\xD0\x98\xD0\x9D\xD0\x90")})
+    for (const char* version : {"version 8.00.2039\n", "version 15.0.4153.1\n"}) {
+      SCOPED_TRACE(std::string(version) + t);
+      const std::string table = "[" + t + "]";
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL("CREATE TABLE " + table + " (K INTEGER NOT NULL, A INTEGER, CONSTRAINT [PK_" + t +
+                             "] PRIMARY KEY (K))");
+      dac::TestServer server("MSSQL", std::string(version) + "CREATE TABLE " + table +
+                                          " (K INT NOT NULL, A SMALLINT CONSTRAINT [DF_" + t + "] DEFAULT 7, "
+                                          "CONSTRAINT [PK_" + t + "] PRIMARY KEY (K), CONSTRAINT [CK_" + t +
+                                          "] CHECK (A > 0))\nALTER TABLE " + table + " ADD D AS (A * 2)\n");
+      server.Install();
+      const ScriptRun r = Write(source, kMSSQLConn, false);
+      ASSERT_EQ(r.write, 0) << r.error;
+      EXPECT_EQ(r.script.find("sp_rename"), std::string::npos) << r.script;
+      ASSERT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
+      dac::Connection c(kMSSQLConn);
+      c.Open();
+      EXPECT_THROW(c.ExecSQL("INSERT INTO " + table + " (K, A) VALUES (1, -1)"), dac::DacError);
+      c.ExecSQL("INSERT INTO " + table + " (K) VALUES (2)");
+      EXPECT_EQ(c.ExecSQLScalar("SELECT A FROM " + table + " WHERE K = 2").AsString(), "7") << r.script;
+      const std::vector<std::string> names = server.ColumnNames(t);
+      EXPECT_NE(std::find(names.begin(), names.end(), "D"), names.end()) << r.script;
+    }
 }
 
 // A drifted table holds a column the server computes from others (SQL Server's computed column on

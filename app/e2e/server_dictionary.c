@@ -92,6 +92,14 @@ static void Len(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 /* SQL Server's OBJECT_ID: the id (root page) of main's table or view the name, bracketed or not,
    reaches; NULL where none does. */
+/* USER_ID() and SCHEMA_ID() without an argument: the session's user's and default schema's id,
+   dbo's (1) for the one owner here. */
+static void OwnerId(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  (void)argc;
+  (void)argv;
+  sqlite3_result_int(ctx, 1);
+}
+
 static void ObjectId(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   (void)argc;
   const unsigned char* name = sqlite3_value_text(argv[0]);
@@ -127,5 +135,7 @@ int sqlite3_extension_init(sqlite3* db, char** error, const sqlite3_api_routines
   sqlite3_create_function(db, "DATALENGTH", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, DataLength, 0, 0);
   sqlite3_create_function(db, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, Len, 0, 0);
   sqlite3_create_function(db, "OBJECT_ID", 1, SQLITE_UTF8, 0, ObjectId, 0, 0);
+  sqlite3_create_function(db, "USER_ID", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, OwnerId, 0, 0);
+  sqlite3_create_function(db, "SCHEMA_ID", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, OwnerId, 0, 0);
   return SQLITE_OK;
 }

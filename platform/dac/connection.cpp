@@ -220,12 +220,69 @@ std::unique_ptr<MemTable> Connection::GetMetaInfo(const MetaInfoRequest& req) {
   return table;
 }
 
-std::vector<Row> Connection::ReadMetaInfo(const MetaInfoRequest& req) {
+std::vector<Row> Connection::ReadDriverMetaInfo(const MetaInfoRequest& req) {
   std::vector<Row> rows;
   RunWithRecovery([&] {
     rows.clear();
     driver().MetaInfo(req, rows);
   });
+  return rows;
+}
+
+std::vector<Row> Connection::ReadReachedMetaInfo(const MetaInfoRequest& req) {
+  // SQL Server's catalog functions keep to one schema, the login's own where none is named; a
+  // statement's unqualified name reaches the own schema's object, else dbo's (on 2000 the
+  // user's, else dbo's). A table list and a table's columns and keys follow the statement.
+  const bool table_object = req.kind == mkTableFields || req.kind == mkIndexes || req.kind == mkPrimaryKey ||
+                            req.kind == mkForeignKeys;
+  const bool of_table = table_object || req.kind == mkIndexFields || req.kind == mkPrimaryKeyFields ||
+                        req.kind == mkForeignKeyFields;
+  // system: the data-access layer lies below the dialect records; the reach is SQL Server's rule
+  if (System() != DatabaseSystem::kMSSQL || !req.schema.empty() || info_.schema.empty() ||
+      os::EqualsFoldCase(info_.schema, "dbo") || (req.kind != mkTables && !of_table))
+    return ReadDriverMetaInfo(req);
+  constexpr size_t kTableName = 3;  // TABLE_NAME of a table list
+  MetaInfoRequest dbo = req;
+  dbo.schema = "dbo";
+  if (req.kind == mkTables) {
+    std::vector<Row> rows = ReadDriverMetaInfo(req);
+    // dbo's tables whose names the own schema does not hold, after the own ones: the login's own
+    // by their reach, though a driver counts dbo another's.
+    constexpr size_t kScope = 5;
+    const bool mine = (req.scopes & (1u << osMy)) != 0;
+    if (mine) dbo.scopes |= 1u << osOther;
+    for (Row& r : ReadDriverMetaInfo(dbo)) {
+      if (mine && r.size() > kScope && r[kScope].AsInt64() == osOther) r[kScope] = Value(int64_t{osMy});
+      const std::string name = r.size() > kTableName ? r[kTableName].AsString() : std::string();
+      if (std::none_of(rows.begin(), rows.end(), [&](const Row& own) {
+            return own.size() > kTableName && SameCatalogName(own[kTableName].AsString(), name);
+          }))
+        rows.push_back(std::move(r));
+    }
+    return rows;
+  }
+  const std::string& table = !req.base_object.empty() || !table_object ? req.base_object : req.object;
+  if (table.empty()) return ReadDriverMetaInfo(req);
+  // Which schema holds the table the name reaches: the own one's, else dbo's.
+  MetaInfoRequest own_table;
+  own_table.kind = mkTables;
+  own_table.object = table;
+  own_table.wildcard = table;
+  own_table.table_kinds = (1u << tkTable) | (1u << tkView) | (1u << tkSynonym);
+  const auto holds = [&](const MetaInfoRequest& ask) {
+    std::vector<Row> found = ReadDriverMetaInfo(ask);
+    return std::any_of(found.begin(), found.end(), [&](const Row& r) {
+      return r.size() > kTableName && SameCatalogName(r[kTableName].AsString(), table);
+    });
+  };
+  if (holds(own_table)) return ReadDriverMetaInfo(req);
+  MetaInfoRequest dbo_table = own_table;
+  dbo_table.schema = "dbo";
+  return holds(dbo_table) ? ReadDriverMetaInfo(dbo) : ReadDriverMetaInfo(req);
+}
+
+std::vector<Row> Connection::ReadMetaInfo(const MetaInfoRequest& req) {
+  std::vector<Row> rows = ReadReachedMetaInfo(req);
   const auto& cols = MetaInfoColumns(req.kind);
   int recno = 0;
   for (Row& r : rows) {

@@ -196,6 +196,9 @@ class Connection {
   };
   // The meta-information rows of req, RECNO numbered from 1.
   std::vector<Row> ReadMetaInfo(const MetaInfoRequest& req);
+  // The driver's rows of req, where an unqualified table name reaches what a statement's does.
+  std::vector<Row> ReadReachedMetaInfo(const MetaInfoRequest& req);
+  std::vector<Row> ReadDriverMetaInfo(const MetaInfoRequest& req);
   // The whole cached list of req's question, read from the server when missing or empty.
   std::shared_ptr<const std::vector<Row>> MetaCacheRows(const MetaInfoRequest& req);
   std::map<std::string, MetaCacheEntry> meta_cache_;

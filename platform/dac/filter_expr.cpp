@@ -39,33 +39,29 @@ std::vector<Token> Lex(const std::string& s) {
   auto fail = [&](const std::string& why) {
     throw DacError(ErrorKind::kOther, "Filter expression error: " + why + " in [" + s + "]");
   };
+  // Reads from the opening character at i to its closing one; the closing character doubled
+  // stands for itself, as SQL writes literals and delimited names.
+  const auto delimited = [&](char close, const char* unclosed) {
+    std::string v;
+    for (++i;; ++i) {
+      if (i >= s.size()) fail(unclosed);
+      if (s[i] == close) {
+        if (i + 1 >= s.size() || s[i + 1] != close) break;
+        ++i;
+      }
+      v += s[i];
+    }
+    ++i;
+    return v;
+  };
   while (i < s.size()) {
     char c = s[i];
     if (os::IsAsciiSpace(c)) {
       ++i;
     } else if (c == '\'') {
-      std::string v;
-      ++i;
-      for (;;) {
-        if (i >= s.size()) fail("unclosed text literal");
-        if (s[i] == '\'') {
-          if (i + 1 < s.size() && s[i + 1] == '\'') {
-            v += '\'';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        v += s[i++];
-      }
-      out.push_back({Tok::kString, v});
+      out.push_back({Tok::kString, delimited('\'', "unclosed text literal")});
     } else if (c == '[' || c == '"') {
-      char close = c == '[' ? ']' : '"';
-      size_t e = s.find(close, i + 1);
-      if (e == std::string::npos) fail("unclosed name");
-      out.push_back({Tok::kQuotedIdent, s.substr(i + 1, e - i - 1)});
-      i = e + 1;
+      out.push_back({Tok::kQuotedIdent, delimited(c == '[' ? ']' : '"', "unclosed name")});
     } else if (os::IsAsciiDigit(c) ||
                (c == '.' && i + 1 < s.size() && os::IsAsciiDigit(s[i + 1]))) {
       size_t b = i;

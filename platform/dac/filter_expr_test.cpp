@@ -154,6 +154,29 @@ TEST(FilterExpr, OperatorsAreReadWholeAndUnknownOnesRefusedByName) {
   }
 }
 
+// A delimited field name holds its own closing character doubled, as SQL writes it: [a]]b] and
+// "a""b" name the fields a]b and a"b. The controls: names without the character, delimited alike.
+TEST(FilterExpr, ADelimitedNameHoldsItsClosingCharacterDoubled) {
+  const std::vector<Value> row = {Value(int64_t{1}), Value(int64_t{2}), Value(int64_t{3}), Value(int64_t{4})};
+  const auto resolve = [](const std::string& n) {
+    return n == "a]b" ? 0 : n == "a\"b" ? 1 : n == "ab" ? 2 : n == "a" ? 3 : -1;
+  };
+  const struct {
+    const char* filter;
+    bool match;
+  } cases[] = {
+      {"[a]]b] = 1", true}, {"[a]]b] = 2", false}, {"\"a\"\"b\" = 2", true}, {"\"a\"\"b\" = 1", false},
+      {"[ab] = 3", true},   {"\"ab\" = 3", true},  {"[a] = 4", true},
+  };
+  for (const auto& c : cases) {
+    try {
+      EXPECT_EQ(FilterExpr::Parse(c.filter, resolve)->Matches(row, false), c.match) << c.filter;
+    } catch (const DacError& e) {
+      ADD_FAILURE() << c.filter << ": " << e.what();
+    }
+  }
+}
+
 TEST(FilterExpr, LikeMatches) {
   struct Case {
     const char* text;

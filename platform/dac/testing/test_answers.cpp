@@ -103,9 +103,9 @@ void TestServerState::RefuseMissingSources(const std::vector<Token>& tokens) {
 
 std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
                                                   const std::string& sql) const {
-  if (c.Peek() != nullptr && c.Peek()->kind == Token::kWord && os::EqualsNoCase(c.Peek()->text, "N") &&
-      c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kString)
-    c.Skip();
+  const bool national = c.Peek() != nullptr && c.Peek()->kind == Token::kWord && os::EqualsNoCase(c.Peek()->text, "N") &&
+                        c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kString;
+  if (national) c.Skip();
   const Token* v = c.Peek();
   if (v == nullptr) return std::nullopt;
   if (v->kind == Token::kPunct && (v->text == ":" || v->text == "?")) {
@@ -121,7 +121,7 @@ std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<P
   }
   if (v->kind == Token::kString) {
     c.Skip();
-    return TextValue(v->text);
+    return TextValue(national ? v->text : PlainLiteralText(v->text));
   }
   if (v->kind == Token::kNumber) {
     c.Skip();
@@ -132,26 +132,61 @@ std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<P
   return std::nullopt;
 }
 
+const Table* TestServerState::ObjectIdTable(const std::string& text) {
+  // [database.][schema.]name, each part bare, [bracketed] or "quoted"; anything else names nothing.
+  std::vector<std::string> parts;
+  const std::vector<Token> t = Tokenize(text);
+  for (size_t i = 0; i < t.size(); i += 2) {
+    if (t[i].kind != Token::kWord && t[i].kind != Token::kQuoted) return nullptr;
+    parts.push_back(t[i].text);
+    if (i + 1 < t.size() && t[i + 1].text != ".") return nullptr;
+    if (i + 1 == t.size() - 1) return nullptr;
+  }
+  if (parts.empty() || parts.size() > 3) return nullptr;
+  if (parts.size() == 3 && !SameName(parts[0], catalog)) return nullptr;
+  if (parts.size() == 1) return FindTable(parts[0]);
+  const std::string& owner = parts[parts.size() - 2];
+  const std::string& name = parts.back();
+  if (SameName(owner, schema)) return FindOwnTable(name);
+  for (auto& [other, held] : other_schemas)
+    if (SameName(other, owner))
+      for (const Table& table : held)
+        if (SameName(table.name, name)) return &table;
+  return nullptr;
+}
+
 std::optional<ResultSet> TestServerState::Query(const std::string& sql, const std::vector<Param>& params) {
   static const std::regex kServerProperty(R"(^\s*select\s+serverproperty\s*\(\s*'productversion')",
                                           std::regex::icase);
-  static const std::regex kHelpText(R"(^\s*exec(ute)?\s+sp_helptext\s+N?'([^']*)')",
+  // Literals read whole: '' is one quote inside.
+  static const std::regex kHelpText(R"(^\s*exec(ute)?\s+sp_helptext\s+(N?)'((?:[^']|'')*)')",
                                     std::regex::icase);
   static const std::regex kTableTriggers(
-      R"(from\s+sys\.triggers\s+where\s+parent_id\s+in\s*\(\s*select\s+object_id\s+from\s+sys\.objects\s+where\s+name\s*=\s*'([^']*)')",
+      R"(from\s+sys\.triggers\s+where\s+parent_id\s+in\s*\(\s*select\s+object_id\s+from\s+sys\.objects\s+where\s+name\s*=\s*(N?)'((?:[^']|'')*)')",
       std::regex::icase);
   static const std::regex kTriggerText(
-      R"(sys\.syscomments.*o\.\[?name\]?\s*=\s*'([^']*)')", std::regex::icase);
+      R"(sys\.syscomments.*o\.\[?name\]?\s*=\s*(N?)'((?:[^']|'')*)')", std::regex::icase);
+  static const std::regex kParentObject(
+      R"(parent_object_id\]?\s*=\s*OBJECT_ID\s*\(\s*(N?)'((?:[^']|'')*)'\s*\))", std::regex::icase);
+  // A literal's text: N'..' as written, '..' through the code page.
+  const auto unquoted = [this](const std::string& n, const std::string& inside) {
+    std::string v;
+    for (size_t i = 0; i < inside.size(); ++i) {
+      v += inside[i];
+      if (inside[i] == '\'') ++i;
+    }
+    return n.empty() ? PlainLiteralText(v) : v;
+  };
   static const std::regex kBanner(R"(^\s*select\s+banner\s+from\s+v\$version)", std::regex::icase);
   std::smatch m;
   if (!oracle && std::regex_search(sql, m, kServerProperty)) {
     return ResultSet{{"", "", ""}, {{version_text, "RTM", edition}}, {}};
   }
   if (!oracle && std::regex_search(sql, m, kHelpText)) {
-    std::string name = m[2];
-    for (const Routine& r : routines) if (os::EqualsNoCase(r.name, name)) return HelpText(r.text);
-    for (const Trigger& t : triggers) if (os::EqualsNoCase(t.name, name)) return HelpText(t.text);
-    for (const Table& t : tables) if (t.kind == tkView && os::EqualsNoCase(t.name, name)) return HelpText(t.text);
+    const std::string name = unquoted(m[2], m[3]);
+    for (const Routine& r : routines) if (SameName(r.name, name)) return HelpText(r.text);
+    for (const Trigger& t : triggers) if (SameName(t.name, name)) return HelpText(t.text);
+    for (const Table& t : tables) if (t.kind == tkView && SameName(t.name, name)) return HelpText(t.text);
     throw DacError(ErrorKind::kObjectMissing,
                    "The object '" + name + "' does not exist in database '" + catalog +
                        "' or is invalid for this operation.",
@@ -161,14 +196,22 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   if (!oracle && version < kSqlServer2005 && (std::regex_search(sql, m, kTableTriggers) || std::regex_search(sql, m, kTriggerText)))
     throw InvalidObject(std::regex_search(sql, m, kTableTriggers) ? "sys.triggers" : "sys.objects");
   if (!oracle && std::regex_search(sql, m, kTableTriggers)) {
+    // sys.objects lists every schema's tables of the name.
     ResultSet r{{"name", "is_disabled"}, {}, {}};
     for (const Trigger& t : triggers)
-      if (os::EqualsNoCase(t.table, m[1].str())) r.rows.push_back({t.name, Value(!t.enabled)});
+      if (const Table* on = TriggerTable(t); on != nullptr && SameName(on->name, unquoted(m[1], m[2])))
+        r.rows.push_back({t.name, Value(!t.enabled)});
     return r;
   }
   if (!oracle && std::regex_search(sql, m, kTriggerText)) {
+    const std::string name = unquoted(m[1], m[2]);
+    // o.parent_object_id = OBJECT_ID(...): the trigger of the table the name reaches only.
+    const bool by_parent = std::regex_search(sql, m, kParentObject);
+    const Table* parent = by_parent ? ObjectIdTable(unquoted(m[1], m[2])) : nullptr;
     ResultSet r{{"name", "text"}, {}, {}};
-    for (const Trigger& t : triggers) if (os::EqualsNoCase(t.name, m[1].str())) r.rows.push_back({t.name, t.text});
+    for (const Trigger& t : triggers)
+      if (SameName(t.name, name) && (!by_parent || (parent != nullptr && TriggerTable(t) == parent)))
+        r.rows.push_back({t.name, t.text});
     return r;
   }
   if (oracle && std::regex_search(sql, m, kBanner)) {
@@ -445,11 +488,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   auto literal = [&]() -> Value {
     if (std::optional<Value> v = TakeLiteral(c, params, next_param, sql)) return *v;
     if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
-      c.Take("N");
+      const bool national = c.Take("N");
       const Token* name = c.Peek();
       if (name == nullptr || name->kind != Token::kString) throw NotModelled("a WHERE: " + sql);
-      const std::string object = name->text.substr(name->text.rfind('.') + 1);
-      const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
+      const Table* t = ObjectIdTable(national ? name->text : PlainLiteralText(name->text));
       c.Skip();
       if (!c.Take(")")) throw NotModelled("a WHERE: " + sql);
       return t != nullptr ? Value(t->id) : Value::Null();
@@ -459,6 +501,8 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (schema_id && version < 900000000)
       throw DacError(ErrorKind::kOther, "'SCHEMA_ID' is not a recognized built-in function name.", 195, "42000");
     if (schema_id || (!oracle && c.TakeAll({"USER_ID", "("}))) {
+      // None named: the session's default schema (2000: its user).
+      if (c.Take(")")) return SchemaId(schema);
       c.Take("N");
       const Token* name = c.Peek();
       if (name == nullptr || name->kind != Token::kString) throw NotModelled("a WHERE: " + sql);
@@ -475,6 +519,14 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       const bool same = c.Peek()->text == c.Peek(2)->text;
       c.set_pos(c.pos() + 3);
       return [same](const std::vector<Value>&) { return same ? 1 : 0; };
+    }
+    // OBJECT_ID(...) IS [NOT] NULL: whether the name reaches an object, the same for every row.
+    if (!oracle && c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "OBJECT_ID") && c.Peek(1) != nullptr &&
+        c.Peek(1)->text == "(") {
+      const bool none = literal().IsNull();
+      const bool not_null = c.TakeAll({"IS", "NOT", "NULL"});
+      if (!not_null && !c.TakeAll({"IS", "NULL"})) throw NotModelled("a condition of a WHERE: " + sql);
+      return [held = none != not_null](const std::vector<Value>&) { return held ? 1 : 0; };
     }
     const bool paren = c.Peek() != nullptr && c.Peek()->text == "(";  // "(T.C) = ...": the column in parentheses
     if (paren) c.Skip();
@@ -678,6 +730,17 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
       result.identity.push_back(source->identity[i]);
     }
   }
+  // A plain SELECT may order by a column of its source it does not list (ORDER BY LINE under
+  // SELECT TEXT): such a column rides along each row until sorted.
+  std::vector<std::pair<std::string, size_t>> hidden;
+  if (!count && !grouped && !distinct && aggregate.empty() && measures.empty())
+    for (const auto& [name, desc] : order_by) {
+      const bool listed = std::any_of(result.columns.begin(), result.columns.end(),
+                                      [&](const std::string& col) { return os::EqualsNoCase(col, name); }) ||
+                          std::any_of(items.begin(), items.end(),
+                                      [&](const Item& i) { return !i.measure && os::EqualsNoCase(i.alias, name); });
+      if (!listed) hidden.emplace_back(name, column_of(name));
+    }
   int64_t matched = 0;
   std::vector<const std::vector<Value>*> matched_rows;
   for (const auto& row : source->rows) {
@@ -687,6 +750,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     if (count && !grouped) continue;
     std::vector<Value> out;
     for (size_t i : projection) out.push_back(row[i]);
+    for (const auto& h : hidden) out.push_back(row[h.second]);
     result.rows.push_back(std::move(out));
   }
   if (count && grouped) {
@@ -823,10 +887,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
                                  [&](const Item& i) { return !i.measure && os::EqualsNoCase(i.alias, name); });
         if (item != items.end()) index = item->index + (count && !grouped ? 1 : 0);
       }
-      if (index >= result.columns.size()) throw NotModelled("ORDER BY a name the result lacks: " + sql);
+      for (size_t h = 0; index >= result.columns.size() && h < hidden.size(); ++h)
+        if (os::EqualsNoCase(hidden[h].first, name)) index = result.columns.size() + h;
+      if (index >= result.columns.size() + hidden.size()) throw NotModelled("ORDER BY a name the result lacks: " + sql);
       keys.emplace_back(index, desc);
     }
     SortRows(result.rows, keys);
+    for (auto& row : result.rows) row.resize(result.columns.size());
   }
   return result;
 }

@@ -1083,19 +1083,27 @@ std::vector<std::pair<const Table*, const ForeignKey*>> TestServerState::Referen
     const Table& table, const std::vector<std::string>& key) const {
   std::vector<std::pair<const Table*, const ForeignKey*>> out;
   if (key.empty()) return out;
+  auto add = [&](const Table& other, const ForeignKey& fk) {
+    const std::vector<std::string>& ref = fk.ref_columns.empty() ? table.pk_columns : fk.ref_columns;
+    if (SameColumnSet(ref, key)) out.emplace_back(&other, &fk);
+  };
   for (const Table& other : tables)
-    for (const ForeignKey& fk : other.fks) {
-      if (!SameName(fk.ref_table, table.name)) continue;
-      const std::vector<std::string>& ref = fk.ref_columns.empty() ? table.pk_columns : fk.ref_columns;
-      if (SameColumnSet(ref, key)) out.emplace_back(&other, &fk);
-    }
+    for (const ForeignKey& fk : other.fks)
+      if (fk.ref_schema.empty() ? SameName(fk.ref_table, table.name) : ReferencedTable(fk) == &table) add(other, fk);
+  // Another schema's foreign key references it by its schema's name.
+  for (const auto& [owner, held] : other_schemas)
+    for (const Table& other : held)
+      for (const ForeignKey& fk : other.fks)
+        if (!fk.ref_schema.empty() && ReferencedTable(fk) == &table) add(other, fk);
   return out;
 }
 
 void TestServerState::CheckForeignKey(const Table& table, const ForeignKey& fk) const {
   const Table* ref = SameName(fk.ref_table, table.name) ? &table : nullptr;
   for (const Table& t : tables)
-    if (ref == nullptr && SameName(t.name, fk.ref_table)) ref = &t;
+    if (ref == nullptr && fk.ref_schema.empty() && SameName(t.name, fk.ref_table)) ref = &t;
+  if (ref == nullptr && !fk.ref_schema.empty())
+    ref = ReferencedTable(fk);
   if (ref == nullptr)
     throw oracle ? Missing("table", fk.ref_table)
                  : DacError(ErrorKind::kObjectMissing,

@@ -65,9 +65,9 @@ void TestServerState::RefuseReservedName(const Cursor& c, bool table) const {
               : DacError(ErrorKind::kOther, "ORA-00904: : invalid identifier", 904, "42000");
 }
 
-std::string TestServerState::TableName(Cursor& c) const {
+std::string TestServerState::TableName(Cursor& c, std::string* qualifier) const {
   RefuseReservedName(c, true);
-  return c.Name();
+  return c.Name(qualifier);
 }
 
 void TestServerState::RefuseReservedColumn(const Cursor& c, int oracle_code) const {
@@ -573,7 +573,10 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     fk.name = constraint.empty() ? "FK_" + table.name : constraint;
     for (auto& [name, desc] : KeyColumns(c)) fk.columns.push_back(name);
     if (!c.Take("REFERENCES")) throw DacError(ErrorKind::kOther, "REFERENCES missing");
-    fk.ref_table = TableName(c);
+    fk.ref_table = TableName(c, &fk.ref_schema);
+    // A fixture line's bare name reaches its own schema's table.
+    if (oracle) fk.ref_schema.clear();
+    else if (fk.ref_schema.empty() && fixture_in_other_schema) fk.ref_schema = fixture_schema;
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
       for (auto& [name, desc] : KeyColumns(c)) fk.ref_columns.push_back(name);
     }
@@ -609,7 +612,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     }
     CheckForeignKey(table, fk);
     for (std::string& n : fk.columns) n = HeldColumnName(table, n);
-    if (const Table* ref = SameName(fk.ref_table, table.name) ? &table : FindTable(fk.ref_table))
+    if (const Table* ref = SameName(fk.ref_table, table.name) ? &table : ReferencedTable(fk))
       for (std::string& n : fk.ref_columns) n = HeldColumnName(*ref, n);
     // Oracle keeps one foreign key a column set and the key it references (ORA-02275).
     if (oracle) {
@@ -814,7 +817,11 @@ void TestServerState::CreateTable(Cursor& c) {
 }
 
 void TestServerState::AlterTable(Cursor& c) {
-  Table& table = RequireTable(TableName(c));
+  std::string qualifier;
+  const std::string name = TableName(c, &qualifier);
+  Table* found = FindTableIn(qualifier, name);
+  if (found == nullptr) throw Missing("table", name);
+  Table& table = *found;
   // A statement that fails changes nothing, though it named several columns.
   const Table before = table;
   try {
@@ -1285,7 +1292,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     } else if (c.Take("TRIGGER")) {
       RefuseReservedName(c, false);
       std::string owner;
-      Trigger trigger{c.Name(&owner), {}, sql, true, {}};
+      Trigger trigger{c.Name(&owner), {}, sql, true, {}, {}};
       // This server holds one schema: Oracle puts a trigger named in another, or on another's
       // table, there, and knows no such user or table here.
       if (oracle && !owner.empty() && !SameName(owner, schema))
@@ -1305,15 +1312,20 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
         trigger.table = c.Name(&owner);
         if (oracle && !owner.empty() && !SameName(owner, schema)) throw Missing("table", trigger.table);
         // Both servers refuse a trigger on a table or view they lack (ORA-00942, error 8197).
-        if (FindTable(trigger.table) == nullptr)
+        const Table* on_table = oracle ? FindTable(trigger.table) : FindTableIn(owner, trigger.table);
+        if (on_table == nullptr)
           throw oracle ? Missing("table", trigger.table)
                        : DacError(ErrorKind::kObjectMissing,
                                   "The object '" + trigger.table + "' does not exist or is invalid for this operation.",
                                   8197, "42000");
+        // A DML trigger is an object of its table's schema.
+        if (!oracle) trigger.schema = fixture_in_other_schema ? fixture_schema : SchemaOf(*on_table);
       } else if (!c.AtEnd()) {
         trigger.table = c.Name();
       }
-      auto it = std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) { return SameName(t.name, trigger.name); });
+      auto it = std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) {
+        return SameName(t.name, trigger.name) && os::EqualsFoldCase(t.schema, trigger.schema);
+      });
       // A trigger's name is the schema's: OR REPLACE replaces only the same table's trigger.
       if (it != triggers.end() && !replace)
         throw oracle ? DacError(ErrorKind::kObjectExists, "ORA-04081: trigger '" + it->name + "' already exists", 4081,
@@ -1328,13 +1340,15 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       bool function = os::EqualsNoCase(tokens[c.pos() - 1].text, "FUNCTION");
       Routine routine{c.Name(), function ? "FUNCTION" : "PROCEDURE", sql};
       auto it = std::find_if(routines.begin(), routines.end(),
-                             [&](const Routine& r) { return os::EqualsNoCase(r.name, routine.name); });
-      if (it != routines.end()) {
-        if (!os::StartsWithNoCase(os::Trim(sql), "CREATE OR")) throw Exists(routine.name);
+                             [&](const Routine& r) { return SameName(r.name, routine.name); });
+      // OR REPLACE (OR ALTER) replaces a routine of its own kind only; any other holder of the
+      // name (a table, a sequence, the other kind) refuses it.
+      if (it != routines.end() && it->type == routine.type && os::StartsWithNoCase(os::Trim(sql), "CREATE OR"))
         *it = routine;
-      } else {
+      else if (NameInUse(routine.name))
+        throw Exists(routine.name);
+      else
         routines.push_back(routine);
-      }
     } else if (c.Take("VIEW") || c.Take("SYNONYM")) {
       bool view = os::EqualsNoCase(tokens[c.pos() - 1].text, "VIEW");
       if (!view) RefuseNewerKind("SYNONYM");
@@ -1424,10 +1438,10 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
           if (cascade) std::erase_if(other.fks, [&](const ForeignKey& fk) { return SameName(fk.ref_table, t->name); });
         }
       }
-      erase(tables, name, "table", [](const Table& t) -> const std::string& { return t.name; });
+      EraseTable(name);
     } else if (c.Take("VIEW") || c.Take("SYNONYM")) {
       if (os::EqualsNoCase(tokens[c.pos() - 1].text, "SYNONYM")) RefuseNewerKind("SYNONYM");
-      erase(tables, c.Name(), "table", [](const Table& t) -> const std::string& { return t.name; });
+      EraseTable(c.Name());
     } else if (c.Take("SEQUENCE")) {
       RefuseNewerKind("SEQUENCE");
       RefuseReservedName(c, false);

@@ -130,16 +130,28 @@ TEST(TestServer, ObjectCatalogListsEverySchemasObjectsWithTheirIds) {
   }
 }
 
+// Questions to a SQL Server of the row's version whose session schema is alice, the row's tables
+// made first: each answers the row's lines, or its refusal.
+struct AliceRow {
+  const char* version;
+  const char* tables;
+  const char* sql;
+  std::vector<std::string> want;  // or the refusal
+};
+void ExpectAnswersToAlice(const std::vector<AliceRow>& rows) {
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ": " + r.tables + r.sql);
+    TestServer server("MSSQL", std::string("version ") + r.version + "\nschema alice\n" + r.tables);
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
+  }
+}
+
 // An unqualified name reaches the session's own schema's object (2000: the one the user owns),
 // else dbo's, in statements and in OBJECT_ID(); sys.schemas (from 2005) and sysusers (before it,
 // the owners) name a uid. The controls: the own table, and a name in no schema.
 TEST(TestServer, UnqualifiedNamesReachTheOwnSchemaThenDbo) {
-  const struct {
-    const char* version;
-    const char* tables;
-    const char* sql;
-    std::vector<std::string> want;  // or the refusal
-  } rows[] = {
+  ExpectAnswersToAlice({
       {"8.00.2039", "in dbo CREATE TABLE T (D INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[T]')", {"D"}},
       {"8.00.2039", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
        "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'T')", {"K"}},
@@ -156,12 +168,267 @@ TEST(TestServer, UnqualifiedNamesReachTheOwnSchemaThenDbo) {
        "SELECT name FROM sys.schemas WHERE schema_id IN (SELECT uid FROM sysobjects WHERE id = OBJECT_ID(N'T'))", {"alice"}},
       {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
        "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'T')", {"K"}},
+  });
+}
+
+// OBJECT_ID() reads its argument as a name of up to three parts: a bracketed part keeps its dots,
+// "]]" inside it is one "]", and a schema part names the schema. The controls: the same tables
+// reached by names that need none of it.
+TEST(TestServer, ObjectIdReadsItsArgumentAsAMultipartName) {
+  ExpectAnswersToAlice({
+      {"15.0.4153.1", "CREATE TABLE [a]]b] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[a]]b]')", {"K"}},
+      {"15.0.4153.1", "CREATE TABLE [ab] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[ab]')", {"K"}},
+      {"15.0.4153.1", "CREATE TABLE [a]]b] (K INT)\n", "SELECT name FROM sysobjects WHERE name = N'a]b'", {"a]b"}},
+      {"15.0.4153.1", "CREATE TABLE [a.b] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[a.b]')", {"K"}},
+      {"15.0.4153.1", "CREATE TABLE [a.b] (K INT)\n", "SELECT name FROM sysobjects WHERE name = N'a.b'", {"a.b"}},
+      {"8.00.2039", "CREATE TABLE [a.b] (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[a.b]')", {"K"}},
+      {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'dbo.T')", {"D"}},
+      {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[dbo].[T]')", {"D"}},
+      {"8.00.2039", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'dbo.T')", {"D"}},
+      {"15.0.4153.1", "CREATE TABLE T (K INT)\n", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'dbo.T')", {}},
+      {"15.0.4153.1", "in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n",
+       "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'alice.T')", {"K"}},
+  });
+}
+
+// A text literal without N is read in the database's code page (1252 here) before it is compared
+// or passed on: a letter the code page lacks becomes "?". The controls: the same literal with N,
+// and a name whose letters 1252 holds.
+TEST(TestServer, APlainLiteralPassesTheCodePage) {
+  const struct {
+    const char* version;
+    const char* sql;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"15.0.4153.1", "SELECT name FROM sysobjects WHERE name = '\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'", {}},
+      {"15.0.4153.1", "SELECT name FROM sysobjects WHERE name = N'\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'",
+       {"\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0"}},
+      {"15.0.4153.1", "SELECT name FROM sysobjects WHERE name = 'L\xC3\xA4nge'", {"L\xC3\xA4nge"}},
+      {"8.00.2039", "SELECT name FROM sysobjects WHERE name = '\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'", {}},
+      {"8.00.2039", "SELECT name FROM sysobjects WHERE name = N'\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'",
+       {"\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0"}},
+      {"15.0.4153.1",
+       "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = '\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'", {}},
+      {"15.0.4153.1",
+       "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = N'\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0'",
+       {"K"}},
+      {"15.0.4153.1", "SELECT name FROM syscolumns WHERE id = OBJECT_ID('[\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0]')", {}},
+      {"15.0.4153.1", "SELECT name FROM syscolumns WHERE id = OBJECT_ID(N'[\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0]')",
+       {"K"}},
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(std::string(r.version) + ": " + r.tables + r.sql);
-    TestServer server("MSSQL", std::string("version ") + r.version + "\nschema alice\n" + r.tables);
+    SCOPED_TRACE(std::string(r.version) + ": " + r.sql);
+    TestServer server("MSSQL", std::string("version ") + r.version +
+                                   "\nCREATE TABLE [\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0] (K INT)\n"
+                                   "CREATE TABLE [L\xC3\xA4nge] (K INT)\n");
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
     EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
+  }
+}
+
+// DROP TABLE, DROP VIEW and DROP SYNONYM by an unqualified name take the object that name reaches:
+// the own schema's (2000: the user's), else dbo's; another schema's stays. The controls: the own
+// table where both are there, and a name only another schema holds.
+TEST(TestServer, DropByAnUnqualifiedNameTakesWhatTheNameReaches) {
+  const struct {
+    const char* tables;
+    const char* drop;
+    std::vector<std::string> want;  // the objects left, name|uid, or the refusal
+  } rows[] = {
+      {"in dbo CREATE TABLE T (D INT)\n", "DROP TABLE T", {}},
+      {"in dbo CREATE TABLE T (D INT)\nCREATE TABLE T (K INT)\n", "DROP TABLE T", {"T|1"}},
+      {"in other CREATE TABLE T (D INT)\n", "DROP TABLE T", {"3701 Cannot find the object \"T\" (table)"}},
+      {"in dbo CREATE TABLE T (D INT)\nin dbo CREATE VIEW V AS SELECT D FROM T\n", "DROP VIEW V", {"T|1"}},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + ": " + r.tables + r.drop);
+      TestServer server("MSSQL", std::string("version ") + version + "\nschema alice\n" + r.tables);
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+      std::vector<std::string> got = LinesOrRefusal(*conn, r.drop);
+      if (got.empty()) got = Lines(Exec(*conn, "SELECT name, uid FROM sysobjects WHERE xtype IN ('U', 'V')"));
+      EXPECT_EQ(got, r.want);
+    }
+}
+
+// A foreign key of another schema's table may reference ours by our schema's name: the view names
+// each side's schema, the key it references stays while it is there, and a statement reaches its
+// table by the schema's name only. The controls: the other schema's key of its own table, and
+// the key once the foreign key is gone.
+TEST(TestServer, ForeignKeysReachAcrossSchemas) {
+  const struct {
+    std::vector<const char*> sql;
+    std::vector<std::string> want;  // the last statement's rows, or the first refusal
+  } rows[] = {
+      {{"SELECT CONSTRAINT_SCHEMA, CONSTRAINT_NAME, UNIQUE_CONSTRAINT_SCHEMA, UNIQUE_CONSTRAINT_NAME FROM "
+        "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS ORDER BY CONSTRAINT_NAME"},
+       {"other|FK_R|dbo|PK_T", "other|FK_S|other|PK_T2"}},
+      {{"ALTER TABLE T DROP CONSTRAINT PK_T"},
+       {"3725 The constraint 'PK_T' is being referenced by table 'R', foreign key constraint 'FK_R'.\nCould not drop constraint. See previous errors."}},
+      {{"ALTER TABLE [other].[R] DROP CONSTRAINT FK_R", "ALTER TABLE T DROP CONSTRAINT PK_T",
+        "SELECT name FROM sysobjects WHERE xtype = 'PK' ORDER BY name"},
+       {"PK_T2"}},
+      {{"ALTER TABLE [R] DROP CONSTRAINT FK_R"}, {"3701 Cannot find the object \"R\" (table)"}},
+      {{"ALTER TABLE [other].[T] DROP CONSTRAINT PK_T2"},
+       {"3725 The constraint 'PK_T2' is being referenced by table 'S', foreign key constraint 'FK_S'.\nCould not drop constraint. See previous errors."}},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + ": " + r.sql.front());
+      TestServer server("MSSQL", std::string("version ") + version +
+                                     "\nschema dbo\nCREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                     "in other CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T2 PRIMARY KEY (K))\n"
+                                     "in other CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES dbo.T (K))\n"
+                                     "in other CREATE TABLE S (K INT, CONSTRAINT FK_S FOREIGN KEY (K) REFERENCES T (K))\n");
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+      std::vector<std::string> got;
+      for (const char* sql : r.sql) {
+        got = LinesOrRefusal(*conn, sql);
+        if (!got.empty() && got.front().rfind("37", 0) == 0) break;
+      }
+      EXPECT_EQ(got, r.want);
+    }
+}
+
+// A routine's name is in the schema's one name space with tables and the other routines: a name a
+// table or a routine of the other kind holds is refused (Oracle 955 even with OR REPLACE, which
+// replaces only the routine's own kind; SQL Server 2714). Names compare by the server's rule:
+// Oracle's quoted "p" is no P; SQL Server's collation holds Länge and LÄNGE one. The controls:
+// the same statements on a free name, and OR REPLACE of the same kind.
+TEST(TestServer, ARoutineTakesNoNameAnotherObjectHolds) {
+  const std::string ae = "L\xC3\xA4nge", AE = "L\xC3\x84NGE";
+  const struct {
+    const char* driver;
+    const char* version;
+    std::string fixture;
+    std::string sql;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"Ora", "11.2.0.4.0", "CREATE PROCEDURE P AS BEGIN NULL; END;",
+       "CREATE OR REPLACE FUNCTION P RETURN NUMBER AS BEGIN RETURN 1; END;",
+       {"955 ORA-00955: name is already used by an existing object"}},
+      {"Ora", "19.0.0.0.0", "CREATE FUNCTION P RETURN NUMBER AS BEGIN RETURN 1; END;",
+       "CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;", {"955 ORA-00955: name is already used by an existing object"}},
+      {"Ora", "19.0.0.0.0", "CREATE PROCEDURE P AS BEGIN NULL; END;", "CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;", {}},
+      {"Ora", "19.0.0.0.0", "CREATE PROCEDURE P AS BEGIN NULL; END;",
+       "CREATE OR REPLACE FUNCTION Q RETURN NUMBER AS BEGIN RETURN 1; END;", {}},
+      {"Ora", "19.0.0.0.0", "CREATE TABLE T (K NUMBER(10))", "CREATE OR REPLACE PROCEDURE T AS BEGIN NULL; END;",
+       {"955 ORA-00955: name is already used by an existing object"}},
+      {"Ora", "19.0.0.0.0", "CREATE TABLE T (K NUMBER(10))", "CREATE OR REPLACE PROCEDURE U AS BEGIN NULL; END;", {}},
+      {"Ora", "19.0.0.0.0", "CREATE PROCEDURE \"p\" AS BEGIN NULL; END;", "CREATE PROCEDURE P AS BEGIN NULL; END;", {}},
+      {"MSSQL", "15.0.4153.1", "CREATE TABLE T (K INT)", "CREATE PROCEDURE T AS SELECT 1",
+       {"2714 There is already an object named 'T' in the database."}},
+      {"MSSQL", "8.00.2039", "CREATE TABLE T (K INT)", "CREATE PROCEDURE T AS SELECT 1",
+       {"2714 There is already an object named 'T' in the database."}},
+      {"MSSQL", "15.0.4153.1", "CREATE TABLE T (K INT)", "CREATE PROCEDURE U AS SELECT 1", {}},
+      {"MSSQL", "15.0.4153.1", "CREATE PROCEDURE " + ae + " AS SELECT 1", "CREATE PROCEDURE " + AE + " AS SELECT 1",
+       {"2714 There is already an object named '" + AE + "' in the database."}},
+      {"MSSQL", "15.0.4153.1", "CREATE PROCEDURE LANGE AS SELECT 1", "CREATE PROCEDURE " + AE + " AS SELECT 1", {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.fixture + " / " + r.sql);
+    TestServer server(r.driver, std::string("version ") + r.version + "\n" + r.fixture + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
+  }
+}
+
+// Oracle keeps a routine's source from its kind's word on: CREATE [OR REPLACE] is no part of
+// USER_SOURCE's text, as for a trigger; read by the definition writer's question too (TEXT only,
+// by name and kind, in line order). The control: the trigger.
+TEST(TestServer, OracleSourceOfARoutineStartsAtItsKind) {
+  const std::string asked = "SELECT TYPE, LINE, TEXT FROM USER_SOURCE WHERE NAME = ";
+  const struct {
+    const char* sql;
+    std::string query;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"CREATE OR REPLACE PROCEDURE P AS BEGIN NULL; END;", asked + "'P' ORDER BY LINE",
+       {"PROCEDURE|1|PROCEDURE P AS BEGIN NULL; END;"}},
+      {"CREATE PROCEDURE P AS BEGIN NULL; END;", asked + "'P' ORDER BY LINE", {"PROCEDURE|1|PROCEDURE P AS BEGIN NULL; END;"}},
+      {"CREATE OR REPLACE FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;", asked + "'F' ORDER BY LINE",
+       {"FUNCTION|1|FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;"}},
+      {"CREATE OR REPLACE FUNCTION F RETURN NUMBER AS\nBEGIN\n  RETURN 1;\nEND;",
+       "SELECT TEXT FROM user_source WHERE NAME = 'F' AND TYPE = 'FUNCTION' ORDER BY LINE",
+       {"FUNCTION F RETURN NUMBER AS\n", "BEGIN\n", "  RETURN 1;\n", "END;"}},
+      {"CREATE OR REPLACE FUNCTION F RETURN NUMBER AS BEGIN RETURN 1; END;",
+       "SELECT TEXT FROM user_source WHERE NAME = 'F' AND TYPE = 'PROCEDURE' ORDER BY LINE", {}},
+      {"CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN NULL; END;", asked + "'TR' ORDER BY LINE",
+       {"TRIGGER|1|TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN NULL; END;"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.sql);
+    TestServer server("Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10))\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    Exec(*conn, r.sql);
+    EXPECT_EQ(LinesOrRefusal(*conn, r.query), r.want);
+  }
+}
+
+// sp_helptext takes its name as a literal, '' one quote, and finds the routine by the collation
+// (case-blind in every letter). The controls: plain names in their own letters.
+TEST(TestServer, HelpTextReadsTheWholeLiteralAndFindsByTheCollation) {
+  const struct {
+    const char* made;
+    const char* asked;
+    bool found;
+  } rows[] = {
+      {"OHara", "N'OHara'", true},
+      {"[O'Hara]", "N'O''Hara'", true},
+      {"L\xC3\xA4nge", "N'L\xC3\xA4nge'", true},
+      {"L\xC3\xA4nge", "N'L\xC3\x84NGE'", true},
+      {"L\xC3\xA4nge", "N'LANGE'", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.made) + " / " + r.asked);
+    TestServer server("MSSQL", std::string("version 15.0.4153.1\nCREATE PROCEDURE ") + r.made + " AS SELECT 1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    const std::vector<std::string> got = LinesOrRefusal(*conn, std::string("EXEC sp_helptext ") + r.asked);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].starts_with("CREATE PROCEDURE"), r.found) << got[0];
+  }
+}
+
+// SQL Server's catalog functions list the schema they are asked for, the session's own where none
+// is named (the driver passes SCHEMA_NAME()): no other schema's table of the name, dbo's neither.
+// The controls: the table in the schema asked.
+TEST(TestServer, SqlServerCatalogFunctionsKeepToTheSchemaAsked) {
+  const std::string dbo_t = "in dbo CREATE TABLE T (D INT)\n", own_t = "CREATE TABLE T (K INT)\n";
+  const struct {
+    TFDPhysMetaInfoKind kind;
+    const char* schema;
+    std::string tables;
+    std::vector<std::string> want;  // the table's or the columns' names
+  } rows[] = {
+      {mkTableFields, "", dbo_t, {}},
+      {mkTableFields, "alice", dbo_t, {}},
+      {mkTableFields, "dbo", dbo_t, {"D"}},
+      {mkTableFields, "", own_t, {"K"}},
+      {mkTableFields, "alice", dbo_t + own_t, {"K"}},
+      {mkTableFields, "dbo", dbo_t + own_t, {"D"}},
+      {mkTables, "dbo", dbo_t, {"T"}},
+      {mkTables, "", own_t, {"T"}},
+      {mkTables, "", dbo_t, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.kind) + " schema '" + r.schema + "': " + r.tables);
+    for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+      SCOPED_TRACE(version);
+      TestServer server("MSSQL", std::string("version ") + version + "\nschema alice\n" + r.tables);
+      auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+      MetaInfoRequest req;
+      req.kind = r.kind;
+      req.schema = r.schema;
+      if (r.kind == mkTableFields) req.base_object = "T";
+      std::vector<std::vector<Value>> rows_got;
+      conn->MetaInfo(req, rows_got);
+      std::vector<std::string> names;
+      for (const auto& row : rows_got) names.push_back(row[r.kind == mkTableFields ? 4 : 3].AsString());
+      EXPECT_EQ(names, r.want);
+    }
   }
 }
 
@@ -262,7 +529,7 @@ TEST(TestServer, AnswersOracleDictionaryQuestions) {
             (std::vector<std::string>{"TR_TEIL_BI|INSERT|BEFORE EACH ROW"}));
   EXPECT_EQ(Lines(Exec(*conn, "SELECT TEXT FROM all_source where NAME = 'CLEANUP' AND "
                              "TYPE = 'PROCEDURE'")),
-            (std::vector<std::string>{"CREATE OR REPLACE PROCEDURE CLEANUP AS\n",
+            (std::vector<std::string>{"PROCEDURE CLEANUP AS\n",
                                       "  BEGIN NULL; END;"}));
   EXPECT_EQ(Lines(Exec(*conn, "SELECT COUNT(*) FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'TEIL' AND "
                              "COLUMN_NAME = 'TENAME'")),
@@ -620,6 +887,36 @@ TEST(TestServer, FailsWhereTheTestSays) {
   server.Reconnectable();
   auto again = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
   EXPECT_TRUE(again->Ping());
+}
+
+// A catalog read by an unqualified table name finds what a statement's name reaches: the login's
+// own schema's table, else dbo's (on 2000 the user's, else dbo's); the table list holds both, the
+// own first. Another schema's table is not reached. The controls: a dbo login, and an own table
+// where dbo has one of the name.
+TEST(ConnectionCatalog, AnUnqualifiedNameReadsTheTableItReaches) {
+  const struct {
+    const char* schema;
+    const char* tables;
+    std::vector<std::string> listed, fields, keys;  // the table list; T's columns and key columns
+  } rows[] = {
+      {"dbo", "CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\n", {"T"}, {"D"}, {"D"}},
+      {"alice", "in dbo CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\n", {"T"}, {"D"}, {"D"}},
+      {"alice", "in dbo CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\nCREATE TABLE T (K INT NOT NULL PRIMARY KEY)\n",
+       {"T"}, {"K"}, {"K"}},
+      {"alice", "in dbo CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\nCREATE TABLE U (K INT)\n", {"U", "T"}, {"D"}, {"D"}},
+      {"alice", "in other CREATE TABLE T (D INT NOT NULL PRIMARY KEY)\n", {}, {}, {}},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.schema + ": " + r.tables);
+      TestServer server("MSSQL", std::string("version ") + version + "\nschema " + r.schema + "\n" + r.tables);
+      server.Install();
+      Connection conn("DriverID=MSSQL");
+      conn.Open();
+      EXPECT_EQ(conn.GetTableNames(), r.listed);
+      EXPECT_EQ(conn.GetFieldNames("T"), r.fields);
+      EXPECT_EQ(conn.GetKeyFieldNames("T"), r.keys);
+    }
 }
 
 TEST(TestServer, StandsInForItsDriverWhileInstalled) {

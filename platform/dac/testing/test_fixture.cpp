@@ -94,6 +94,7 @@ void TestServer::Load(std::string_view fixture) {
         std::vector<Table>& held = state_->other_schemas[value.substr(0, gap)];
         std::swap(held, state_->tables);
         state_->fixture_in_other_schema = true;
+        state_->fixture_schema = value.substr(0, gap);
         bool made = false;
         try {
           made = state_->ApplyDdl(std::string(os::Trim(std::string_view(value).substr(gap))));

@@ -21,6 +21,7 @@
 #include "platform/dac/testing/test_driver.h"
 #include "platform/dac/value.h"
 #include "platform/os/ascii.h"
+#include "platform/os/codepage.h"
 #include "platform/os/text_case.h"
 
 namespace lorvik::dac::test_server {
@@ -234,6 +235,9 @@ struct Index {
 struct ForeignKey {
   std::string name;
   std::string ref_table;
+  // SQL Server: the schema of the table referenced where the statement named one or made the key
+  // in another schema's fixture line; empty: the table ref_table reaches.
+  std::string ref_schema;
   std::vector<std::string> columns;
   std::vector<std::string> ref_columns;
   int delete_rule = frRestrict;
@@ -272,6 +276,8 @@ struct Trigger {
   bool enabled = true;
   // Oracle: the compilation error it was stored with ("" when none); it then fires on no row.
   std::string error;
+  // SQL Server: the schema of its table, which a DML trigger is an object of; empty: the session's.
+  std::string schema;
 };
 
 // An Oracle trigger statement's parts: offsets into its text (npos where it has none).
@@ -367,6 +373,7 @@ struct TestServerState {
   // own schema has none of the name (on 2000: the objects the user owns, then dbo's).
   std::map<std::string, std::vector<Table>> other_schemas;
   bool fixture_in_other_schema = false;  // an "in SCHEMA" fixture line is being made
+  std::string fixture_schema;            // its schema
   std::vector<std::string> sequences;
   // A sequence's next value and step, by its name as kept in sequences.
   std::map<std::string, std::pair<int64_t, int64_t>> sequence_values;
@@ -457,6 +464,59 @@ struct TestServerState {
           if (SameName(t.name, name)) return &t;
     return nullptr;
   }
+  // The tables of the schema named (none: nullptr), wherever a fixture line keeps them for the moment.
+  const std::vector<Table>* SchemaList(const std::string& name) const {
+    const bool fixture = fixture_in_other_schema;
+    if (fixture && os::EqualsFoldCase(name, fixture_schema)) return &tables;
+    const std::string& wanted = fixture && os::EqualsFoldCase(name, schema) ? fixture_schema : name;
+    if (!fixture && os::EqualsFoldCase(name, schema)) return &tables;
+    for (const auto& [owner, held] : other_schemas)
+      if (os::EqualsFoldCase(owner, wanted)) return &held;
+    return nullptr;
+  }
+  // The table a name with its schema's name reaches; without one, as FindTable.
+  const Table* FindTableIn(const std::string& schema_name, const std::string& name) const {
+    if (schema_name.empty() || oracle) {
+      for (const Table& t : tables)
+        if (SameName(t.name, name)) return &t;
+      if (oracle || fixture_in_other_schema || os::EqualsFoldCase(schema, "dbo")) return nullptr;
+      return FindTableIn("dbo", name);
+    }
+    if (const std::vector<Table>* held = SchemaList(schema_name))
+      for (const Table& t : *held)
+        if (SameName(t.name, name)) return &t;
+    return nullptr;
+  }
+  Table* FindTableIn(const std::string& schema_name, const std::string& name) {
+    return const_cast<Table*>(std::as_const(*this).FindTableIn(schema_name, name));
+  }
+  // The table a foreign key references.
+  const Table* ReferencedTable(const ForeignKey& fk) const { return FindTableIn(fk.ref_schema, fk.ref_table); }
+  // The table a trigger is on (SQL Server: in the trigger's schema).
+  const Table* TriggerTable(const Trigger& t) const {
+    return FindTableIn(oracle || t.schema.empty() ? std::string() : t.schema, t.table);
+  }
+  // The schema whose tables hold t.
+  std::string SchemaOf(const Table& t) const {
+    for (const auto& [sch, held] : SchemaTables())
+      if (held == &t) return sch;
+    return schema;
+  }
+  // Takes away the table an unqualified name reaches (FindTable), from whichever schema holds it.
+  void EraseTable(const std::string& name) {
+    Table* t = FindTable(name);
+    if (t == nullptr) throw Missing("table", name);
+    for (std::vector<Table>* held : HeldTableLists())
+      if (t >= held->data() && t < held->data() + held->size()) {
+        held->erase(held->begin() + (t - held->data()));
+        return;
+      }
+  }
+  std::vector<std::vector<Table>*> HeldTableLists() {
+    std::vector<std::vector<Table>*> all{&tables};
+    for (auto& [owner, held] : other_schemas) all.push_back(&held);
+    return all;
+  }
   // The schemas (2000: the owners) SchemaId knows, each once: dbo, the session's, the others.
   std::vector<std::string> SchemaNames() const {
     std::vector<std::string> names = {"dbo"};
@@ -469,6 +529,8 @@ struct TestServerState {
     for (const auto& [other, held] : other_schemas) add(other);
     return names;
   }
+  // SQL Server's OBJECT_ID('[database.][schema.]name'): the table it names, nullptr for none.
+  const Table* ObjectIdTable(const std::string& text);
   Table& RequireTable(const std::string& name) {
     Table* t = FindTable(name);
     if (t == nullptr) throw Missing("table", name);
@@ -517,6 +579,11 @@ struct TestServerState {
   static bool BlankPaddedType(const std::string& type) { return type == "CHAR" || type == "NCHAR"; }
   // A text as a value of this server: Oracle holds a text of no characters as NULL.
   Value TextValue(std::string text) const { return oracle && text.empty() ? Value::Null() : Value(std::move(text)); }
+  // SQL Server reads a text literal without N in the database's code page (1252 here): a
+  // character it lacks becomes '?'.
+  std::string PlainLiteralText(const std::string& text) const {
+    return oracle ? text : os::CodePageToUtf8(os::Utf8ToCodePage(text, 1252), 1252);
+  }
   // Every table a SELECT reads (after FROM or JOIN, in a FROM list, in a subquery) is one the
   // database has: SQL Server's 208, Oracle's ORA-00942. Dictionary and system views pass.
   void RefuseMissingSources(const std::vector<Token>& tokens);
@@ -645,7 +712,7 @@ struct TestServerState {
   // ORA-00904 for a column's).
   void RefuseReservedName(const Cursor& c, bool table) const;
   // Reads a table's name where a statement names one: Oracle refuses a reserved word bare there.
-  std::string TableName(Cursor& c) const;
+  std::string TableName(Cursor& c, std::string* qualifier = nullptr) const;
   // Where a statement names a column: a reserved word written bare is none (SQL Server's 156;
   // Oracle's error by where it stands: 904, 936 in an expression, 1747 in a column list). A call,
   // a qualifier and the values the servers spell as words (NULL, USER, SYSDATE ...) pass.
@@ -772,7 +839,7 @@ struct TestServerState {
   // The key or unique constraint (SQL Server: also a unique index) a foreign key references, as
   // the dictionary names it; empty when there is none.
   std::string ReferencedKeyName(const ForeignKey& fk) {
-    const Table* ref = FindTable(fk.ref_table);
+    const Table* ref = ReferencedTable(fk);
     if (ref == nullptr) return {};
     const std::vector<std::string>& columns = fk.ref_columns.empty() ? ref->pk_columns : fk.ref_columns;
     if (SameColumnSet(columns, ref->pk_columns)) return ref->pk_name;

@@ -184,8 +184,15 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
           begin = end;
         }
       };
-      for (const Routine& routine : routines) add(routine.name, routine.type, routine.text);
-      // A trigger's source starts at the word TRIGGER: CREATE [OR REPLACE] is no part of it.
+      // A routine's source starts at its kind's word, a trigger's at TRIGGER: CREATE [OR REPLACE]
+      // is no part of either.
+      for (const Routine& routine : routines) {
+        const std::vector<Token> t = Tokenize(routine.text, SqlQuoting::kAlternative);
+        const auto kind = std::find_if(t.begin(), t.end(), [&](const Token& k) {
+          return k.kind == Token::kWord && (os::EqualsNoCase(k.text, "PROCEDURE") || os::EqualsNoCase(k.text, "FUNCTION"));
+        });
+        add(routine.name, routine.type, kind == t.end() ? routine.text : routine.text.substr(kind->begin));
+      }
       for (const Trigger& t : triggers) {
         const size_t from = ReadOracleTrigger(t.text).trigger;
         add(t.name, "TRIGGER", from == std::string::npos ? t.text : t.text.substr(from));
@@ -347,8 +354,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       row({routine.name, ++id_hint, type, type, int64_t{0}, own});
     }
     for (const Trigger& t : triggers) {
-      const Table* on = FindTable(t.table);
-      row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}, own});
+      const Table* on = TriggerTable(t);
+      row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}, t.schema.empty() ? own : SchemaId(t.schema)});
     }
     for (const auto& seq : sequences) row({seq, ++id_hint, "SO", "SO", int64_t{0}, own});
     return r;
@@ -503,7 +510,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         auto rule = [](int r) {
           return r == frCascade ? "CASCADE" : r == frSetNull ? "SET NULL" : r == frSetDefault ? "SET DEFAULT" : "NO ACTION";
         };
-        row({catalog, sch, fk.name, catalog, sch, TextOrNull(ReferencedKeyName(fk)),
+        const Table* ref = ReferencedTable(fk);
+        row({catalog, sch, fk.name, catalog, ref != nullptr ? SchemaOf(*ref) : sch, TextOrNull(ReferencedKeyName(fk)),
              "SIMPLE", rule(fk.update_rule), rule(fk.delete_rule)});
       }
     }
@@ -525,8 +533,16 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       row({routine.name, ++id, function ? "FN" : "P",
            function ? "SQL_SCALAR_FUNCTION" : "SQL_STORED_PROCEDURE", own});
     }
-    for (const Trigger& t : triggers) row({t.name, ++id, "TR", "SQL_TRIGGER", own});
+    for (const Trigger& t : triggers) row({t.name, ++id, "TR", "SQL_TRIGGER", t.schema.empty() ? own : SchemaId(t.schema)});
     for (const auto& seq : sequences) row({seq, ++id, "SO", "SEQUENCE_OBJECT", own});
+  } else if (view == "SYS.TRIGGERS") {
+    // A DML trigger's parent is its table (object_id), a database's trigger's none (0).
+    r.columns = {"name", "object_id", "parent_id", "is_disabled"};
+    int64_t id = 5000;
+    for (const Trigger& t : triggers) {
+      const Table* on = TriggerTable(t);
+      row({t.name, ++id, on != nullptr ? on->id : int64_t{0}, Value(!t.enabled)});
+    }
   } else if (view == "SYS.SCHEMAS") {
     r.columns = {"name", "schema_id"};
     for (const std::string& n : SchemaNames()) row({n, SchemaId(n)});
@@ -638,17 +654,24 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
   // Oracle's dictionary queries compare the owner exactly ("OWNER = 'qs'" finds nothing of QS).
   if (oracle && !req.schema.empty() && req.schema != schema) return;
   Value cat = oracle ? Value::Null() : TextOrNull(catalog);
-  Value sch = TextOrNull(schema);
+  // SQL Server's catalog functions list the schema asked, the session's own where none is: no
+  // other schema's table, dbo's neither (an unqualified name's reach is the statements' rule).
+  const std::string& asked = oracle || req.schema.empty() ? schema : req.schema;
+  static const std::vector<Table> kNone;
+  const std::vector<Table>* held = oracle ? &tables : SchemaList(asked);
+  const std::vector<Table>& listed = held != nullptr ? *held : kNone;
+  Value sch = TextOrNull(held != nullptr ? asked : schema);
   const Table* only = nullptr;
   if (!table_name.empty() && req.kind != mkTables && req.kind != mkProcs &&
       req.kind != mkProcArgs && req.kind != mkGenerators) {
-    only = FindTable(table_name);
+    for (const Table& t : listed)
+      if (only == nullptr && SameName(t.name, table_name)) only = &t;
     if (only == nullptr) return;  // servers answer an empty set for an unknown table
   }
 
   switch (req.kind) {
     case mkTables:
-      for (const Table& t : tables) {
+      for (const Table& t : listed) {
         if (!(req.table_kinds & (1u << t.kind)) || !(req.scopes & (1u << osMy)) || !wild(t.name))
           continue;
         rows.push_back({Value::Null(), cat, sch, t.name, int64_t{t.kind}, int64_t{osMy}});
@@ -735,7 +758,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
                           int64_t{fk.delete_rule}, int64_t{fk.update_rule}});
           continue;
         }
-        const Table* ref = FindTable(fk.ref_table);
+        const Table* ref = ReferencedTable(fk);
         for (size_t i = 0; i < fk.columns.size(); ++i) {
           if (!wild(fk.columns[i])) continue;
           std::string ref_col = i < fk.ref_columns.size() ? fk.ref_columns[i]
