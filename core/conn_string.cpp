@@ -6,7 +6,6 @@
 #include "core/base64.h"
 #include "core/passwords.h"
 #include "platform/dac/conn_def.h"
-#include "platform/dac/sql_text.h"
 #include "platform/os/text_case.h"
 #include "platform/os/codepage.h"
 
@@ -67,27 +66,10 @@ dac::ConnQuoting QuotingOf(std::string_view key) {
   return os::EqualsNoCase(key, "ODBCAdvanced") ? dac::ConnQuoting::kOdbc : dac::ConnQuoting::kList;
 }
 
-// The first character of an item's value as written: the brace or quote around it, if any.
-char OpeningOf(const dac::ConnectionItem& item) {
-  const size_t eq = item.text.find('=');
-  if (eq == std::string::npos) return 0;
-  const size_t at = item.text.find_first_not_of(" \t", eq + 1);
-  return at == std::string::npos ? 0 : item.text[at];
-}
-
-// The item with a nested value rewritten, the value in the brace or quote it was written in, so
-// that a reader of the old value reads the new one alike.
+// The item with a nested value rewritten (in the brace or quote it was written in), or as it
+// stands when the value did not change.
 dac::ConnectionItem Rewritten(const dac::ConnectionItem& item, const std::string& value) {
-  if (value == item.value) return item;
-  const char opening = OpeningOf(item);
-  std::string written;
-  if (opening == '{')
-    written = dac::Enclosed(value, '{', '}');
-  else if (opening == '"' || opening == '\'')
-    written = dac::Enclosed(value, opening, opening);
-  else
-    written = dac::ConnectionValueText(value);
-  return {item.key, value, item.key + "=" + written};
+  return value == item.value ? item : dac::ConnectionDefinition::Respelled(item, value);
 }
 
 bool IsStoredKey(std::string_view key) {

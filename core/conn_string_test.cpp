@@ -210,6 +210,11 @@ TEST(ConnString, IniFormHoldsNoSecretInTheClear) {
       {"Provider=Microsoft.ACE.OLEDB.12.0;Extended Properties=\"Jet OLEDB:Database Password=jet-geheim\"",
        {"jet-geheim"}, "Provider=Microsoft.ACE.OLEDB.12.0;Extended Properties=\"QEncr_Jet OLEDB:Database Password=XXXXXX\"",
        nullptr},
+      // A nested value in double quotes that holds one is written anew in braces, as the writer
+      // of any value holding a double quote writes it.
+      {"Provider=SQLOLEDB.1;Extended Properties=\"Title={say \"\"hi\"\"};Pwd=ep-geheim\"",
+       {"ep-geheim"}, "Provider=SQLOLEDB.1;Extended Properties={Title={say \"hi\"}};QEncr_Pwd=XXXXXX}",
+       "Provider=SQLOLEDB.1;Extended Properties={Title={say \"hi\"}};Pwd=ep-geheim}"},
       // A later password item, hidden behind an empty first one.
       {"DriverID=MSSQL;Pwd=;PWD=hidden-geheim", {"hidden-geheim"}, "DriverID=MSSQL;Pwd=;QEncr_PWD=XXXXXX", nullptr},
       // Control rows: no secret, an empty one, and a stored form already scrambled stay as written.

@@ -28,14 +28,6 @@ char OpeningOf(std::string_view text) {
   return at == std::string_view::npos ? 0 : text[at];
 }
 
-// A value written anew in the quote its item was written in, where it needs one.
-std::string Respelled(std::string_view value, char opening) {
-  const bool needs = !ConnectionValueReadsPlain(value) || value.find('=') != std::string_view::npos;
-  if (needs && opening == '{') return Enclosed(value, '{', '}');
-  if (needs && opening == '\'') return Enclosed(value, '\'', '\'');
-  return ConnectionValueText(value);
-}
-
 // The SQL Server ODBC driver's key-store secret (of column encryption) and its client key, whose
 // value may end in the key file's password; the Oracle driver's only secret is PWD.
 constexpr std::string_view kSecretKeys[] = {"Password",
@@ -90,7 +82,7 @@ std::string MaskedItems(const std::vector<ConnectionItem>& items, int depth) {
     if (!out.empty()) out += ';';
     const std::optional<std::string> masked = MaskedValue(item.key, item.value, depth);
     if (masked)
-      out += item.key + "=" + Respelled(*masked, OpeningOf(item.text));
+      out += ConnectionDefinition::Respelled(item, *masked).text;
     else
       out += item.text.empty() ? item.key + "=" + ConnectionValueText(item.value) : item.text;
   }
@@ -151,6 +143,21 @@ std::string ConnectionValueText(std::string_view value, ConnQuoting quoting) {
                                                                                      : Enclosed(value, '{', '}');
   if (ConnectionValueReadsPlain(value) && value.find('=') == std::string_view::npos) return std::string(value);
   return value.find('"') == std::string_view::npos ? Enclosed(value, '"', '"') : Enclosed(value, '{', '}');
+}
+
+ConnectionItem ConnectionDefinition::Respelled(const ConnectionItem& item, const std::string& value) {
+  // A double quote opening the old value is no reason to keep one: ConnectionValueText encloses a
+  // value holding one in braces, where doubling it would leave a text a splitter cuts short.
+  const char opening = OpeningOf(item.text);
+  const bool needs = !ConnectionValueReadsPlain(value) || value.find('=') != std::string::npos;
+  std::string written;
+  if (needs && opening == '{')
+    written = Enclosed(value, '{', '}');
+  else if (needs && opening == '\'')
+    written = Enclosed(value, '\'', '\'');
+  else
+    written = ConnectionValueText(value);
+  return {item.key, value, item.key + "=" + written};
 }
 
 std::string ConnectionDefinition::MaskedText(const std::string& text) { return MaskedAt(text, 0); }

@@ -143,6 +143,10 @@ class ConnectionDefinition {
   // own. An unchanged value keeps its spelling. Throws DacError (kOther) when `written` does not
   // read strictly as one value.
   void SetWritten(const std::string& key, const std::string& written);
+  // The one writer of a value set in an item as read: the item with `value`, written after
+  // "Key=" in the brace or single quote the item was written in where the value needs one, else
+  // by ConnectionValueText (kList), so that a reader of the old text reads the new one alike.
+  static ConnectionItem Respelled(const ConnectionItem& item, const std::string& value);
   // Appends an item as read (ReadConnectionItems), a repeated key or one without a name too; it
   // is written back as it stood.
   void Add(ConnectionItem item);
