@@ -238,7 +238,7 @@ std::vector<Row> Connection::ReadReachedMetaInfo(const MetaInfoRequest& req) {
   const bool of_table = table_object || req.kind == mkIndexFields || req.kind == mkPrimaryKeyFields ||
                         req.kind == mkForeignKeyFields;
   // system: the data-access layer lies below the dialect records; the reach is SQL Server's rule
-  if (System() != DatabaseSystem::kMSSQL || !req.schema.empty() || info_.schema.empty() ||
+  if (!IsSystem(System(), DatabaseSystem::kMSSQL) || !req.schema.empty() || info_.schema.empty() ||
       os::EqualsFoldCase(info_.schema, "dbo") || (req.kind != mkTables && !of_table))
     return ReadDriverMetaInfo(req);
   constexpr size_t kTableName = 3;  // TABLE_NAME of a table list
