@@ -434,7 +434,10 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
     q.SetSQL(sql);
     q.Open();
     std::string out;
-    for (q.First(); !q.Eof(); q.Next()) out += (out.empty() ? "" : " ") + q.Fields(0).AsString();
+    for (q.First(); !q.Eof(); q.Next()) {
+      if (!out.empty()) out += ' ';
+      out += q.Fields(0).AsString();
+    }
     return out;
   };
   try {
