@@ -1165,7 +1165,7 @@ void TDB_Copy::GeneratedOnChangedColumn(const std::string& T, const std::string&
   const TDBSystem system = Dest_DB_Type;
   for (const GeneratedColumn& g : GeneratedColumns(*DestConnection, ora, ora ? DestHeldName(T) : T, DestServerVersion())) {
     if (!ExpressionNamesColumn(g.expression, held, ora)) continue;
-    const std::string v = ora && os::AsciiUpper(g.name) != g.name ? "\"" + g.name + "\"" : ScriptName(g.name);
+    const std::string v = ora && os::SimpleUpperCase(g.name) != g.name ? "\"" + g.name + "\"" : ScriptName(g.name);
     // Made again, the column computes the same values, unless a column it names became a type
     // its expression cannot take.
     auto again = [=](const std::vector<ObjectsOverChangedColumns::Change>& changes, std::vector<std::string>& After) {
@@ -1219,7 +1219,7 @@ void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t
   if (form != TColumnChange::kOracle) return;
   // A quoted name in another case is another name to Oracle: every bare name misses it.
   const std::string stmt =
-      "ALTER TABLE " + ScriptName(T) + " RENAME COLUMN \"" + R.FNCaseDiff + "\" TO " + ScriptName(os::AsciiUpper(R.FieldName));
+      "ALTER TABLE " + ScriptName(T) + " RENAME COLUMN \"" + R.FNCaseDiff + "\" TO " + ScriptName(os::SimpleUpperCase(R.FieldName));
   if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ";", ""});
 }
 
@@ -1308,13 +1308,14 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
       for (const auto& node : root.Children) {
         ShowProgressText(node->Text);
         if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql && Contains(node->Text, "Tablename differ : ")) {
+          // Upper case as the comparison wants it, beyond ASCII too, or the rename never ends.
           const std::string old = node->Text.substr(19);
           Script.push_back("EXEC sp_rename " + SpRenameObject(old) + ", " +
-                           SpRenameNewName(os::AsciiUpper(old)));
+                           SpRenameNewName(os::SimpleUpperCase(old)));
           Script.push_back("GO");
         } else if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
-          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + ScriptName(os::AsciiUpper(old)), ";", ""});
+          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + ScriptName(os::SimpleUpperCase(old)), ";", ""});
         } else {
           const std::string& T = node->Text;
           TFieldMap L;

@@ -6519,5 +6519,59 @@ TEST(UpdateScriptServer, AKeyUnderAnotherNameComesBackOverAChangedColumn) {
         }();
 }
 
+// A table the server holds in other letters than the source's upper case is renamed to it once,
+// beyond ASCII as within it: run into the server, the script leaves nothing to compare and a
+// second script writes nothing. The controls: ASCII names, and a table already in upper case.
+TEST(UpdateScriptServer, TableInOtherLettersIsRenamedOnce) {
+  const struct {
+    const char* source;  // the table's name in the source
+    const char* held;    // as the server holds it
+  } rows[] = {
+      {"L\xC3\x84NGE", "L\xC3\xA4nge"},                          // LÄNGE / Länge
+      {"L\xC3\x84NGE", "l\xC3\xA4nge"},                          // LÄNGE / länge
+      {"\xD0\x94\xD0\x9B\xD0\x98\xD0\x9D\xD0\x90", "\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0"},  // ДЛИНА / Длина
+      {"TEIL", "teil"},                                          // control
+      {"TEIL", "TEIL"},                                          // control: nothing to rename
+  };
+  const struct {
+    const char *driver, *fixture, *conn, *type;
+  } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn, "INT"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+  };
+  for (const auto& sv : servers)
+    for (const auto& row : rows) {
+      const bool ora = std::string(sv.driver) == "Ora";
+      const std::string source = row.source, held = row.held;
+      SCOPED_TRACE(std::string(sv.fixture) + held);
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE " + source + " (NR INTEGER)");
+      const std::string heldDdl = ora ? "\"" + held + "\"" : held;
+      dac::TestServer server(sv.driver, std::string(sv.fixture) + "CREATE TABLE " + heldDdl + " (NR " + sv.type + ")\n");
+      server.Install();
+      const ScriptRun first = Write(src, sv.conn, false);
+      ASSERT_EQ(first.write, 0) << first.error;
+      const bool differs = held != source;
+      EXPECT_EQ(first.compare, differs ? -31 : 0) << first.diff;
+      // A name beyond ASCII goes quoted on Oracle, as a Unicode literal on SQL Server.
+      const bool ascii = std::all_of(held.begin(), held.end(), [](char c) { return (c & 0x80) == 0; });
+      const std::string rename =
+          !differs       ? ""
+          : ora && ascii ? "ALTER TABLE \"" + held + "\" RENAME TO " + source + "\n;\n\n"
+          : ora          ? "ALTER TABLE \"" + held + "\" RENAME TO \"" + source + "\"\n;\n\n"
+          : ascii        ? "EXEC sp_rename '" + held + "', '" + source + "'\nGO\n"
+                         : "EXEC sp_rename N'[" + held + "]', N'" + source + "'\nGO\n";
+      const std::string end = ora ? "\nCommit;\n" : "\n";
+      EXPECT_EQ(Body(first), rename + end);
+      ASSERT_EQ(RunScript(sv.conn, first.script), "") << first.script;
+      const ScriptRun second = Write(src, sv.conn, false);
+      EXPECT_EQ(second.compare, 0) << second.diff;
+      EXPECT_EQ(second.diff, TDiffTree::WithStandardRoots().ToText());
+      EXPECT_EQ(Body(second), end);
+    }
+}
+
 }  // namespace
 }  // namespace lorvik
