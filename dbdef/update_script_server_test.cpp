@@ -2417,6 +2417,9 @@ TEST(UpdateScriptServer, TextsThatDoNotConvertLeaveTheirColumnNamed) {
     const char* server = ss == kSS8 ? "SQL Server 8" : "SQL Server 15";
     rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", "x", nullptr});
     rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", "7", "7"});
+    // SQL Server reads a number past its blanks only: a line end kept from a file is no number.
+    rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", "5\r\n", nullptr});
+    rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", " 5 ", "5"});
     rows.push_back({server, "MSSQL", ss, "DATETIME", "DATETIME", "DateTime", "2024-02-30", nullptr});
     rows.push_back({server, "MSSQL", ss, "DATETIME", "DATETIME", "DateTime", "2024-01-02 03:04:05", "2024-01-02 03:04:05"});
     rows.push_back({server, "MSSQL", ss, "GUID", "UNIQUEIDENTIFIER", "GUID", "no guid", nullptr});
