@@ -2864,6 +2864,37 @@ TEST(UpdateScriptServer, SqlServerCounterRebuildKeepsValuesNamedDefaultsAndUniqu
   }
 }
 
+// The counter column's own values in the rebuild: a value INT does not take whole (a text that
+// is no integer, a fraction, one beyond INT's range) would stop the copy (245, 248, 8115) or be cut
+// (2.5 becoming 2, a key value changed), so the table stays as it is, the script runs to its end
+// and the comparison names the column. The controls: whole values of each type, rebuilt.
+TEST(UpdateScriptServer, SqlServerCounterRebuildLeavesACounterWhoseValuesIntDoesNotTake) {
+  struct Row {
+    const char* type;   // K there
+    const char* value;  // K's value there
+    const char* kept;   // K afterwards
+    bool rebuilt;
+  };
+  const Row rows[] = {
+      {"NVARCHAR(10)", "'7'", "7", true},     {"NVARCHAR(10)", "'x'", "x", false},
+      {"NVARCHAR(10)", "'2.5'", "2.5", false}, {"FLOAT", "7", "7", true},
+      {"FLOAT", "2.5", "2.5", false},          {"DECIMAL(10, 2)", "2.5", "2.5", false},
+      {"BIGINT", "7", "7", true},              {"BIGINT", "3000000000", "3000000000", false},
+  };
+  for (const char* version : {kSS8, kSS15})
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(version) + row.type + " " + row.value);
+      const OneDrift d = RunOneDrift(
+          "MSSQL", "CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+          std::string(version) + "CREATE TABLE T (K " + row.type + " NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {std::string("INSERT INTO T (K, A) VALUES (") + row.value + ", 1)"}, {}, "K");
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      EXPECT_EQ(d.value, row.kept) << d.r.script;
+      EXPECT_EQ(d.compared, row.rebuilt ? 0 : -31) << d.after << d.r.script;
+    }
+}
+
 // A CHECK constraint of the server's own on a column the script changes: SQL Server alters no
 // column a CHECK constraint names (5074, 4922), Oracle drops none a CHECK over more columns names
 // (ORA-12991). The script drops the constraint first, or says in a comment that the column stays.
