@@ -2833,6 +2833,38 @@ TEST(UpdateScriptServer, OracleCounterOverRowsStartsPastThem) {
   }
 }
 
+// A counter the server holds in another type on Oracle: the column takes NUMBER(10) through the
+// move its pair takes (a text or a NUMBER with a scale of whole values), beside its sequence and
+// trigger, and the comparison after is empty; a value that does not convert leaves the column with
+// a comment, and the script is written all the same and runs to its end. The control: a counter
+// held as NUMBER(10).
+TEST(UpdateScriptServer, OracleCounterHeldInAnotherTypeTakesItsType) {
+  struct Row {
+    const char* type;   // K there
+    const char* value;  // K's value there
+    const char* kept;   // K afterwards
+    bool converts;
+  };
+  const Row rows[] = {
+      {"NUMBER(10)", "7", "7", true},
+      {"VARCHAR2(10)", "'7'", "7", true},
+      {"NUMBER(10,2)", "7", "7", true},
+      {"VARCHAR2(10)", "'x'", "x", false},
+  };
+  for (const char* version : {kOra11, kOra19})
+    for (const Row& row : rows) [&] {
+      SCOPED_TRACE(std::string(version) + row.type + " " + row.value);
+      const OneDrift d = RunOneDrift(
+          "Ora", "CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+          std::string(version) + "CREATE TABLE T (K " + row.type + " NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {std::string("INSERT INTO T (K, A) VALUES (") + row.value + ", 1)"}, {}, "K");
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      EXPECT_EQ(d.value, row.kept) << d.r.script;
+      EXPECT_EQ(d.compared, row.converts ? 0 : -31) << d.after << d.r.script;
+    }();
+}
+
 // A counter held as a number on SQL Server 8 and 15: the rebuild copies the rows under
 // IDENTITY_INSERT and the next row takes the value past them, never one a row holds. It keeps
 // what the administrator named on the table: a default by its name, and a unique constraint as a
