@@ -250,7 +250,7 @@ namespace {
                                              const std::string& Column, const std::string& Type) {
   const bool blanksEmpty = !DialectOf(System).empty_text_is_null;
   return ValuesNotGoing(Dest, Table, Column, [&](const std::string& v) {
-    return (blanksEmpty ? os::Trim(v).empty() : v.empty()) || TextValueConverts(System, v, Type);
+    return (blanksEmpty ? os::TrimSpaces(v).empty() : v.empty()) || TextValueConverts(System, v, Type);
   });
 }
 
