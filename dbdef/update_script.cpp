@@ -1663,6 +1663,21 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                                                           national),
                                                          true, DestServerVersion()),
                     false, {}});
+    if (!access && r->DestPos >= 0 && r->SourceAutoInc) {
+      // The counter's own values go into INT whole or the table is not rebuilt: the copy would
+      // stop on them (245, 8115) or cut a key value (2.5 becoming 2).
+      CopyDataFields_Rec_t plain = *r;
+      plain.SourceAutoInc = false;
+      const std::string now = PresentType(Dest_DB_Type, *r, DestServerVersion()), counter = ScriptColumnType(plain, false);
+      std::string why = ValueNotKept(*DestConnection, Dest_DB_Type, ScriptName(T), ScriptName(r->FieldName), now, counter);
+      if (why.empty()) why = MSSQLValuesNotKept(T, r->FieldName, now, counter);
+      size_t empty = 0;
+      if (why.empty() && TextBecomesValue(*r)) why = TextsNotConverting(T, r->FieldName, counter, true, empty);
+      if (!why.empty()) {
+        List.push_back("-- " + T + " is not rebuilt: " + T + "." + upper + " stays " + now + ", no counter: " + why);
+        return;
+      }
+    }
     // A column keeps its present type where a value is longer than the source's type holds or a
     // number it does not keep: the copy into the holding table would stop on it (8152, 8115) or
     // round it, and no value is cut.
