@@ -1364,7 +1364,13 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
             if (R.SourceAutoInc && typeNode) RebuildAutoIncTable(T, R.FieldName, rebuildList);
             continue;
           }
-          if (R.SourceAutoInc && typeNode) {
+          // A counter fed by a sequence that the server holds in another type moves as any
+          // key column does, beside its sequence and trigger.
+          const bool sequenceCounter = R.SourceAutoInc && typeNode && DialectOf(Dest_DB_Type).counters_by_sequence &&
+                                       !os::EqualsNoCase(PresentType(Dest_DB_Type, *n->Data, DestServerVersion()),
+                                                         ScriptColumnType(*n->Data, true));
+          if (sequenceCounter) RebuildAutoIncTable(T, R.FieldName, rebuildList);
+          if (R.SourceAutoInc && typeNode && !sequenceCounter) {
             // The counter's trigger, default and key name the column bare: its name comes back first.
             if (!R.FNCaseDiff.empty()) {
               if (firstPos < 0) firstPos = static_cast<int>(Script.size());
@@ -1511,7 +1517,19 @@ std::string CreateSequenceStatement(dac::Connection& Connection, const std::stri
     q.SetSQL("SELECT MAX(" + Field + ") FROM " + Table);
     q.Open();
     if (q.Eof() || q.Fields(0).IsNull()) return create;
-    const int64_t highest = q.Fields(0).AsInt64();
+    int64_t highest = 0;
+    if (q.Fields(0).value().type() != dac::ValueType::kText) {
+      highest = q.Fields(0).AsInt64();
+    } else {
+      // A counter held as a text: the highest of its values that are numbers (a text's MAX is
+      // '9' over '10'); one that is none stays in the column, which is left with a comment.
+      dac::Query all(&Connection);
+      all.SetSQL("SELECT " + Field + " FROM " + Table + " WHERE " + Field + " IS NOT NULL");
+      all.Open();
+      for (; !all.Eof(); all.Next())
+        if (const std::optional<double> n = os::ParseDouble(os::Trim(all.Fields(0).AsString())); n && std::isfinite(*n))
+          highest = std::max(highest, static_cast<int64_t>(std::clamp(std::ceil(*n), 0.0, 9.0e18)));
+    }
     return highest < 1 ? create : create + " START WITH " + std::to_string(highest + 1);
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
