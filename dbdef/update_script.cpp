@@ -1252,19 +1252,25 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
     }
   }
   // The name may be taken already: a constraint's by a constraint of any table, an index's by an
-  // index (each has a name space of its own; tables and sequences share neither). An index that backs no constraint is no object the definition holds under that name
-  // (it is this one): it goes first. Anything else stays, and so does the quoted name.
+  // index (each has a name space of its own; tables and sequences share neither). Only a plain
+  // index of this table that backs no constraint goes first: a unique one may keep the rows
+  // apart, and one on another table is another application's. Anything else stays, and so does
+  // the quoted name.
   std::string holder, drop;
   if (constraint) {
     const auto other = rows("SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(target));
     if (!other.empty()) holder = "the constraint " + target + " of " + other.front()[0];
   }
   if (holder.empty() && index) {
-    const auto indexes = rows("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
+    const auto indexes =
+        rows("SELECT TABLE_NAME, UNIQUENESS FROM USER_INDEXES WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
     if (!indexes.empty()) {
       const auto backing = rows("SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
-      if (backing.empty()) drop = "DROP INDEX " + name;
-      else holder = "the index " + target + " of " + indexes.front()[0] + "'s constraint " + backing.front()[0];
+      const std::string& table = indexes.front()[0];
+      if (!backing.empty()) holder = "the index " + target + " of " + table + "'s constraint " + backing.front()[0];
+      else if (table != DestHeldName(T)) holder = "the index " + target + " of " + table;
+      else if (indexes.front()[1] == "UNIQUE") holder = "the unique index " + target + " of " + table;
+      else drop = "DROP INDEX " + name;
     }
   }
   if (!holder.empty()) {
