@@ -2099,7 +2099,7 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "", ""},  // control
       {"\"pk_p\"", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE INDEX U_T_A ON T (K, B_COL)",
-       "", ""},
+       "", ""},  // control: a plain index of T that backs nothing goes
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE U_T_A (X NUMBER(10))",
        "", ""},  // a table's name is no index's nor constraint's
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},  // control
@@ -2114,7 +2114,9 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
        "CREATE UNIQUE INDEX U_T_A ON Q (Z)\nALTER TABLE Q ADD CONSTRAINT UQ_Z UNIQUE (Z)", "",
        "the index U_T_A of Q's constraint UQ_Z"},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10))\n"
-       "CREATE UNIQUE INDEX U_T_A ON Q (Z)", "", ""},  // control: an index that backs nothing goes
+       "CREATE UNIQUE INDEX U_T_A ON Q (Z)", "", "the index U_T_A of Q"},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE Q (Z NUMBER(10))\n"
+       "CREATE INDEX U_T_A ON Q (Z)", "", "the index U_T_A of Q"},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))", "ALTER INDEX PK_T RENAME TO U_T_A",
        "the index U_T_A of T's constraint PK_T"},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))", "ALTER INDEX PK_T RENAME TO U_T_A", ""},

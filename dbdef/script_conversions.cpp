@@ -798,9 +798,12 @@ std::optional<std::string> ConvertedValueForm(TDBSystem System, const std::strin
 namespace {
 
 [[nodiscard]] bool TextConverts(TDBSystem System, const std::string& Value, const std::string& Wanted, bool Lenient) {
-  const std::string v(os::Trim(Value));
   const TDBDialect& dialect = DialectOf(System);
   const TypeText wanted = Parse(dialect.type_family, Wanted);
+  // SQL Server reads a number past its spaces only: a tab or line end beside it is no number.
+  const std::string v(dialect.type_family == TTypeFamily::kTransactSql && wanted.kind == Kind::kNumber
+                          ? os::TrimSpaces(Value)
+                          : os::Trim(Value));
   if (wanted.kind == Kind::kGuid) return IsGuidText(Value);
   // Oracle holds only a text of no characters as NULL: one of blanks is no number or date
   // (ORA-01722, ORA-01841).

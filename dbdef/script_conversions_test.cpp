@@ -199,6 +199,20 @@ TEST(ScriptConversions, TextValuesThatConvertIntoNumbersAndDates) {
     EXPECT_EQ(TextValueConverts(system, value, type), converts) << value << " -> " << type;
 }
 
+// SQL Server reads a number text past its blanks only (245, 8114): a tab or line end beside the
+// digits, as a value read in from a file keeps it, is no number there, so the column is left.
+// The controls: the same values past spaces.
+TEST(ScriptConversions, SqlServerNumberTextsWithLineEndsDoNotConvert) {
+  const std::tuple<const char*, const char*, bool> rows[] = {
+      {" 5 ", "INT", true},       {"5\r\n", "INT", false}, {"\t5", "INT", false},
+      {"5 ", "SMALLINT", true},   {"5\n", "SMALLINT", false},
+      {" 1.5", "DECIMAL(10, 2)", true}, {"1.5\r", "DECIMAL(10, 2)", false},
+      {"2.5 ", "FLOAT", true},    {"2.5\n", "FLOAT", false},
+  };
+  for (const auto& [value, type, converts] : rows)
+    EXPECT_EQ(TextValueConverts(TDBSystem::kMSSQL, value, type), converts) << "[" << value << "] -> " << type;
+}
+
 // Values of the right form that the server still refuses: a day the month lacks, a year outside
 // the type's range, a number beyond the column's precision. Each has a neighbour that converts.
 TEST(ScriptConversions, TextValuesOutsideTheTypesRangeDoNotConvert) {

@@ -247,7 +247,7 @@ namespace {
                                              const std::string& Column, const std::string& Type) {
   const bool blanksEmpty = !DialectOf(System).empty_text_is_null;
   return ValuesNotGoing(Dest, Table, Column, [&](const std::string& v) {
-    return (blanksEmpty ? os::Trim(v).empty() : v.empty()) || TextValueConverts(System, v, Type);
+    return (blanksEmpty ? os::TrimSpaces(v).empty() : v.empty()) || TextValueConverts(System, v, Type);
   });
 }
 
@@ -1252,19 +1252,25 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
     }
   }
   // The name may be taken already: a constraint's by a constraint of any table, an index's by an
-  // index (each has a name space of its own; tables and sequences share neither). An index that backs no constraint is no object the definition holds under that name
-  // (it is this one): it goes first. Anything else stays, and so does the quoted name.
+  // index (each has a name space of its own; tables and sequences share neither). Only a plain
+  // index of this table that backs no constraint goes first: a unique one may keep the rows
+  // apart, and one on another table is another application's. Anything else stays, and so does
+  // the quoted name.
   std::string holder, drop;
   if (constraint) {
     const auto other = rows("SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(target));
     if (!other.empty()) holder = "the constraint " + target + " of " + other.front()[0];
   }
   if (holder.empty() && index) {
-    const auto indexes = rows("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
+    const auto indexes =
+        rows("SELECT TABLE_NAME, UNIQUENESS FROM USER_INDEXES WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
     if (!indexes.empty()) {
       const auto backing = rows("SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE INDEX_NAME = " + dac::SqlStringLiteral(target));
-      if (backing.empty()) drop = "DROP INDEX " + name;
-      else holder = "the index " + target + " of " + indexes.front()[0] + "'s constraint " + backing.front()[0];
+      const std::string& table = indexes.front()[0];
+      if (!backing.empty()) holder = "the index " + target + " of " + table + "'s constraint " + backing.front()[0];
+      else if (table != DestHeldName(T)) holder = "the index " + target + " of " + table;
+      else if (indexes.front()[1] == "UNIQUE") holder = "the unique index " + target + " of " + table;
+      else drop = "DROP INDEX " + name;
     }
   }
   if (!holder.empty()) {
@@ -1365,7 +1371,13 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
             if (R.SourceAutoInc && typeNode) RebuildAutoIncTable(T, R.FieldName, rebuildList);
             continue;
           }
-          if (R.SourceAutoInc && typeNode) {
+          // A counter fed by a sequence that the server holds in another type moves as any
+          // key column does, beside its sequence and trigger.
+          const bool sequenceCounter = R.SourceAutoInc && typeNode && DialectOf(Dest_DB_Type).counters_by_sequence &&
+                                       !os::EqualsNoCase(PresentType(Dest_DB_Type, *n->Data, DestServerVersion()),
+                                                         ScriptColumnType(*n->Data, true));
+          if (sequenceCounter) RebuildAutoIncTable(T, R.FieldName, rebuildList);
+          if (R.SourceAutoInc && typeNode && !sequenceCounter) {
             // The counter's trigger, default and key name the column bare: its name comes back first.
             if (!R.FNCaseDiff.empty()) {
               if (firstPos < 0) firstPos = static_cast<int>(Script.size());
@@ -1512,7 +1524,19 @@ std::string CreateSequenceStatement(dac::Connection& Connection, const std::stri
     q.SetSQL("SELECT MAX(" + Field + ") FROM " + Table);
     q.Open();
     if (q.Eof() || q.Fields(0).IsNull()) return create;
-    const int64_t highest = q.Fields(0).AsInt64();
+    int64_t highest = 0;
+    if (q.Fields(0).value().type() != dac::ValueType::kText) {
+      highest = q.Fields(0).AsInt64();
+    } else {
+      // A counter held as a text: the highest of its values that are numbers (a text's MAX is
+      // '9' over '10'); one that is none stays in the column, which is left with a comment.
+      dac::Query all(&Connection);
+      all.SetSQL("SELECT " + Field + " FROM " + Table + " WHERE " + Field + " IS NOT NULL");
+      all.Open();
+      for (; !all.Eof(); all.Next())
+        if (const std::optional<double> n = os::ParseDouble(os::Trim(all.Fields(0).AsString())); n && std::isfinite(*n))
+          highest = std::max(highest, static_cast<int64_t>(std::clamp(std::ceil(*n), 0.0, 9.0e18)));
+    }
     return highest < 1 ? create : create + " START WITH " + std::to_string(highest + 1);
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
@@ -1664,6 +1688,21 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                                                           national),
                                                          true, DestServerVersion()),
                     false, {}});
+    if (!access && r->DestPos >= 0 && r->SourceAutoInc) {
+      // The counter's own values go into INT whole or the table is not rebuilt: the copy would
+      // stop on them (245, 8115) or cut a key value (2.5 becoming 2).
+      CopyDataFields_Rec_t plain = *r;
+      plain.SourceAutoInc = false;
+      const std::string now = PresentType(Dest_DB_Type, *r, DestServerVersion()), counter = ScriptColumnType(plain, false);
+      std::string why = ValueNotKept(*DestConnection, Dest_DB_Type, ScriptName(T), ScriptName(r->FieldName), now, counter);
+      if (why.empty()) why = MSSQLValuesNotKept(T, r->FieldName, now, counter);
+      size_t empty = 0;
+      if (why.empty() && TextBecomesValue(*r)) why = TextsNotConverting(T, r->FieldName, counter, true, empty);
+      if (!why.empty()) {
+        List.push_back("-- " + T + " is not rebuilt: " + T + "." + upper + " stays " + now + ", no counter: " + why);
+        return;
+      }
+    }
     // A column keeps its present type where a value is longer than the source's type holds or a
     // number it does not keep: the copy into the holding table would stop on it (8152, 8115) or
     // round it, and no value is cut.

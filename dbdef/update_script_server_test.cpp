@@ -2417,6 +2417,9 @@ TEST(UpdateScriptServer, TextsThatDoNotConvertLeaveTheirColumnNamed) {
     const char* server = ss == kSS8 ? "SQL Server 8" : "SQL Server 15";
     rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", "x", nullptr});
     rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", "7", "7"});
+    // SQL Server reads a number past its blanks only: a line end kept from a file is no number.
+    rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", "5\r\n", nullptr});
+    rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", " 5 ", "5"});
     rows.push_back({server, "MSSQL", ss, "DATETIME", "DATETIME", "DateTime", "2024-02-30", nullptr});
     rows.push_back({server, "MSSQL", ss, "DATETIME", "DATETIME", "DateTime", "2024-01-02 03:04:05", "2024-01-02 03:04:05"});
     rows.push_back({server, "MSSQL", ss, "GUID", "UNIQUEIDENTIFIER", "GUID", "no guid", nullptr});
@@ -2900,6 +2903,38 @@ TEST(UpdateScriptServer, OracleCounterOverRowsStartsPastThem) {
   }
 }
 
+// A counter the server holds in another type on Oracle: the column takes NUMBER(10) through the
+// move its pair takes (a text or a NUMBER with a scale of whole values), beside its sequence and
+// trigger, and the comparison after is empty; a value that does not convert leaves the column with
+// a comment, and the script is written all the same and runs to its end. The control: a counter
+// held as NUMBER(10).
+TEST(UpdateScriptServer, OracleCounterHeldInAnotherTypeTakesItsType) {
+  struct Row {
+    const char* type;   // K there
+    const char* value;  // K's value there
+    const char* kept;   // K afterwards
+    bool converts;
+  };
+  const Row rows[] = {
+      {"NUMBER(10)", "7", "7", true},
+      {"VARCHAR2(10)", "'7'", "7", true},
+      {"NUMBER(10,2)", "7", "7", true},
+      {"VARCHAR2(10)", "'x'", "x", false},
+  };
+  for (const char* version : {kOra11, kOra19})
+    for (const Row& row : rows) [&] {
+      SCOPED_TRACE(std::string(version) + row.type + " " + row.value);
+      const OneDrift d = RunOneDrift(
+          "Ora", "CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+          std::string(version) + "CREATE TABLE T (K " + row.type + " NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {std::string("INSERT INTO T (K, A) VALUES (") + row.value + ", 1)"}, {}, "K");
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      EXPECT_EQ(d.value, row.kept) << d.r.script;
+      EXPECT_EQ(d.compared, row.converts ? 0 : -31) << d.after << d.r.script;
+    }();
+}
+
 // A counter held as a number on SQL Server 8 and 15: the rebuild copies the rows under
 // IDENTITY_INSERT and the next row takes the value past them, never one a row holds. It keeps
 // what the administrator named on the table: a default by its name, and a unique constraint as a
@@ -2929,6 +2964,37 @@ TEST(UpdateScriptServer, SqlServerCounterRebuildKeepsValuesNamedDefaultsAndUniqu
       rows.push_back(row[0].AsString() + "|" + row[1].AsString() + "|" + row[2].AsString());
     EXPECT_EQ(rows, (std::vector<std::string>{"7|2|3", "8|5|4"})) << r.script;
   }
+}
+
+// The counter column's own values in the rebuild: a value INT does not take whole (a text that
+// is no integer, a fraction, one beyond INT's range) would stop the copy (245, 248, 8115) or be cut
+// (2.5 becoming 2, a key value changed), so the table stays as it is, the script runs to its end
+// and the comparison names the column. The controls: whole values of each type, rebuilt.
+TEST(UpdateScriptServer, SqlServerCounterRebuildLeavesACounterWhoseValuesIntDoesNotTake) {
+  struct Row {
+    const char* type;   // K there
+    const char* value;  // K's value there
+    const char* kept;   // K afterwards
+    bool rebuilt;
+  };
+  const Row rows[] = {
+      {"NVARCHAR(10)", "'7'", "7", true},     {"NVARCHAR(10)", "'x'", "x", false},
+      {"NVARCHAR(10)", "'2.5'", "2.5", false}, {"FLOAT", "7", "7", true},
+      {"FLOAT", "2.5", "2.5", false},          {"DECIMAL(10, 2)", "2.5", "2.5", false},
+      {"BIGINT", "7", "7", true},              {"BIGINT", "3000000000", "3000000000", false},
+  };
+  for (const char* version : {kSS8, kSS15})
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(version) + row.type + " " + row.value);
+      const OneDrift d = RunOneDrift(
+          "MSSQL", "CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+          std::string(version) + "CREATE TABLE T (K " + row.type + " NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          {std::string("INSERT INTO T (K, A) VALUES (") + row.value + ", 1)"}, {}, "K");
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      EXPECT_EQ(d.value, row.kept) << d.r.script;
+      EXPECT_EQ(d.compared, row.rebuilt ? 0 : -31) << d.after << d.r.script;
+    }
 }
 
 // A CHECK constraint of the server's own on a column the script changes: SQL Server alters no

@@ -36,4 +36,11 @@ constexpr std::string_view TrimRight(std::string_view s) {
 
 constexpr std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
+// Only the spaces at the ends, where a tab or line end is part of the value.
+constexpr std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace lorvik::os

@@ -427,7 +427,8 @@ Value SqlServerNumber(const Value& v, const std::string& from, const std::string
   const std::string target = to == "INTEGER" ? "int" : os::AsciiLower(to);
   const bool text = v.type() == ValueType::kText;
   const std::string written = text ? v.AsString() : std::string();
-  const std::string trimmed(os::Trim(written));
+  // Spaces only: a tab or line end beside the digits is no number.
+  const std::string trimmed(os::TrimSpaces(written));
   const std::string text_type = SqlServerTextType(from);
   if (to == "BIT") {
     if (text && (os::EqualsNoCase(trimmed, "TRUE") || os::EqualsNoCase(trimmed, "FALSE")))
@@ -711,7 +712,7 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
                   : DacError(ErrorKind::kOther,
                              code == 245 ? "Conversion failed when converting the nvarchar value '" + text +
                                                "' to data type " + sql_server_type + "."
-                                         : std::string("Error converting data type nvarchar to numeric."),
+                                         : "Error converting data type nvarchar to " + std::string(sql_server_type) + ".",
                              code, "22018");
   };
   // A text or bytes longer than the column's length is refused, not cut.
@@ -834,7 +835,8 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
     } else if (v.type() == ValueType::kFloat || v.type() == ValueType::kDecimal) {
       number = v;
     } else {
-      const std::string text(os::Trim(v.AsString()));
+      // SQL Server passes over spaces only around a number; Oracle over any blank.
+      const std::string text(oracle ? os::Trim(v.AsString()) : os::TrimSpaces(v.AsString()));
       const std::optional<double> any = os::ParseDouble(text);
       // MONEY reads texts of its own (currency symbols, group separators).
       if (!oracle && Is(t, {"MONEY", "SMALLMONEY"}) && !os::ReadInt64(text) && !ExactNumberText(text))
@@ -845,7 +847,9 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       else if (any && (Is(t, {"FLOAT", "REAL"}) || (oracle && !ExactNumberText(text)))) number = Value(*any);
       // Oracle takes a decimal text into an integer column (rounding it); SQL Server refuses it for int.
       else if (any && (oracle || (!IsInteger(col) && ExactNumberText(text)))) number = Value(Decimal{text});
-      else throw IsInteger(col) ? conversion(os::AsciiLower(t).c_str(), 245) : conversion("numeric", 8114);
+      else throw IsInteger(col)                  ? conversion(os::AsciiLower(t).c_str(), 245)
+                 : Is(t, {"FLOAT", "REAL"}) ? conversion(os::AsciiLower(t).c_str(), 8114)
+                                            : conversion("numeric", 8114);
     }
     number = AtColumnScale(col, number, from);
     if (oracle) number = WithoutTrailingZeros(number);

@@ -1441,6 +1441,34 @@ TEST(TestServerRows, ChecksConvertTextsAndNumbers) {
       ss_tables, ora_tables);
 }
 
+// SQL Server reads a number text past its blanks only: a tab, line feed or carriage return beside
+// the digits is no number (245 for an integer type, 8114 for DECIMAL and FLOAT), as in a value
+// read in from a file with its line end. The controls: the same conversions past spaces.
+TEST(TestServerRows, NumberTextsWithLineEndsDoNotConvertOnSqlServer) {
+  const char* const ss_tables[] = {
+      "CREATE TABLE P (ID INT NOT NULL, T NVARCHAR(40), N INT, CONSTRAINT PK_P PRIMARY KEY (ID))",
+      "INSERT INTO P (ID, T, N) VALUES (1, N'12', 7)",
+  };
+  const char* const ora_tables[] = {"CREATE TABLE P (ID NUMBER(10))"};
+  const char* ss = "15.0.4153.1";
+  RunRefusals(
+      {
+          {"MSSQL", ss, "UPDATE P SET N = CONVERT(INT, T)", "accepted", "UPDATE P SET T = N'  5  '"},
+          {"MSSQL", ss, "UPDATE P SET N = CONVERT(INT, T)",
+           "245 Conversion failed when converting the nvarchar value '5\r\n' to data type int.",
+           "UPDATE P SET T = N'5\r\n'"},
+          {"MSSQL", ss, "UPDATE P SET N = CONVERT(INT, T)",
+           "245 Conversion failed when converting the nvarchar value '\t5' to data type int.", "UPDATE P SET T = N'\t5'"},
+          {"MSSQL", ss, "ALTER TABLE P ALTER COLUMN T INT", "accepted", "UPDATE P SET T = N' 5'"},
+          {"MSSQL", ss, "ALTER TABLE P ALTER COLUMN T INT",
+           "245 Conversion failed when converting the nvarchar value '5\n' to data type int.", "UPDATE P SET T = N'5\n'"},
+          {"MSSQL", ss, "UPDATE P SET N = CAST(CAST(T AS FLOAT) AS INT)", "accepted", "UPDATE P SET T = N'5 '"},
+          {"MSSQL", ss, "UPDATE P SET N = CAST(CAST(T AS FLOAT) AS INT)",
+           "8114 Error converting data type nvarchar to float.", "UPDATE P SET T = N'5\n'"},
+      },
+      ss_tables, ora_tables);
+}
+
 // A text into UNIQUEIDENTIFIER converts in the form 8-4-4-4-12, braced or not; any other text is
 // 8169 (SQL Server 2000's wording differs). Oracle's ENABLE NOVALIDATE adds a CHECK the rows there
 // break (ORA-02293 without it); a later statement is judged by the rows it writes.
