@@ -2100,6 +2100,12 @@ TEST(ScriptColumnTypes, ANameHeldInAnotherCaseComesBackBesideItsNeighboursOnOrac
       {"\"pk_p\"", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE INDEX U_T_A ON T (K, B_COL)",
        "", ""},  // control: a plain index of T that backs nothing goes
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX U_T_A ON T (K, B_COL)", "", "", "",
+       "PK_T=PK_T FK_T_P= U_T_A=U_T_A "},  // control: the name's unique index over other columns is made again
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE UNIQUE INDEX U_T_A ON T (K, B_COL)",
+       "", "", "", "PK_T=PK_T FK_T_P= U_T_A=U_T_A "},
+      {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX \"u_t_a\" ON T (A_COL)\n"
+       "CREATE UNIQUE INDEX U_T_A ON T (K, B_COL)", "", ""},
       {"PK_P", ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"u_t_a\" UNIQUE (A_COL))\nCREATE TABLE U_T_A (X NUMBER(10))",
        "", ""},  // a table's name is no index's nor constraint's
       {"PK_P", ", CONSTRAINT \"pk_t\" PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL))", "", ""},  // control

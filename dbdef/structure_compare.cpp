@@ -275,6 +275,18 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
                                                   DestConnection_, pk, pkCols, true);
     for (const auto& name : src) {
       bool missing = !HoldsName(dst, name);
+      // Oracle may hold the name twice, bare and quoted in another case: the one over the
+      // definition's columns is the definition's, and the other is judged when its name comes back.
+      std::string heldName = HeldName(dst, name);
+      if (!missing && !HeldInOtherCase(heldName)) {
+        const std::vector<std::string> wanted = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true);
+        for (const std::string& other : dst)
+          if (other != heldName && NameKey(other) == NameKey(name) && HeldInOtherCase(other) &&
+              KeyColumnSet(DestConnection_, TableName, DestSchema_, false, other, false) == wanted) {
+            heldName = other;
+            break;
+          }
+      }
       // Oracle takes no unique key over the primary key's columns: the script leaves it with a comment.
       if (missing && OracleKeepsAsPrimaryKey(TableName, name,
                                              KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true)))
@@ -287,13 +299,13 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       // columns were compared above.
       if (!missing && !(hasPK && NameKey(name) == NameKey(pk)))
         missing = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true) !=
-                  KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(dst, name), false);
+                  KeyColumnSet(DestConnection_, TableName, DestSchema_, false, heldName, false);
       // The key's name held by a unique one over other columns while the key is under another name:
       // the name is the key's until that one goes.
       // A key's columns are judged in any order (catalogs list them either way).
       if (!missing && hasPK && NameKey(name) == NameKey(pk)) {
         std::vector<std::string> held =
-            KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(dst, name), false);
+            KeyColumnSet(DestConnection_, TableName, DestSchema_, false, heldName, false);
         std::vector<std::string> wanted = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true);
         std::sort(held.begin(), held.end());
         std::sort(wanted.begin(), wanted.end());
@@ -302,8 +314,8 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       if (missing) {
         TableNode(Node, TableName).Add(name);
         added = true;
-      } else if (const std::string h = HeldName(dst, name); HeldInOtherCase(h)) {
-        TableNode(Node, TableName).Add(std::string(kKeyCaseDiffers) + h);
+      } else if (HeldInOtherCase(heldName)) {
+        TableNode(Node, TableName).Add(std::string(kKeyCaseDiffers) + heldName);
         added = true;
       }
     }

@@ -1253,9 +1253,10 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
   }
   // The name may be taken already: a constraint's by a constraint of any table, an index's by an
   // index (each has a name space of its own; tables and sequences share neither). Only a plain
-  // index of this table that backs no constraint goes first: a unique one may keep the rows
-  // apart, and one on another table is another application's. Anything else stays, and so does
-  // the quoted name.
+  // index of this table that backs no constraint goes first, or a unique one where the name is
+  // the definition's unique key of this table (it is that key over other columns, made again as
+  // the quoted one): another unique one may keep the rows apart, and one on another table is
+  // another application's. Anything else stays, and so does the quoted name.
   std::string holder, drop;
   if (constraint) {
     const auto other = rows("SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " + dac::SqlStringLiteral(target));
@@ -1269,7 +1270,7 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
       const std::string& table = indexes.front()[0];
       if (!backing.empty()) holder = "the index " + target + " of " + table + "'s constraint " + backing.front()[0];
       else if (table != DestHeldName(T)) holder = "the index " + target + " of " + table;
-      else if (indexes.front()[1] == "UNIQUE") holder = "the unique index " + target + " of " + table;
+      else if (indexes.front()[1] == "UNIQUE" && !key) holder = "the unique index " + target + " of " + table;
       else drop = "DROP INDEX " + name;
     }
   }
