@@ -220,7 +220,8 @@ TEST(ConnString, IniFormHoldsNoSecretInTheClear) {
       // Among the driver options a value rewritten keeps a spelling the driver reads as before: it
       // reads braces, not double quotes. Control: the same value written in braces.
       {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description=Pwd=d-geheim}", {"d-geheim"},
-       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={QEncr_Pwd=XXXXXX}}}", nullptr},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={QEncr_Pwd=XXXXXX}}}",
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={Pwd=d-geheim}}}"},
       {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={Pwd=d-geheim}}}", {"d-geheim"},
        "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={QEncr_Pwd=XXXXXX}}}", nullptr},
       // Control rows: no secret, an empty one, and a stored form already scrambled stay as written.
