@@ -66,10 +66,10 @@ dac::ConnQuoting QuotingOf(std::string_view key) {
   return os::EqualsNoCase(key, "ODBCAdvanced") ? dac::ConnQuoting::kOdbc : dac::ConnQuoting::kList;
 }
 
-// The item with a nested value rewritten (in the brace or quote it was written in), or as it
+// The item with a nested value rewritten (by the quoting of the text it stands in), or as it
 // stands when the value did not change.
-dac::ConnectionItem Rewritten(const dac::ConnectionItem& item, const std::string& value) {
-  return value == item.value ? item : dac::ConnectionDefinition::Respelled(item, value);
+dac::ConnectionItem Rewritten(const dac::ConnectionItem& item, const std::string& value, dac::ConnQuoting quoting) {
+  return value == item.value ? item : dac::ConnectionDefinition::Respelled(item, value, quoting);
 }
 
 bool IsStoredKey(std::string_view key) {
@@ -97,7 +97,7 @@ std::string StoredItems(const std::string& text, dac::ConnQuoting quoting, int d
       changed = true;
     } else if (dac::IsNestedConnectionKey(item.key) || dac::HoldsSecretConnectionKey(item.value)) {
       const std::string nested = StoredItems(item.value, QuotingOf(item.key), depth + 1, false);
-      out.Add(Rewritten(item, nested));
+      out.Add(Rewritten(item, nested, quoting));
       changed = changed || nested != item.value;
     } else {
       out.Add(item);
@@ -119,7 +119,7 @@ std::string ReadableItems(const std::string& text, dac::ConnQuoting quoting, int
       changed = true;
     } else if (!item.key.empty() && depth < kStoredNesting && item.value.find('=') != std::string::npos) {
       const std::string nested = ReadableItems(item.value, QuotingOf(item.key), depth + 1);
-      out.Add(Rewritten(item, nested));
+      out.Add(Rewritten(item, nested, quoting));
       changed = changed || nested != item.value;
     } else {
       out.Add(item);

@@ -217,6 +217,13 @@ TEST(ConnString, IniFormHoldsNoSecretInTheClear) {
        "Provider=SQLOLEDB.1;Extended Properties={Title={say \"hi\"}};Pwd=ep-geheim}"},
       // A later password item, hidden behind an empty first one.
       {"DriverID=MSSQL;Pwd=;PWD=hidden-geheim", {"hidden-geheim"}, "DriverID=MSSQL;Pwd=;QEncr_PWD=XXXXXX", nullptr},
+      // Among the driver options a value rewritten keeps a spelling the driver reads as before: it
+      // reads braces, not double quotes. Control: the same value written in braces.
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description=Pwd=d-geheim}", {"d-geheim"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={QEncr_Pwd=XXXXXX}}}",
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={Pwd=d-geheim}}}"},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={Pwd=d-geheim}}}", {"d-geheim"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={QEncr_Pwd=XXXXXX}}}", nullptr},
       // Control rows: no secret, an empty one, and a stored form already scrambled stay as written.
       {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;UID=sa};Server=s", {}, nullptr, nullptr},
       {"DriverID=MSSQL;ODBCAdvanced=\"PWD=;Encrypt=No\"", {}, nullptr, nullptr},

@@ -145,7 +145,9 @@ std::string ConnectionValueText(std::string_view value, ConnQuoting quoting) {
   return value.find('"') == std::string_view::npos ? Enclosed(value, '"', '"') : Enclosed(value, '{', '}');
 }
 
-ConnectionItem ConnectionDefinition::Respelled(const ConnectionItem& item, const std::string& value) {
+ConnectionItem ConnectionDefinition::Respelled(const ConnectionItem& item, const std::string& value,
+                                               ConnQuoting quoting) {
+  if (quoting == ConnQuoting::kOdbc) return {item.key, value, item.key + "=" + ConnectionValueText(value, quoting)};
   // A double quote opening the old value is no reason to keep one: ConnectionValueText encloses a
   // value holding one in braces, where doubling it would leave a text a splitter cuts short.
   const char opening = OpeningOf(item.text);

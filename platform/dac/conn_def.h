@@ -145,8 +145,10 @@ class ConnectionDefinition {
   void SetWritten(const std::string& key, const std::string& written);
   // The one writer of a value set in an item as read: the item with `value`, written after
   // "Key=" in the brace or single quote the item was written in where the value needs one, else
-  // by ConnectionValueText (kList), so that a reader of the old text reads the new one alike.
-  static ConnectionItem Respelled(const ConnectionItem& item, const std::string& value);
+  // by ConnectionValueText (kList), so that a reader of the old text reads the new one alike; in
+  // a driver's option text (kOdbc) as the driver reads it, in braces where it needs them.
+  static ConnectionItem Respelled(const ConnectionItem& item, const std::string& value,
+                                  ConnQuoting quoting = ConnQuoting::kList);
   // Appends an item as read (ReadConnectionItems), a repeated key or one without a name too; it
   // is written back as it stood.
   void Add(ConnectionItem item);
