@@ -507,6 +507,14 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
     }();
 }
 
+// The definition's sequences and routines made on the connection, as listing them does.
+void MakeSequencesAndRoutines(dac::Connection& conn, const std::string& def) {
+  TDB_XML x(&conn, {}, "DATA");
+  ASSERT_TRUE(x.LoadXML(def, true));
+  std::vector<std::string> list;
+  x.GetSequenceList(list, true);
+}
+
 // What `make` run again sends that creates or alters anything: after a first run, nothing.
 std::string MadeAgain(dac::TestServer& server, const std::function<void()>& make) {
   server.ClearRecord();
@@ -559,25 +567,19 @@ TEST(LiveShape, ALoginWithoutOwnTablesFindsDbosWholeShape) {
           // The first run's statements make the second server's tables, in dbo or the login's own schema.
           std::string objects;
           {
-            dac::TestServer first("MSSQL", std::string("version ") + version + "\nschema dbo\n");
-            first.Install();
-            dac::Connection conn("DriverID=MSSQL");
-            conn.Open();
+            ServerSession first("MSSQL", std::string("version ") + version + "\nschema dbo\n");
             std::string why;
-            ASSERT_TRUE(MakeDefinition(conn, def, why)) << why;
-            for (std::string st : first.Statements()) {
+            ASSERT_TRUE(MakeDefinition(first.conn, def, why)) << why;
+            for (std::string st : first.server.Statements()) {
               if (!st.starts_with("CREATE") && !st.starts_with("ALTER")) continue;
               std::replace(st.begin(), st.end(), '\r', ' ');
               std::replace(st.begin(), st.end(), '\n', ' ');
               objects += (in_dbo ? "in dbo " : "") + st + "\n";
             }
           }
-          dac::TestServer second("MSSQL", std::string("version ") + version + "\nschema " + schema + "\n" + objects);
-          second.Install();
-          dac::Connection conn("DriverID=MSSQL");
-          conn.Open();
+          ServerSession second("MSSQL", std::string("version ") + version + "\nschema " + schema + "\n" + objects);
           std::string why;
-          EXPECT_EQ(MadeAgain(second, [&] { EXPECT_TRUE(MakeDefinition(conn, def, why)) << why; }), "");
+          EXPECT_EQ(MadeAgain(second.server, [&] { EXPECT_TRUE(MakeDefinition(second.conn, def, why)) << why; }), "");
         }();
 }
 
@@ -828,10 +830,7 @@ TEST(DefinitionNames, NamesInSmallLettersAreFoundWhenTheDefinitionIsMadeAgain) {
       const auto make = [&] {
         std::string why;
         EXPECT_TRUE(MakeDefinition(db.conn, def, why)) << why;
-        TDB_XML x(&db.conn, {}, "DATA");
-        ASSERT_TRUE(x.LoadXML(def, true));
-        std::vector<std::string> list;
-        x.GetSequenceList(list, true);
+        MakeSequencesAndRoutines(db.conn, def);
       };
       make();
       const std::string first = StatementsOf(db.server);
@@ -892,12 +891,7 @@ TEST(DefinitionNames, SequenceNamedInSmallLettersBeyondAsciiIsMadeOnce) {
       const std::string def = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES/><FUNCPROCS>"
                               "<_NAMED name=\"" + name + "\"/></FUNCPROCS></DB>";
       ServerSession db("Ora", s.fixture);
-      const auto make = [&] {
-        TDB_XML x(&db.conn, {}, "DATA");
-        ASSERT_TRUE(x.LoadXML(def, true));
-        std::vector<std::string> list;
-        x.GetSequenceList(list, true);
-      };
+      const auto make = [&] { MakeSequencesAndRoutines(db.conn, def); };
       make();
       dac::Query q(&db.conn);
       q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES");
@@ -949,22 +943,12 @@ TEST(DefinitionNames, RoutineOfEachKindAndNameIsMadeOnce) {
                               "<_NAMED name=\"" + c.name + "\" proc_type=\"" + c.type + "\"><P1 " +
                               (ora ? "ora" : "sql") + "=\"" + c.text + "\"/></_NAMED></FUNCPROCS></DB>";
       ServerSession db(c.driver, c.version);
-      const auto make = [&] {
-        TDB_XML x(&db.conn, {}, "DATA");
-        ASSERT_TRUE(x.LoadXML(def, true));
-        std::vector<std::string> list;
-        x.GetSequenceList(list, true);
-      };
+      const auto make = [&] { MakeSequencesAndRoutines(db.conn, def); };
       make();
       const std::vector<std::string> first = db.server.Statements();
       ASSERT_EQ(std::count_if(first.begin(), first.end(), [](const std::string& st) { return st.starts_with("CREATE"); }), 1)
           << StatementsOf(db.server);
-      db.server.ClearRecord();
-      make();
-      std::string made;
-      for (const auto& st : db.server.Statements())
-        if (st.starts_with("CREATE")) made += st + "\n";
-      EXPECT_EQ(made, "") << StatementsOf(db.server);
+      EXPECT_EQ(MadeAgain(db.server, make), "") << StatementsOf(db.server);
     }();
 }
 
