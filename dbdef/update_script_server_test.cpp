@@ -2903,36 +2903,41 @@ TEST(UpdateScriptServer, OracleCounterOverRowsStartsPastThem) {
   }
 }
 
+// A counter the server holds in another type, with one value: the script is written and runs to its
+// end; K keeps its value, and the comparison after is empty where the value takes the counter's type
+// and names the column where it does not.
+struct CounterHeld {
+  const char* type;   // K there
+  const char* value;  // K's value there
+  const char* kept;   // K afterwards
+  bool taken;         // the value takes the counter's type
+};
+void ExpectCounterHeldAs(const char* driver, const std::string& version, const char* other, const CounterHeld& row) {
+  SCOPED_TRACE(version + row.type + " " + row.value);
+  const OneDrift d = RunOneDrift(
+      driver, "CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+      version + "CREATE TABLE T (K " + row.type + " NOT NULL, A " + other + ", CONSTRAINT PK_T PRIMARY KEY (K))\n",
+      {std::string("INSERT INTO T (K, A) VALUES (") + row.value + ", 1)"}, {}, "K");
+  ASSERT_EQ(d.r.write, 0) << d.r.error;
+  EXPECT_EQ(d.errors, "") << d.r.script;
+  EXPECT_EQ(d.value, row.kept) << d.r.script;
+  EXPECT_EQ(d.compared, row.taken ? 0 : -31) << d.after << d.r.script;
+}
+
 // A counter the server holds in another type on Oracle: the column takes NUMBER(10) through the
 // move its pair takes (a text or a NUMBER with a scale of whole values), beside its sequence and
 // trigger, and the comparison after is empty; a value that does not convert leaves the column with
 // a comment, and the script is written all the same and runs to its end. The control: a counter
 // held as NUMBER(10).
 TEST(UpdateScriptServer, OracleCounterHeldInAnotherTypeTakesItsType) {
-  struct Row {
-    const char* type;   // K there
-    const char* value;  // K's value there
-    const char* kept;   // K afterwards
-    bool converts;
-  };
-  const Row rows[] = {
+  const CounterHeld rows[] = {
       {"NUMBER(10)", "7", "7", true},
       {"VARCHAR2(10)", "'7'", "7", true},
       {"NUMBER(10,2)", "7", "7", true},
       {"VARCHAR2(10)", "'x'", "x", false},
   };
   for (const char* version : {kOra11, kOra19})
-    for (const Row& row : rows) [&] {
-      SCOPED_TRACE(std::string(version) + row.type + " " + row.value);
-      const OneDrift d = RunOneDrift(
-          "Ora", "CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
-          std::string(version) + "CREATE TABLE T (K " + row.type + " NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
-          {std::string("INSERT INTO T (K, A) VALUES (") + row.value + ", 1)"}, {}, "K");
-      ASSERT_EQ(d.r.write, 0) << d.r.error;
-      EXPECT_EQ(d.errors, "") << d.r.script;
-      EXPECT_EQ(d.value, row.kept) << d.r.script;
-      EXPECT_EQ(d.compared, row.converts ? 0 : -31) << d.after << d.r.script;
-    }();
+    for (const CounterHeld& row : rows) ExpectCounterHeldAs("Ora", version, "NUMBER(10)", row);
 }
 
 // A counter held as a number on SQL Server 8 and 15: the rebuild copies the rows under
@@ -2971,30 +2976,14 @@ TEST(UpdateScriptServer, SqlServerCounterRebuildKeepsValuesNamedDefaultsAndUniqu
 // (2.5 becoming 2, a key value changed), so the table stays as it is, the script runs to its end
 // and the comparison names the column. The controls: whole values of each type, rebuilt.
 TEST(UpdateScriptServer, SqlServerCounterRebuildLeavesACounterWhoseValuesIntDoesNotTake) {
-  struct Row {
-    const char* type;   // K there
-    const char* value;  // K's value there
-    const char* kept;   // K afterwards
-    bool rebuilt;
-  };
-  const Row rows[] = {
+  const CounterHeld rows[] = {
       {"NVARCHAR(10)", "'7'", "7", true},     {"NVARCHAR(10)", "'x'", "x", false},
       {"NVARCHAR(10)", "'2.5'", "2.5", false}, {"FLOAT", "7", "7", true},
       {"FLOAT", "2.5", "2.5", false},          {"DECIMAL(10, 2)", "2.5", "2.5", false},
       {"BIGINT", "7", "7", true},              {"BIGINT", "3000000000", "3000000000", false},
   };
   for (const char* version : {kSS8, kSS15})
-    for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(version) + row.type + " " + row.value);
-      const OneDrift d = RunOneDrift(
-          "MSSQL", "CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
-          std::string(version) + "CREATE TABLE T (K " + row.type + " NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
-          {std::string("INSERT INTO T (K, A) VALUES (") + row.value + ", 1)"}, {}, "K");
-      ASSERT_EQ(d.r.write, 0) << d.r.error;
-      EXPECT_EQ(d.errors, "") << d.r.script;
-      EXPECT_EQ(d.value, row.kept) << d.r.script;
-      EXPECT_EQ(d.compared, row.rebuilt ? 0 : -31) << d.after << d.r.script;
-    }
+    for (const CounterHeld& row : rows) ExpectCounterHeldAs("MSSQL", version, "INT", row);
 }
 
 // A CHECK constraint of the server's own on a column the script changes: SQL Server alters no
