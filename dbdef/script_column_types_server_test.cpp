@@ -41,6 +41,10 @@ const Server kServers[] = {
     {"Ora", kOraConn, "version 11.2.0.4.0\nuser QS\n"},
     {"Ora", kOraConn, "version 19.0.0.0.0\nuser QS\n"},
 };
+// SQL Server's among them.
+const Server kSqlServers[] = {kServers[0], kServers[1]};
+// Version 8, which has no (MAX) types.
+bool Version8(const Server& s) { return std::string(s.fixture).starts_with("version 8."); }
 
 // A definition of table T: the key K and column A_COL of the field type.
 std::string Definition(int field_type, const std::string& sizes, const std::string& indexes = {}) {
@@ -297,8 +301,7 @@ TEST(ScriptColumnTypes, ValuesBeyondTheNarrowerTypesSurviveTheUpdate) {
       {ftLongWord, "4294967295"},
       {ftShortint, "-5"},
   };
-  for (const Server& s : kServers) {
-    if (std::string(s.driver) != "MSSQL") continue;
+  for (const Server& s : kSqlServers) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(s.fixture).substr(0, std::string(s.fixture).find('\n')) + " " +
                    FieldTypeName(row.type) + " " + row.value);
@@ -1967,7 +1970,7 @@ TEST(ScriptColumnTypes, NumbersAndBytesAreNotReinterpreted) {
   };
   for (const Server& s : kServers) {
     const bool ora = std::string(s.driver) == "Ora";
-    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+    const bool v8 = Version8(s);
     for (const Row& r : rows) {
       const std::string held = ora ? r.ora : v8 ? r.v8 : r.v15;
       SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant));
@@ -1996,8 +1999,7 @@ TEST(ScriptColumnTypes, NationalTextsIntoBytesLoseNoCharacter) {
       {"N'Grüße €'", "Grüße €", false},
       {"N'Łódź'", "Łódź", true},
   };
-  for (const Server& s : kServers) {
-    if (std::string(s.driver) != "MSSQL") continue;
+  for (const Server& s : kSqlServers) {
     for (const auto& [value, kept, left] : rows) {
       SCOPED_TRACE(ServerName(s) + " " + value);
       const Outcome run = WriteAndRun(s, Definition(ftBlob, ""),
@@ -2052,8 +2054,7 @@ TEST(ScriptColumnTypes, NoRoadTurnsValuesIntoOthers) {
        "6F9619FF-8B86-D011-B42D-00C04FC964FF", ""},
       {true, ftString, "size=\"40\"", "DATETIME", "'2024-01-02 03:04:05'", "2024-01-02 03:04:05.000", ""},
   };
-  for (const Server& s : kServers) {
-    if (std::string(s.driver) != "MSSQL") continue;
+  for (const Server& s : kSqlServers) {
     for (const Row& r : rows) {
       SCOPED_TRACE(ServerName(s) + " " + r.now + " " + r.value + (r.counter ? " counter" : ""));
       std::string definition = Definition(r.field_type, r.sizes);
@@ -2204,9 +2205,8 @@ TEST(ScriptColumnTypes, LongValuesMovedBetweenTextsAndBytesStayWhole) {
       {"IMAGE", "VARBINARY(MAX)", ftMemo, "0x6162", "ab", false, false},  // control
       {"IMAGE", "VARBINARY(MAX)", ftMemo, hex, more, false, true},
   };
-  for (const Server& s : kServers) {
-    if (std::string(s.driver) != "MSSQL") continue;
-    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+  for (const Server& s : kSqlServers) {
+    const bool v8 = Version8(s);
     for (const Row& r : rows) {
       const std::string held = v8 ? r.v8 : r.v15;
       SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant) + ", " + std::to_string(r.value.size()) +
@@ -2251,9 +2251,8 @@ TEST(ScriptColumnTypes, BytesAndValuesHoldingOnlyNullsTakeTheirType) {
       {"DATETIME", "DATETIME", ftVarBytes, "size=\"20\""},
       {"DECIMAL(10, 2)", "DECIMAL(10, 2)", ftVarBytes, "size=\"20\""},
   };
-  for (const Server& s : kServers) {
-    if (std::string(s.driver) != "MSSQL") continue;
-    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+  for (const Server& s : kSqlServers) {
+    const bool v8 = Version8(s);
     for (const Row& r : rows) {
       const std::string held = v8 ? r.v8 : r.v15;
       SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant));
@@ -2389,9 +2388,8 @@ TEST(ScriptColumnTypes, TheCounterRebuildGivesAColumnHoldingOnlyNullsItsType) {
       {true, "DATETIME", "DATETIME", ftBlob},
       {true, "INT", "INT", ftBlob},
   };
-  for (const Server& s : kServers) {
-    if (std::string(s.driver) != "MSSQL") continue;
-    const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
+  for (const Server& s : kSqlServers) {
+    const bool v8 = Version8(s);
     for (const Row& r : rows) {
       const std::string held = v8 ? r.v8 : r.v15;
       SCOPED_TRACE(ServerName(s) + " " + held + " as " + std::to_string(r.meant) + (r.counter ? ", K a counter" : ""));
