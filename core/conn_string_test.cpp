@@ -244,6 +244,25 @@ TEST(ConnString, IniFormHoldsNoSecretInTheClear) {
       {"Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={Pwd={a}}}}}}}}}}};X=1", {"a}"},
        "Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={QEncr_Pwd=XXXXXX}}};X=1", nullptr},
       {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x=1}}}", {}, nullptr, nullptr},
+      // A secret the reader took as written (an unclosed brace or quote, text after the closing
+      // one) comes back as written, at every depth and on both roads. Controls: the same secrets
+      // enclosed as read, and a plain value taken as written beside a secret.
+      {"DriverID=MSSQL;KeystoreSecret={k}}x;Server=s", {"k}}x"}, "DriverID=MSSQL;QEncr_KeystoreSecret=XXXXXX", nullptr},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;PWD='a;b}", {"a;b"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;QEncr_PWD=XXXXXX}", nullptr},
+      {"Provider=SQLOLEDB.1;Extended Properties=\"Pwd=\"\"x\"\"y;A=1\";User ID=sa", {"x\"y"},
+       "Provider=SQLOLEDB.1;Extended Properties=\"QEncr_Pwd=XXXXXX;A=1\";User ID=sa",
+       "Provider=SQLOLEDB.1;Extended Properties={Pwd=\"x\"y;A=1};User ID=sa"},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x;Extended Properties={PWD={a}}}}}}}}}}}}}}}}}}}}}}};Server=s",
+       {"{a}"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x;Extended Properties={QEncr_PWD=XXXXXX}}}}}}};Server=s",
+       nullptr},
+      {"DriverID=MSSQL;KeystoreSecret=\"{k}\";Server=s", {"{k}"}, "DriverID=MSSQL;QEncr_KeystoreSecret=XXXXXX;Server=s",
+       nullptr},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;PWD={a;b}}}", {"a;b"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;QEncr_PWD=XXXXXX}", nullptr},
+      {"DriverID=MSSQL;ODBCAdvanced={Description={x}}y;PWD=s-geheim}", {"s-geheim"},
+       "DriverID=MSSQL;ODBCAdvanced={Description={x}}y;QEncr_PWD=XXXXXX}", nullptr},
       // Control rows: no secret, an empty one, and a stored form already scrambled stay as written.
       {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;UID=sa};Server=s", {}, nullptr, nullptr},
       {"DriverID=MSSQL;ODBCAdvanced=\"PWD=;Encrypt=No\"", {}, nullptr, nullptr},
