@@ -1,8 +1,9 @@
 // Forced (-include) on every source of the product (libraries, programs, tools; not tests or
 // benchmarks) by cmake/Lorvik.cmake: the C and C++ library's number conversions that follow the
 // user's locale are marked deprecated, so the
-// sanitizer build (warnings are errors) refuses a call the compiler sees, however it is spelled
-// (a using-declaration, an alias, a macro, std::to_string of a double). Number texts go through
+// sanitizer build (warnings are errors) refuses a call through these declarations (a
+// using-declaration, an alias, a macro, std::to_string of a double); a declaration of its own
+// bound by an asm label escapes, and scripts/check-symbols refuses it in the object. Number texts go through
 // platform/os/number_text.h and core/format.h. System headers that use them stay silent. GCC only: the
 // attributes are added to declarations the standard headers have made already, which clang
 // refuses; the sanitizer build, which judges, is GCC's.
