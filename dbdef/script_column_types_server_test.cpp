@@ -2459,5 +2459,36 @@ TEST(ScriptColumnTypes, TheBareNameOverItsColumnsIsInPlaceBesideAQuotedOneListed
   }
 }
 
+
+// Oracle: a table may hold the definition's column bare beside a quoted one of its name in another
+// case (another column there). The bare one over the definition's type is the definition's, in
+// whichever place the table lists the two: the script renames nothing (ORA-00957) and moves
+// nothing, and both columns keep their values. The controls: the bare one listed first.
+TEST(ScriptColumnTypes, TheBareColumnIsInPlaceBesideAQuotedOneOfItsNameOnOracle) {
+  const char* columns[] = {
+      "A_COL NUMBER(10), \"a_col\" VARCHAR2(10)",  // control
+      "\"a_col\" VARCHAR2(10), A_COL NUMBER(10)",
+      "A_COL NUMBER(10), \"a_col\" NUMBER(10)",  // control
+      "\"a_col\" NUMBER(10), A_COL NUMBER(10)",
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const char* c : columns) {
+      SCOPED_TRACE(ServerName(s) + " " + c);
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(ftInteger, "", "<IX_A fields=\"A_COL\"/>"),
+                           std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, ") + c +
+                               ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_A ON T (A_COL)",
+                           {"INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, 5, '6')"},
+                           {"SELECT K FROM T WHERE \"a_col\" = '6'"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->value, "5") << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+    }
+  }
+}
 }  // namespace script_column_types
 }  // namespace lorvik
