@@ -2452,7 +2452,7 @@ TEST(ScriptColumnTypes, TheBareNameOverItsColumnsIsInPlaceBesideAQuotedOneListed
       if (!run) continue;
       // Only a key of another name is a drift.
       EXPECT_EQ(run->compared_before != 0, std::string(r.pk) != "PK_T") << run->diff << run->text;
-      EXPECT_EQ(run->refused, "") << run->text;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
       EXPECT_EQ(run->compared_after, 0) << run->text;
       EXPECT_EQ(run->rows, 2) << run->text;
     }
@@ -2463,26 +2463,39 @@ TEST(ScriptColumnTypes, TheBareNameOverItsColumnsIsInPlaceBesideAQuotedOneListed
 // Oracle: a table may hold the definition's column bare beside a quoted one of its name in another
 // case (another column there). The bare one over the definition's type is the definition's, in
 // whichever place the table lists the two: the script renames nothing (ORA-00957) and moves
-// nothing, and both columns keep their values. The controls: the bare one listed first.
+// nothing, and both columns keep their values. The controls: the bare one listed first. The
+// definition's index over the quoted one is over another column, and is made again.
 TEST(ScriptColumnTypes, TheBareColumnIsInPlaceBesideAQuotedOneOfItsNameOnOracle) {
-  const char* columns[] = {
-      "A_COL NUMBER(10), \"a_col\" VARCHAR2(10)",  // control
-      "\"a_col\" VARCHAR2(10), A_COL NUMBER(10)",
-      "A_COL NUMBER(10), \"a_col\" NUMBER(10)",  // control
-      "\"a_col\" NUMBER(10), A_COL NUMBER(10)",
+  struct Row {
+    const char* columns;
+    const char* indexed;  // the column IX_A is made over
+    const char* more;     // a further statement making T's objects
+  };
+  const Row rows[] = {
+      {"A_COL NUMBER(10), \"a_col\" VARCHAR2(10)", "A_COL", ""},  // control
+      {"\"a_col\" VARCHAR2(10), A_COL NUMBER(10)", "A_COL", ""},
+      {"A_COL NUMBER(10), \"a_col\" NUMBER(10)", "A_COL", ""},  // control
+      {"\"a_col\" NUMBER(10), A_COL NUMBER(10)", "A_COL", ""},
+      {"A_COL NUMBER(10), \"a_col\" NUMBER(10)", "\"a_col\"", ""},
+      {"\"a_col\" NUMBER(10), A_COL NUMBER(10)", "\"a_col\"", ""},
+      // The bare one moves to its type; the quoted one's index stays over it (made again over the
+      // bare one, ORA-01408).
+      {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "A_COL", "\nCREATE INDEX IX_Q ON T (\"a_col\")"},
+      {"\"a_col\" NUMBER(10), A_COL VARCHAR2(10)", "A_COL", "\nCREATE INDEX IX_Q ON T (\"a_col\")"},
   };
   for (const Server& s : kServers) {
     if (std::string(s.driver) != "Ora") continue;
-    for (const char* c : columns) {
-      SCOPED_TRACE(ServerName(s) + " " + c);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.columns + " " + r.indexed);
       const std::optional<Outcome> run = Attempt([&] {
         return WriteAndRun(s, Definition(ftInteger, "", "<IX_A fields=\"A_COL\"/>"),
-                           std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, ") + c +
-                               ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_A ON T (A_COL)",
+                           std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, ") + r.columns +
+                               ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_A ON T (" + r.indexed + ")" + r.more,
                            {"INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, 5, '6')"},
                            {"SELECT K FROM T WHERE \"a_col\" = '6'"});
       });
       if (!run) continue;
+      EXPECT_EQ(run->compared_before != 0, std::string(r.indexed) != "A_COL" || *r.more) << run->diff;
       EXPECT_EQ(run->refused, "") << run->diff << run->text;
       EXPECT_EQ(run->compared_after, 0) << run->text;
       EXPECT_EQ(run->value, "5") << run->text;
@@ -2490,5 +2503,6 @@ TEST(ScriptColumnTypes, TheBareColumnIsInPlaceBesideAQuotedOneOfItsNameOnOracle)
     }
   }
 }
+
 }  // namespace script_column_types
 }  // namespace lorvik
