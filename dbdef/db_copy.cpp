@@ -575,6 +575,10 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       const bool exactHit = dest.names_case_sensitive && exact.count(name) != 0;
       auto it = folded.find(os::FoldCase(name));
       const DestCol* dc = it == folded.end() ? nullptr : &destCols[it->second];
+      // Oracle: the bare column is the definition's wherever the table lists it; a quoted one in
+      // another case beside it is another column.
+      if (dest.folds_bare_names_upper)
+        if (const auto bare = exact.find(os::SimpleUpperCase(name)); bare != exact.end()) dc = &destCols[bare->second];
       if (!dc && !IncludeMissing) continue;
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
       rec->FieldName = name;

@@ -90,17 +90,30 @@ namespace {
 // Columns (upper case) of an index or foreign key; for a foreign key also the referenced columns.
 [[nodiscard]] std::vector<std::string> ReadIndexColumns(TDB_Copy& c, dac::Connection* conn, const std::string& T,
                                           const std::string& schema, bool fk, const std::string& name, bool source,
-                                          std::vector<std::string>* referenced = nullptr) {
+                                          std::vector<std::string>* referenced = nullptr, bool asHeld = false) {
   std::vector<std::string> cols;
   const std::string filter = std::string(fk ? "FKEY_NAME" : "INDEX_NAME") + " = " + dac::SqlStringLiteral(name);
   TMetaResult q =
       c.GetMetaInfoQuery(conn, fk ? dac::mkForeignKeyFields : dac::mkIndexFields, T, schema, filter, name, source, false);
   if (!q) return cols;
   for (q.ds->First(); !q.ds->Eof(); q.ds->Next()) {
-    cols.push_back(os::AsciiUpper(TextOf(*q.ds, "COLUMN_NAME")));
+    cols.push_back(asHeld ? TextOf(*q.ds, "COLUMN_NAME") : os::AsciiUpper(TextOf(*q.ds, "COLUMN_NAME")));
     if (referenced) referenced->push_back(TextOf(*q.ds, "PKEY_COLUMN_NAME"));
   }
   return cols;
+}
+
+// Oracle: a quoted column in another case beside the bare one of its name is another column; a
+// quoted one alone is the definition's, renamed back.
+[[nodiscard]] bool QuotedBesideBare(TDB_Copy& c, dac::Connection* conn, const std::string& T, const std::string& schema,
+                                    const std::string& held) {
+  const std::string bare = os::SimpleUpperCase(held);
+  if (held == bare) return false;
+  TMetaResult f = c.GetMetaInfoQuery(conn, dac::mkTableFields, T, schema, {}, {}, false, false);
+  if (f)
+    for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
+      if (TextOf(*f.ds, "COLUMN_NAME") == bare) return true;
+  return false;
 }
 
 // The same columns, in whatever order (as a key serves a foreign key).
@@ -960,6 +973,15 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       const std::vector<std::string> cols =
           ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, FK ? &referenced : nullptr);
       if (!HoldsName(cols, SField)) continue;
+      // Over the column itself, not only over a quoted one of its name beside it (another column).
+      if (DialectOf(Dest_DB_Type).folds_bare_names_upper) {
+        const std::vector<std::string> held = ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false,
+                                                               nullptr, true);
+        if (std::none_of(held.begin(), held.end(), [&](const std::string& h) {
+              return NameKey(h) == NameKey(SField) && !QuotedBesideBare(*this, DestConnection, T, DestSchema, h);
+            }))
+          continue;
+      }
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
       if (!HasLine(droppedHere, stmt)) {
@@ -1167,14 +1189,21 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
 std::vector<std::string> TDB_Copy::KeyColumnSet(dac::Connection* Conn, const std::string& T, const std::string& Schema,
                                                bool FK, const std::string& Name, bool Source) {
   std::vector<std::string> referenced;
-  std::vector<std::string> cols = ReadIndexColumns(*this, Conn, T, Schema, FK, Name, Source, FK ? &referenced : nullptr);
+  // Oracle: a quoted column beside the bare one of its name is another column, kept apart by its
+  // spelling; a quoted one alone is the definition's, renamed back.
+  const bool asHeld = !Source && DialectOf(Dest_DB_Type).folds_bare_names_upper;
+  std::vector<std::string> cols =
+      ReadIndexColumns(*this, Conn, T, Schema, FK, Name, Source, FK ? &referenced : nullptr, asHeld);
   if (Source) {
     cols = ColumnsAsMade(cols);
     referenced = ColumnsAsMade(referenced);
   }
+  const auto key = [&](const std::string& c) {
+    return asHeld && QuotedBesideBare(*this, Conn, T, Schema, c) ? "\"" + c + "\"" : NameKey(c);
+  };
   std::vector<std::string> out;
   for (size_t k = 0; k < cols.size(); ++k)
-    out.push_back(NameKey(cols[k]) + (k < referenced.size() ? " > " + NameKey(referenced[k]) : std::string()));
+    out.push_back(key(cols[k]) + (k < referenced.size() ? " > " + NameKey(referenced[k]) : std::string()));
   // An index's order is what it serves (the order of a unique constraint is its index's); a
   // foreign key's pairs are one key in any order.
   if (FK) std::sort(out.begin(), out.end());

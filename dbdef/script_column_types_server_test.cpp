@@ -2405,5 +2405,102 @@ TEST(ScriptColumnTypes, TheCounterRebuildGivesAColumnHoldingOnlyNullsItsType) {
   }
 }
 
+// Oracle: the definition's key, unique key, index or foreign key held bare over its own columns
+// beside a quoted one of its name in another case over other columns is in place, whichever of
+// the two the catalog lists first (it lists the primary key, then unique indexes, then plain
+// ones, and foreign keys in no order of name); the quoted one is no object of the definition's
+// and stays. The controls: the same pairs listed bare first, and a key of another name.
+TEST(ScriptColumnTypes, TheBareNameOverItsColumnsIsInPlaceBesideAQuotedOneListedFirstOnOracle) {
+  struct Row {
+    const char* pk;      // T's primary key as made
+    const char* fk;      // T's first foreign key as made
+    const char* then;    // more statements making T's objects
+  };
+  const Row rows[] = {
+      {"PK_T", "FK_T_P FOREIGN KEY (A_COL)", "CREATE INDEX \"ix_b\" ON T (A_COL)"},  // control: both plain, bare listed first
+      {"PK_T", "FK_T_P FOREIGN KEY (A_COL)", "CREATE UNIQUE INDEX \"ix_b\" ON T (A_COL)"},
+      {"PK_T", "FK_T_P FOREIGN KEY (A_COL)", "ALTER TABLE T ADD CONSTRAINT \"ix_b\" UNIQUE (A_COL)"},
+      {"PK_T", "FK_T_P FOREIGN KEY (A_COL)", "ALTER TABLE T ADD CONSTRAINT \"fk_t_p\" FOREIGN KEY (B_COL) REFERENCES P (ID)"},  // control
+      {"PK_T", "\"fk_t_p\" FOREIGN KEY (B_COL)", "ALTER TABLE T ADD CONSTRAINT FK_T_P FOREIGN KEY (A_COL) REFERENCES P (ID)"},
+      {"\"zz\"", "FK_T_P FOREIGN KEY (A_COL)", ""},  // control: a key of another name, listed first
+      {"\"u_t_a\"", "FK_T_P FOREIGN KEY (A_COL)", ""},
+  };
+  const std::string def =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><P><FIELDS><ID dataType=\"3\" "
+      "notnull=\"1\"/></FIELDS><INDEXES><PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS/>"
+      "<ROWS/></P><T><FIELDS><K dataType=\"3\" notnull=\"1\"/><A_COL dataType=\"3\"/><B_COL dataType=\"3\"/></FIELDS>"
+      "<INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><IX_B fields=\"B_COL\"/>"
+      "<U_T_A fields=\"A_COL;B_COL\" unique=\"1\"/></INDEXES>"
+      "<CONSTRAINTS><FK_T_P constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"A_COL\" pkey_column_name=\"ID\"/>"
+      "</CONSTRAINTS><ROWS/></T></TABLES></DB>";
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.pk + " " + r.fk + " " + r.then);
+      const std::string dest = std::string("CREATE TABLE P (ID NUMBER(10) NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                                           "CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL NUMBER(10), B_COL NUMBER(10), "
+                                           "CONSTRAINT ") + r.pk + " PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (A_COL, B_COL), "
+                               "CONSTRAINT " + r.fk + " REFERENCES P (ID))\n"
+                               "CREATE INDEX IX_B ON T (B_COL)";
+      std::vector<std::string> before{"INSERT INTO P (ID) VALUES (1)", "INSERT INTO P (ID) VALUES (2)",
+                                      "INSERT INTO T (K, A_COL, B_COL) VALUES (1, 1, 2)",
+                                      "INSERT INTO T (K, A_COL, B_COL) VALUES (2, 2, 1)"};
+      if (*r.then) before.emplace_back(r.then);
+      const std::optional<Outcome> run = Attempt([&] { return WriteAndRun(s, def, dest, before); });
+      if (!run) continue;
+      // Only a key of another name is a drift.
+      EXPECT_EQ(run->compared_before != 0, std::string(r.pk) != "PK_T") << run->diff << run->text;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->rows, 2) << run->text;
+    }
+  }
+}
+
+
+// Oracle: a table may hold the definition's column bare beside a quoted one of its name in another
+// case (another column there). The bare one over the definition's type is the definition's, in
+// whichever place the table lists the two: the script renames nothing (ORA-00957) and moves
+// nothing, and both columns keep their values. The controls: the bare one listed first. The
+// definition's index over the quoted one is over another column, and is made again.
+TEST(ScriptColumnTypes, TheBareColumnIsInPlaceBesideAQuotedOneOfItsNameOnOracle) {
+  struct Row {
+    const char* columns;
+    const char* indexed;  // the column IX_A is made over
+    const char* more;     // a further statement making T's objects
+  };
+  const Row rows[] = {
+      {"A_COL NUMBER(10), \"a_col\" VARCHAR2(10)", "A_COL", ""},  // control
+      {"\"a_col\" VARCHAR2(10), A_COL NUMBER(10)", "A_COL", ""},
+      {"A_COL NUMBER(10), \"a_col\" NUMBER(10)", "A_COL", ""},  // control
+      {"\"a_col\" NUMBER(10), A_COL NUMBER(10)", "A_COL", ""},
+      {"A_COL NUMBER(10), \"a_col\" NUMBER(10)", "\"a_col\"", ""},
+      {"\"a_col\" NUMBER(10), A_COL NUMBER(10)", "\"a_col\"", ""},
+      // The bare one moves to its type; the quoted one's index stays over it (made again over the
+      // bare one, ORA-01408).
+      {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "A_COL", "\nCREATE INDEX IX_Q ON T (\"a_col\")"},
+      {"\"a_col\" NUMBER(10), A_COL VARCHAR2(10)", "A_COL", "\nCREATE INDEX IX_Q ON T (\"a_col\")"},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.columns + " " + r.indexed);
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(ftInteger, "", "<IX_A fields=\"A_COL\"/>"),
+                           std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, ") + r.columns +
+                               ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_A ON T (" + r.indexed + ")" + r.more,
+                           {"INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, 5, '6')"},
+                           {"SELECT K FROM T WHERE \"a_col\" = '6'"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->compared_before != 0, std::string(r.indexed) != "A_COL" || *r.more) << run->diff;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->value, "5") << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik

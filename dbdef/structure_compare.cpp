@@ -224,7 +224,9 @@ bool TDB_Copy::GetCreateConstraintIndexes(const std::string& TableName, const st
     }
     if (result && !indexName.empty()) {
       std::vector<std::string> cols;
-      TMetaResult f = GetMetaInfoQuery(conn, dac::mkIndexFields, TableName, schema, {}, indexName, source, false);
+      // By the name as held: the object name alone may reach a neighbour named so in another case.
+      TMetaResult f = GetMetaInfoQuery(conn, dac::mkIndexFields, TableName, schema,
+                                       "INDEX_NAME = " + dac::SqlStringLiteral(indexName), indexName, source, false);
       if (f)
         for (f.ds->First(); !f.ds->Eof(); f.ds->Next()) cols.push_back(os::AsciiUpper(TextOf(*f.ds, "COLUMN_NAME")));
       ConstraintName = indexName;
@@ -275,11 +277,12 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
                                                   DestConnection_, pk, pkCols, true);
     for (const auto& name : src) {
       bool missing = !HoldsName(dst, name);
-      // Oracle may hold the name twice, bare and quoted in another case: the one over the
-      // definition's columns is the definition's, and the other is judged when its name comes back.
+      // Oracle may hold the name twice, bare and quoted in another case: the bare one is the
+      // definition's unless it is over other columns and the quoted one over the definition's.
       std::string heldName = HeldName(dst, name);
-      if (!missing && !HeldInOtherCase(heldName)) {
-        const std::vector<std::string> wanted = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true);
+      const std::vector<std::string> wanted = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true);
+      if (!missing && !HeldInOtherCase(heldName) &&
+          KeyColumnSet(DestConnection_, TableName, DestSchema_, false, heldName, false) != wanted) {
         for (const std::string& other : dst)
           if (other != heldName && NameKey(other) == NameKey(name) && HeldInOtherCase(other) &&
               KeyColumnSet(DestConnection_, TableName, DestSchema_, false, other, false) == wanted) {
@@ -288,9 +291,7 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
           }
       }
       // Oracle takes no unique key over the primary key's columns: the script leaves it with a comment.
-      if (missing && OracleKeepsAsPrimaryKey(TableName, name,
-                                             KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true)))
-        continue;
+      if (missing && OracleKeepsAsPrimaryKey(TableName, name, wanted)) continue;
       if (!missing) {
         if (same < 0) same = PKSameFields(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_);
         missing = same == 0;
@@ -298,18 +299,17 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       // A unique index or constraint of the name over other columns is missing as well; the key's
       // columns were compared above.
       if (!missing && !(hasPK && NameKey(name) == NameKey(pk)))
-        missing = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true) !=
-                  KeyColumnSet(DestConnection_, TableName, DestSchema_, false, heldName, false);
+        missing = wanted != KeyColumnSet(DestConnection_, TableName, DestSchema_, false, heldName, false);
       // The key's name held by a unique one over other columns while the key is under another name:
       // the name is the key's until that one goes.
       // A key's columns are judged in any order (catalogs list them either way).
       if (!missing && hasPK && NameKey(name) == NameKey(pk)) {
         std::vector<std::string> held =
             KeyColumnSet(DestConnection_, TableName, DestSchema_, false, heldName, false);
-        std::vector<std::string> wanted = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true);
+        std::vector<std::string> sorted = wanted;
         std::sort(held.begin(), held.end());
-        std::sort(wanted.begin(), wanted.end());
-        missing = !held.empty() && held != wanted;
+        std::sort(sorted.begin(), sorted.end());
+        missing = !held.empty() && held != sorted;
       }
       if (missing) {
         TableNode(Node, TableName).Add(name);
@@ -334,9 +334,13 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
     names(DestConnection_, DestSchema_, false, held, false);
     for (const auto& name : plain) {
       if (HoldsName(src, name) || !HoldsName(held, name)) continue;
-      if (!HoldsName(dst, name) && KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true) ==
-                                       KeyColumnSet(DestConnection_, TableName, DestSchema_, false, HeldName(held, name), false)) {
-        if (const std::string h = HeldName(held, name); HeldInOtherCase(h)) {
+      // The index the name reaches (on Oracle the bare one before a quoted one) is plain over the
+      // definition's columns: in place.
+      const std::string h = HeldName(held, name);
+      if (std::find(dst.begin(), dst.end(), h) == dst.end() &&
+          KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true) ==
+              KeyColumnSet(DestConnection_, TableName, DestSchema_, false, h, false)) {
+        if (HeldInOtherCase(h)) {
           TableNode(Node, TableName).Add(std::string(kIndexCaseDiffers) + h);
           added = true;
         }
@@ -380,20 +384,22 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
       if (dst)
         for (dst.ds->First(); !dst.ds->Eof(); dst.ds->Next()) {
           held.push_back(TextOf(*dst.ds, "FKEY_NAME"));
-          heldTargets[NameKey(held.back())] = NameKey(TextOf(*dst.ds, "PKEY_TABLE_NAME"));
+          // By the name as held: Oracle's "fk_t_p" and FK_T_P are two keys.
+          heldTargets[held.back()] = NameKey(TextOf(*dst.ds, "PKEY_TABLE_NAME"));
         }
     }
     for (const auto& name : names) {
       // A key of the name from other columns or to another table is missing as well.
       bool missing = !HoldsName(held, name);
+      const std::string h = HeldName(held, name);
       if (!missing)
-        missing = NameKey(targets[name]) != heldTargets[NameKey(name)] ||
+        missing = NameKey(targets[name]) != heldTargets[h] ||
                   KeyColumnSet(SourceConnection_, TableName, SourceSchema_, true, name, true) !=
-                      KeyColumnSet(DestConnection_, TableName, DestSchema_, true, HeldName(held, name), false);
+                      KeyColumnSet(DestConnection_, TableName, DestSchema_, true, h, false);
       if (missing) {
         TableNode(Node, TableName).Add(name);
         added = true;
-      } else if (const std::string h = HeldName(held, name); HeldInOtherCase(h)) {
+      } else if (HeldInOtherCase(h)) {
         TableNode(Node, TableName).Add(std::string(kKeyCaseDiffers) + h);
         added = true;
       }
@@ -802,6 +808,10 @@ bool TDB_Copy::HoldsName(const std::vector<std::string>& Names, const std::strin
 
 std::string TDB_Copy::HeldName(const std::vector<std::string>& Names, const std::string& Name) const {
   const std::string key = NameKey(Name);
+  // Oracle: the bare name is the object, whatever the catalog lists first; a quoted one in another
+  // case stands for it only where the bare one is missing.
+  if (DialectOf(Dest_DB_Type).folds_bare_names_upper && std::find(Names.begin(), Names.end(), key) != Names.end())
+    return key;
   const auto at = std::find_if(Names.begin(), Names.end(), [&](const std::string& n) { return NameKey(n) == key; });
   return at == Names.end() ? Name : *at;
 }
