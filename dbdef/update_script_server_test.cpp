@@ -6641,3 +6641,45 @@ TEST(UpdateScriptServer, TableInOtherLettersIsRenamedOnce) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A table held in letters whose one-letter capitals differ from the source's ("straße" upper-cases
+// to "STRAßE", the source writes "STRAẞE"; the Kelvin sign is a capital of its own, folding to "k")
+// is renamed to the source's name once: run into the server, a second script writes nothing. The control: "Länge" upper-cases to the source's name.
+TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
+  const struct {
+    const char* source;
+    const char* held;
+  } rows[] = {
+      {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e"},  // STRAẞE / straße
+      {"KM", "\xE2\x84\xAAM"},                         // KM / KM (Kelvin sign), its own capital
+      {"L\xC3\x84NGE", "L\xC3\xA4nge"},              // control: LÄNGE / Länge
+  };
+  const struct {
+    const char *driver, *fixture, *conn, *type;
+  } servers[] = {
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+  };
+  for (const auto& sv : servers)
+    for (const auto& row : rows) {
+      const bool ora = std::string(sv.driver) == "Ora";
+      const std::string source = row.source, held = row.held;
+      SCOPED_TRACE(std::string(sv.driver) + " " + held);
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE " + source + " (NR INTEGER)");
+      const std::string heldDdl = ora ? "\"" + held + "\"" : held;
+      dac::TestServer server(sv.driver, std::string(sv.fixture) + "CREATE TABLE " + heldDdl + " (NR " + sv.type + ")\n");
+      server.Install();
+      const ScriptRun first = Write(src, sv.conn, false);
+      ASSERT_EQ(first.write, 0) << first.error;
+      ASSERT_EQ(RunScript(sv.conn, first.script), "") << first.script;
+      const ScriptRun second = Write(src, sv.conn, false);
+      EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
