@@ -6683,3 +6683,52 @@ TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A key whose type changes is made again, and a foreign key to it from a table the source does
+// not hold, in our schema or another, references a column of the key's old type: SQL Server takes
+// it back only over columns of one type (1778). The script runs to its end all the same. The controls: the key made again in
+// its own type (a counter), and a referencing table the source holds with the key's new type.
+TEST(UpdateScriptServer, ForeignKeyOfAnotherTableOnAKeyWhoseTypeChanges) {
+  const struct {
+    const char* what;
+    const char* source;
+    const char* in;  // the referencing table's schema line prefix
+  } rows[] = {
+      {"to a text, our schema", "CREATE TABLE T (K TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))", ""},
+      {"to a text, another schema", "CREATE TABLE T (K TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))", "in other "},
+      {"to a float, another schema", "CREATE TABLE T (K DOUBLE NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))", "in other "},
+      {"made again as a counter (control)", "CREATE TABLE T (K COUNTER, CONSTRAINT PK_T PRIMARY KEY (K))", "in other "},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.what);
+      const OneDrift d = RunOneDrift("MSSQL", r.source,
+                                     std::string("version ") + version + "\nschema dbo\n" +
+                                         "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n" + r.in +
+                                         "CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES dbo.T (K))\n",
+                                     {"INSERT INTO T (K) VALUES (4)"}, {}, "K");
+      ASSERT_EQ(d.r.write, 0) << d.r.error;
+      EXPECT_EQ(d.errors, "") << d.r.script;
+      EXPECT_EQ(d.value, "4");
+    }
+  // The control of a referencing table the source holds: its column takes the key's new type.
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    SCOPED_TRACE(std::string(version) + " referencing table in the source (control)");
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (K TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))");
+    source.Open()->ExecSQL("CREATE TABLE R (K TEXT(20), CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))");
+    dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\n" +
+                                        "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                        "CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))\n");
+    server.Install();
+    const ScriptRun run = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(run.write, 0) << run.error;
+    EXPECT_EQ(RunScript(kMSSQLConn, run.script), "") << run.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
