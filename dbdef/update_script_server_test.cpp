@@ -6732,3 +6732,30 @@ TEST(UpdateScriptServer, ForeignKeyOfAnotherTableOnAKeyWhoseTypeChanges) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source's column name the script cuts for Oracle ends within the server's limit, which Oracle
+// before 12.2 counts in bytes (30): a name of Cyrillic letters is cut as one of ASCII letters is,
+// between characters, and the script runs to its end. The controls: an ASCII name longer than the
+// limit, and Oracle 19, whose limit is 128 bytes.
+TEST(UpdateScriptServer, OracleColumnNamesBeyondASCIIStayWithinTheByteLimit) {
+  std::string cyrillic;
+  for (int i = 0; i < 20; ++i) cyrillic += "\xD0\x94";  // 20 letters, 40 bytes
+  const std::string columns[] = {cyrillic, "B" + cyrillic, std::string(40, 'A') /* control */};
+  for (const char* fixture : {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"})
+    for (const std::string& column : columns) {
+      SCOPED_TRACE(std::string(fixture) + column);
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL("CREATE TABLE T (K INTEGER, " + column + " INTEGER)");
+      dac::TestServer server("Ora", std::string(fixture) + "CREATE TABLE T (K NUMBER(10))\n");
+      server.Install();
+      const ScriptRun run = Write(source, kOraConn, false);
+      ASSERT_EQ(run.write, 0) << run.error;
+      EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
