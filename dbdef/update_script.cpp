@@ -1312,17 +1312,22 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     {
       TDiffNode& root = DiffNode[drMissingTables];
       InitTotalProgress(root.Count());
+      // The source's spelling, not the held one upper-cased: "straße" upper-cases to "STRAßE",
+      // never the source's "STRAẞE", and the rename would come back on every run.
+      std::optional<TTableName> sourceTables;
+      const auto renameTarget = [&](const std::string& held) {
+        if (!sourceTables) ReadSourceTableNames(sourceTables.emplace());
+        return RenameTargetOf(held, *sourceTables);
+      };
       for (const auto& node : root.Children) {
         ShowProgressText(node->Text);
         if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql && Contains(node->Text, "Tablename differ : ")) {
-          // Upper case as the comparison wants it, beyond ASCII too, or the rename never ends.
           const std::string old = node->Text.substr(19);
-          Script.push_back("EXEC sp_rename " + SpRenameObject(old) + ", " +
-                           SpRenameNewName(os::SimpleUpperCase(old)));
+          Script.push_back("EXEC sp_rename " + SpRenameObject(old) + ", " + SpRenameNewName(renameTarget(old)));
           Script.push_back("GO");
         } else if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
-          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + ScriptName(os::SimpleUpperCase(old)), ";", ""});
+          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + ScriptName(renameTarget(old)), ";", ""});
         } else {
           const std::string& T = node->Text;
           TFieldMap L;

@@ -6647,27 +6647,33 @@ namespace {
 
 // A table held in letters whose one-letter capitals differ from the source's ("straße" upper-cases
 // to "STRAßE", the source writes "STRAẞE"; the Kelvin sign is a capital of its own, folding to "k")
-// is renamed to the source's name once: run into the server, a second script writes nothing. The control: "Länge" upper-cases to the source's name.
+// is renamed to the source's name once: run into the server, a second script writes nothing. The
+// control: "Länge" upper-cases to the source's name. Whether SQL Server's case-blind collations
+// take these letters for one is not documented (a letter a collation does not know is passed over),
+// so those rows run on Oracle only, whose quoted names are held exactly as written.
 TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
   const struct {
     const char* source;
     const char* held;
+    bool everyServer;
   } rows[] = {
-      {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e"},  // STRAẞE / straße
-      {"KM", "\xE2\x84\xAAM"},                         // KM / KM (Kelvin sign), its own capital
-      {"L\xC3\x84NGE", "L\xC3\xA4nge"},              // control: LÄNGE / Länge
+      {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", false},  // STRAẞE / straße
+      {"KM", "\xE2\x84\xAAM", false},                         // KM / KM (Kelvin sign), its own capital
+      {"L\xC3\x84NGE", "L\xC3\xA4nge", true},               // control: LÄNGE / Länge
   };
   const struct {
     const char *driver, *fixture, *conn, *type;
   } servers[] = {
       {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(10)"},
       {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
   };
   for (const auto& sv : servers)
     for (const auto& row : rows) {
       const bool ora = std::string(sv.driver) == "Ora";
+      if (!ora && !row.everyServer) continue;
       const std::string source = row.source, held = row.held;
-      SCOPED_TRACE(std::string(sv.driver) + " " + held);
+      SCOPED_TRACE(std::string(sv.fixture) + held);
       dac::testing::TempDb src;
       src.Open()->ExecSQL("CREATE TABLE " + source + " (NR INTEGER)");
       const std::string heldDdl = ora ? "\"" + held + "\"" : held;
@@ -6675,6 +6681,9 @@ TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
       server.Install();
       const ScriptRun first = Write(src, sv.conn, false);
       ASSERT_EQ(first.write, 0) << first.error;
+      const bool ascii = std::all_of(source.begin(), source.end(), [](char c) { return (c & 0x80) == 0; });
+      const std::string target = !ora ? ", N'" + source + "'\n" : ascii ? " RENAME TO " + source + "\n" : " RENAME TO \"" + source + "\"\n";
+      EXPECT_NE(first.script.find(target), std::string::npos) << first.script;
       ASSERT_EQ(RunScript(sv.conn, first.script), "") << first.script;
       const ScriptRun second = Write(src, sv.conn, false);
       EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
