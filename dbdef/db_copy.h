@@ -470,6 +470,9 @@ class TDB_Copy {
   // Whether the definition holds the foreign key Name of Table to T and a key of T over the
   // columns it references. Throws on a catalog error.
   [[nodiscard]] bool DefinitionKeysForeignKey(const std::string& Table, const std::string& Name, const std::string& T);
+  // The first foreign key of a table the definition does not hold (or of another schema's) on a
+  // key or unique index of T over column C, as "FK_R of R" or "FK_R of schema.R"; empty for none.
+  [[nodiscard]] std::string ForeignKeyOfOtherTable(const std::string& T, const std::string& C);
   // Drops the destination indexes on the same columns as a new one, and the one of its name
   // (Name) over other columns; true when the new one is written elsewhere or left unmade (then
   // Unmade is set, and CreateList says why). Throws on a catalog error.

@@ -6696,39 +6696,61 @@ TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
 namespace lorvik {
 namespace {
 
-// A key whose type changes is made again, and a foreign key to it from a table the source does
-// not hold, in our schema or another, references a column of the key's old type: SQL Server takes
-// it back only over columns of one type (1778). The script runs to its end all the same. The controls: the key made again in
-// its own type (a counter), and a referencing table the source holds with the key's new type.
+// A key whose type changes while a table the source does not hold, in our schema or another,
+// references it: the foreign key would be made again over the old type (1778, ORA-02267), and the
+// tool changes no such table, so the key column stays as it is with a comment naming the foreign
+// key, the comparison after it names the column, and the script runs to its end. The controls: the
+// key made again in its own type (a counter), and a referencing table the source holds, whose
+// column takes the key's new type.
 TEST(UpdateScriptServer, ForeignKeyOfAnotherTableOnAKeyWhoseTypeChanges) {
+  const std::string text = "CREATE TABLE T (K TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string dbl = "CREATE TABLE T (K DOUBLE NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
   const struct {
     const char* what;
-    const char* source;
-    const char* in;  // the referencing table's schema line prefix
+    const char* driver;
+    std::string fixture, source, in;  // in: the referencing table's schema line prefix
+    const char* left;                 // the foreign key the comment names; none: the key changes
+    const char* held = nullptr;       // the key's type there; none: INT, NUMBER(10)
   } rows[] = {
-      {"to a text, our schema", "CREATE TABLE T (K TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))", ""},
-      {"to a text, another schema", "CREATE TABLE T (K TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))", "in other "},
-      {"to a float, another schema", "CREATE TABLE T (K DOUBLE NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))", "in other "},
-      {"made again as a counter (control)", "CREATE TABLE T (K COUNTER, CONSTRAINT PK_T PRIMARY KEY (K))", "in other "},
+      {"to a text, our schema", "MSSQL", kSS8, text, "", "FK_R of R"},
+      {"to a text, our schema", "MSSQL", kSS15, text, "", "FK_R of R"},
+      {"to a text, another schema", "MSSQL", kSS8, text, "in other ", "FK_R of other.R"},
+      {"to a text, another schema", "MSSQL", kSS15, text, "in other ", "FK_R of other.R"},
+      {"to a float, another schema", "MSSQL", kSS8, dbl, "in other ", "FK_R of other.R"},
+      {"to a float, another schema", "MSSQL", kSS15, dbl, "in other ", "FK_R of other.R"},
+      {"made again as a counter (control)", "MSSQL", kSS15, "CREATE TABLE T (K COUNTER, CONSTRAINT PK_T PRIMARY KEY (K))",
+       "in other ", nullptr},
+      {"to a text, our schema", "Ora", kOra11, text, "", "FK_R of R"},
+      {"to a text, our schema", "Ora", kOra19, text, "", "FK_R of R"},
+      {"to a float, our schema", "Ora", kOra11, dbl, "", "FK_R of R"},
+      {"to a wider text (control)", "Ora", kOra11, text, "", nullptr, "VARCHAR2(10)"},
+      {"to a wider text (control)", "Ora", kOra19, text, "", nullptr, "VARCHAR2(10)"},
   };
-  for (const char* version : {"8.00.2039", "15.0.4153.1"})
-    for (const auto& r : rows) {
-      SCOPED_TRACE(std::string(version) + " " + r.what);
-      const OneDrift d = RunOneDrift("MSSQL", r.source,
-                                     std::string("version ") + version + "\nschema dbo\n" +
-                                         "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n" + r.in +
-                                         "CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES dbo.T (K))\n",
-                                     {"INSERT INTO T (K) VALUES (4)"}, {}, "K");
-      ASSERT_EQ(d.r.write, 0) << d.r.error;
-      EXPECT_EQ(d.errors, "") << d.r.script;
-      EXPECT_EQ(d.value, "4");
-    }
+  for (const auto& r : rows) {
+    const bool ora = std::string(r.driver) == "Ora";
+    SCOPED_TRACE(r.fixture + r.what);
+    const std::string type = r.held ? r.held : ora ? "NUMBER(10)" : "INT";
+    const std::string to = ora ? "T" : "dbo.T";
+    const OneDrift d = RunOneDrift(r.driver, r.source,
+                                   r.fixture + "CREATE TABLE T (K " + type + " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n" + r.in +
+                                       "CREATE TABLE R (K " + type + ", CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES " + to + " (K))\n",
+                                   {"INSERT INTO T (K) VALUES (4)"}, {}, "K");
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_EQ(d.value, "4");
+    const std::string comment = r.left ? "\n-- T.K is left as it is: the foreign key " + std::string(r.left) +
+                                             ", a table the definition does not hold, references it\n"
+                                       : "\n-- T.K is left";
+    EXPECT_EQ(d.r.script.find(comment) != std::string::npos, r.left != nullptr) << d.r.script;
+    EXPECT_EQ(d.after.find("Different field types : K") != std::string::npos, r.left != nullptr) << d.after;
+  }
   // The control of a referencing table the source holds: its column takes the key's new type.
   for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
     SCOPED_TRACE(std::string(version) + " referencing table in the source (control)");
     dac::testing::TempDb source;
     source.Open()->ExecSQL("CREATE TABLE T (K TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))");
-    source.Open()->ExecSQL("CREATE TABLE R (K TEXT(20), CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))");
+    // The embedded database holds no foreign key: the table is the definition's all the same.
+    source.Open()->ExecSQL("CREATE TABLE R (K TEXT(20))");
     dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\n" +
                                         "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
                                         "CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))\n");
@@ -6736,6 +6758,7 @@ TEST(UpdateScriptServer, ForeignKeyOfAnotherTableOnAKeyWhoseTypeChanges) {
     const ScriptRun run = Write(source, kMSSQLConn, false);
     ASSERT_EQ(run.write, 0) << run.error;
     EXPECT_EQ(RunScript(kMSSQLConn, run.script), "") << run.script;
+    EXPECT_EQ(run.script.find("-- T.K is left"), std::string::npos) << run.script;
   }
 }
 
