@@ -94,6 +94,8 @@ void MakeSqlServerSource(const dac::testing::TempDb& source) {
                "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
     c->ExecSQL("CREATE UNIQUE INDEX U_NR ON TEIL (TETEILNR)");
     c->ExecSQL("CREATE TABLE ABT (ABTKEY COUNTER, ABBEZ TEXT(80), CONSTRAINT PK_ABT PRIMARY KEY (ABTKEY))");
+    // The referencing table is the definition's: its column widens with the key.
+    c->ExecSQL("CREATE TABLE TEIL_REF (R INTEGER)");
 }
 
 // A table under another case with a key column to widen that another table references, a column
@@ -124,6 +126,7 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "\t\tField too small : TETEILNR Length : 20 < 40\n"
             "\t\tMissing : TEBEM\n"
             "\t\tFieldname differ : teart\n"
+            "\tTEIL_REF\n\t\tDifferent field types : R Int16 <> Int32\n"
             "Fehlender Unique Index\n\tTEIL\n\t\tU_NR\n"
             "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
   // The key column is widened between the drops of the referencing foreign key and the key and
@@ -165,6 +168,9 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\n"
             "GO\n"
+            "ALTER TABLE [TEIL_REF] ALTER COLUMN \t[R]                             \tINT\n"
+            "GO\n"
+            "\n"
             "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\n"
             "GO\n"
             "\n"
@@ -293,6 +299,7 @@ TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsAroundAChangedColumnAnd
             "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tNVARCHAR(40)\nGO\n\n"
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
+            "ALTER TABLE [TEIL_REF] ALTER COLUMN \t[R]                             \tINT\nGO\n\n"
             "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\nGO\n\n"
             "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\nGO\n\n\n"
             "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\nGO\n\n");
