@@ -2275,11 +2275,11 @@ TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
 }
 
 // A key that a foreign key references, on the SQL Server stand-in whose database is a file: the
-// update script reads the foreign keys to the key it drops from the connection's own catalog (a
-// database-qualified read names the file: no such database), drops the foreign key first and
-// makes it again. The key, held under a name the file gave it and dropped for the wider column,
-// comes back under the definition's name before the foreign key over it. The control: no foreign
-// key.
+// update script reads the foreign keys to the key from the connection's own catalog (a
+// database-qualified read names the file: no such database). The foreign key's table is none of
+// the definition's, so the key column stays as it is, and the script names that foreign key. The
+// control: no foreign key, and the key, held under a name the file gave it and dropped for the
+// wider column, comes back under the definition's name.
 TEST_F(VandrelE2E, UpdateScriptOfAReferencedKeyReadsTheConnectionsOwnCatalog) {
   const std::string key =
       "CREATE TABLE CACHE_RAWDATA (CA_KEY NVARCHAR(50) NOT NULL PRIMARY KEY, CA_EXPIRES DATETIME, "
@@ -2303,22 +2303,17 @@ TEST_F(VandrelE2E, UpdateScriptOfAReferencedKeyReadsTheConnectionsOwnCatalog) {
                                  "-SCRIPTFILENAME=" + script.string(), "-EXEC=0"});
     EXPECT_EQ(r.status, 0) << r.log;
     const std::string text = ReadFileBytes(script);
-    const size_t dropped = text.find("ALTER TABLE [REF] DROP CONSTRAINT [FK_REF_0]\nGO\n"),
-                 key_dropped = text.find("ALTER TABLE [CACHE_RAWDATA] DROP CONSTRAINT ");
-    EXPECT_NE(key_dropped, std::string::npos) << text;
-    EXPECT_EQ(dropped != std::string::npos, row.referenced) << text;
-    if (row.referenced) {
-      EXPECT_LT(dropped, key_dropped) << text;
-    }
-    const size_t fk = text.find("ALTER TABLE [REF] WITH CHECK ADD CONSTRAINT [FK_REF_0] FOREIGN KEY ([R]) "
-                                "REFERENCES [CACHE_RAWDATA] ([CA_KEY])\nGO\n");
-    EXPECT_EQ(fk != std::string::npos, row.referenced) << text;
-    const size_t remade =
-        text.find("ALTER TABLE [CACHE_RAWDATA] WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY ([CA_KEY])\nGO\n");
-    EXPECT_NE(remade, std::string::npos) << text;
-    EXPECT_LT(key_dropped, remade) << text;
-    if (row.referenced) {
-      EXPECT_LT(remade, fk) << text;
+    const size_t left = text.find("\n-- CACHE_RAWDATA.CA_KEY is left as it is: the foreign key FK_REF_0 of REF, a table "
+                                  "the definition does not hold, references it\n"),
+                 key_dropped = text.find("ALTER TABLE [CACHE_RAWDATA] DROP CONSTRAINT "),
+                 remade = text.find("ALTER TABLE [CACHE_RAWDATA] WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY "
+                                    "KEY ([CA_KEY])\nGO\n");
+    EXPECT_EQ(left != std::string::npos, row.referenced) << text;
+    EXPECT_EQ(key_dropped != std::string::npos, !row.referenced) << text;
+    EXPECT_EQ(remade != std::string::npos, !row.referenced) << text;
+    EXPECT_EQ(text.find("[REF]"), std::string::npos) << text;
+    if (!row.referenced) {
+      EXPECT_LT(key_dropped, remade) << text;
     }
   }
 }
