@@ -61,6 +61,43 @@ std::string StandInServer(const std::string& options, const std::filesystem::pat
          "};Database=" + db.string();
 }
 
+// A folder of its own for a socket, removed at the end: a socket path holds at most 107 bytes,
+// and one under TMPDIR may be longer. Path() is empty where it could not be made (errno says why).
+class SocketFolder {
+ public:
+  SocketFolder() {
+    char name[] = "/tmp/vw_XXXXXX";
+    if (::mkdtemp(name) != nullptr) path_ = name;
+  }
+  ~SocketFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  SocketFolder(const SocketFolder&) = delete;
+  SocketFolder& operator=(const SocketFolder&) = delete;
+  [[nodiscard]] const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A local stream socket that listens at `path`; invalid where it cannot (errno says why).
+os::UniqueFd ListeningSocket(const fs::path& path) {
+  os::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (!fd) return fd;
+  if (text.size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return {};
+  }
+  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+  if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd.Get(), 8) != 0)
+    return {};
+  return fd;
+}
+
 struct RunResult {
   int status = -1;  // the process status (exit code modulo 256)
   std::string log;
@@ -1050,22 +1087,12 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
   EXPECT_EQ(RawScalar((dir / "c.mdb").string(), "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
 
   // A Wayland socket that accepts where the toolkit has a plugin for it (one in QT_PLUGIN_PATH
-  // stands for it: only its presence is asked), and vandrel alone in its folder. The socket goes in a short
-  // folder of its own: a socket path holds at most 107 bytes, and TMPDIR may be long.
-  char socket_folder[] = "/tmp/vw_XXXXXX";
-  ASSERT_NE(::mkdtemp(socket_folder), nullptr) << CLocaleErrnoText(errno);
-  const std::shared_ptr<void> socket_folder_goes(nullptr, [&socket_folder](void*) {
-    std::error_code ignored;
-    fs::remove_all(socket_folder, ignored);
-  });
-  const fs::path socket_path = fs::path(socket_folder) / "wayland-test", alone = dir / "bin" / "vandrel";
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(socket_path.string().size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.string().size() + 1);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
+  // stands for it: only its presence is asked), and vandrel alone in its folder.
+  const SocketFolder sockets;
+  ASSERT_FALSE(sockets.Path().empty()) << CLocaleErrnoText(errno);
+  const fs::path socket_path = sockets.Path() / "wayland-test", alone = dir / "bin" / "vandrel";
+  os::UniqueFd listener = ListeningSocket(socket_path);
+  ASSERT_TRUE(listener) << CLocaleErrnoText(errno);
   fs::create_directories(alone.parent_path());
   fs::copy_file(VANDREL_BINARY, alone);
   binary = alone.string();
@@ -1074,7 +1101,7 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
   extraEnv = "WAYLAND_DISPLAY=" + socket_path.string() + " QT_PLUGIN_PATH=" + (dir / "plugins").string();
   fs::remove(dir / "VANDREL.TXT");
   r = Vandrel({"-TYPE=CACHE"});
-  ::close(listener);
+  listener.Reset();
   EXPECT_EQ(r.status, 244) << r.log;  // -12
   const std::string line =
       "failed : cannot start the window program " + (alone.parent_path() / "vandrel-window").string() +
@@ -1134,6 +1161,12 @@ TEST_F(VandrelE2E, WindowSystemThatCannotStartNeverAborts) {
   const std::string db = (dir / "c.mdb").string();
   const std::vector<std::string> args = {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db};
   const std::string window = (fs::path(VANDREL_BINARY).parent_path() / "vandrel-window").string();
+  // The Wayland display: a socket that accepts, in the runtime folder the cases name.
+  const SocketFolder sockets;
+  ASSERT_FALSE(sockets.Path().empty()) << CLocaleErrnoText(errno);
+  const std::string runtime = sockets.Path().string();
+  const os::UniqueFd wayland = ListeningSocket(sockets.Path() / "wayland-9");
+  ASSERT_TRUE(wayland) << CLocaleErrnoText(errno);
   struct Case {
     std::string env, program;
     int status;
@@ -1142,7 +1175,7 @@ TEST_F(VandrelE2E, WindowSystemThatCannotStartNeverAborts) {
   const Case cases[] = {
       {"QT_QPA_PLATFORM=xcb", VANDREL_BINARY, 0, "successfully"},
       {"QT_QPA_PLATFORM=xcb", window, 244, "failed : no display can be opened at QT_QPA_PLATFORM=xcb"},
-      {"QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=" + dir.string(), window, 244,
+      {"QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=" + runtime, window, 244,
        "failed : no display can be opened at QT_QPA_PLATFORM=wayland"},
       {"QT_QPA_PLATFORM=nosuchplugin", VANDREL_BINARY, 244,
        "failed : the window system cannot start at QT_QPA_PLATFORM=nosuchplugin: "},
@@ -1155,19 +1188,10 @@ TEST_F(VandrelE2E, WindowSystemThatCannotStartNeverAborts) {
       {"QT_QPA_PLATFORM=linuxfb", VANDREL_BINARY, 244, "failed : the window system cannot start at QT_QPA_PLATFORM=linuxfb: "},
       {"QT_QPA_PLATFORM=linuxfb", window, 244, "failed : the window system cannot start at QT_QPA_PLATFORM=linuxfb: "},
       // A Wayland display that answers, but no plugin of the toolkit for it: no display.
-      {"WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=" + dir.string(), VANDREL_BINARY, 0, "successfully"},
-      {"WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=" + dir.string(), window, 244,
+      {"WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=" + runtime, VANDREL_BINARY, 0, "successfully"},
+      {"WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=" + runtime, window, 244,
        "failed : no display can be opened at WAYLAND_DISPLAY=wayland-9 (no window-system plugin for Wayland)"},
   };
-  // The Wayland display: a socket that accepts.
-  const os::UniqueFd wayland(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string socket_path = (dir / "wayland-9").string();
-  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
-  ASSERT_EQ(::bind(wayland.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(wayland.Get(), 8), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env + " " + c.program);
     if (c.env == "QT_QPA_PLATFORM=linuxfb" && fs::exists("/dev/fb0")) continue;  // a frame buffer shows the window
@@ -2251,11 +2275,11 @@ TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
 }
 
 // A key that a foreign key references, on the SQL Server stand-in whose database is a file: the
-// update script reads the foreign keys to the key it drops from the connection's own catalog (a
-// database-qualified read names the file: no such database), drops the foreign key first and
-// makes it again. The key, held under a name the file gave it and dropped for the wider column,
-// comes back under the definition's name before the foreign key over it. The control: no foreign
-// key.
+// update script reads the foreign keys to the key from the connection's own catalog (a
+// database-qualified read names the file: no such database). The foreign key's table is none of
+// the definition's, so the key column stays as it is, and the script names that foreign key. The
+// control: no foreign key, and the key, held under a name the file gave it and dropped for the
+// wider column, comes back under the definition's name.
 TEST_F(VandrelE2E, UpdateScriptOfAReferencedKeyReadsTheConnectionsOwnCatalog) {
   const std::string key =
       "CREATE TABLE CACHE_RAWDATA (CA_KEY NVARCHAR(50) NOT NULL PRIMARY KEY, CA_EXPIRES DATETIME, "
@@ -2279,22 +2303,17 @@ TEST_F(VandrelE2E, UpdateScriptOfAReferencedKeyReadsTheConnectionsOwnCatalog) {
                                  "-SCRIPTFILENAME=" + script.string(), "-EXEC=0"});
     EXPECT_EQ(r.status, 0) << r.log;
     const std::string text = ReadFileBytes(script);
-    const size_t dropped = text.find("ALTER TABLE [REF] DROP CONSTRAINT [FK_REF_0]\nGO\n"),
-                 key_dropped = text.find("ALTER TABLE [CACHE_RAWDATA] DROP CONSTRAINT ");
-    EXPECT_NE(key_dropped, std::string::npos) << text;
-    EXPECT_EQ(dropped != std::string::npos, row.referenced) << text;
-    if (row.referenced) {
-      EXPECT_LT(dropped, key_dropped) << text;
-    }
-    const size_t fk = text.find("ALTER TABLE [REF] WITH CHECK ADD CONSTRAINT [FK_REF_0] FOREIGN KEY ([R]) "
-                                "REFERENCES [CACHE_RAWDATA] ([CA_KEY])\nGO\n");
-    EXPECT_EQ(fk != std::string::npos, row.referenced) << text;
-    const size_t remade =
-        text.find("ALTER TABLE [CACHE_RAWDATA] WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY ([CA_KEY])\nGO\n");
-    EXPECT_NE(remade, std::string::npos) << text;
-    EXPECT_LT(key_dropped, remade) << text;
-    if (row.referenced) {
-      EXPECT_LT(remade, fk) << text;
+    const size_t left = text.find("\n-- CACHE_RAWDATA.CA_KEY is left as it is: the foreign key FK_REF_0 of REF, a table "
+                                  "the definition does not hold, references it\n"),
+                 key_dropped = text.find("ALTER TABLE [CACHE_RAWDATA] DROP CONSTRAINT "),
+                 remade = text.find("ALTER TABLE [CACHE_RAWDATA] WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY "
+                                    "KEY ([CA_KEY])\nGO\n");
+    EXPECT_EQ(left != std::string::npos, row.referenced) << text;
+    EXPECT_EQ(key_dropped != std::string::npos, !row.referenced) << text;
+    EXPECT_EQ(remade != std::string::npos, !row.referenced) << text;
+    EXPECT_EQ(text.find("[REF]"), std::string::npos) << text;
+    if (!row.referenced) {
+      EXPECT_LT(key_dropped, remade) << text;
     }
   }
 }

@@ -470,6 +470,9 @@ class TDB_Copy {
   // Whether the definition holds the foreign key Name of Table to T and a key of T over the
   // columns it references. Throws on a catalog error.
   [[nodiscard]] bool DefinitionKeysForeignKey(const std::string& Table, const std::string& Name, const std::string& T);
+  // The first foreign key of a table the definition does not hold (or of another schema's) on a
+  // key or unique index of T over column C, as "FK_R of R" or "FK_R of schema.R"; empty for none.
+  [[nodiscard]] std::string ForeignKeyOfOtherTable(const std::string& T, const std::string& C);
   // Drops the destination indexes on the same columns as a new one, and the one of its name
   // (Name) over other columns; true when the new one is written elsewhere or left unmade (then
   // Unmade is set, and CreateList says why). Throws on a catalog error.
@@ -590,6 +593,14 @@ class TDB_Copy {
   // comparison found it in another case, else the script's own spelling.
   [[nodiscard]] std::string DestReadName(const std::string& TableName, const std::string& Column = {}) const;
   void LearnDestHeldNames(TDiffTree& Tree);
+  // The source's table names, from the definition or the source connection.
+  void ReadSourceTableNames(TTableName& Names);
+  // The name the comparison wants the destination to hold for source table T; a table held under
+  // another spelling is renamed to it.
+  [[nodiscard]] static std::string WantedDestTableName(const std::string& T);
+  // The name a table held as `Held` is renamed to: that of the source's table paired with it
+  // (as the comparison pairs them), else Held upper-cased.
+  [[nodiscard]] std::string RenameTargetOf(const std::string& Held, const TTableName& SourceTables) const;
   // The key by which the script's own lists find table T (or its column C): names the destination
   // takes for one share it, whichever side spelled them. SQL Server's collation folds case in
   // every letter; Oracle reads a bare name upper-cased letter by letter, and the script renames a

@@ -134,11 +134,7 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
       ~Leave() { flag = false; }
     } leave{inside_copy_all_};
     TTableName sourceList, destList;
-    if (XML) {
-      if (db_xml) db_xml->TableNames(&sourceList);
-    } else {
-      GetTableNamesOfConnection(*SourceConnection, SourceSchema, sourceList);
-    }
+    ReadSourceTableNames(sourceList);
     GetTableNamesOfConnection(*DestConnection, DestSchema, destList);
     int count = 0;
     for (const auto& e : sourceList)

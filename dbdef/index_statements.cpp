@@ -810,6 +810,20 @@ bool TDB_Copy::DefinitionKeysForeignKey(const std::string& Table, const std::str
   return false;
 }
 
+std::string TDB_Copy::ForeignKeyOfOtherTable(const std::string& T, const std::string& C) {
+  std::optional<TTableName> source;
+  for (const IndexRow& k : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
+    if (k.type < dac::ikUnique && !IsPrimaryKeyIndex(k.name, T, false)) continue;
+    if (!HoldsName(ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false), C)) continue;
+    for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
+      if (!source) ReadSourceTableNames(source.emplace());
+      if (r.schema.empty() && source->IndexOf(r.table, os::EqualsFoldCase) >= 0) continue;
+      return r.name + " of " + (r.schema.empty() ? r.table : r.schema + "." + r.table);
+    }
+  }
+  return {};
+}
+
 bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Name, const std::string& N, bool FK,
                                      bool CreateUnique,
                                      const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,

@@ -2324,6 +2324,52 @@ TEST(ScriptColumnTypes, OracleCounterOfADefinitionYieldsTheJoinedNamesOfAColumnA
   }
 }
 
+// A database made from a definition is what its update script wants: the script of the same
+// definition against it writes nothing. Creation names a column as the definition spells it
+// ("B_ÄNDERUNG"), and the counters' sequences and triggers after it; the controls: ASCII names,
+// counters whose joined names meet too ("ALARM" + "VALUES_ID", "ALARM_VALUES" + "ID").
+TEST(ScriptColumnTypes, ADatabaseMadeFromADefinitionIsWhatItsScriptWants) {
+  const std::string counter = "dataType=\"" + std::to_string(ftAutoInc) + "\" notnull=\"1\"/>";
+  const auto pair = [&](const std::string& a, const std::string& ab) {
+    return TableOf("A", "<" + a + " " + counter + IntField("N"), "") + TableOf("A_B", "<" + ab + " " + counter, "");
+  };
+  const struct {
+    const char* what;
+    std::string tables;
+  } rows[] = {
+      {"a column beyond the conversion", TableOf("A", IntField("\xC3\x84NDERUNG"), "")},
+      {"counters meeting beyond the conversion", pair("B_\xC3\x84NDERUNG", "AENDERUNG")},
+      {"an ASCII column (control)", TableOf("A", IntField("AENDERUNG"), "")},
+      {"counters meeting in ASCII (control)", pair("B_AENDERUNG", "AENDERUNG")},
+  };
+  for (const Server& s : {kServers[1], kServers[2]})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(s.fixture) + r.what);
+      const std::string definition = Tables(r.tables);
+      std::string made;
+      {
+        dac::TestServer server(s.driver, s.fixture);
+        server.Install();
+        dac::Connection conn(s.conn);
+        conn.Open();
+        TDB_XML x(&conn, {}, "DATA");
+        ASSERT_TRUE(x.LoadXML(definition, false));
+        for (const char* table : {"A", "A_B"}) {
+          if (r.tables.find("<" + std::string(table) + ">") == std::string::npos) continue;
+          TFKMemTab* tab = nullptr;
+          ASSERT_EQ(x.LoadTable(table, tab, true, false, false), 0) << table;
+        }
+        for (std::string statement : server.Statements()) {
+          std::replace_if(statement.begin(), statement.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+          made += statement + "\n";
+        }
+      }
+      const Outcome run = WriteAndRun(s, definition, made);
+      EXPECT_EQ(Statements(run.text), "") << "made:\n" << made;
+      EXPECT_EQ(run.compared_before, 0) << run.diff;
+    }
+}
+
 // Oracle: a column holding only NULLs takes its new type where no conversion reaches its pair,
 // as on SQL Server: no value is lost, so nothing is left for the comparison after to name. The
 // controls: a pair that converts, and the same column holding a value, which stays as it is with

@@ -850,6 +850,24 @@ void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {
         dest_held_names_[os::FoldCase(table->Text) + "." + os::FoldCase(n->Data->FieldName)] = n->Data->FNCaseDiff;
 }
 
+void TDB_Copy::ReadSourceTableNames(TTableName& Names) {
+  if (XML) {
+    if (db_xml) db_xml->TableNames(&Names);
+  } else {
+    GetTableNamesOfConnection(*SourceConnection, SourceSchema, Names);
+  }
+}
+
+std::string TDB_Copy::WantedDestTableName(const std::string& T) { return os::SimpleUpperCase(T); }
+
+std::string TDB_Copy::RenameTargetOf(const std::string& Held, const TTableName& SourceTables) const {
+  TTableName held;
+  held.Add(Held);
+  for (const auto& entry : SourceTables)
+    if (DestIndexOf(held, entry->Entry()) == 0) return WantedDestTableName(entry->Entry());
+  return os::SimpleUpperCase(Held);
+}
+
 int TDB_Copy::CompareTables(TDiffTree& Tree) {
   int result = 0;
   MetaCacheScope cache(*this);
@@ -862,11 +880,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
     TDiffNode& missingSequence = Tree[drMissingSequence];
     TDiffNode& missingTrigger = Tree[drMissingTrigger];
     TTableName sourceTables, destTables;
-    if (XML) {
-      if (db_xml) db_xml->TableNames(&sourceTables);
-    } else {
-      GetTableNamesOfConnection(*SourceConnection, SourceSchema, sourceTables);
-    }
+    ReadSourceTableNames(sourceTables);
     GetTableNamesOfConnection(*DestConnection, DestSchema, destTables);
 
     auto takesPart = [&](const TStrObj& e) { return UsedTable(e.Entry(), Dest_DB_Type) && e.TableType() != "VIEW"; };
@@ -899,10 +913,11 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
           const std::string& destName = destTables[destIndex].Entry();
           const TDBDialect& dest = DialectOf(Dest_DB_Type);
           // Oracle reads a quoted name in another case by that name only: the columns, keys and
-          // indexes are read there, and the script renames the table back.
-          const bool quotedOther = dest.folds_bare_names_upper && destName != os::SimpleUpperCase(destName);
+          // indexes are read there, and the script renames the table back. A name in capitals is
+          // such a name too when they are not the source's ("KM" with the Kelvin sign for "KM").
+          const bool quotedOther = dest.folds_bare_names_upper && destName != WantedDestTableName(T);
           if (quotedOther) dest_held_names_[os::FoldCase(T)] = destName;
-          if ((dest.names_case_sensitive || quotedOther) && destName != os::SimpleUpperCase(T)) {
+          if ((dest.names_case_sensitive || quotedOther) && destName != WantedDestTableName(T)) {
             missingTables.Add("Tablename differ : " + destName);
             result = kCompareDifferences;
           }

@@ -142,6 +142,14 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
   return OraKind::kOther;
 }
 
+// Whether a foreign key over a column of type Now is refused over one of type Wanted: SQL Server
+// wants the same type, length and scale (1778, 1753), Oracle the same type (ORA-02267).
+[[nodiscard]] bool ForeignKeyTypeChanges(TDBSystem System, const std::string& Now, const std::string& Wanted) {
+  if (DialectOf(System).index_ddl != TIndexDdl::kOracle) return !os::EqualsNoCase(Now, Wanted);
+  const auto word = [](const std::string& type) { return os::AsciiUpper(type.substr(0, type.find('('))); };
+  return word(Now) != word(Wanted);
+}
+
 // What MODIFY can do with values in the column: change the length or precision within a kind,
 // change between the character types, and turn LONG (RAW) into a LOB. Oracle refuses any other
 // change of type for a column that holds values (ORA-01439, ORA-22858, ORA-22859).
@@ -846,6 +854,15 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     Script.push_back("");
     return ColumnWritten::kNone;
   }
+  // A foreign key of a table the definition does not hold is made again over its column's old
+  // type, which the server refuses: the tool changes no such table, so the key column stays.
+  if (!missing && ForeignKeyTypeChanges(Dest_DB_Type, nowType, type))
+    if (const std::string fk = ForeignKeyOfOtherTable(T, C); !fk.empty()) {
+      remember();
+      left("the foreign key " + fk + ", a table the definition does not hold, references it");
+      Script.push_back("");
+      return ColumnWritten::kNone;
+    }
   if (!missing && DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql) {
     // SQL Server 2000 alters no column to or from text, ntext or image (its large types): a column
     // that has the type already is left as it is, any other moves into a new column. Texts and
@@ -1312,17 +1329,22 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     {
       TDiffNode& root = DiffNode[drMissingTables];
       InitTotalProgress(root.Count());
+      // The source's spelling, not the held one upper-cased: "straße" upper-cases to "STRAßE",
+      // never the source's "STRAẞE", and the rename would come back on every run.
+      std::optional<TTableName> sourceTables;
+      const auto renameTarget = [&](const std::string& held) {
+        if (!sourceTables) ReadSourceTableNames(sourceTables.emplace());
+        return RenameTargetOf(held, *sourceTables);
+      };
       for (const auto& node : root.Children) {
         ShowProgressText(node->Text);
         if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql && Contains(node->Text, "Tablename differ : ")) {
-          // Upper case as the comparison wants it, beyond ASCII too, or the rename never ends.
           const std::string old = node->Text.substr(19);
-          Script.push_back("EXEC sp_rename " + SpRenameObject(old) + ", " +
-                           SpRenameNewName(os::SimpleUpperCase(old)));
+          Script.push_back("EXEC sp_rename " + SpRenameObject(old) + ", " + SpRenameNewName(renameTarget(old)));
           Script.push_back("GO");
         } else if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
-          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + ScriptName(os::SimpleUpperCase(old)), ";", ""});
+          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + ScriptName(renameTarget(old)), ";", ""});
         } else {
           const std::string& T = node->Text;
           TFieldMap L;

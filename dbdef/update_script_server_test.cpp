@@ -94,6 +94,8 @@ void MakeSqlServerSource(const dac::testing::TempDb& source) {
                "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
     c->ExecSQL("CREATE UNIQUE INDEX U_NR ON TEIL (TETEILNR)");
     c->ExecSQL("CREATE TABLE ABT (ABTKEY COUNTER, ABBEZ TEXT(80), CONSTRAINT PK_ABT PRIMARY KEY (ABTKEY))");
+    // The referencing table is the definition's: its column widens with the key.
+    c->ExecSQL("CREATE TABLE TEIL_REF (R INTEGER)");
 }
 
 // A table under another case with a key column to widen that another table references, a column
@@ -124,6 +126,7 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "\t\tField too small : TETEILNR Length : 20 < 40\n"
             "\t\tMissing : TEBEM\n"
             "\t\tFieldname differ : teart\n"
+            "\tTEIL_REF\n\t\tDifferent field types : R Int16 <> Int32\n"
             "Fehlender Unique Index\n\tTEIL\n\t\tU_NR\n"
             "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
   // The key column is widened between the drops of the referencing foreign key and the key and
@@ -165,6 +168,9 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\n"
             "GO\n"
+            "ALTER TABLE [TEIL_REF] ALTER COLUMN \t[R]                             \tINT\n"
+            "GO\n"
+            "\n"
             "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\n"
             "GO\n"
             "\n"
@@ -293,6 +299,7 @@ TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsAroundAChangedColumnAnd
             "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tNVARCHAR(40)\nGO\n\n"
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
+            "ALTER TABLE [TEIL_REF] ALTER COLUMN \t[R]                             \tINT\nGO\n\n"
             "ALTER TABLE [TEIL] WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([TETEIL])\nGO\n\n"
             "CREATE UNIQUE INDEX [U_NR] ON [TEIL]([TETEILNR])\nGO\n\n\n"
             "ALTER TABLE [TEIL_REF] WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY ([R]) REFERENCES [TEIL] ([TETEIL])\nGO\n\n");
@@ -6625,6 +6632,156 @@ TEST(UpdateScriptServer, TableInOtherLettersIsRenamedOnce) {
       EXPECT_EQ(second.compare, 0) << second.diff;
       EXPECT_EQ(second.diff, TDiffTree::WithStandardRoots().ToText());
       EXPECT_EQ(Body(second), end);
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A table held in letters whose one-letter capitals differ from the source's ("straße" upper-cases
+// to "STRAßE", the source writes "STRAẞE"; the Kelvin sign is a capital of its own, folding to "k")
+// is renamed to the source's name once: run into the server, a second script writes nothing. The
+// control: "Länge" upper-cases to the source's name. Whether SQL Server's case-blind collations
+// take these letters for one is not documented (a letter a collation does not know is passed over),
+// so those rows run on Oracle only, whose quoted names are held exactly as written.
+TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
+  const struct {
+    const char* source;
+    const char* held;
+    bool everyServer;
+  } rows[] = {
+      {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", false},  // STRAẞE / straße
+      {"KM", "\xE2\x84\xAAM", false},                         // KM / KM (Kelvin sign), its own capital
+      {"L\xC3\x84NGE", "L\xC3\xA4nge", true},               // control: LÄNGE / Länge
+  };
+  const struct {
+    const char *driver, *fixture, *conn, *type;
+  } servers[] = {
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+  };
+  for (const auto& sv : servers)
+    for (const auto& row : rows) {
+      const bool ora = std::string(sv.driver) == "Ora";
+      if (!ora && !row.everyServer) continue;
+      const std::string source = row.source, held = row.held;
+      SCOPED_TRACE(std::string(sv.fixture) + held);
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE " + source + " (NR INTEGER)");
+      const std::string heldDdl = ora ? "\"" + held + "\"" : held;
+      dac::TestServer server(sv.driver, std::string(sv.fixture) + "CREATE TABLE " + heldDdl + " (NR " + sv.type + ")\n");
+      server.Install();
+      const ScriptRun first = Write(src, sv.conn, false);
+      ASSERT_EQ(first.write, 0) << first.error;
+      const bool ascii = std::all_of(source.begin(), source.end(), [](char c) { return (c & 0x80) == 0; });
+      const std::string target = !ora ? ", N'" + source + "'\n" : ascii ? " RENAME TO " + source + "\n" : " RENAME TO \"" + source + "\"\n";
+      EXPECT_NE(first.script.find(target), std::string::npos) << first.script;
+      ASSERT_EQ(RunScript(sv.conn, first.script), "") << first.script;
+      const ScriptRun second = Write(src, sv.conn, false);
+      EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A key whose type changes while a table the source does not hold, in our schema or another,
+// references it: the foreign key would be made again over the old type (1778, ORA-02267), and the
+// tool changes no such table, so the key column stays as it is with a comment naming the foreign
+// key, the comparison after it names the column, and the script runs to its end. The controls: the
+// key made again in its own type (a counter), and a referencing table the source holds, whose
+// column takes the key's new type.
+TEST(UpdateScriptServer, ForeignKeyOfAnotherTableOnAKeyWhoseTypeChanges) {
+  const std::string text = "CREATE TABLE T (K TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string dbl = "CREATE TABLE T (K DOUBLE NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const struct {
+    const char* what;
+    const char* driver;
+    std::string fixture, source, in;  // in: the referencing table's schema line prefix
+    const char* left;                 // the foreign key the comment names; none: the key changes
+    const char* held = nullptr;       // the key's type there; none: INT, NUMBER(10)
+  } rows[] = {
+      {"to a text, our schema", "MSSQL", kSS8, text, "", "FK_R of R"},
+      {"to a text, our schema", "MSSQL", kSS15, text, "", "FK_R of R"},
+      {"to a text, another schema", "MSSQL", kSS8, text, "in other ", "FK_R of other.R"},
+      {"to a text, another schema", "MSSQL", kSS15, text, "in other ", "FK_R of other.R"},
+      {"to a float, another schema", "MSSQL", kSS8, dbl, "in other ", "FK_R of other.R"},
+      {"to a float, another schema", "MSSQL", kSS15, dbl, "in other ", "FK_R of other.R"},
+      {"made again as a counter (control)", "MSSQL", kSS15, "CREATE TABLE T (K COUNTER, CONSTRAINT PK_T PRIMARY KEY (K))",
+       "in other ", nullptr},
+      {"to a text, our schema", "Ora", kOra11, text, "", "FK_R of R"},
+      {"to a text, our schema", "Ora", kOra19, text, "", "FK_R of R"},
+      {"to a float, our schema", "Ora", kOra11, dbl, "", "FK_R of R"},
+      {"to a wider text (control)", "Ora", kOra11, text, "", nullptr, "VARCHAR2(10)"},
+      {"to a wider text (control)", "Ora", kOra19, text, "", nullptr, "VARCHAR2(10)"},
+  };
+  for (const auto& r : rows) {
+    const bool ora = std::string(r.driver) == "Ora";
+    SCOPED_TRACE(r.fixture + r.what);
+    const std::string type = r.held ? r.held : ora ? "NUMBER(10)" : "INT";
+    const std::string to = ora ? "T" : "dbo.T";
+    const OneDrift d = RunOneDrift(r.driver, r.source,
+                                   r.fixture + "CREATE TABLE T (K " + type + " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n" + r.in +
+                                       "CREATE TABLE R (K " + type + ", CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES " + to + " (K))\n",
+                                   {"INSERT INTO T (K) VALUES (4)"}, {}, "K");
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_EQ(d.value, "4");
+    const std::string comment = r.left ? "\n-- T.K is left as it is: the foreign key " + std::string(r.left) +
+                                             ", a table the definition does not hold, references it\n"
+                                       : "\n-- T.K is left";
+    EXPECT_EQ(d.r.script.find(comment) != std::string::npos, r.left != nullptr) << d.r.script;
+    EXPECT_EQ(d.after.find("Different field types : K") != std::string::npos, r.left != nullptr) << d.after;
+  }
+  // The control of a referencing table the source holds: its column takes the key's new type.
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    SCOPED_TRACE(std::string(version) + " referencing table in the source (control)");
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (K TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))");
+    // The embedded database holds no foreign key: the table is the definition's all the same.
+    source.Open()->ExecSQL("CREATE TABLE R (K TEXT(20))");
+    dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\n" +
+                                        "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                        "CREATE TABLE R (K INT, CONSTRAINT FK_R FOREIGN KEY (K) REFERENCES T (K))\n");
+    server.Install();
+    const ScriptRun run = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(run.write, 0) << run.error;
+    EXPECT_EQ(RunScript(kMSSQLConn, run.script), "") << run.script;
+    EXPECT_EQ(run.script.find("-- T.K is left"), std::string::npos) << run.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source's column name the script cuts for Oracle ends within the server's limit, which Oracle
+// before 12.2 counts in bytes (30): a name of Cyrillic letters is cut as one of ASCII letters is,
+// between characters, and the script runs to its end. The controls: an ASCII name longer than the
+// limit, and Oracle 19, whose limit is 128 bytes.
+TEST(UpdateScriptServer, OracleColumnNamesBeyondASCIIStayWithinTheByteLimit) {
+  std::string cyrillic;
+  for (int i = 0; i < 20; ++i) cyrillic += "\xD0\x94";  // 20 letters, 40 bytes
+  const std::string columns[] = {cyrillic, "B" + cyrillic, std::string(40, 'A') /* control */};
+  for (const char* fixture : {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"})
+    for (const std::string& column : columns) {
+      SCOPED_TRACE(std::string(fixture) + column);
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL("CREATE TABLE T (K INTEGER, " + column + " INTEGER)");
+      dac::TestServer server("Ora", std::string(fixture) + "CREATE TABLE T (K NUMBER(10))\n");
+      server.Install();
+      const ScriptRun run = Write(source, kOraConn, false);
+      ASSERT_EQ(run.write, 0) << run.error;
+      EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
     }
 }
 
