@@ -292,6 +292,29 @@ TEST(ConnString, IniFormHoldsNoSecretInTheClear) {
   }
 }
 
+TEST(ConnString, IniFormReadsBackEveryItemBesideThePassword) {
+  // The password comes back last; a secret read to the end of the text (an unclosed quote or
+  // brace) that stood after it must not take it in. Controls: the same secret closed, and
+  // without a password.
+  for (const char* text : {"DriverID=MSSQL;Password=pw-geheim;KeystoreSecret='k;x",
+                           "DriverID=MSSQL;Pwd=pw-geheim;ClientKey={file:k.pem,kf",
+                           "DriverID=MSSQL;Password=pw-geheim;KeystoreSecret='k;x'",
+                           "DriverID=MSSQL;Pwd=pw-geheim;ClientKey={file:k.pem,kf}",
+                           "DriverID=MSSQL;KeystoreSecret='k;x"}) {
+    SCOPED_TRACE(text);
+    std::string ini, back;
+    EncodeIniConnectionPassword(text, ini);
+    DecodeIniConnectionPassword(ini, back);
+    const auto read = dac::ConnectionDefinition::Parse(text, dac::ConnReading::kTolerant);
+    const auto again = dac::ConnectionDefinition::Parse(back, dac::ConnReading::kTolerant);
+    EXPECT_EQ(again.pairs().size(), read.pairs().size()) << back;
+    for (const auto& [key, value] : read.pairs()) {
+      const std::string& readable = key == "Pwd" ? "Password" : key;  // the stored form reads back so
+      EXPECT_EQ(again.Get(readable), value) << key << " in " << back;
+    }
+  }
+}
+
 TEST(ConnString, IniPasswordFormIsStable) {
   // Written by earlier versions into ini files: the decoder must keep reading it.
   std::string back;
