@@ -315,6 +315,27 @@ TEST(ConnString, IniFormReadsBackEveryItemBesideThePassword) {
   }
 }
 
+TEST(ConnString, IniFormReadsAStoredItemByItsValueNotItsQuotes) {
+  // A stored item's value in single quotes reads as the same pair as without them, so it decodes
+  // to the same secret. Control: the stored item as the writer wrote it.
+  for (const char* secret : {"a;b", "x=y", "plain"}) {
+    SCOPED_TRACE(secret);
+    dac::ConnectionDefinition def;
+    def.Set("DriverID", "MSSQL");
+    def.Set("KeystoreSecret", secret);
+    std::string ini;
+    EncodeIniConnectionPassword(def.ToString(), ini);
+    const std::string stored = dac::ConnectionDefinition::Parse(ini).Get("QEncr_KeystoreSecret");
+    ASSERT_FALSE(stored.empty()) << ini;
+    for (const std::string& form : {ini, "DriverID=MSSQL;QEncr_KeystoreSecret='" + stored + "'"}) {
+      std::string back;
+      DecodeIniConnectionPassword(form, back);
+      EXPECT_EQ(dac::ConnectionDefinition::Parse(back, dac::ConnReading::kTolerant).Get("KeystoreSecret"), secret)
+          << form << " -> " << back;
+    }
+  }
+}
+
 TEST(ConnString, IniPasswordFormIsStable) {
   // Written by earlier versions into ini files: the decoder must keep reading it.
   std::string back;
