@@ -76,37 +76,6 @@ bool IsStoredKey(std::string_view key) {
   return key.size() > kStoredPrefix.size() && os::StartsWithNoCase(key, kStoredPrefix);
 }
 
-// The text after "Key=" in an item as written, blanks before it gone.
-std::string_view WrittenValue(std::string_view text) {
-  const size_t eq = text.find('=');
-  if (eq == std::string_view::npos) return {};
-  text.remove_prefix(eq + 1);
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  return text;
-}
-
-// An item the reader took as written (an unclosed brace or quote, text after the closing one):
-// its value is its spelling, which no writer gives back. Its stored form is written in single
-// quotes and comes back as it was written; a value enclosed as read is never its own spelling.
-bool TakenAsWritten(const dac::ConnectionItem& item) {
-  const std::string_view written = WrittenValue(item.text);
-  return !written.empty() && (written.front() == '{' || written.front() == '"' || written.front() == '\'') &&
-         written == item.value;
-}
-
-dac::ConnectionItem StoredItem(const dac::ConnectionItem& item) {
-  const std::string key = std::string(kStoredPrefix) + item.key;
-  const std::string stored = EncodedPassword(item.value);
-  return {key, stored, TakenAsWritten(item) ? key + "='" + stored + "'" : std::string()};
-}
-
-// The item a stored item stands for, `value` its decoded text.
-dac::ConnectionItem ReadableItem(const dac::ConnectionItem& stored, const std::string& value) {
-  const std::string key = stored.key.substr(kStoredPrefix.size());
-  const bool as_written = WrittenValue(stored.text).starts_with('\'');
-  return {key, value, as_written ? key + "=" + value : std::string()};
-}
-
 // Every secret item of a text and of the texts nested in it in its stored form, in its place,
 // but with `keep_password` the top level's password items. The stored forms themselves and
 // empty values stay.
@@ -124,7 +93,7 @@ std::string StoredItems(const std::string& text, dac::ConnQuoting quoting, int d
       out.Add(item);
     } else if (dac::IsSecretConnectionKey(item.key) ||
                (depth >= kStoredNesting && dac::HoldsSecretConnectionKey(item.value))) {
-      out.Add(StoredItem(item));
+      out.Add({std::string(kStoredPrefix) + item.key, EncodedPassword(item.value), {}});
       changed = true;
     } else if (dac::IsNestedConnectionKey(item.key) || dac::HoldsSecretConnectionKey(item.value)) {
       const std::string nested = StoredItems(item.value, QuotingOf(item.key), depth + 1, false);
@@ -146,7 +115,7 @@ std::string ReadableItems(const std::string& text, dac::ConnQuoting quoting, int
   for (const dac::ConnectionItem& item : read.items()) {
     std::string value;
     if (IsStoredKey(item.key) && DecodedSecret(item.value, value)) {
-      out.Add(ReadableItem(item, value));
+      out.Add({item.key.substr(kStoredPrefix.size()), value, {}});
       changed = true;
     } else if (!item.key.empty() && depth < kStoredNesting && item.value.find('=') != std::string::npos) {
       const std::string nested = ReadableItems(item.value, QuotingOf(item.key), depth + 1);

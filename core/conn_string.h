@@ -16,9 +16,7 @@ void DecodeIniConnectionPassword(std::string_view conn_str, std::string& result)
 // "QEncrPwd" item (scrambled, Base64 without "="), and no password key stays; every other
 // non-empty secret item (dac::IsSecretConnectionKey), at the top or inside a nested connection
 // string ("PWD", "KeystoreSecret", "ClientKey" among the ODBC options), becomes "QEncr_<Key>"
-// in its place, scrambled the same way; one the reader took as written (an unclosed brace or
-// quote, text after the closing one) is stored in single quotes and decodes as it was written.
-// Any other text comes back unchanged.
+// in its place, scrambled the same way. Any other text comes back unchanged.
 void EncodeIniConnectionPassword(std::string_view conn_str, std::string& result);
 
 // The connection string with the value of every secret key replaced by "XXXXXX", for logs and

@@ -241,28 +241,7 @@ TEST(ConnString, IniFormHoldsNoSecretInTheClear) {
       // same nesting, no brace in the secret.
       {"Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={Pwd=ab}}};X=1", {"ab"},
        "Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={QEncr_Pwd=XXXXXX}}};X=1", nullptr},
-      {"Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={Pwd={a}}}}}}}}}}};X=1", {"a}"},
-       "Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={QEncr_Pwd=XXXXXX}}};X=1", nullptr},
       {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x=1}}}", {}, nullptr, nullptr},
-      // A secret the reader took as written (an unclosed brace or quote, text after the closing
-      // one) comes back as written, at every depth and on both roads. Controls: the same secrets
-      // enclosed as read, and a plain value taken as written beside a secret.
-      {"DriverID=MSSQL;KeystoreSecret={k}}x;Server=s", {"k}}x"}, "DriverID=MSSQL;QEncr_KeystoreSecret=XXXXXX", nullptr},
-      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;PWD='a;b}", {"a;b"},
-       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;QEncr_PWD=XXXXXX}", nullptr},
-      {"Provider=SQLOLEDB.1;Extended Properties=\"Pwd=\"\"x\"\"y;A=1\";User ID=sa", {"x\"y"},
-       "Provider=SQLOLEDB.1;Extended Properties=\"QEncr_Pwd=XXXXXX;A=1\";User ID=sa",
-       "Provider=SQLOLEDB.1;Extended Properties={Pwd=\"x\"y;A=1};User ID=sa"},
-      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x;Extended Properties={PWD={a}}}}}}}}}}}}}}}}}}}}}}};Server=s",
-       {"{a}"},
-       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x;Extended Properties={QEncr_PWD=XXXXXX}}}}}}};Server=s",
-       nullptr},
-      {"DriverID=MSSQL;KeystoreSecret=\"{k}\";Server=s", {"{k}"}, "DriverID=MSSQL;QEncr_KeystoreSecret=XXXXXX;Server=s",
-       nullptr},
-      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;PWD={a;b}}}", {"a;b"},
-       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;QEncr_PWD=XXXXXX}", nullptr},
-      {"DriverID=MSSQL;ODBCAdvanced={Description={x}}y;PWD=s-geheim}", {"s-geheim"},
-       "DriverID=MSSQL;ODBCAdvanced={Description={x}}y;QEncr_PWD=XXXXXX}", nullptr},
       // Control rows: no secret, an empty one, and a stored form already scrambled stay as written.
       {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;UID=sa};Server=s", {}, nullptr, nullptr},
       {"DriverID=MSSQL;ODBCAdvanced=\"PWD=;Encrypt=No\"", {}, nullptr, nullptr},
@@ -289,6 +268,85 @@ TEST(ConnString, IniFormHoldsNoSecretInTheClear) {
   for (const char* kept : {"DriverID=MSSQL;ODBCAdvanced=\"QEncr_PWD=!!;Encrypt=No\"", "QEncr_KeystoreSecret=abc"}) {
     DecodeIniConnectionPassword(kept, back);
     EXPECT_EQ(back, kept);
+  }
+}
+
+TEST(ConnString, IniFormReadsBackEveryItemBesideThePassword) {
+  // The password comes back last; a secret read to the end of the text (an unclosed quote or
+  // brace) that stood after it must not take it in. Controls: the same secret closed, and
+  // without a password.
+  for (const char* text : {"DriverID=MSSQL;Password=pw-geheim;KeystoreSecret='k;x",
+                           "DriverID=MSSQL;Pwd=pw-geheim;ClientKey={file:k.pem,kf",
+                           "DriverID=MSSQL;Password=pw-geheim;KeystoreSecret='k;x'",
+                           "DriverID=MSSQL;Pwd=pw-geheim;ClientKey={file:k.pem,kf}",
+                           "DriverID=MSSQL;Password=pw-geheim;ODBCAdvanced={Encrypt=Yes;PWD=a;b",
+                           "DriverID=MSSQL;Password=pw-geheim;ODBCAdvanced={Encrypt=Yes;PWD=a;b}",
+                           "DriverID=MSSQL;KeystoreSecret='k;x"}) {
+    SCOPED_TRACE(text);
+    std::string ini, back;
+    EncodeIniConnectionPassword(text, ini);
+    DecodeIniConnectionPassword(ini, back);
+    const auto read = dac::ConnectionDefinition::Parse(text, dac::ConnReading::kTolerant);
+    const auto again = dac::ConnectionDefinition::Parse(back, dac::ConnReading::kTolerant);
+    EXPECT_EQ(again.pairs().size(), read.pairs().size()) << back;
+    for (const auto& [key, value] : read.pairs()) {
+      const std::string& readable = key == "Pwd" ? "Password" : key;  // the stored form reads back so
+      EXPECT_EQ(again.Get(readable), value) << key << " in " << back;
+    }
+  }
+}
+
+// The value under a path of keys, each level read as the connection reads it.
+std::string ValueAt(std::string text, const std::vector<const char*>& path) {
+  for (const char* key : path) text = dac::ConnectionDefinition::Parse(text, dac::ConnReading::kTolerant).Get(key);
+  return text;
+}
+
+TEST(ConnString, IniFormReadsBackEverySecretAsItsValue) {
+  // A secret the reader takes as written (an unclosed brace or quote, text after the closing
+  // one) is written back enclosed: its spelling differs, its value does not. Controls: the same
+  // secrets closed.
+  struct Case {
+    const char* text;
+    std::vector<const char*> path;  // to the secret
+    const char* shape;              // the ini form masked
+  } cases[] = {
+      {"DriverID=MSSQL;KeystoreSecret={k}}x;Server=s", {"KeystoreSecret"}, "DriverID=MSSQL;QEncr_KeystoreSecret=XXXXXX"},
+      {"DriverID=MSSQL;KeystoreSecret={k}x;Server=s", {"KeystoreSecret"},
+       "DriverID=MSSQL;QEncr_KeystoreSecret=XXXXXX;Server=s"},
+      {"DriverID=MSSQL;KeystoreSecret=\"{k}\";Server=s", {"KeystoreSecret"},
+       "DriverID=MSSQL;QEncr_KeystoreSecret=XXXXXX;Server=s"},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;PWD='a;b}", {"ODBCAdvanced", "PWD"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;QEncr_PWD=XXXXXX}"},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;PWD={a;b}}}", {"ODBCAdvanced", "PWD"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;QEncr_PWD=XXXXXX}"},
+      {"DriverID=MSSQL;ODBCAdvanced={Description={x}}y;PWD=s-geheim}", {"ODBCAdvanced", "PWD"},
+       "DriverID=MSSQL;ODBCAdvanced={Description={x}}y;QEncr_PWD=XXXXXX}"},
+      {"Provider=SQLOLEDB.1;Extended Properties=\"Pwd=\"\"x\"\"y;A=1\";User ID=sa", {"Extended Properties", "Pwd"},
+       "Provider=SQLOLEDB.1;Extended Properties=\"QEncr_Pwd=XXXXXX;A=1\";User ID=sa"},
+      {"Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={Pwd={a}}}}}}}}}}};X=1",
+       {"Extended Properties", "Extended Properties", "Pwd"},
+       "Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={QEncr_Pwd=XXXXXX}}};X=1"},
+      {"Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={Pwd=ab}}};X=1",
+       {"Extended Properties", "Extended Properties", "Pwd"},
+       "Provider=SQLOLEDB.1;Extended Properties={Excel 12.0;Extended Properties={QEncr_Pwd=XXXXXX}}};X=1"},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x;Extended Properties={PWD={a}}}}}}}}}}}}}}}}}}}}}}};Server=s",
+       {"ODBCAdvanced", "Description", "Extended Properties", "PWD"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x;Extended Properties={QEncr_PWD=XXXXXX}}}}}}};Server=s"},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x;Extended Properties={PWD=a-geheim}}}}}}};Server=s",
+       {"ODBCAdvanced", "Description", "Extended Properties", "PWD"},
+       "DriverID=MSSQL;ODBCAdvanced={Encrypt=Yes;Description={x;Extended Properties={QEncr_PWD=XXXXXX}}}}}}};Server=s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string secret = ValueAt(c.text, c.path);
+    ASSERT_FALSE(secret.empty());
+    std::string ini, back;
+    EncodeIniConnectionPassword(c.text, ini);
+    EXPECT_EQ(ini.find(secret), std::string::npos) << ini;
+    EXPECT_EQ(MaskConnectionPassword(ini), MaskConnectionPassword(c.shape));
+    DecodeIniConnectionPassword(ini, back);
+    EXPECT_EQ(ValueAt(back, c.path), secret) << back;
   }
 }
 
