@@ -116,6 +116,20 @@ namespace {
   return false;
 }
 
+}  // namespace
+
+// Oracle: over the column itself, not only over a quoted one of its name beside it (another column).
+bool TDB_Copy::OverColumnItself(const std::string& T, const std::string& Index, const std::string& C, bool FK) {
+  if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return true;
+  const std::vector<std::string> held =
+      ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, Index, false, nullptr, true);
+  return std::any_of(held.begin(), held.end(), [&](const std::string& h) {
+    return NameKey(h) == NameKey(C) && !QuotedBesideBare(*this, DestConnection, T, DestSchema, h);
+  });
+}
+
+namespace {
+
 // The same columns, in whatever order (as a key serves a foreign key).
 [[nodiscard]] bool SameColumnSet(std::vector<std::string> A, std::vector<std::string> B) {
   A = Upper(A);
@@ -972,16 +986,7 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       std::vector<std::string> referenced;
       const std::vector<std::string> cols =
           ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, FK ? &referenced : nullptr);
-      if (!HoldsName(cols, SField)) continue;
-      // Over the column itself, not only over a quoted one of its name beside it (another column).
-      if (DialectOf(Dest_DB_Type).folds_bare_names_upper) {
-        const std::vector<std::string> held = ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false,
-                                                               nullptr, true);
-        if (std::none_of(held.begin(), held.end(), [&](const std::string& h) {
-              return NameKey(h) == NameKey(SField) && !QuotedBesideBare(*this, DestConnection, T, DestSchema, h);
-            }))
-          continue;
-      }
+      if (!HoldsName(cols, SField) || !OverColumnItself(T, I.name, SField, FK)) continue;
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
       if (!HasLine(droppedHere, stmt)) {
@@ -1144,7 +1149,7 @@ std::string TDB_Copy::ConvertedKeyClash(const std::string& T, const std::string&
     for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
       if (I.type != dac::ikUnique && I.type != dac::ikPrimaryKey) continue;
       const std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, I.name, false);
-      if (!HoldsName(cols, C)) continue;
+      if (!HoldsName(cols, C) || !OverColumnItself(T, I.name, C)) continue;
       if (const size_t clashing = ConvertedKeyRows(T, cols, {{NameKey(C), Type}}); clashing > 0)
         return std::to_string(clashing) + " rows hold one value of " + Type + " under " + I.name;
     }
