@@ -35,7 +35,9 @@ using meta_fields::IsNumeric;
 using meta_fields::TextOf;
 
 [[nodiscard]] std::vector<std::string> Upper(std::vector<std::string> v) {
-  for (auto& s : v) s = os::AsciiUpper(s);
+  // A name written quoted is a column held so (Oracle's "a_col" beside A_COL): kept as it is.
+  for (auto& s : v)
+    if (s.empty() || s.front() != '"') s = os::AsciiUpper(s);
   return v;
 }
 
@@ -984,9 +986,16 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
     std::vector<std::string> droppedHere;  // a drop that takes two of these with it is written once
     for (const IndexRow& I : rows) {
       std::vector<std::string> referenced;
-      const std::vector<std::string> cols =
+      std::vector<std::string> cols =
           ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, FK ? &referenced : nullptr);
       if (!HoldsName(cols, SField) || !OverColumnItself(T, I.name, SField, FK)) continue;
+      // Made again over each column as held: a quoted one beside the bare one of its name stays quoted.
+      if (DialectOf(Dest_DB_Type).folds_bare_names_upper) {
+        const std::vector<std::string> held =
+            ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, nullptr, true);
+        for (size_t k = 0; k < cols.size() && k < held.size(); ++k)
+          if (QuotedBesideBare(*this, DestConnection, T, DestSchema, held[k])) cols[k] = "\"" + held[k] + "\"";
+      }
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
       if (!HasLine(droppedHere, stmt)) {

@@ -2543,5 +2543,31 @@ TEST(ScriptColumnTypes, AKeyOverAQuotedColumnBesideTheBareOneIsNoClashOfItsValue
   }
 }
 
+// Oracle: an index over a column that changes its type and a quoted one of its name beside it is
+// made again over the two columns as held, the quoted one quoted (bare, it would name the first
+// twice). The controls: an index over the changing column and the key's.
+TEST(ScriptColumnTypes, AnIndexMadeAgainKeepsAQuotedColumnBesideTheBareOneOnOracle) {
+  const char* indexes[] = {"K, A_COL", "A_COL, \"a_col\"", "\"a_col\", A_COL"};
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const char* ix : indexes) {
+      SCOPED_TRACE(ServerName(s) + " " + ix);
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(ftInteger, ""),
+                           std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), \"a_col\" NUMBER(10), "
+                                       "CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_Z ON T (") + ix + ")",
+                           {"INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, '5', 6)"},
+                           {"SELECT K FROM T WHERE \"a_col\" = 6"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_NE(run->text.find(std::string("CREATE INDEX IX_Z ON T(") + ix + ");"), std::string::npos) << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->value, "5") << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
