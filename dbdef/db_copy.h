@@ -171,6 +171,10 @@ class TDB_Copy {
   // True when SField is a column of a unique or primary index of the destination table; that
   // index's columns (upper case) and whether it is the primary key are handed back (the primary
   // key where it holds SField, before any unique index).
+  // Oracle: whether index (FK: foreign key) Index holds Column itself, not only a quoted one of its
+  // name in another case beside it (another column); elsewhere true.
+  [[nodiscard]] bool OverColumnItself(const std::string& TableName, const std::string& Index, const std::string& Column,
+                                      bool FK = false);
   // Why text column T.C cannot become Type: rows distinct under a key or unique index over it
   // whose texts become one value of Type ('1' and '01'), which the key made again would refuse
   // (1505, ORA-01452, ORA-02437); empty when none are.

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/dialog_box.h"
 #include "core/exception_log.h"
@@ -451,6 +452,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
   req.schema = DestSchema;
   req.base_object = DestTableName;
   std::unordered_map<std::string, std::string> destNames;
+  std::unordered_set<std::string> destExact;
   bool destDefaults = false;
   size_t destCount = 0;
   {
@@ -460,6 +462,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
     for (const auto& row : cols->AllRows()) {
       const std::string name = row[nameField].AsString();
       destNames.emplace(os::FoldCase(name), name);
+      destExact.insert(name);
       destDefaults = destDefaults || (row[attrField].AsInt64() & dac::caDefault) != 0;
       ++destCount;
     }
@@ -473,9 +476,17 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
   std::vector<Pair> pairs;
   for (const auto& f : Map) {
     if (f->SourcePos < 0 || f->DestPos < 0 || f->DestAutoInc) continue;
-    auto it = destNames.find(os::FoldCase(f->FNCaseDiff.empty() ? f->FieldName : f->FNCaseDiff));
-    if (it == destNames.end()) continue;
-    pairs.push_back({f->SourcePos, it->second, f->SourceType, f->DestType});
+    // The column the map chose: one held in another case as held; on Oracle else the bare one,
+    // whatever the catalog lists first (a quoted one beside it is another column).
+    std::string destName = f->FNCaseDiff;
+    if (destName.empty() && DialectOf(Dest_DB_Type).folds_bare_names_upper)
+      destName = os::SimpleUpperCase(f->FieldName);
+    if (!destExact.count(destName)) {
+      auto it = destNames.find(os::FoldCase(f->FNCaseDiff.empty() ? f->FieldName : f->FNCaseDiff));
+      if (it == destNames.end()) continue;
+      destName = it->second;
+    }
+    pairs.push_back({f->SourcePos, destName, f->SourceType, f->DestType});
   }
   if (pairs.empty()) return 0;
 

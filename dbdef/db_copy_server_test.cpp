@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "db/db_connection.h"
@@ -300,6 +301,47 @@ TEST(TableCopyOracle, LongNamesRefusedBeforeTheFirstStatement) {
     EXPECT_EQ(log.str(),
               "Error: Oracle before 12.2 takes names of at most 30 bytes; the source database has longer ones: "
               "ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM (34 bytes), I_ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM (36 bytes)\n");
+  }
+}
+
+// Oracle: a table may hold a column bare beside a quoted one of its name in another case (another
+// column there). The copied values go into the bare one, whichever the catalog lists first, on
+// either road (a counter table moves in one batch, another row by row); the quoted one stays empty.
+// The controls: the bare one listed first.
+TEST(TableCopyOracle, ValuesGoIntoTheBareColumnBesideAQuotedOneOfItsName) {
+  const struct {
+    bool counter;
+    const char* columns;
+  } rows[] = {
+      {false, "A_COL NUMBER(10), \"a_col\" NUMBER(10)"},  // control
+      {false, "\"a_col\" NUMBER(10), A_COL NUMBER(10)"},
+      {true, "A_COL NUMBER(10), \"a_col\" NUMBER(10)"},  // control
+      {true, "\"a_col\" NUMBER(10), A_COL NUMBER(10)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.counter ? "counter " : "") + row.columns);
+    dac::testing::TempDb src;
+    {
+      auto c = src.Open();
+      c->ExecSQL(std::string("CREATE TABLE T (K ") + (row.counter ? "COUNTER" : "INTEGER") + " NOT NULL, A_COL INTEGER)");
+      c->ExecSQL("INSERT INTO T (K, A_COL) VALUES (1, 5)");
+    }
+    dac::TestServer server("Ora", std::string("version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10) NOT NULL, ") +
+                                      row.columns + ")\nCREATE SEQUENCE GEN_T\n");
+    server.Install();
+    bool textOrConfig = false;
+    std::vector<std::string> log;
+    TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kOraTarget, true, TOperationType::otCopy, false, false,
+                  textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+    ASSERT_NE(copy.DestConnection, nullptr);
+    EXPECT_EQ(copy.CopyAllTablesWithoutValues(false, false), 0) << copy.LastErrorText;
+    const std::vector<std::string> names = server.ColumnNames("T");
+    const auto rowsHeld = server.Rows("T");
+    ASSERT_EQ(rowsHeld.size(), 1u);
+    std::map<std::string, dac::Value> held;
+    for (size_t i = 0; i < names.size() && i < rowsHeld[0].size(); ++i) held[names[i]] = rowsHeld[0][i];
+    EXPECT_EQ(held["A_COL"], dac::Value(int64_t{5}));
+    EXPECT_TRUE(held["a_col"].IsNull()) << held["a_col"].AsString();
   }
 }
 

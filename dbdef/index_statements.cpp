@@ -35,7 +35,9 @@ using meta_fields::IsNumeric;
 using meta_fields::TextOf;
 
 [[nodiscard]] std::vector<std::string> Upper(std::vector<std::string> v) {
-  for (auto& s : v) s = os::AsciiUpper(s);
+  // A name written quoted is a column held so (Oracle's "a_col" beside A_COL): kept as it is.
+  for (auto& s : v)
+    if (s.empty() || s.front() != '"') s = os::AsciiUpper(s);
   return v;
 }
 
@@ -115,6 +117,20 @@ namespace {
       if (TextOf(*f.ds, "COLUMN_NAME") == bare) return true;
   return false;
 }
+
+}  // namespace
+
+// Oracle: over the column itself, not only over a quoted one of its name beside it (another column).
+bool TDB_Copy::OverColumnItself(const std::string& T, const std::string& Index, const std::string& C, bool FK) {
+  if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return true;
+  const std::vector<std::string> held =
+      ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, Index, false, nullptr, true);
+  return std::any_of(held.begin(), held.end(), [&](const std::string& h) {
+    return NameKey(h) == NameKey(C) && !QuotedBesideBare(*this, DestConnection, T, DestSchema, h);
+  });
+}
+
+namespace {
 
 // The same columns, in whatever order (as a key serves a foreign key).
 [[nodiscard]] bool SameColumnSet(std::vector<std::string> A, std::vector<std::string> B) {
@@ -984,17 +1000,15 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
     std::vector<std::string> droppedHere;  // a drop that takes two of these with it is written once
     for (const IndexRow& I : rows) {
       std::vector<std::string> referenced;
-      const std::vector<std::string> cols =
+      std::vector<std::string> cols =
           ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, FK ? &referenced : nullptr);
-      if (!HoldsName(cols, SField)) continue;
-      // Over the column itself, not only over a quoted one of its name beside it (another column).
+      if (!HoldsName(cols, SField) || !OverColumnItself(T, I.name, SField, FK)) continue;
+      // Made again over each column as held: a quoted one beside the bare one of its name stays quoted.
       if (DialectOf(Dest_DB_Type).folds_bare_names_upper) {
-        const std::vector<std::string> held = ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false,
-                                                               nullptr, true);
-        if (std::none_of(held.begin(), held.end(), [&](const std::string& h) {
-              return NameKey(h) == NameKey(SField) && !QuotedBesideBare(*this, DestConnection, T, DestSchema, h);
-            }))
-          continue;
+        const std::vector<std::string> held =
+            ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, nullptr, true);
+        for (size_t k = 0; k < cols.size() && k < held.size(); ++k)
+          if (QuotedBesideBare(*this, DestConnection, T, DestSchema, held[k])) cols[k] = "\"" + held[k] + "\"";
       }
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
@@ -1158,7 +1172,7 @@ std::string TDB_Copy::ConvertedKeyClash(const std::string& T, const std::string&
     for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
       if (I.type != dac::ikUnique && I.type != dac::ikPrimaryKey) continue;
       const std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, I.name, false);
-      if (!HoldsName(cols, C)) continue;
+      if (!HoldsName(cols, C) || !OverColumnItself(T, I.name, C)) continue;
       if (const size_t clashing = ConvertedKeyRows(T, cols, {{NameKey(C), Type}}); clashing > 0)
         return std::to_string(clashing) + " rows hold one value of " + Type + " under " + I.name;
     }

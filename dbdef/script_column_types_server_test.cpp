@@ -2548,5 +2548,70 @@ TEST(ScriptColumnTypes, TheBareColumnIsInPlaceBesideAQuotedOneOfItsNameOnOracle)
   }
 }
 
+// Oracle: a unique index over a quoted column beside the bare one of its name is over another
+// column: the bare one's values, which become one number ('1' and '01'), clash under no key, and
+// the bare one takes its type. The controls: the key over the bare one itself, which leaves it as
+// it is, and the quoted one's key over values that stay apart.
+TEST(ScriptColumnTypes, AKeyOverAQuotedColumnBesideTheBareOneIsNoClashOfItsValuesOnOracle) {
+  struct Row {
+    const char* columns;
+    const char* unique;  // the column U_Q is made over
+    const char* second;  // A_COL of the row K = 2
+    bool converted;
+  };
+  const Row rows[] = {
+      {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "A_COL", "01", false},  // control
+      {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "A_COL", "2", true},    // control
+      {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "\"a_col\"", "01", true},
+      {"\"a_col\" NUMBER(10), A_COL VARCHAR2(10)", "\"a_col\"", "01", true},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.columns + " " + r.unique + " " + r.second);
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(ftInteger, ""),
+                           std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, ") + r.columns +
+                               ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX U_Q ON T (" + r.unique + ")",
+                           {"INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, '1', 1)",
+                            std::string("INSERT INTO T (K, A_COL, \"a_col\") VALUES (2, '") + r.second + "', 2)"},
+                           {"SELECT K FROM T WHERE \"a_col\" = 2"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->compared_after == 0, r.converted) << run->text;
+      EXPECT_EQ(run->text.find("rows hold one value") == std::string::npos, r.converted) << run->text;
+      EXPECT_EQ(run->rows, 2) << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+    }
+  }
+}
+
+// Oracle: an index over a column that changes its type and a quoted one of its name beside it is
+// made again over the two columns as held, the quoted one quoted (bare, it would name the first
+// twice). The controls: an index over the changing column and the key's.
+TEST(ScriptColumnTypes, AnIndexMadeAgainKeepsAQuotedColumnBesideTheBareOneOnOracle) {
+  const char* indexes[] = {"K, A_COL", "A_COL, \"a_col\"", "\"a_col\", A_COL"};
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const char* ix : indexes) {
+      SCOPED_TRACE(ServerName(s) + " " + ix);
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(ftInteger, ""),
+                           std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), \"a_col\" NUMBER(10), "
+                                       "CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE INDEX IX_Z ON T (") + ix + ")",
+                           {"INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, '5', 6)"},
+                           {"SELECT K FROM T WHERE \"a_col\" = 6"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_NE(run->text.find(std::string("CREATE INDEX IX_Z ON T(") + ix + ");"), std::string::npos) << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->value, "5") << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik

@@ -637,6 +637,8 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
     return r;
   }
   if (!dialect.is_server || !DestConnection) return Name;
+  // A name quoted already is a column held in that spelling beside the bare one of its name.
+  if (dialect.folds_bare_names_upper && Name.size() > 2 && Name.front() == '"' && Name.back() == '"') return Name;
   // Elsewhere the connection's quoting, as the Unicode script and the creation write names: a
   // reserved word or a name that is no plain identifier is quoted. The script names a column by
   // its bare form, which the server folds (ORDER and order are one): a plain name stays as it is,

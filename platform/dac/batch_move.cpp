@@ -1,7 +1,9 @@
 // Batch moves into a table.
 #include "platform/dac/batch_move.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/dac/command.h"
 #include "platform/dac/error.h"
@@ -23,11 +25,20 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
   std::vector<std::string> names;
   std::string cols, marks;
   bool writes_identity = false;
-  for (columns->First(); !columns->Eof(); columns->Next()) {
-    std::string name = columns->FieldByName("COLUMN_NAME").AsString();
-    int idx = source.FindFieldIndex(name);
-    if (idx < 0) continue;
-    bool autoinc = (columns->FieldByName("COLUMN_ATTRIBUTES").AsInt64() & caAutoInc) != 0;
+  std::vector<std::pair<std::string, bool>> held;
+  for (columns->First(); !columns->Eof(); columns->Next())
+    held.emplace_back(columns->FieldByName("COLUMN_NAME").AsString(),
+                      (columns->FieldByName("COLUMN_ATTRIBUTES").AsInt64() & caAutoInc) != 0);
+  const auto holds = [&](const std::string& n) {
+    return std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.first == n; });
+  };
+  const std::vector<FieldDef>& fields = source.FieldDefs();
+  for (const auto& [name, autoinc] : held) {
+    // A name in another case pairs only with a source column no destination column holds as it
+    // is: a case-sensitive server may hold "a_col" beside A_COL, another column.
+    auto at = std::find_if(fields.begin(), fields.end(), [&](const FieldDef& f) { return f.name == name; });
+    int idx = at == fields.end() ? source.FindFieldIndex(name) : static_cast<int>(at - fields.begin());
+    if (idx < 0 || (at == fields.end() && holds(fields[static_cast<size_t>(idx)].name))) continue;
     if (autoinc && !options.identity_insert) continue;
     writes_identity = writes_identity || autoinc;
     cols += (cols.empty() ? "" : ", ") + QuoteSqlName(name, quote);
