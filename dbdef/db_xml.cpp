@@ -630,6 +630,10 @@ std::vector<std::pair<std::string, std::string>> TDB_XML::IdentityColumns() cons
   return out;
 }
 
+std::string TDB_XML::MadeColumnName(const std::string& Column) const {
+  return ColumnNameFromSource(Column, DatabaseSystem(), FDConnection->ServerVersion());
+}
+
 bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result) {
   std::string name = DefinitionName(table);
   std::string failing;
@@ -640,9 +644,12 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
       // A sequence the definition lists under the name an earlier cut gave stays the counter's
       // own, as databases made from this definition have it: no second sequence beside it.
       // A counter whose joined name another table's counter makes too takes a name of its own.
-      const bool apart = IdentityNamesYield(name, MTab.IdentityColumn, IdentityColumns());
-      std::string sequence = IdentitySequenceName(name, MTab.IdentityColumn, apart);
-      const std::string earlier = EarlierIdentitySequenceName(name, MTab.IdentityColumn);
+      std::vector<std::pair<std::string, std::string>> counters = IdentityColumns();
+      for (auto& counter : counters) counter.second = MadeColumnName(counter.second);
+      const std::string column = MadeColumnName(MTab.IdentityColumn);
+      const bool apart = IdentityNamesYield(name, column, counters);
+      std::string sequence = IdentitySequenceName(name, column, apart);
+      const std::string earlier = EarlierIdentitySequenceName(name, column);
       pugi::xml_node listed = Root() ? DefinitionChild(Root().child("FUNCPROCS"), earlier) : pugi::xml_node();
       if (!apart && earlier != sequence && listed && !listed.first_child()) sequence = earlier;
       MTab.Definition.update.generator_name = sequence;
@@ -660,7 +667,14 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     // so a quote or a point in it is part of the name.
     if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
     MTab.Definition.name = meta_->IsPlainIdentifier(name) ? name : meta_->QuoteBareNamePart(name, npObject);
-    CreateTable(*FDConnection, MTab.Definition, options, &failing);
+    TableDefinition made = MTab.Definition;
+    for (TableFieldDef& f : made.fields) f.name = MadeColumnName(f.name);
+    for (TableIndexDef& i : made.indexes) {
+      std::string fields;
+      for (const std::string& n : SplitFieldList(i.fields)) fields += (fields.empty() ? "" : ";") + MadeColumnName(n);
+      i.fields = fields;
+    }
+    CreateTable(*FDConnection, made, options, &failing);
     return TableExists(name);
   } catch (const std::exception& e) {
     Log(std::string("Error at : ") + "CreataTable : " + name + kCrLf + e.what() + kCrLf + ExceptionClass(e) + kCrLf +
@@ -691,7 +705,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
   int guid_column = -1, password_column = -1;
   std::string columns, markers;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    columns += (i ? "," : "") + QuoteName(fields[i].name);
+    columns += (i ? "," : "") + QuoteName(MadeColumnName(fields[i].name));
     markers += (i ? ",:P" : ":P") + std::to_string(i);
     if (user_table && fields[i].name == "USERGUID") guid_column = static_cast<int>(i);
     if (user_table && fields[i].name == "PASSWORD") password_column = static_cast<int>(i);

@@ -114,8 +114,9 @@ namespace {
 
 // The source's column names as the destination holds them, made by creation or by the script
 // ("NEXT STEP" is NEXT_STEP there).
-[[nodiscard]] std::vector<std::string> ColumnsAsMade(std::vector<std::string> Columns) {
-  for (std::string& c : Columns) c = ColumnNameFromSource(c);
+[[nodiscard]] std::vector<std::string> ColumnsAsMade(std::vector<std::string> Columns, TDBSystem System,
+                                                     uint64_t ServerVersion) {
+  for (std::string& c : Columns) c = ColumnNameFromSource(c, System, ServerVersion);
   return Columns;
 }
 
@@ -141,8 +142,9 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
       };
       std::vector<std::string> referenced;
       const std::vector<std::string> cols = ColumnsAsMade(
-          ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr));
-      if (FK) referenced = ColumnsAsMade(referenced);
+          ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr),
+          Dest_DB_Type, DestServerVersion());
+      if (FK) referenced = ColumnsAsMade(referenced, Dest_DB_Type, DestServerVersion());
       if (!FK && DialectOf(Dest_DB_Type).one_index_per_columns && !cols.empty()) {
         const auto [at, added] = madeOver.emplace(Join(Upper(cols), ","), r.name);
         if (!added && !uniq && !prim) {
@@ -191,7 +193,8 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
       prim = rows[0].type == dac::ikPrimaryKey;
     }
     const std::vector<std::string> cols =
-        ColumnsAsMade(ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true));
+        ColumnsAsMade(ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true), Dest_DB_Type,
+                      DestServerVersion());
     // A name the definition gives to no index (the server's key under a foreign key's name) has
     // nothing to make here: the definition's own object is made under it.
     if (rows.empty() && cols.empty()) return 0;
@@ -1169,8 +1172,8 @@ std::vector<std::string> TDB_Copy::KeyColumnSet(dac::Connection* Conn, const std
   std::vector<std::string> referenced;
   std::vector<std::string> cols = ReadIndexColumns(*this, Conn, T, Schema, FK, Name, Source, FK ? &referenced : nullptr);
   if (Source) {
-    cols = ColumnsAsMade(cols);
-    referenced = ColumnsAsMade(referenced);
+    cols = ColumnsAsMade(cols, Dest_DB_Type, DestServerVersion());
+    referenced = ColumnsAsMade(referenced, Dest_DB_Type, DestServerVersion());
   }
   std::vector<std::string> out;
   for (size_t k = 0; k < cols.size(); ++k)

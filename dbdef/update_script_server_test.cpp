@@ -6757,5 +6757,37 @@ TEST(UpdateScriptServer, OracleColumnNamesBeyondASCIIStayWithinTheByteLimit) {
     }
 }
 
+
+// A database an earlier version made from a definition holds a column as the definition spelled
+// it ("ÄNDERUNG"), or cut to 30 characters without a tag: the script takes that column for the
+// source's and adds no second one. The control: the same table without the column, which gets it.
+TEST(UpdateScriptServer, AColumnUnderTheNameAnEarlierVersionGaveIsNotAddedAgain) {
+  const std::string longName = std::string(35, 'L');
+  const struct {
+    const char* what;
+    std::string column, held;
+    bool added;
+  } rows[] = {
+      {"as the definition spelled it", "\xC3\x84NDERUNG", "\"\xC3\x84NDERUNG\" INTEGER", false},
+      {"cut without a tag", longName, std::string(30, 'L') + " INTEGER", false},
+      {"missing (control)", "\xC3\x84NDERUNG", "", true},
+  };
+  for (const auto& [system, conn, fixture] :
+       {std::tuple{"MSSQL", kMSSQLConn, "version 15.0.4153.1\nschema dbo\n"},
+        std::tuple{"Ora", kOraConn, "version 19.0.0.0.0\nuser QS\n"}})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(fixture) + r.what);
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL("CREATE TABLE T (K INTEGER, \"" + r.column + "\" INTEGER)");
+      dac::TestServer server(system, std::string(fixture) + "CREATE TABLE T (K INTEGER" +
+                                         (r.held.empty() ? "" : ", " + r.held) + ")\n");
+      server.Install();
+      const ScriptRun run = Write(source, conn, false);
+      ASSERT_EQ(run.write, 0) << run.error;
+      EXPECT_EQ(run.script.find("ALTER TABLE") != std::string::npos, r.added) << run.script;
+      EXPECT_EQ(RunScript(conn, run.script), "") << run.script;
+    }
+}
+
 }  // namespace
 }  // namespace lorvik
