@@ -863,8 +863,10 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     // blank or a bracket in it would make another statement, and a failing key is passed over).
     if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
     const auto sql_name = [this](const std::string& bare) { return SqlNameOf(bare); };
-    // Columns as the table's creation wrote them (a reserved word quoted as the server folds it).
-    const auto column_name = [this](const std::string& bare) {
+    // Columns as the table's creation made and wrote them (a blank as "_", a reserved word quoted
+    // as the server folds it).
+    const auto column_name = [this](const std::string& written) {
+      const std::string bare = MadeColumnName(written);
       return meta_->ReadsAsOneBareName(bare) && !meta_->IsReservedWord(bare) ? bare : SqlNameOf(bare);
     };
     // The referenced table as it is held, so a name made quoted is named so.
