@@ -634,6 +634,26 @@ std::string TDB_XML::MadeColumnName(const std::string& Column) const {
   return ColumnNameFromSource(Column, DatabaseSystem(), FDConnection->ServerVersion());
 }
 
+std::map<std::string, std::string> TDB_XML::HeldColumns(const std::string& HeldTable) {
+  std::map<std::string, std::string> out;
+  if (HeldTable.empty()) return out;
+  dac::MetaInfoRequest req;
+  req.kind = dac::mkTableFields;
+  req.base_object = HeldTable;
+  try {
+    auto cols = FDConnection->GetMetaInfo(req);
+    const int col = cols->FindFieldIndex("COLUMN_NAME");
+    for (const auto& row : cols->AllRows())
+      if (col >= 0) {
+        const std::string name = row[static_cast<std::size_t>(col)].AsString();
+        out.emplace(os::FoldCase(name), name);
+      }
+  } catch (const dac::DacError&) {
+    NotifyHandledException();  // columns not read are named as made
+  }
+  return out;
+}
+
 bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result) {
   std::string name = DefinitionName(table);
   std::string failing;
@@ -864,9 +884,21 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
     const auto sql_name = [this](const std::string& bare) { return SqlNameOf(bare); };
     // Columns as the table's creation made and wrote them (a blank as "_", a reserved word quoted
-    // as the server folds it).
-    const auto column_name = [this](const std::string& written) {
-      const std::string bare = MadeColumnName(written);
+    // as the server folds it); a table an earlier version made holds a column by its earlier name.
+    std::map<std::string, std::map<std::string, std::string>> held_columns;  // table -> folded -> held
+    const auto column_name = [&](const std::string& table, const std::string& written) {
+      std::string bare = MadeColumnName(written);
+      const std::vector<std::string> earlier = EarlierColumnNames(written);
+      if (earlier.size() > 1 || earlier.front() != bare) {
+        auto [at, fresh] = held_columns.try_emplace(table);
+        if (fresh) at->second = HeldColumns(table);
+        if (!at->second.contains(os::FoldCase(bare)))
+          for (const std::string& e : earlier)
+            if (const auto it = at->second.find(os::FoldCase(e)); it != at->second.end()) {
+              bare = it->second;
+              break;
+            }
+      }
       return meta_->ReadsAsOneBareName(bare) && !meta_->IsReservedWord(bare) ? bare : SqlNameOf(bare);
     };
     // The referenced table as it is held, so a name made quoted is named so.
@@ -892,9 +924,12 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
       } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
         first = "ALTER TABLE " + held_sql + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
       } else if (item.CONSTRAINT_TYPE == "R") {
+        const std::string parent = HeldTableName(item.PKEY_TABLE_NAME);
         first = "ALTER TABLE " + held_sql + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
-                SqlColumnList(item.COLUMN_NAME, column_name) + ") REFERENCES " + table_name(item.PKEY_TABLE_NAME) + " (" +
-                SqlColumnList(item.PKEY_COLUMN_NAME, column_name) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
+                SqlColumnList(item.COLUMN_NAME, [&](const std::string& c) { return column_name(held, c); }) +
+                ") REFERENCES " + table_name(item.PKEY_TABLE_NAME) + " (" +
+                SqlColumnList(item.PKEY_COLUMN_NAME, [&](const std::string& c) { return column_name(parent, c); }) +
+                ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;
       const std::string held_name = CatalogNameOf(name);

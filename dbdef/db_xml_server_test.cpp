@@ -586,8 +586,9 @@ TEST(LiveShape, ALoginWithoutOwnTablesFindsDbosWholeShape) {
 }
 
 // A foreign key over columns whose names cannot stand bare (a blank, a bracket, a leading digit)
-// is made with the tables, over the columns as they were made (a blank as "_"): afterwards a row
-// whose parent is missing is refused. The controls: plain column names.
+// is made with the tables, over the columns as they were made (a blank as "_"), or as an earlier
+// version made them where the tables are there already ("P ID"): afterwards a row whose parent is
+// missing is refused. The controls: plain column names.
 TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
   const auto field = [](const std::string& name, const std::string& attrs) {
     const bool plain = name.find_first_of(" []") == std::string::npos && !(name[0] >= '0' && name[0] <= '9');
@@ -598,16 +599,20 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
     const char* parent_key;  // the parent's key column
     const char* column_made;  // both on the server
     const char* parent_key_made;
+    bool earlier = false;  // the tables are there, made by an earlier version
   } rows[] = {
       {"PID", "ID", "PID", "ID"},  // control
       {"P ID", "ID", "P_ID", "ID"},
       {"P]ID", "ID", "P]ID", "ID"},
       {"1PID", "ID", "1PID", "ID"},
       {"PID", "I D", "PID", "I_D"},
+      {"PID", "ID", "PID", "ID", true},  // control
+      {"P ID", "ID", "P ID", "ID", true},
+      {"PID", "I D", "PID", "I D", true},
   };
   for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {
-      SCOPED_TRACE(std::string(s.driver) + " " + r.column + " -> " + r.parent_key);
+      SCOPED_TRACE(std::string(s.driver) + " " + r.column + " -> " + r.parent_key + (r.earlier ? " earlier" : ""));
       const std::string def =
           std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>") +
           "<P><FIELDS>" + field(r.parent_key, " dataType=\"3\" notnull=\"1\"") + "</FIELDS><INDEXES><PK_P fields=\"" +
@@ -617,10 +622,14 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
           "pkey_table_name=\"P\" column_name=\"" + r.column + "\" pkey_column_name=\"" + r.parent_key +
           "\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></C></TABLES></DB>";
       ServerSession db(s.driver, s.fixture);
-      std::string why;
-      ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
       const std::string column = dac::QuoteSqlName(r.column_made, s.quote);
       const std::string key = dac::QuoteSqlName(r.parent_key_made, s.quote);
+      if (r.earlier) {
+        db.conn.ExecSQL("CREATE TABLE P (" + key + " INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + key + "))");
+        db.conn.ExecSQL("CREATE TABLE C (ID INT NOT NULL, " + column + " INT, CONSTRAINT PK_C PRIMARY KEY (ID))");
+      }
+      std::string why;
+      ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
       db.conn.ExecSQL("INSERT INTO P (" + key + ") VALUES (1)");
       ASSERT_NO_THROW(db.conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (1, 1)"));
       EXPECT_THROW(db.conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (2, 99)"), std::exception)
