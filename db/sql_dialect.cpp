@@ -197,28 +197,69 @@ std::string ServerObjectName(TDBSystem system, uint64_t server_version, std::str
 
 std::string EarlierGeneratorName(std::string_view table) { return "GEN_" + std::string(Utf8LeftBytes(table, 26)); }
 
-std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {
+namespace {
+
+// Blanks as "_" and umlauts/sharp s as their pairs; `max_chars` cuts after that many characters,
+// a pair counting as two.
+std::string FoldedIdentifier(std::string_view text, size_t max_chars) {
   static constexpr std::pair<char32_t, const char*> kFold[] = {
       {U'Ä', "AE"}, {U'ä', "AE"}, {U'Ö', "OE"}, {U'ö', "OE"}, {U'Ü', "UE"},
       {U'ü', "UE"}, {U'ß', "SS"}, {U'ẞ', "SS"}, {U' ', "_"}};
   std::string_view trimmed = os::Trim(text);
   std::string out;
   size_t chars = 0;
-  for (size_t i = 0; i < trimmed.size() && chars < 30;) {
+  for (size_t i = 0; i < trimmed.size() && chars < max_chars;) {
     size_t start = i;
     char32_t cp = NextCodePoint(trimmed, i);
     const char* repl = nullptr;
     for (const auto& [from, to] : kFold)
       if (from == cp) repl = to;
     if (repl) {
-      // A pair counts as two characters of the cut.
-      for (const char* p = repl; *p && chars < 30; ++p, ++chars) out += *p;
+      for (const char* p = repl; *p && chars < max_chars; ++p, ++chars) out += *p;
     } else {
       out.append(trimmed.substr(start, i - start));
       ++chars;
     }
   }
+  return out;
+}
+
+size_t CharactersOf(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); ++n) (void)NextCodePoint(text, i);
+  return n;
+}
+
+std::string_view CharactersLeft(std::string_view text, size_t max_chars) {
+  size_t i = 0;
+  for (size_t n = 0; i < text.size() && n < max_chars; ++n) (void)NextCodePoint(text, i);
+  return text.substr(0, i);
+}
+
+constexpr size_t kColumnNameChars = 30;
+
+}  // namespace
+
+std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {
+  const std::string out = FoldedIdentifier(text, kColumnNameChars);
   return bracketed ? dac::Enclosed(out, '[', ']') : out;
+}
+
+std::string ColumnNameFromSource(std::string_view name, TDBSystem system, uint64_t server_version) {
+  const std::string folded = FoldedIdentifier(name, std::string_view::npos);
+  const TDBDialect& d = DialectOf(system);
+  // Oracle before long names counts its 30 in bytes; a character is at most four, so 30
+  // characters stay within every other server's limit.
+  if (d.name_bytes > 0 && !(d.long_name_bytes > 0 && server_version >= d.long_names_from))
+    return CutObjectName("", folded, "", std::min(d.name_bytes, kColumnNameChars));
+  return MadeName("", folded, "", kColumnNameChars, CharactersOf, CharactersLeft);
+}
+
+std::vector<std::string> EarlierColumnNames(std::string_view name) {
+  std::vector<std::string> out{MakeSQLIdentifier(name, false)};
+  const std::string written(os::Trim(name));
+  if (written != out.front()) out.push_back(written);
+  return out;
 }
 
 bool IsInTableNames(const TTableName* list, std::string_view name) {

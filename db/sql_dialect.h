@@ -41,9 +41,14 @@ void GetDBTypeOfOpenConnection(const dac::Connection& conn, TDBSystem& db_system
 // optionally in square brackets.
 [[nodiscard]] std::string MakeSQLIdentifier(std::string_view text, bool bracketed);
 // The name a source column has in a table the tool makes or completes from that source: creation,
-// the comparison and the update script name it alike, so that none of them misses a column another
-// wrote ("a b" is A_B, not "A B", on every server). The server's own rules then fold and quote it.
-[[nodiscard]] inline std::string ColumnNameFromSource(std::string_view name) { return MakeSQLIdentifier(name, false); }
+// the comparison, the update script and the copy name it alike, so that none of them misses a
+// column another wrote ("a b" is A_B, "ÄNDERUNG" AENDERUNG, on every server). At most 30
+// characters, and 30 bytes on a server that counts bytes; a longer name is cut between characters
+// and tagged, so two names cut alike stay apart. The server's own rules then fold and quote it.
+[[nodiscard]] std::string ColumnNameFromSource(std::string_view name, TDBSystem system, uint64_t server_version);
+// The names earlier versions gave that column: cut without a tag, or as the definition spelled it
+// (creation from a definition kept its spelling). Databases made then still hold them.
+[[nodiscard]] std::vector<std::string> EarlierColumnNames(std::string_view name);
 
 // A name the tool makes from another: prefix + base + suffix, kept as it is when it has at most
 // max_bytes bytes. A longer one is cut between characters (a name cut inside a character is no

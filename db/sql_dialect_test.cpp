@@ -171,6 +171,39 @@ TEST(SqlDialect, MakeSQLIdentifier) {
   EXPECT_EQ(MakeSQLIdentifier(std::string(28, 'x') + "é\xF0\x90\x90\x80z", false), std::string(28, 'x') + "é\xF0\x90\x90\x80");
 }
 
+// A source column's name in the database: folded as MakeSQLIdentifier folds, kept whole within
+// 30 characters (30 bytes on Oracle before 12.2), else cut between characters and tagged, so two
+// names that share their start stay apart. The controls: names at the limit stay as they are.
+TEST(SqlDialect, ColumnNameFromSourceCutsWholeCharactersWithinTheServersLimit) {
+  std::string cyr15, cyr20;  // 30 and 40 bytes
+  for (int i = 0; i < 15; ++i) cyr15 += "\xD0\x94";
+  cyr20 = cyr15 + "\xD0\x94\xD0\x94\xD0\x94\xD0\x94\xD0\x95";
+  const uint64_t ora11 = 1102000400, ora19 = 1900000000;
+  const struct {
+    TDBSystem system;
+    uint64_t version;
+    std::string name, want;
+  } cases[] = {
+      {TDBSystem::kOracle, ora11, " \xC3\x84nderung x ", "AEnderung_x"},
+      {TDBSystem::kOracle, ora11, cyr15, cyr15},
+      {TDBSystem::kOracle, ora11, cyr20, cyr15.substr(0, 22) + "_8228D8"},
+      {TDBSystem::kOracle, ora19, cyr20, cyr20},
+      {TDBSystem::kMSSQL, 0, cyr20, cyr20},
+      {TDBSystem::kMSSQL, 0, std::string(30, 'L'), std::string(30, 'L')},
+      {TDBSystem::kMSSQL, 0, std::string(31, 'L'), std::string(23, 'L') + "_12C4A0"},
+      {TDBSystem::kOracle, ora19, std::string(31, 'L'), std::string(23, 'L') + "_12C4A0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(DialectOf(c.system).display_name) + " " + c.name);
+    EXPECT_EQ(ColumnNameFromSource(c.name, c.system, c.version), c.want);
+  }
+  // Two names cut alike stay apart.
+  EXPECT_NE(ColumnNameFromSource(std::string(31, 'L'), TDBSystem::kMSSQL, 0),
+            ColumnNameFromSource(std::string(30, 'L') + "M", TDBSystem::kMSSQL, 0));
+  EXPECT_NE(ColumnNameFromSource(cyr20, TDBSystem::kOracle, ora11),
+            ColumnNameFromSource(cyr20 + "x", TDBSystem::kOracle, ora11));
+}
+
 // The limit each system's names are cut to: a name at the limit stays whole, one unit over it is
 // cut to the limit and tagged. SQL Server counts UTF-16 units (two for U+1F600), Oracle bytes by
 // version, the others keep every name.

@@ -570,10 +570,18 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
     }
     const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
-      const std::string name = ColumnNameFromSource(TextOf(s, "COLUMN_NAME"));
+      const std::string sourceName = TextOf(s, "COLUMN_NAME");
+      std::string name = ColumnNameFromSource(sourceName, Dest_DB_Type, DestServerVersion());
       const TDBDialect& dest = DialectOf(Dest_DB_Type);
-      const bool exactHit = dest.names_case_sensitive && exact.count(name) != 0;
       auto it = folded.find(os::FoldCase(name));
+      // A database an earlier version made holds the column under the name it gave: that column
+      // is this one, and keeps its name.
+      for (const std::string& earlier : EarlierColumnNames(sourceName)) {
+        if (it != folded.end()) break;
+        it = folded.find(os::FoldCase(earlier));
+        if (it != folded.end()) name = destCols[it->second].name;
+      }
+      const bool exactHit = dest.names_case_sensitive && exact.count(name) != 0;
       const DestCol* dc = it == folded.end() ? nullptr : &destCols[it->second];
       // Oracle: the bare column is the definition's wherever the table lists it; a quoted one in
       // another case beside it is another column.
@@ -600,7 +608,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       rec->SourceAutoInc = (sattrs & dac::caAutoInc) != 0;
       rec->SourceFixed = (sattrs & dac::caFixedLen) != 0;
       if (!rec->SourceAutoInc && meta_fields::IsNumeric(rec->SourceType) && !XML)
-        rec->SourceAutoInc = ColumnAutoInc(SourceConnection, Source_DB_Type, srcTable, name);
+        rec->SourceAutoInc = ColumnAutoInc(SourceConnection, Source_DB_Type, srcTable, sourceName);
       if (Source_MsProvForOra && rec->SourceType == dac::dtWideString) rec->SourceLen /= 2;
       if (dc) {
         rec->DestType = dc->type;
@@ -633,7 +641,7 @@ int TDB_Copy::BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map) 
     }
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
-      rec->FieldName = ColumnNameFromSource(TextOf(s, "COLUMN_NAME"));
+      rec->FieldName = ColumnNameFromSource(TextOf(s, "COLUMN_NAME"), Dest_DB_Type, DestServerVersion());
       rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
       const uint32_t sattrs = static_cast<uint32_t>(NumberOf(s, "COLUMN_ATTRIBUTES"));
       rec->SourceType = static_cast<int32_t>(NumberOf(s, "COLUMN_DATATYPE"));

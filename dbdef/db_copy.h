@@ -199,6 +199,9 @@ class TDB_Copy {
   [[nodiscard]] std::vector<std::string> KeyColumnSet(dac::Connection* Conn, const std::string& TableName,
                                                       const std::string& Schema, bool FK, const std::string& Name,
                                                       bool Source);
+  // The source's columns as table TableName of the destination holds them: by the name the tool
+  // makes, or by the name an earlier version gave where the table holds that one.
+  [[nodiscard]] std::vector<std::string> ColumnsAsMade(const std::string& TableName, std::vector<std::string> Columns);
   // Whether Column is one of the definition's primary key of TableName.
   [[nodiscard]] bool InDefinitionKey(const std::string& TableName, const std::string& Column);
   [[nodiscard]] bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,

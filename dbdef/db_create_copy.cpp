@@ -55,12 +55,12 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
     TableDefinition def = tab->Definition;
     def.name = dest;
     // The columns named as the comparison, the update script and the copy of the rows name them.
-    for (TableFieldDef& f : def.fields) f.name = ColumnNameFromSource(f.name);
+    for (TableFieldDef& f : def.fields) f.name = ColumnNameFromSource(f.name, Dest_DB_Type, DestADOConnection->ServerVersion());
     for (TableIndexDef& i : def.indexes) {
       std::string fields;
       for (const std::string& n : SplitFieldList(i.fields)) {
         if (!fields.empty()) fields += ';';
-        fields += ColumnNameFromSource(n);
+        fields += ColumnNameFromSource(n, Dest_DB_Type, DestADOConnection->ServerVersion());
       }
       i.fields = fields;
     }

@@ -630,6 +630,30 @@ std::vector<std::pair<std::string, std::string>> TDB_XML::IdentityColumns() cons
   return out;
 }
 
+std::string TDB_XML::MadeColumnName(const std::string& Column) const {
+  return ColumnNameFromSource(Column, DatabaseSystem(), FDConnection->ServerVersion());
+}
+
+std::map<std::string, std::string> TDB_XML::HeldColumns(const std::string& HeldTable) {
+  std::map<std::string, std::string> out;
+  if (HeldTable.empty()) return out;
+  dac::MetaInfoRequest req;
+  req.kind = dac::mkTableFields;
+  req.base_object = HeldTable;
+  try {
+    auto cols = FDConnection->GetMetaInfo(req);
+    const int col = cols->FindFieldIndex("COLUMN_NAME");
+    for (const auto& row : cols->AllRows())
+      if (col >= 0) {
+        const std::string name = row[static_cast<std::size_t>(col)].AsString();
+        out.emplace(os::FoldCase(name), name);
+      }
+  } catch (const dac::DacError&) {
+    NotifyHandledException();  // columns not read are named as made
+  }
+  return out;
+}
+
 bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result) {
   std::string name = DefinitionName(table);
   std::string failing;
@@ -640,9 +664,12 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
       // A sequence the definition lists under the name an earlier cut gave stays the counter's
       // own, as databases made from this definition have it: no second sequence beside it.
       // A counter whose joined name another table's counter makes too takes a name of its own.
-      const bool apart = IdentityNamesYield(name, MTab.IdentityColumn, IdentityColumns());
-      std::string sequence = IdentitySequenceName(name, MTab.IdentityColumn, apart);
-      const std::string earlier = EarlierIdentitySequenceName(name, MTab.IdentityColumn);
+      std::vector<std::pair<std::string, std::string>> counters = IdentityColumns();
+      for (auto& counter : counters) counter.second = MadeColumnName(counter.second);
+      const std::string column = MadeColumnName(MTab.IdentityColumn);
+      const bool apart = IdentityNamesYield(name, column, counters);
+      std::string sequence = IdentitySequenceName(name, column, apart);
+      const std::string earlier = EarlierIdentitySequenceName(name, column);
       pugi::xml_node listed = Root() ? DefinitionChild(Root().child("FUNCPROCS"), earlier) : pugi::xml_node();
       if (!apart && earlier != sequence && listed && !listed.first_child()) sequence = earlier;
       MTab.Definition.update.generator_name = sequence;
@@ -660,7 +687,14 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     // so a quote or a point in it is part of the name.
     if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
     MTab.Definition.name = meta_->IsPlainIdentifier(name) ? name : meta_->QuoteBareNamePart(name, npObject);
-    CreateTable(*FDConnection, MTab.Definition, options, &failing);
+    TableDefinition made = MTab.Definition;
+    for (TableFieldDef& f : made.fields) f.name = MadeColumnName(f.name);
+    for (TableIndexDef& i : made.indexes) {
+      std::string fields;
+      for (const std::string& n : SplitFieldList(i.fields)) fields += (fields.empty() ? "" : ";") + MadeColumnName(n);
+      i.fields = fields;
+    }
+    CreateTable(*FDConnection, made, options, &failing);
     return TableExists(name);
   } catch (const std::exception& e) {
     Log(std::string("Error at : ") + "CreataTable : " + name + kCrLf + e.what() + kCrLf + ExceptionClass(e) + kCrLf +
@@ -691,7 +725,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
   int guid_column = -1, password_column = -1;
   std::string columns, markers;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    columns += (i ? "," : "") + QuoteName(fields[i].name);
+    columns += (i ? "," : "") + QuoteName(MadeColumnName(fields[i].name));
     markers += (i ? ",:P" : ":P") + std::to_string(i);
     if (user_table && fields[i].name == "USERGUID") guid_column = static_cast<int>(i);
     if (user_table && fields[i].name == "PASSWORD") password_column = static_cast<int>(i);
@@ -849,8 +883,22 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     // blank or a bracket in it would make another statement, and a failing key is passed over).
     if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
     const auto sql_name = [this](const std::string& bare) { return SqlNameOf(bare); };
-    // Columns as the table's creation wrote them (a reserved word quoted as the server folds it).
-    const auto column_name = [this](const std::string& bare) {
+    // Columns as the table's creation made and wrote them (a blank as "_", a reserved word quoted
+    // as the server folds it); a table an earlier version made holds a column by its earlier name.
+    std::map<std::string, std::map<std::string, std::string>> held_columns;  // table -> folded -> held
+    const auto column_name = [&](const std::string& table, const std::string& written) {
+      std::string bare = MadeColumnName(written);
+      const std::vector<std::string> earlier = EarlierColumnNames(written);
+      if (earlier.size() > 1 || earlier.front() != bare) {
+        auto [at, fresh] = held_columns.try_emplace(table);
+        if (fresh) at->second = HeldColumns(table);
+        if (!at->second.contains(os::FoldCase(bare)))
+          for (const std::string& e : earlier)
+            if (const auto it = at->second.find(os::FoldCase(e)); it != at->second.end()) {
+              bare = it->second;
+              break;
+            }
+      }
       return meta_->ReadsAsOneBareName(bare) && !meta_->IsReservedWord(bare) ? bare : SqlNameOf(bare);
     };
     // The referenced table as it is held, so a name made quoted is named so.
@@ -876,9 +924,12 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
       } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
         first = "ALTER TABLE " + held_sql + " ADD CONSTRAINT " + sql_name(name) + " CHECK(" + item.CHECK + ")";
       } else if (item.CONSTRAINT_TYPE == "R") {
+        const std::string parent = HeldTableName(item.PKEY_TABLE_NAME);
         first = "ALTER TABLE " + held_sql + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
-                SqlColumnList(item.COLUMN_NAME, column_name) + ") REFERENCES " + table_name(item.PKEY_TABLE_NAME) + " (" +
-                SqlColumnList(item.PKEY_COLUMN_NAME, column_name) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
+                SqlColumnList(item.COLUMN_NAME, [&](const std::string& c) { return column_name(held, c); }) +
+                ") REFERENCES " + table_name(item.PKEY_TABLE_NAME) + " (" +
+                SqlColumnList(item.PKEY_COLUMN_NAME, [&](const std::string& c) { return column_name(parent, c); }) +
+                ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;
       const std::string held_name = CatalogNameOf(name);

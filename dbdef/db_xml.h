@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -229,6 +230,10 @@ class TDB_XML {
   // The names of the checks on the table (named as held); none where they are not asked.
   [[nodiscard]] std::vector<std::string> LiveCheckNames(const std::string& HeldTable);
   [[nodiscard]] bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);
+  // The name a definition's column has in the database, as the comparison and the scripts name it.
+  [[nodiscard]] std::string MadeColumnName(const std::string& Column) const;
+  // The columns HeldTable holds, by folded name; none when they cannot be read.
+  [[nodiscard]] std::map<std::string, std::string> HeldColumns(const std::string& HeldTable);
   // Creates the table when missing and, when it was created, inserts its rows; false when it
   // was not created here.
   [[nodiscard]] bool CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,

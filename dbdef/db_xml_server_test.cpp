@@ -445,7 +445,8 @@ bool MakeDefinition(dac::Connection& conn, const std::string& def, std::string& 
 // A foreign key or a check on a table whose name, the parent's or its own cannot stand bare (a
 // blank, a bracket, a leading digit: held in the file under a stand-in element) is made on the
 // server with the tables: afterwards a row whose parent is missing, or that fails the check, is
-// refused. The controls: plain names.
+// refused. A column's blank is made "_" and an umlaut its pair, as every other road names it;
+// a table keeps its name. The controls: plain names.
 TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
   const auto element = [](const std::string& name, const std::string& attrs, const std::string& inner) {
     const bool plain = name.find_first_of(" [].") == std::string::npos && !(name[0] >= '0' && name[0] <= '9');
@@ -459,6 +460,7 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
     const char* kind;  // R: a foreign key, C: a check, which refuses PID 99
     const char* pid = "PID";  // the foreign key's column
     const char* id = "ID";    // the column it references
+    const char* pid_made = nullptr;  // the foreign key's column on the server, when not pid
   } rows[] = {
       {"C", "P", "FK_C_P", "R"},  // control
       {"C 1", "P", "FK_C_P", "R"},
@@ -466,7 +468,8 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
       {"1C", "P", "FK_C_P", "R"},
       {"C", "P 1", "FK_C_P", "R"},
       {"C", "P", "FK C P", "R"},
-      {"C", "P", "FK_C_P", "R", "P ID"},
+      {"C", "P", "FK_C_P", "R", "P ID", "ID", "P_ID"},
+      {"C", "P", "FK_C_P", "R", "P\xC3\x84ID", "ID", "PAEID"},
       {"C", "P", "FK_C_P", "R", "[PID]", "I]D"},
       {"C", "P", "FK_C_P", "R", "1PID", "I.D"},
       {"C", "P", "CK_C", "C"},  // control
@@ -499,7 +502,8 @@ TEST(DefinitionNames, ConstraintsOfNamesThatCannotStandBareAreMade) {
       std::string why;
       ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
       const std::string child = dac::QuoteSqlName(r.child, s.quote), parent = dac::QuoteSqlName(r.parent, s.quote);
-      const std::string pid = dac::QuoteSqlName(r.pid, s.quote), id = dac::QuoteSqlName(r.id, s.quote);
+      const std::string pid = dac::QuoteSqlName(r.pid_made ? r.pid_made : r.pid, s.quote);
+      const std::string id = dac::QuoteSqlName(r.id, s.quote);
       db.conn.ExecSQL("INSERT INTO " + parent + " (" + id + ") VALUES (1)");
       ASSERT_NO_THROW(db.conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (1, 1)"));
       EXPECT_THROW(db.conn.ExecSQL("INSERT INTO " + child + " (ID, " + pid + ") VALUES (2, 99)"), std::exception)
@@ -584,8 +588,9 @@ TEST(LiveShape, ALoginWithoutOwnTablesFindsDbosWholeShape) {
 }
 
 // A foreign key over columns whose names cannot stand bare (a blank, a bracket, a leading digit)
-// is made with the tables, as the columns were: afterwards a row whose parent is missing is
-// refused. The controls: plain column names.
+// is made with the tables, over the columns as they were made (a blank as "_"), or as an earlier
+// version made them where the tables are there already ("P ID"): afterwards a row whose parent is
+// missing is refused. The controls: plain column names.
 TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
   const auto field = [](const std::string& name, const std::string& attrs) {
     const bool plain = name.find_first_of(" []") == std::string::npos && !(name[0] >= '0' && name[0] <= '9');
@@ -594,16 +599,22 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
   const struct {
     const char* column;  // the child's column the key is over
     const char* parent_key;  // the parent's key column
+    const char* column_made;  // both on the server
+    const char* parent_key_made;
+    bool earlier = false;  // the tables are there, made by an earlier version
   } rows[] = {
-      {"PID", "ID"},  // control
-      {"P ID", "ID"},
-      {"P]ID", "ID"},
-      {"1PID", "ID"},
-      {"PID", "I D"},
+      {"PID", "ID", "PID", "ID"},  // control
+      {"P ID", "ID", "P_ID", "ID"},
+      {"P]ID", "ID", "P]ID", "ID"},
+      {"1PID", "ID", "1PID", "ID"},
+      {"PID", "I D", "PID", "I_D"},
+      {"PID", "ID", "PID", "ID", true},  // control
+      {"P ID", "ID", "P ID", "ID", true},
+      {"PID", "I D", "PID", "I D", true},
   };
   for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {
-      SCOPED_TRACE(std::string(s.driver) + " " + r.column + " -> " + r.parent_key);
+      SCOPED_TRACE(std::string(s.driver) + " " + r.column + " -> " + r.parent_key + (r.earlier ? " earlier" : ""));
       const std::string def =
           std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES>") +
           "<P><FIELDS>" + field(r.parent_key, " dataType=\"3\" notnull=\"1\"") + "</FIELDS><INDEXES><PK_P fields=\"" +
@@ -613,9 +624,14 @@ TEST(DefinitionNames, ForeignKeyOverColumnsThatCannotStandBareIsMade) {
           "pkey_table_name=\"P\" column_name=\"" + r.column + "\" pkey_column_name=\"" + r.parent_key +
           "\" constraint_type=\"R\"/></CONSTRAINTS><ROWS/></C></TABLES></DB>";
       ServerSession db(s.driver, s.fixture);
+      const std::string column = dac::QuoteSqlName(r.column_made, s.quote);
+      const std::string key = dac::QuoteSqlName(r.parent_key_made, s.quote);
+      if (r.earlier) {
+        db.conn.ExecSQL("CREATE TABLE P (" + key + " INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (" + key + "))");
+        db.conn.ExecSQL("CREATE TABLE C (ID INT NOT NULL, " + column + " INT, CONSTRAINT PK_C PRIMARY KEY (ID))");
+      }
       std::string why;
       ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
-      const std::string column = dac::QuoteSqlName(r.column, s.quote), key = dac::QuoteSqlName(r.parent_key, s.quote);
       db.conn.ExecSQL("INSERT INTO P (" + key + ") VALUES (1)");
       ASSERT_NO_THROW(db.conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (1, 1)"));
       EXPECT_THROW(db.conn.ExecSQL("INSERT INTO C (ID, " + column + ") VALUES (2, 99)"), std::exception)
@@ -1012,22 +1028,23 @@ TEST(DefinitionNames, TableTheDefinitionLacksIsAnErrorToMake) {
 // A foreign key's column list names its columns as their creation did: a name whose bare form
 // neither server reads as one name (a currency sign or a multiplication sign is no letter, digit,
 // "_", "#", "$" or "@": Oracle refuses it with 911, SQL Server with a syntax error) stands
-// quoted, or the key is refused and, as a refused key is, passed over without a word. A letter
-// younger than SQL Server's letters is quoted on both. The controls: an ASCII name, a blank, an
-// umlaut (a letter, which may stand bare).
+// quoted, or the key is refused and, as a refused key is, passed over with only a line in the
+// log. A blank, an umlaut and a sharp s are made "_" and pairs, as the creation made them. The
+// controls: an ASCII name, a blank, an umlaut, a capital sharp s.
 TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
   const struct {
     const char* column;
+    const char* made;  // the column as the creation names it
     bool quoted;  // the creation and the key quote it
   } rows[] = {
-      {"PID", false},                  // control
-      {"P ID", true},                  // control
-      {"L\xC3\x84NGE", false},         // control
-      {"PREIS\xE2\x82\xAC", true},     // euro sign
-      {"A\xC3\x97" "B", true},         // multiplication sign
-      {"\xC2\xA7" "12", true},         // section sign first
-      {"MA\xE1\xBA\x9E" "E", true},      // a letter younger than SQL Server's letters
-      {"PREIS\xD9\xA1", true},          // a digit of another script
+      {"PID", "PID", false},                                  // control
+      {"P ID", "P_ID", false},                                // control
+      {"L\xC3\x84NGE", "LAENGE", false},                       // control
+      {"MA\xE1\xBA\x9E" "E", "MASSE", false},                   // control: capital sharp s as a pair
+      {"PREIS\xE2\x82\xAC", "PREIS\xE2\x82\xAC", true},         // euro sign
+      {"A\xC3\x97" "B", "A\xC3\x97" "B", true},                 // multiplication sign
+      {"\xC2\xA7" "12", "\xC2\xA7" "12", true},                 // section sign first
+      {"PREIS\xD9\xA1", "PREIS\xD9\xA1", true},               // a digit of another script
   };
   for (const auto& s : kDefinitionServers)
     for (const auto& r : rows) [&] {
@@ -1042,10 +1059,12 @@ TEST(DefinitionNames, ForeignKeyNamesColumnsBeyondAsciiAsTheirCreationDid) {
           "</CONSTRAINTS><ROWS/></C></TABLES></DB>";
       ServerSession db(s.driver, s.fixture);
       std::string why;
-      ASSERT_TRUE(MakeDefinition(db.conn, def, why)) << why;
+      std::vector<std::string> logged;
+      ASSERT_TRUE(MakeDefinition(db.conn, def, why, &logged)) << why;
       const std::string all = StatementsOf(db.server);
-      const std::string name = r.quoted ? dac::QuoteSqlName(r.column, s.quote) : std::string(r.column);
+      const std::string name = r.quoted ? dac::QuoteSqlName(r.made, s.quote) : std::string(r.made);
       EXPECT_NE(all.find("FOREIGN KEY(" + name + ")"), std::string::npos) << "statements:\n" << all;
+      for (const std::string& line : logged) EXPECT_EQ(line.find("Error at : ALTER"), std::string::npos) << line;
     }();
 }
 

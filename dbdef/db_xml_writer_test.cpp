@@ -10,6 +10,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/db_xml_values.h"
+#include "dbdef/definition_names.h"
 #include "dbdef/definition_tool.h"
 #include "dbdef/packed_definition.h"
 #include "platform/dac/query.h"
@@ -90,26 +91,42 @@ TEST(DefinitionWriter, WritesTablesRowsAndReadsThemBack) {
 }
 
 // A table, column or index whose name holds a blank, a bracket, a quote or a letter beyond ASCII
-// is written to a file that reads back with that name; the writer never leaves a file the reader
-// refuses. The controls: a plain name and one with an umlaut.
+// is written as the database holds it, to a file that reads back; the writer never leaves a file
+// the reader refuses. Made from the file, a column is named as every road names it (a blank as
+// "_", an umlaut as its pair), so a column made so reads back as it is. The controls: plain names.
 TEST(DefinitionWriter, NamesBeyondPlainWordsReadBack) {
-  for (const std::string name : {"TEIL", "T\xC3\x84IL", "TE IL", "TE]IL", "TE'IL", "TE\"IL"}) {
-    SCOPED_TRACE(name);
+  const struct {
+    std::string table, column, made;
+  } rows[] = {
+      {"TEIL", "CTEIL", "CTEIL"},  // control
+      {"TEIL", "AENDERUNG", "AENDERUNG"},  // control
+      {"T\xC3\x84IL", "CT\xC3\x84IL", "CTAEIL"},
+      {"TE IL", "CTE IL", "CTE_IL"},
+      {"TE]IL", "CTE]IL", "CTE]IL"},
+      {"TE'IL", "CTE'IL", "CTE'IL"},
+      {"TE\"IL", "CTE\"IL", "CTE\"IL"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.table + " " + r.column);
     TempDb src;
     auto conn = src.Open();
     const auto q = [](const std::string& n) { return dac::QuoteSqlName(n, dac::NameQuote::kBrackets); };
-    conn->ExecSQL("CREATE TABLE " + q(name) + " (ID INTEGER NOT NULL, " + q("C" + name) + " TEXT(20))");
-    conn->ExecSQL("CREATE INDEX " + q("IX" + name) + " ON " + q(name) + " (" + q("C" + name) + ")");
+    conn->ExecSQL("CREATE TABLE " + q(r.table) + " (ID INTEGER NOT NULL, " + q(r.column) + " TEXT(20))");
+    conn->ExecSQL("CREATE INDEX " + q("IX" + r.table) + " ON " + q(r.table) + " (" + q(r.column) + ")");
     const std::string file = src.dir() + "/DATA.def";
     TDB_XML w(conn.get(), {}, "DATA");
     w.DefinitionFileName = file;
     w.SaveToFile();
+    pugi::xml_document doc;
+    const pugi::xml_node table = DefinitionChild(Unpacked(doc, file).child("TABLES"), r.table);
+    EXPECT_TRUE(DefinitionChild(table.child("FIELDS"), r.column));
+    EXPECT_EQ(std::string(DefinitionChild(table.child("INDEXES"), "IX" + r.table).attribute("fields").value()), r.column);
     TempDb dest;
     auto destConn = dest.Open();
-    TDB_XML r(destConn.get(), {}, "DATA");
-    r.DefinitionFileName = file;
-    ASSERT_EQ(r.LoadFromFile(true, true), 0) << r.LastError();
-    EXPECT_NO_THROW(destConn->ExecSQL("INSERT INTO " + q(name) + " (ID, " + q("C" + name) + ") VALUES (1, 'a')"));
+    TDB_XML rd(destConn.get(), {}, "DATA");
+    rd.DefinitionFileName = file;
+    ASSERT_EQ(rd.LoadFromFile(true, true), 0) << rd.LastError();
+    EXPECT_NO_THROW(destConn->ExecSQL("INSERT INTO " + q(r.table) + " (ID, " + q(r.made) + ") VALUES (1, 'a')"));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/dialog_box.h"
 #include "core/exception_log.h"
@@ -141,13 +142,6 @@ namespace {
   return A == B;
 }
 
-// The source's column names as the destination holds them, made by creation or by the script
-// ("NEXT STEP" is NEXT_STEP there).
-[[nodiscard]] std::vector<std::string> ColumnsAsMade(std::vector<std::string> Columns) {
-  for (std::string& c : Columns) c = ColumnNameFromSource(c);
-  return Columns;
-}
-
 }  // namespace
 
 int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Script, bool FK, bool NewTab,
@@ -170,8 +164,8 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
       };
       std::vector<std::string> referenced;
       const std::vector<std::string> cols = ColumnsAsMade(
-          ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr));
-      if (FK) referenced = ColumnsAsMade(referenced);
+          T, ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr));
+      if (FK) referenced = ColumnsAsMade(r.pkTable, referenced);
       if (!FK && DialectOf(Dest_DB_Type).one_index_per_columns && !cols.empty()) {
         const auto [at, added] = madeOver.emplace(Join(Upper(cols), ","), r.name);
         if (!added && !uniq && !prim) {
@@ -220,7 +214,7 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
       prim = rows[0].type == dac::ikPrimaryKey;
     }
     const std::vector<std::string> cols =
-        ColumnsAsMade(ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true));
+        ColumnsAsMade(T, ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true));
     // A name the definition gives to no index (the server's key under a foreign key's name) has
     // nothing to make here: the definition's own object is made under it.
     if (rows.empty() && cols.empty()) return 0;
@@ -1214,6 +1208,33 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
   return found;
 }
 
+std::vector<std::string> TDB_Copy::ColumnsAsMade(const std::string& T, std::vector<std::string> Columns) {
+  std::unordered_map<std::string, std::string> held;  // folded name -> the table's spelling
+  try {
+    TMetaResult dst = GetMetaInfoQuery(DestConnection, dac::mkTableFields, T, DestSchema, {}, {}, false, false);
+    if (dst)
+      for (dac::DataSet& d = *dst.ds; !d.Eof(); d.Next()) {
+        const std::string name = TextOf(d, "COLUMN_NAME");
+        held.emplace(os::FoldCase(name), name);
+      }
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();  // a table the script makes holds no column yet
+  }
+  for (std::string& c : Columns) {
+    const std::string made = ColumnNameFromSource(c, Dest_DB_Type, DestServerVersion());
+    std::string name = made;
+    if (!held.contains(os::FoldCase(made)))
+      for (const std::string& earlier : EarlierColumnNames(c))
+        if (const auto it = held.find(os::FoldCase(earlier)); it != held.end()) {
+          name = it->second;
+          break;
+        }
+    c = name;
+  }
+  return Columns;
+}
+
 std::vector<std::string> TDB_Copy::KeyColumnSet(dac::Connection* Conn, const std::string& T, const std::string& Schema,
                                                bool FK, const std::string& Name, bool Source) {
   std::vector<std::string> referenced;
@@ -1223,8 +1244,12 @@ std::vector<std::string> TDB_Copy::KeyColumnSet(dac::Connection* Conn, const std
   std::vector<std::string> cols =
       ReadIndexColumns(*this, Conn, T, Schema, FK, Name, Source, FK ? &referenced : nullptr, asHeld);
   if (Source) {
-    cols = ColumnsAsMade(cols);
-    referenced = ColumnsAsMade(referenced);
+    cols = ColumnsAsMade(T, cols);
+    if (FK) {
+      const std::vector<IndexRow> rows =
+          ReadIndexRows(*this, Conn, T, Schema, true, "FKEY_NAME = " + dac::SqlStringLiteral(Name), true);
+      referenced = ColumnsAsMade(rows.empty() ? T : rows.front().pkTable, referenced);
+    }
   }
   const auto key = [&](const std::string& c) {
     return asHeld && QuotedBesideBare(*this, Conn, T, Schema, c) ? "\"" + c + "\"" : NameKey(c);

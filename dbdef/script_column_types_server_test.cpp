@@ -2326,10 +2326,12 @@ TEST(ScriptColumnTypes, OracleCounterOfADefinitionYieldsTheJoinedNamesOfAColumnA
 
 // A database made from a definition is what its update script wants: the script of the same
 // definition against it writes nothing. Creation names a column as the definition spells it
-// ("B_ÄNDERUNG"), and the counters' sequences and triggers after it; the controls: ASCII names,
-// counters whose joined names meet too ("ALARM" + "VALUES_ID", "ALARM_VALUES" + "ID").
+// ("B_ÄNDERUNG"), and the counters' sequences and triggers after it; names beyond the server's
+// limit are cut alike. The controls: ASCII names, counters whose joined names meet too.
 TEST(ScriptColumnTypes, ADatabaseMadeFromADefinitionIsWhatItsScriptWants) {
   const std::string counter = "dataType=\"" + std::to_string(ftAutoInc) + "\" notnull=\"1\"/>";
+  std::string cyrillic;
+  for (int i = 0; i < 20; ++i) cyrillic += "\xD0\x94";
   const auto pair = [&](const std::string& a, const std::string& ab) {
     return TableOf("A", "<" + a + " " + counter + IntField("N"), "") + TableOf("A_B", "<" + ab + " " + counter, "");
   };
@@ -2341,8 +2343,11 @@ TEST(ScriptColumnTypes, ADatabaseMadeFromADefinitionIsWhatItsScriptWants) {
       {"counters meeting beyond the conversion", pair("B_\xC3\x84NDERUNG", "AENDERUNG")},
       {"an ASCII column (control)", TableOf("A", IntField("AENDERUNG"), "")},
       {"counters meeting in ASCII (control)", pair("B_AENDERUNG", "AENDERUNG")},
+      {"a column of 40 bytes in 20 letters", TableOf("A", IntField(cyrillic), "")},
+      {"a counter of 40 bytes in 20 letters", TableOf("A", "<" + cyrillic + " " + counter, "")},
+      {"a column of 40 ASCII letters (control)", TableOf("A", IntField(std::string(40, 'L')), "")},
   };
-  for (const Server& s : {kServers[1], kServers[2]})
+  for (const Server& s : kServers)
     for (const auto& r : rows) {
       SCOPED_TRACE(std::string(s.fixture) + r.what);
       const std::string definition = Tables(r.tables);

@@ -690,7 +690,7 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   const bool key =
       GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, K, C, true);
   // The key names its columns as the column lines below do.
-  for (std::string& c : C) c = ColumnNameFromSource(c);
+  for (std::string& c : C) c = ColumnNameFromSource(c, Dest_DB_Type, DestServerVersion());
   NewTables.push_back(T);
   Script.push_back("CREATE TABLE " + ScriptName(T));
   Script.push_back("(");
@@ -1927,7 +1927,7 @@ bool TDB_Copy::SourceIdentityColumn(const std::string& T, const std::string& Fie
   // case, as the sequence names made from both are compared.
   if (XML && db_xml) {
     for (const auto& [t, c] : db_xml->IdentityColumns())
-      if (os::EqualsNoCase(t, T) && os::EqualsFoldCase(ColumnNameFromSource(c), Field)) return true;
+      if (os::EqualsNoCase(t, T) && os::EqualsFoldCase(ColumnNameFromSource(c, Dest_DB_Type, DestServerVersion()), Field)) return true;
     return false;
   }
   try {
@@ -1935,7 +1935,7 @@ bool TDB_Copy::SourceIdentityColumn(const std::string& T, const std::string& Fie
     if (!src) return false;
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
       const std::string name = TextOf(s, "COLUMN_NAME");
-      if (!os::EqualsFoldCase(ColumnNameFromSource(name), Field)) continue;
+      if (!os::EqualsFoldCase(ColumnNameFromSource(name, Dest_DB_Type, DestServerVersion()), Field)) continue;
       return (static_cast<uint32_t>(NumberOf(s, "COLUMN_ATTRIBUTES")) & dac::caAutoInc) != 0 ||
              (meta_fields::IsNumeric(static_cast<int>(NumberOf(s, "COLUMN_DATATYPE"))) &&
               ColumnAutoInc(SourceConnection, Source_DB_Type, T, name));

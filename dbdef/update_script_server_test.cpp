@@ -5174,7 +5174,8 @@ TEST(UpdateScriptServer, ReservedTableAndColumnUnderAnIndexRunToTheEnd) {
 
 // Reserved words, blanks and missing objects over them on the versions the first such test leaves
 // out: SQL Server 2000's move into its large type (its temporary column, default and sp_rename),
-// names with a blank, a CHECK and a default over such a column, SQL Server 2000 and Oracle 11
+// names with a blank (a column as an earlier version made it, "MY COL", kept with its index, and
+// as made now, MY_COL), a CHECK and a default over such a column, SQL Server 2000 and Oracle 11
 // making a missing unique index over reserved names, and the update to Unicode over a reserved
 // column. Each script runs to its end and the value stays.
 TEST(UpdateScriptServer, ReservedAndBlankNamesRunToTheEndOnEveryVersion) {
@@ -5194,6 +5195,10 @@ TEST(UpdateScriptServer, ReservedAndBlankNamesRunToTheEndOnEveryVersion) {
        {row("[ORDER]", "[KEY]")}, "ORDER", "KEY", "5"},
       {"SS15 MY COL text check", "MSSQL", source("T", "\"MY COL\"", "TEXT(20)"), dest(kSS15, "T", "[MY COL]", "INT", " CONSTRAINT CK_O CHECK ([MY COL] IS NOT NULL)"),
        {row("T", "[MY COL]")}, "T", "MY COL", "5"},
+      {"SS15 MY_COL text check", "MSSQL", source("T", "\"MY COL\"", "TEXT(20)"), dest(kSS15, "T", "MY_COL", "INT", " CONSTRAINT CK_O CHECK (MY_COL IS NOT NULL)"),
+       {row("T", "MY_COL")}, "T", "MY_COL", "5"},
+      {"Ora19 MY_COL text", "Ora", source("\"MY TAB\"", "\"MY COL\"", "TEXT(20)"), dest(kOra19, "\"MY TAB\"", "MY_COL", "NUMBER(10)", " DEFAULT 3"),
+       {row("\"MY TAB\"", "MY_COL")}, "MY TAB", "MY_COL", "5"},
       {"SS8 MY COL memo", "MSSQL", source("\"MY TAB\"", "\"MY COL\"", "MEMO"), dest(kSS8, "[MY TAB]", "[MY COL]", "INT", " CONSTRAINT DF_O DEFAULT 3"),
        {row("[MY TAB]", "[MY COL]")}, "MY TAB", "MY COL", "5"},
       {"Ora19 LEVEL check", "Ora", source("\"ORDER\"", "\"LEVEL\"", "TEXT(20)"), dest(kOra19, "\"ORDER\"", "\"LEVEL\"", "NUMBER(10)", " CONSTRAINT CK_O CHECK (\"LEVEL\" IS NOT NULL)"),
@@ -6406,13 +6411,18 @@ std::string CatalogNames(dac::Connection& c) {
 
 // A database whose table, column, key, index and counter names hold a bracket, a quote, a blank, a
 // point or a leading digit is written to a definition file and made from it on an empty server:
-// every object comes under its exact name, the counter feeds its column (on Oracle 11 through its
-// trigger), and the comparison with the source then finds nothing. Oracle holds no double quote in
-// a name (left out there). The control: plain names.
-TEST(UpdateScriptServer, DefinitionFileNamesBeyondPlainWordsAreMadeAsTheyAre) {
-  const char* const names[] = {"TEIL", "TE]IL", "[TEIL]", "[TE]]IL]", "TE IL", "TE\"IL", "1TEIL", "TE.IL"};
+// every object comes under its exact name but a column, which is named as every road names it (a
+// blank as "_"); the counter feeds its column (on Oracle 11 through its trigger), and the
+// comparison with the source then finds nothing. Oracle holds no double quote in a name (left out
+// there). The control: plain names.
+TEST(UpdateScriptServer, DefinitionFileNamesBeyondPlainWordsAreMadeAndCompareEmpty) {
+  const struct {
+    std::string name, column;  // every object's name; the column's on the server
+  } names[] = {{"TEIL", "TEIL"},     {"TE]IL", "TE]IL"}, {"[TEIL]", "[TEIL]"}, {"[TE]]IL]", "[TE]]IL]"},
+               {"TE IL", "TE_IL"},   {"TE\"IL", "TE\"IL"}, {"1TEIL", "1TEIL"}, {"TE.IL", "TE.IL"}};
   for (const std::string version : {"15.0.4153.1", "19.0.0.0.0", "11.2.0.4.0"})
-    for (const std::string name : names) [&] {
+    for (const auto& n : names) [&] {
+      const std::string &name = n.name, &column = n.column;
       const bool ora = version[0] == '1' && version[1] != '5';
       const char* driver = ora ? "Ora" : "MSSQL";
       SCOPED_TRACE(std::string(driver) + " " + version + " " + name);
@@ -6448,12 +6458,12 @@ TEST(UpdateScriptServer, DefinitionFileNamesBeyondPlainWordsAreMadeAsTheyAre) {
         return dac::QuoteSqlName(n, ora ? dac::NameQuote::kDoubleQuotes : dac::NameQuote::kBrackets);
       };
       // The counter gives the rows their keys; the unique index refuses the second 'a'.
-      EXPECT_NO_THROW(dest.ExecSQL("INSERT INTO " + quote(name) + " (" + quote(name) + ") VALUES ('a')")) << all;
-      EXPECT_THROW(dest.ExecSQL("INSERT INTO " + quote(name) + " (" + quote(name) + ") VALUES ('a')"), std::exception)
+      EXPECT_NO_THROW(dest.ExecSQL("INSERT INTO " + quote(name) + " (" + quote(column) + ") VALUES ('a')")) << all;
+      EXPECT_THROW(dest.ExecSQL("INSERT INTO " + quote(name) + " (" + quote(column) + ") VALUES ('a')"), std::exception)
           << "no unique index:\n" << all;
-      EXPECT_EQ(CatalogNames(dest), CatalogNames(*source.Open())) << all;
-      // The comparison with a source database names a column by the copy's rule, a blank as "_".
-      if (name.find(' ') != std::string::npos) return;
+      std::string held = CatalogNames(*source.Open());
+      if (column != name) held.replace(held.find("(" + name + ")"), name.size() + 2, "(" + column + ")");
+      EXPECT_EQ(CatalogNames(dest), held) << all;
       const ScriptRun again = Write(source, conn, false);
       EXPECT_EQ(again.diff, "Fehlende Tabellen\nFehlende Tabellenspalten\nFehlender Unique Index\n"
                             "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n")
@@ -6782,6 +6792,38 @@ TEST(UpdateScriptServer, OracleColumnNamesBeyondASCIIStayWithinTheByteLimit) {
       const ScriptRun run = Write(source, kOraConn, false);
       ASSERT_EQ(run.write, 0) << run.error;
       EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+    }
+}
+
+
+// A database an earlier version made from a definition holds a column as the definition spelled
+// it ("ÄNDERUNG"), or cut to 30 characters without a tag: the script takes that column for the
+// source's and adds no second one. The control: the same table without the column, which gets it.
+TEST(UpdateScriptServer, AColumnUnderTheNameAnEarlierVersionGaveIsNotAddedAgain) {
+  const std::string longName = std::string(35, 'L');
+  const struct {
+    const char* what;
+    std::string column, held;
+    bool added;
+  } rows[] = {
+      {"as the definition spelled it", "\xC3\x84NDERUNG", "\"\xC3\x84NDERUNG\" INTEGER", false},
+      {"cut without a tag", longName, std::string(30, 'L') + " INTEGER", false},
+      {"missing (control)", "\xC3\x84NDERUNG", "", true},
+  };
+  for (const auto& [system, conn, fixture] :
+       {std::tuple{"MSSQL", kMSSQLConn, "version 15.0.4153.1\nschema dbo\n"},
+        std::tuple{"Ora", kOraConn, "version 19.0.0.0.0\nuser QS\n"}})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(fixture) + r.what);
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL("CREATE TABLE T (K INTEGER, \"" + r.column + "\" INTEGER)");
+      dac::TestServer server(system, std::string(fixture) + "CREATE TABLE T (K INTEGER" +
+                                         (r.held.empty() ? "" : ", " + r.held) + ")\n");
+      server.Install();
+      const ScriptRun run = Write(source, conn, false);
+      ASSERT_EQ(run.write, 0) << run.error;
+      EXPECT_EQ(run.script.find("ALTER TABLE") != std::string::npos, r.added) << run.script;
+      EXPECT_EQ(RunScript(conn, run.script), "") << run.script;
     }
 }
 
