@@ -691,7 +691,10 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     for (TableFieldDef& f : made.fields) f.name = MadeColumnName(f.name);
     for (TableIndexDef& i : made.indexes) {
       std::string fields;
-      for (const std::string& n : SplitFieldList(i.fields)) fields += (fields.empty() ? "" : ";") + MadeColumnName(n);
+      for (const std::string& n : SplitFieldList(i.fields)) {
+        if (!fields.empty()) fields += ';';
+        fields += MadeColumnName(n);
+      }
       i.fields = fields;
     }
     CreateTable(*FDConnection, made, options, &failing);

@@ -11,6 +11,7 @@
 #include "db/db_connection.h"
 #include "db/db_dialect.h"
 #include "db/sql_dialect.h"
+#include "db/table_names.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/meta_fields.h"
 #include "dbdef/script_conversions.h"
