@@ -175,6 +175,10 @@ class TDB_Copy {
   // name in another case beside it (another column); elsewhere true.
   [[nodiscard]] bool OverColumnItself(const std::string& TableName, const std::string& Index, const std::string& Column,
                                       bool FK = false);
+  // Oracle: Cols (index or foreign key Index's columns, in upper case) with each quoted one beside
+  // the bare one of its name written quoted as held, so that the two stay two columns.
+  void QuoteColumnsBesideBare(const std::string& TableName, const std::string& Index, bool FK,
+                              std::vector<std::string>& Cols);
   // Why text column T.C cannot become Type: rows distinct under a key or unique index over it
   // whose texts become one value of Type ('1' and '01'), which the key made again would refuse
   // (1505, ORA-01452, ORA-02437); empty when none are.

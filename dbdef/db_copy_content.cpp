@@ -532,7 +532,11 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
       std::string cols, marks;
       for (size_t i = 0; i < pairs.size(); ++i) {
         if (!set[i]) continue;
-        cols += (cols.empty() ? "" : ", ") + NameText(pairs[i].dest, Dest_DB_Type);
+        // A column held so that its bare name reaches another (Oracle's "a_col") goes quoted.
+        const std::string& held = pairs[i].dest;
+        cols += (cols.empty() ? "" : ", ") + (DestConnection->CatalogNameOf(held) == held
+                                                  ? NameText(held, Dest_DB_Type)
+                                                  : dac::QuoteSqlName(held, DialectOf(Dest_DB_Type).name_quote));
         marks += (marks.empty() ? ":P" : ", :P") + std::to_string(i);
       }
       cmd = std::make_unique<dac::Command>(DestConnection);

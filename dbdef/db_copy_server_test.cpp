@@ -307,16 +307,19 @@ TEST(TableCopyOracle, LongNamesRefusedBeforeTheFirstStatement) {
 // Oracle: a table may hold a column bare beside a quoted one of its name in another case (another
 // column there). The copied values go into the bare one, whichever the catalog lists first, on
 // either road (a counter table moves in one batch, another row by row); the quoted one stays empty.
-// The controls: the bare one listed first.
+// The controls: the bare one listed first. A quoted one alone takes the values, named quoted.
 TEST(TableCopyOracle, ValuesGoIntoTheBareColumnBesideAQuotedOneOfItsName) {
   const struct {
     bool counter;
     const char* columns;
+    const char* filled = "A_COL";  // the column that takes the value
   } rows[] = {
       {false, "A_COL NUMBER(10), \"a_col\" NUMBER(10)"},  // control
       {false, "\"a_col\" NUMBER(10), A_COL NUMBER(10)"},
       {true, "A_COL NUMBER(10), \"a_col\" NUMBER(10)"},  // control
       {true, "\"a_col\" NUMBER(10), A_COL NUMBER(10)"},
+      {false, "\"a_col\" NUMBER(10)", "a_col"},
+      {true, "\"a_col\" NUMBER(10)", "a_col"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.counter ? "counter " : "") + row.columns);
@@ -340,8 +343,14 @@ TEST(TableCopyOracle, ValuesGoIntoTheBareColumnBesideAQuotedOneOfItsName) {
     ASSERT_EQ(rowsHeld.size(), 1u);
     std::map<std::string, dac::Value> held;
     for (size_t i = 0; i < names.size() && i < rowsHeld[0].size(); ++i) held[names[i]] = rowsHeld[0][i];
-    EXPECT_EQ(held["A_COL"], dac::Value(int64_t{5}));
-    EXPECT_TRUE(held["a_col"].IsNull()) << held["a_col"].AsString();
+    for (const auto& [name, value] : held) {
+      if (name == row.filled) {
+        EXPECT_EQ(value, dac::Value(int64_t{5}));
+      } else if (name != "K") {
+        EXPECT_TRUE(value.IsNull()) << name << " " << value.AsString();
+      }
+    }
+    EXPECT_EQ(held.count(row.filled), 1u);
   }
 }
 

@@ -132,6 +132,14 @@ bool TDB_Copy::OverColumnItself(const std::string& T, const std::string& Index, 
   });
 }
 
+void TDB_Copy::QuoteColumnsBesideBare(const std::string& T, const std::string& Index, bool FK,
+                                      std::vector<std::string>& Cols) {
+  if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return;
+  const std::vector<std::string> held = ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, Index, false, nullptr, true);
+  for (size_t k = 0; k < Cols.size() && k < held.size(); ++k)
+    if (QuotedBesideBare(*this, DestConnection, T, DestSchema, held[k])) Cols[k] = "\"" + held[k] + "\"";
+}
+
 namespace {
 
 // The same columns, in whatever order (as a key serves a foreign key).
@@ -999,12 +1007,7 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
           ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, FK ? &referenced : nullptr);
       if (!HoldsName(cols, SField) || !OverColumnItself(T, I.name, SField, FK)) continue;
       // Made again over each column as held: a quoted one beside the bare one of its name stays quoted.
-      if (DialectOf(Dest_DB_Type).folds_bare_names_upper) {
-        const std::vector<std::string> held =
-            ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, nullptr, true);
-        for (size_t k = 0; k < cols.size() && k < held.size(); ++k)
-          if (QuotedBesideBare(*this, DestConnection, T, DestSchema, held[k])) cols[k] = "\"" + held[k] + "\"";
-      }
+      QuoteColumnsBesideBare(T, I.name, FK, cols);
       const std::string stmt = DropIndexStatement(T, I.name);
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
       if (!HasLine(droppedHere, stmt)) {
@@ -1166,8 +1169,10 @@ std::string TDB_Copy::ConvertedKeyClash(const std::string& T, const std::string&
   try {
     for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
       if (I.type != dac::ikUnique && I.type != dac::ikPrimaryKey) continue;
-      const std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, I.name, false);
+      std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, I.name, false);
       if (!HoldsName(cols, C) || !OverColumnItself(T, I.name, C)) continue;
+      // A quoted column beside the bare one is read as itself, not as a second bare one.
+      QuoteColumnsBesideBare(T, I.name, false, cols);
       if (const size_t clashing = ConvertedKeyRows(T, cols, {{NameKey(C), Type}}); clashing > 0)
         return std::to_string(clashing) + " rows hold one value of " + Type + " under " + I.name;
     }

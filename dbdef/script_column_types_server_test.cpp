@@ -2556,19 +2556,25 @@ TEST(ScriptColumnTypes, TheBareColumnIsInPlaceBesideAQuotedOneOfItsNameOnOracle)
 // Oracle: a unique index over a quoted column beside the bare one of its name is over another
 // column: the bare one's values, which become one number ('1' and '01'), clash under no key, and
 // the bare one takes its type. The controls: the key over the bare one itself, which leaves it as
-// it is, and the quoted one's key over values that stay apart.
+// it is, and the quoted one's key over values that stay apart; a key over both counts the pairs.
 TEST(ScriptColumnTypes, AKeyOverAQuotedColumnBesideTheBareOneIsNoClashOfItsValuesOnOracle) {
   struct Row {
     const char* columns;
     const char* unique;  // the column U_Q is made over
     const char* second;  // A_COL of the row K = 2
     bool converted;
+    const char* quoted_second = "2";  // "a_col" of the row K = 2
   };
   const Row rows[] = {
       {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "A_COL", "01", false},  // control
       {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "A_COL", "2", true},    // control
       {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "\"a_col\"", "01", true},
       {"\"a_col\" NUMBER(10), A_COL VARCHAR2(10)", "\"a_col\"", "01", true},
+      // A key over both: the pairs stay apart unless the quoted one's values are one as well.
+      {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "A_COL, \"a_col\"", "01", true},
+      {"\"a_col\" NUMBER(10), A_COL VARCHAR2(10)", "A_COL, \"a_col\"", "01", true},
+      {"\"a_col\" NUMBER(10), A_COL VARCHAR2(10)", "\"a_col\", A_COL", "01", true},
+      {"A_COL VARCHAR2(10), \"a_col\" NUMBER(10)", "A_COL, \"a_col\"", "01", false, "1"},  // control
   };
   for (const Server& s : kServers) {
     if (std::string(s.driver) != "Ora") continue;
@@ -2579,7 +2585,8 @@ TEST(ScriptColumnTypes, AKeyOverAQuotedColumnBesideTheBareOneIsNoClashOfItsValue
                            std::string("CREATE TABLE T (K NUMBER(10) NOT NULL, ") + r.columns +
                                ", CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE UNIQUE INDEX U_Q ON T (" + r.unique + ")",
                            {"INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, '1', 1)",
-                            std::string("INSERT INTO T (K, A_COL, \"a_col\") VALUES (2, '") + r.second + "', 2)"},
+                            std::string("INSERT INTO T (K, A_COL, \"a_col\") VALUES (2, '") + r.second + "', " +
+                                r.quoted_second + ")"},
                            {"SELECT K FROM T WHERE \"a_col\" = 2"});
       });
       if (!run) continue;

@@ -10,9 +10,11 @@
 #include "core/exception_log.h"
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
+#include "db/conn_metadata.h"
 #include "db/db_connection.h"
 #include "db/db_dialect.h"
 #include "db/sql_dialect.h"
+#include "db/table_create.h"
 #include "db/table_names.h"
 #include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
@@ -785,8 +787,13 @@ class MetaCacheScope {
 std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, bool Quoted) const {
   const std::string key = os::FoldCase(T) + (C.empty() ? std::string() : "." + os::FoldCase(C));
   const auto it = dest_held_names_.find(key);
-  if (it == dest_held_names_.end()) return C.empty() ? T : C;
-  return Quoted ? "\"" + it->second + "\"" : it->second;
+  if (it != dest_held_names_.end()) return Quoted ? "\"" + it->second + "\"" : it->second;
+  // Else as the dictionary holds it: made bare where it stands bare, so on Oracle a bare t is T (a
+  // statement takes it alike); made quoted otherwise, so held as written.
+  const std::string& name = C.empty() ? T : C;
+  if (Quoted || !DestConnection || !DialectOf(Dest_DB_Type).folds_bare_names_upper) return name;
+  if (!dest_meta_) dest_meta_ = ConnectionMetadataOf(*DestConnection);
+  return dest_meta_->IsPlainIdentifier(name) ? DestConnection->CatalogNameOf(name) : name;
 }
 
 std::string TDB_Copy::DestReadName(const std::string& T, const std::string& C) const {

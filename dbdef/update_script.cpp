@@ -1976,10 +1976,11 @@ std::string TDB_Copy::FreeTriggerName(const std::string& Made, const std::string
     return !n.IsNull() && n.AsInt64() > 0;
   };
   if (!heldByAnother(Made)) return Made;
-  const std::string apart = IdentityTriggerName(T, Field, true);
+  const std::string apart = DestConnection->CatalogNameOf(IdentityTriggerName(T, Field, true));
   if (apart != Made && !heldByAnother(apart)) return apart;
   for (int n = 2;; ++n) {
-    const std::string numbered = CutObjectName("", T, "_" + Field + "_TRG_I" + std::to_string(n), kOracleNameBytes);
+    const std::string numbered =
+        DestConnection->CatalogNameOf(CutObjectName("", T, "_" + Field + "_TRG_I" + std::to_string(n), kOracleNameBytes));
     if (!heldByAnother(numbered)) return numbered;
   }
 }
@@ -2018,9 +2019,10 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
       NotifyHandledException();  // no default read: the made names
     }
     const bool apart = inUse.empty() && IdentityNamesApart(T, field);
-    sequence = IdentitySequenceName(T, field, apart);
-    trigger = IdentityTriggerName(T, field, apart);
-    const std::string earlier = EarlierIdentitySequenceName(T, field);
+    // Made bare, so held as the server folds a bare name (a table t's counter id feeds T_ID_SEQ).
+    sequence = DestConnection->CatalogNameOf(IdentitySequenceName(T, field, apart));
+    trigger = DestConnection->CatalogNameOf(IdentityTriggerName(T, field, apart));
+    const std::string earlier = DestConnection->CatalogNameOf(EarlierIdentitySequenceName(T, field));
     if (!inUse.empty())
       sequence = inUse;
     else if (!apart && earlier != sequence && !CheckOraDestSequence(sequence) && CheckOraDestSequence(earlier))

@@ -1629,6 +1629,34 @@ TEST(UpdateScriptServer, OracleIdentityKeepsTheSequenceTheDatabaseHas) {
   }
 }
 
+// A table or counter column the source names in lower case still finds its bare sequence on
+// Oracle (held in upper case): the script makes no second one, which the server would refuse
+// (ORA-00955). The control: both named in upper case.
+TEST(UpdateScriptServer, OracleCounterNamedInLowerCaseFindsItsBareSequence) {
+  const struct {
+    const char* table;
+    const char* column;
+  } rows[] = {{"T", "ID"}, {"t", "id"}, {"T", "id"}, {"t", "ID"}};
+  for (const auto& r : rows) {
+    for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+      SCOPED_TRACE(std::string(r.table) + "." + r.column + " " + version);
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL(std::string("CREATE TABLE ") + r.table + " (" + r.column + " COUNTER, NAME TEXT(20))");
+      // A type the column cannot keep, so that the table's counter is written again.
+      dac::TestServer server("Ora", std::string("version ") + version +
+                                        "\nuser QS\nCREATE TABLE T (ID VARCHAR2(10), NAME VARCHAR2(20))\n"
+                                        "CREATE SEQUENCE T_ID_SEQ\n");
+      server.Install();
+      ScriptRun run = Write(source, kOraConn, false);
+      ASSERT_EQ(run.write, 0) << run.error;
+      const std::string upper = os::AsciiUpper(run.script);
+      EXPECT_EQ(upper.find("CREATE SEQUENCE"), std::string::npos) << run.script;
+      EXPECT_NE(upper.find(" T_ID_SEQ.NEXTVAL"), std::string::npos) << run.script;
+      EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
 

@@ -924,6 +924,14 @@ void TestServerState::CheckIndexColumns(const Table& table, const std::vector<st
                          (constraint ? "\nCould not create constraint or index. See previous errors." : ""),
                      1911, "42S22");
     }
+    // A column named twice, in whatever spelling reaches it.
+    if (std::count_if(columns.begin(), columns.end(), [&](const std::string& n) { return ColumnIndex(table, n) == at; }) > 1)
+      throw oracle ? DacError(ErrorKind::kObjectExists, "ORA-00957: duplicate column name", 957, "42S21")
+                   : DacError(ErrorKind::kOther,
+                              "Cannot use duplicate column names in index. Column name '" + name +
+                                  "' listed more than once." +
+                                  (constraint ? "\nCould not create constraint or index. See previous errors." : ""),
+                              1909, "42000");
     const Column& col = table.columns[static_cast<size_t>(at)];
     if (oracle) {
       // A key or unique constraint is refused as such, before any index is thought of.

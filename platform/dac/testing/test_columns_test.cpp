@@ -413,6 +413,18 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
           {"Ora", ora11, "CREATE INDEX IX_P_ID ON P (ID)", "1408 ORA-01408: such column list already indexed"},
           {"Ora", ora19, "CREATE INDEX IX_P_N2 ON P (N, ID)", "accepted"},
           {"MSSQL", ss15, "CREATE INDEX IX_P_N2 ON P (N)", "accepted", "CREATE INDEX IX_P_N ON P (N)"},
+          // A column named twice in one index or key; on Oracle a quoted name in another case is
+          // another column. SQL Server's collation reads CODE and code as one.
+          {"Ora", ora19, "CREATE INDEX IX_Z ON P (CODE, CODE)", "957 ORA-00957: duplicate column name"},
+          {"Ora", ora11, "CREATE INDEX IX_Z ON P (CODE, \"CODE\")", "957 ORA-00957: duplicate column name"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT UQ_Z UNIQUE (PN, PN)", "957 ORA-00957: duplicate column name"},
+          {"Ora", ora19, "CREATE INDEX IX_Z ON P (CODE, \"code\")", "accepted", "ALTER TABLE P ADD (\"code\" NVARCHAR2(10))"},
+          {"Ora", ora11, "CREATE INDEX IX_Z ON P (CODE, I)", "accepted"},
+          {"MSSQL", ss15, "CREATE INDEX IX_Z ON P (CODE, code)", "1909"},
+          {"MSSQL", ss8, "CREATE INDEX IX_Z ON P (CODE, CODE)", "1909"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT UQ_Z UNIQUE (PN, PN)", "refused"},
+          {"MSSQL", ss8, "CREATE INDEX IX_Z ON P (CODE, I)", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT UQ_Z UNIQUE (PN, TXT)", "accepted"},
           // A unique index over duplicate values; Oracle leaves rows out whose key is all NULL,
           // SQL Server counts NULL as a value.
           {"MSSQL", ss8, "CREATE UNIQUE INDEX UX_P_N ON P (N)",

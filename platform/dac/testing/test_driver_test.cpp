@@ -65,6 +65,58 @@ TEST(TestServer, ListsKeyColumnsByTheNamesTheirTablesDeclare) {
   }
 }
 
+// Index, key and foreign-key look-ups by name compare as the server does: Oracle's dictionary
+// exactly (INDEX_NAME = :OBJ; a quoted "ix_c" beside IX_C is another object, in either order made),
+// SQL Server's catalog by its collation. The controls: each name asked as made.
+TEST(TestServer, FindsIndexesAndKeysByNameAsTheServerCompares) {
+  const std::string ss = "version 15.0.4153.1\nCREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                         "CREATE TABLE C (K INT, PID INT, CONSTRAINT FK_C_P FOREIGN KEY (PID) REFERENCES P (ID))\n"
+                         "CREATE INDEX IX_C ON C (K)\n";
+  const std::string ora = "version 19.0.0.0.0\nCREATE TABLE P (ID NUMBER(10) NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                          "CREATE TABLE C (K NUMBER(10), PID NUMBER(10), Q NUMBER(10))\n";
+  const std::string bare = "CREATE INDEX IX_C ON C (K)\nALTER TABLE C ADD CONSTRAINT FK_C_P FOREIGN KEY (PID) REFERENCES P (ID)\n";
+  const std::string quoted =
+      "CREATE INDEX \"ix_c\" ON C (Q)\nALTER TABLE C ADD CONSTRAINT \"fk_c_p\" FOREIGN KEY (Q) REFERENCES P (ID)\n";
+  const struct {
+    const char* driver;
+    std::string fixture;
+    TFDPhysMetaInfoKind kind;
+    const char* asked;
+    std::vector<std::string> want;  // name, and for columns the column
+  } rows[] = {
+      {"MSSQL", ss, mkIndexes, "IX_C", {"IX_C"}},
+      {"MSSQL", ss, mkIndexes, "ix_c", {"IX_C"}},
+      {"MSSQL", ss, mkIndexFields, "ix_c", {"IX_C|K"}},
+      {"MSSQL", ss, mkForeignKeys, "fk_c_p", {"FK_C_P"}},
+      {"MSSQL", ss, mkForeignKeyFields, "fk_c_p", {"FK_C_P|PID"}},
+      {"Ora", ora + bare, mkIndexes, "ix_c", {}},
+      {"Ora", ora + bare, mkIndexFields, "ix_c", {}},
+      {"Ora", ora + bare, mkForeignKeys, "fk_c_p", {}},
+      {"Ora", ora + bare, mkForeignKeyFields, "fk_c_p", {}},
+      {"Ora", ora + bare + quoted, mkIndexes, "IX_C", {"IX_C"}},
+      {"Ora", ora + quoted + bare, mkIndexes, "ix_c", {"ix_c"}},
+      {"Ora", ora + bare + quoted, mkIndexFields, "IX_C", {"IX_C|K"}},
+      {"Ora", ora + quoted + bare, mkIndexFields, "IX_C", {"IX_C|K"}},
+      {"Ora", ora + bare + quoted, mkIndexFields, "ix_c", {"ix_c|Q"}},
+      {"Ora", ora + quoted + bare, mkForeignKeys, "FK_C_P", {"FK_C_P"}},
+      {"Ora", ora + bare + quoted, mkForeignKeys, "fk_c_p", {"fk_c_p"}},
+      {"Ora", ora + bare + quoted, mkForeignKeyFields, "FK_C_P", {"FK_C_P|PID"}},
+      {"Ora", ora + quoted + bare, mkForeignKeyFields, "FK_C_P", {"FK_C_P|PID"}},
+      {"Ora", ora + quoted + bare, mkForeignKeyFields, "fk_c_p", {"fk_c_p|Q"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " kind " + std::to_string(r.kind) + " asked " + r.asked + "\n" + r.fixture);
+    TestServer server(r.driver, r.fixture);
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    std::vector<std::string> got;
+    for (const auto& row : Meta(*conn, r.kind, "C", r.asked)) {
+      const bool fields = r.kind == mkIndexFields || r.kind == mkForeignKeyFields;
+      got.push_back(row[4].AsString() + (fields ? "|" + row[5].AsString() : std::string()));
+    }
+    EXPECT_EQ(got, r.want);
+  }
+}
+
 // SQL Server's INFORMATION_SCHEMA views list every schema of the database, each row with its own
 // TABLE_SCHEMA and CONSTRAINT_SCHEMA; a fixture's "in" line makes a table of another schema, which
 // the session's unqualified names and the catalog functions never reach.

@@ -644,6 +644,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
                                req.kind == mkPrimaryKey || req.kind == mkForeignKeys;
   const std::string table_name =
       !req.base_object.empty() ? req.base_object : object_is_table ? req.object : std::string();
+  // An index or key asked by name: Oracle's dictionary compares it exactly (INDEX_NAME = :OBJ).
   const std::string object = object_is_table && req.base_object.empty() ? std::string() : req.object;
   // Oracle's dictionary queries compare "name LIKE :WIL", letters exactly; SQL Server's catalog
   // by its collation.
@@ -713,7 +714,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
         return a[4].AsString() < b[4].AsString();
       });
       for (auto& r : found) {
-        if (!object.empty() && !os::EqualsNoCase(r[4].AsString(), object)) continue;
+        if (!object.empty() && !SameName(r[4].AsString(), object)) continue;
         rows.push_back(std::move(r));
       }
       break;
@@ -721,7 +722,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
     case mkIndexFields:
     case mkPrimaryKeyFields: {
       auto emit = [&](const std::string& name, const std::vector<std::pair<std::string, bool>>& cols) {
-        if (!object.empty() && !os::EqualsNoCase(name, object)) return;
+        if (!object.empty() && !SameName(name, object)) return;
         int64_t pos = 0;
         for (const auto& [col, desc] : cols) {
           ++pos;
@@ -751,7 +752,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
     case mkForeignKeys:
     case mkForeignKeyFields:
       for (const ForeignKey& fk : only->fks) {
-        if (!object.empty() && !os::EqualsNoCase(fk.name, object)) continue;
+        if (!object.empty() && !SameName(fk.name, object)) continue;
         if (req.kind == mkForeignKeys) {
           if (!wild(fk.name)) continue;
           rows.push_back({Value::Null(), cat, sch, only->name, fk.name, cat, sch, fk.ref_table,
