@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db/db_dialect.h"
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/testing/test_db.h"
@@ -47,6 +48,29 @@ TEST(OracleMadeKeyNameLimit, TheKeyNamedAfterATableNeverStopsACreation) {
     TTableName tables;
     x.TableNames(&tables);
     EXPECT_EQ(x.OracleNamesTooLong(kOracle11, tables), row.refused) << row.key;
+  }
+}
+
+// The names a definition holds are judged by the byte limit Oracle's record keeps for the
+// server's version: 30 bytes before 12.2, 128 from it on. Controls: a name at each limit passes,
+// one byte over the short limit is refused on 11.2 and 12.1, and 31 bytes pass from 12.2 on.
+TEST(OracleMadeKeyNameLimit, DefinitionNamesFollowTheRecordsLimitByVersion) {
+  const TDBDialect& d = DialectOf(TDBSystem::kOracle);
+  struct Row {
+    uint64_t version;
+    size_t bytes;
+  };
+  const Row rows[] = {
+      {1102000000, 30},  {1102000000, 31},  {1201000000, 31},  {1202000000, 31},
+      {1202000000, 128}, {1900000000, 128}, {1202000000, 129}, {1900000000, 129},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.version) + " " + std::to_string(row.bytes));
+    const std::string name(row.bytes, 'N');
+    const size_t limit = row.version >= d.long_names_from ? d.long_name_bytes : d.name_bytes;
+    const std::vector<std::string> expected = row.bytes > limit ? std::vector<std::string>{name}
+                                                                : std::vector<std::string>{};
+    EXPECT_EQ(TDB_XML::OracleNamesTooLong(row.version, std::vector<std::string>{name}), expected);
   }
 }
 
