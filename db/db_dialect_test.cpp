@@ -107,6 +107,47 @@ TEST(DbDialect, SqlServerNameReadsKeepToTheSchemaOfTheNewObject) {
   }
 }
 
+// A CHECK's name and condition are read of the table the bare name reaches: alice's own T, else
+// dbo's D; another schema's T holds a CHECK of the same name and another condition. Controls: the
+// clause of a name the reached table's schema does not hold is none, on either generation.
+TEST(DbDialect, SqlServerCheckReadsKeepToTheTableTheBareNameReaches) {
+  const TDBDialect& d = DialectOf(TDBSystem::kMSSQL);
+  const struct {
+    const char* table;
+    const char* names;   // its CHECKs
+    const char* check;   // a CHECK asked by name
+    const char* clause;  // that CHECK's condition
+  } rows[] = {
+      {"T", "CK_A", "CK_A", "([A]>(0))"},
+      {"D", "CK_D", "CK_D", "([K]>(0))"},
+      {"D", "CK_D", "CK_A", ""},
+      {"N", "", "CK_A", ""},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    dac::TestServer server("MSSQL", std::string("version ") + version +
+                                        "\nschema alice\n"
+                                        "in dbo CREATE TABLE D (K INT, CONSTRAINT CK_D CHECK (K > 0))\n"
+                                        "in other CREATE TABLE T (A INT, CONSTRAINT CK_A CHECK (A > 9))\n"
+                                        "CREATE TABLE T (A INT, CONSTRAINT CK_A CHECK (A > 0))\n");
+    server.Install();
+    dac::Connection conn("DriverID=MSSQL");
+    conn.Open();
+    auto values = [&](const std::string& sql) {
+      dac::Query q(&conn);
+      q.SetSQL(sql);
+      q.Open();
+      std::string out;
+      for (; !q.Eof(); q.Next()) out += (out.empty() ? "" : ",") + q.Fields(0).AsString();
+      return out;
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.table + " " + r.check);
+      EXPECT_EQ(values(d.check_names_sql(r.table, conn.ServerVersion())), r.names);
+      EXPECT_EQ(values(d.check_clause_sql(r.check, r.table, conn.ServerVersion())), r.clause);
+    }
+  }
+}
+
 // How each system joins two texts, and whether a subquery in FROM needs a name, as each server's
 // documentation has it: PostgreSQL joins with || ("text || text", String Functions and Operators)
 // and, before version 16, refuses a subquery in FROM without an alias (SELECT); "+" there would be
