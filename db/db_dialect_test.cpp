@@ -65,6 +65,16 @@ TEST(DbDialect, LongTextTypesTheServerTakes) {
   }
 }
 
+// The first column of the rows `sql` reads, joined by commas.
+std::string FirstValues(dac::Connection& conn, const std::string& sql) {
+  dac::Query q(&conn);
+  q.SetSQL(sql);
+  q.Open();
+  std::string out;
+  for (; !q.Eof(); q.Next()) out += (out.empty() ? "" : ",") + q.Fields(0).AsString();
+  return out;
+}
+
 // SQL Server's object names are unique per schema (before 2005 per owner), and a constraint is an
 // object of its table's schema: the one the bare table name reaches (here dbo's D from the login
 // alice's schema), else, for a table still to be made (N), the default schema CREATE TABLE puts it
@@ -91,18 +101,10 @@ TEST(DbDialect, SqlServerNameReadsKeepToTheSchemaOfTheNewObject) {
     server.Install();
     dac::Connection conn("DriverID=MSSQL");
     conn.Open();
-    auto names = [&](const std::string& sql) {
-      dac::Query q(&conn);
-      q.SetSQL(sql);
-      q.Open();
-      std::string out;
-      for (; !q.Eof(); q.Next()) out += (out.empty() ? "" : ",") + q.Fields(0).AsString();
-      return out;
-    };
     for (const auto& r : rows) {
       SCOPED_TRACE(std::string(version) + " " + r.table + " " + r.name);
-      EXPECT_EQ(names(d.name_holders_sql(r.name, false, r.table, conn.ServerVersion())), r.holders);
-      EXPECT_EQ(names(d.name_objects_sql(r.name, false, r.table, conn.ServerVersion())), r.objects);
+      EXPECT_EQ(FirstValues(conn, d.name_holders_sql(r.name, false, r.table, conn.ServerVersion())), r.holders);
+      EXPECT_EQ(FirstValues(conn, d.name_objects_sql(r.name, false, r.table, conn.ServerVersion())), r.objects);
     }
   }
 }
@@ -132,18 +134,10 @@ TEST(DbDialect, SqlServerCheckReadsKeepToTheTableTheBareNameReaches) {
     server.Install();
     dac::Connection conn("DriverID=MSSQL");
     conn.Open();
-    auto values = [&](const std::string& sql) {
-      dac::Query q(&conn);
-      q.SetSQL(sql);
-      q.Open();
-      std::string out;
-      for (; !q.Eof(); q.Next()) out += (out.empty() ? "" : ",") + q.Fields(0).AsString();
-      return out;
-    };
     for (const auto& r : rows) {
       SCOPED_TRACE(std::string(version) + " " + r.table + " " + r.check);
-      EXPECT_EQ(values(d.check_names_sql(r.table, conn.ServerVersion())), r.names);
-      EXPECT_EQ(values(d.check_clause_sql(r.check, r.table, conn.ServerVersion())), r.clause);
+      EXPECT_EQ(FirstValues(conn, d.check_names_sql(r.table, conn.ServerVersion())), r.names);
+      EXPECT_EQ(FirstValues(conn, d.check_clause_sql(r.check, r.table, conn.ServerVersion())), r.clause);
     }
   }
 }
