@@ -281,6 +281,24 @@ std::string OracleNameHolders(std::string_view name, bool index, std::string_vie
                 : "SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = ") +
          dac::SqlStringLiteral(name);
 }
+std::string OracleColumnDefault(std::string_view table, std::string_view column) {
+  return "SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(table) +
+         " AND COLUMN_NAME = " + dac::SqlStringLiteral(column) + " AND DATA_DEFAULT IS NOT NULL";
+}
+// The views list every schema's tables and constraints: ours are those of the table the
+// unqualified name reaches.
+std::string MSSQLCheckNames(std::string_view table, uint64_t server_version) {
+  return "SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'CHECK' AND "
+         "TABLE_NAME = " + MSSQLNameLiteral(table) + MSSQLInTableSchema("TABLE_SCHEMA", table, server_version);
+}
+std::string MSSQLCheckClause(std::string_view name, std::string_view table, uint64_t server_version) {
+  return "SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+         MSSQLNameLiteral(name) + MSSQLInTableSchema("CONSTRAINT_SCHEMA", table, server_version);
+}
+std::string OracleCheckNames(std::string_view table, uint64_t) {
+  return "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'C' AND TABLE_NAME = " +
+         dac::SqlStringLiteral(table);
+}
 
 // The names joined by `sep`, each followed by `suffix`.
 std::string JoinedNames(const std::vector<std::string>& names, std::string_view sep, std::string_view suffix) {
@@ -426,6 +444,7 @@ constexpr TDBDialect kAccess{
     .key_columns_not_null = false,
     .delete_duplicates_sql = nullptr,
     .delete_duplicates_from = 0,
+    .constraint_drop_index_from = 0,
     .proc_language = TProcLanguage::kJetSql,
     .proc_param_prefix = "@PARA_",
     .proc_param_mode = "",
@@ -437,6 +456,9 @@ constexpr TDBDialect kAccess{
     .table_constraint_sql = nullptr,
     .name_holders_sql = nullptr,
     .name_objects_sql = nullptr,
+    .column_default_sql = nullptr,
+    .check_names_sql = nullptr,
+    .check_clause_sql = nullptr,
     .procedure_text_sql = nullptr,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = nullptr,
@@ -522,6 +544,7 @@ constexpr TDBDialect kMSSQL{
     .key_columns_not_null = true,
     .delete_duplicates_sql = MSSQLDeleteDuplicates,
     .delete_duplicates_from = 9,  // common table expressions and ROW_NUMBER came with 2005
+    .constraint_drop_index_from = 0,
     .proc_language = TProcLanguage::kTransactSql,
     .proc_param_prefix = "@PARA_",
     .proc_param_mode = "",
@@ -533,6 +556,9 @@ constexpr TDBDialect kMSSQL{
     .table_constraint_sql = MSSQLTableConstraint,
     .name_holders_sql = MSSQLNameHolders,
     .name_objects_sql = MSSQLNameObjects,
+    .column_default_sql = nullptr,
+    .check_names_sql = MSSQLCheckNames,
+    .check_clause_sql = MSSQLCheckClause,
     .procedure_text_sql = MSSQLProcedureText,
     .procedure_text_refuses_missing = true,
     .scalar_functions_sql = MSSQLScalarFunctions,
@@ -618,6 +644,7 @@ constexpr TDBDialect kOracle{
     .key_columns_not_null = false,
     .delete_duplicates_sql = OracleDeleteDuplicates,
     .delete_duplicates_from = 0,
+    .constraint_drop_index_from = 1800000000,
     .proc_language = TProcLanguage::kPlSql,
     .proc_param_prefix = "PARA_",
     .proc_param_mode = "IN ",
@@ -629,6 +656,9 @@ constexpr TDBDialect kOracle{
     .table_constraint_sql = OracleTableConstraint,
     .name_holders_sql = OracleNameHolders,
     .name_objects_sql = nullptr,  // indexes and constraints have name spaces of their own
+    .column_default_sql = OracleColumnDefault,
+    .check_names_sql = OracleCheckNames,
+    .check_clause_sql = nullptr,
     .procedure_text_sql = OracleProcedureText,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = OracleScalarFunctions,
@@ -714,6 +744,7 @@ constexpr TDBDialect kPostgres{
     .key_columns_not_null = false,
     .delete_duplicates_sql = nullptr,
     .delete_duplicates_from = 0,
+    .constraint_drop_index_from = 0,
     .proc_language = TProcLanguage::kSqlBody,
     .proc_param_prefix = "para_",
     .proc_param_mode = "",
@@ -726,6 +757,9 @@ constexpr TDBDialect kPostgres{
     .table_constraint_sql = nullptr,
     .name_holders_sql = nullptr,
     .name_objects_sql = nullptr,
+    .column_default_sql = nullptr,
+    .check_names_sql = nullptr,
+    .check_clause_sql = nullptr,
     .procedure_text_sql = nullptr,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = nullptr,
@@ -811,6 +845,7 @@ constexpr TDBDialect kUnknown{
     .key_columns_not_null = false,
     .delete_duplicates_sql = nullptr,
     .delete_duplicates_from = 0,
+    .constraint_drop_index_from = 0,
     .proc_language = TProcLanguage::kNone,
     .proc_param_prefix = "@PARA_",
     .proc_param_mode = "",
@@ -822,6 +857,9 @@ constexpr TDBDialect kUnknown{
     .table_constraint_sql = nullptr,
     .name_holders_sql = nullptr,
     .name_objects_sql = nullptr,
+    .column_default_sql = nullptr,
+    .check_names_sql = nullptr,
+    .check_clause_sql = nullptr,
     .procedure_text_sql = nullptr,
     .procedure_text_refuses_missing = false,
     .scalar_functions_sql = nullptr,

@@ -192,6 +192,9 @@ struct TDBDialect {
   // the rows are left to the user.
   std::string (*delete_duplicates_sql)(std::string_view table, const std::vector<std::string>& cols);
   int delete_duplicates_from;    // the first major server version that runs delete_duplicates_sql
+  // The server version from which DROP INDEX follows DROP CONSTRAINT name (the key's index goes
+  // with it); 0 never.
+  uint64_t constraint_drop_index_from;
 
   // Stored procedures.
   TProcLanguage proc_language;
@@ -217,6 +220,14 @@ struct TDBDialect {
   // index, named `name` would clash with; empty where none shares that name space. Null where no
   // such object shares either.
   std::string (*name_objects_sql)(std::string_view name, bool index, std::string_view table, uint64_t server_version);
+  // The default (DATA_DEFAULT) of column `column` of table `table`, both as the dictionary holds
+  // them; no row where it has none. Null where not asked.
+  std::string (*column_default_sql)(std::string_view table, std::string_view column);
+  // The CHECK constraints (CONSTRAINT_NAME) of the table the unqualified name `table` reaches, and
+  // the condition (CHECK_CLAUSE) of the CHECK named `name` of that table's schema; null where not
+  // asked so (`check_clause_sql` on Oracle: USER_CONSTRAINTS gives it with the name).
+  std::string (*check_names_sql)(std::string_view table, uint64_t server_version);
+  std::string (*check_clause_sql)(std::string_view name, std::string_view table, uint64_t server_version);
   // The text of the routine `name`, given as the catalog holds it, of the kind `kind`
   // ("PROCEDURE", "FUNCTION"; empty for a procedure) where the catalog lists kinds apart.
   std::string (*procedure_text_sql)(std::string_view name, std::string_view kind);

@@ -65,6 +65,16 @@ TEST(DbDialect, LongTextTypesTheServerTakes) {
   }
 }
 
+// The first column of the rows `sql` reads, joined by commas.
+std::string FirstValues(dac::Connection& conn, const std::string& sql) {
+  dac::Query q(&conn);
+  q.SetSQL(sql);
+  q.Open();
+  std::string out;
+  for (; !q.Eof(); q.Next()) out += (out.empty() ? "" : ",") + q.Fields(0).AsString();
+  return out;
+}
+
 // SQL Server's object names are unique per schema (before 2005 per owner), and a constraint is an
 // object of its table's schema: the one the bare table name reaches (here dbo's D from the login
 // alice's schema), else, for a table still to be made (N), the default schema CREATE TABLE puts it
@@ -91,18 +101,43 @@ TEST(DbDialect, SqlServerNameReadsKeepToTheSchemaOfTheNewObject) {
     server.Install();
     dac::Connection conn("DriverID=MSSQL");
     conn.Open();
-    auto names = [&](const std::string& sql) {
-      dac::Query q(&conn);
-      q.SetSQL(sql);
-      q.Open();
-      std::string out;
-      for (; !q.Eof(); q.Next()) out += (out.empty() ? "" : ",") + q.Fields(0).AsString();
-      return out;
-    };
     for (const auto& r : rows) {
       SCOPED_TRACE(std::string(version) + " " + r.table + " " + r.name);
-      EXPECT_EQ(names(d.name_holders_sql(r.name, false, r.table, conn.ServerVersion())), r.holders);
-      EXPECT_EQ(names(d.name_objects_sql(r.name, false, r.table, conn.ServerVersion())), r.objects);
+      EXPECT_EQ(FirstValues(conn, d.name_holders_sql(r.name, false, r.table, conn.ServerVersion())), r.holders);
+      EXPECT_EQ(FirstValues(conn, d.name_objects_sql(r.name, false, r.table, conn.ServerVersion())), r.objects);
+    }
+  }
+}
+
+// A CHECK's name and condition are read of the table the bare name reaches: alice's own T, else
+// dbo's D; another schema's T holds a CHECK of the same name and another condition. Controls: the
+// clause of a name the reached table's schema does not hold is none, on either generation.
+TEST(DbDialect, SqlServerCheckReadsKeepToTheTableTheBareNameReaches) {
+  const TDBDialect& d = DialectOf(TDBSystem::kMSSQL);
+  const struct {
+    const char* table;
+    const char* names;   // its CHECKs
+    const char* check;   // a CHECK asked by name
+    const char* clause;  // that CHECK's condition
+  } rows[] = {
+      {"T", "CK_A", "CK_A", "([A]>(0))"},
+      {"D", "CK_D", "CK_D", "([K]>(0))"},
+      {"D", "CK_D", "CK_A", ""},
+      {"N", "", "CK_A", ""},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    dac::TestServer server("MSSQL", std::string("version ") + version +
+                                        "\nschema alice\n"
+                                        "in dbo CREATE TABLE D (K INT, CONSTRAINT CK_D CHECK (K > 0))\n"
+                                        "in other CREATE TABLE T (A INT, CONSTRAINT CK_A CHECK (A > 9))\n"
+                                        "CREATE TABLE T (A INT, CONSTRAINT CK_A CHECK (A > 0))\n");
+    server.Install();
+    dac::Connection conn("DriverID=MSSQL");
+    conn.Open();
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(version) + " " + r.table + " " + r.check);
+      EXPECT_EQ(FirstValues(conn, d.check_names_sql(r.table, conn.ServerVersion())), r.names);
+      EXPECT_EQ(FirstValues(conn, d.check_clause_sql(r.check, r.table, conn.ServerVersion())), r.clause);
     }
   }
 }

@@ -740,8 +740,7 @@ bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, s
 
 bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column) {
   dac::Query q(&Conn);
-  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(OraHeldName(Table)) +
-           " AND COLUMN_NAME = " + dac::SqlStringLiteral(OraHeldName(Column)) + " AND DATA_DEFAULT IS NOT NULL");
+  q.SetSQL(DialectOf(TDBSystem::kOracle).column_default_sql(OraHeldName(Table), OraHeldName(Column)));
   q.Open();
   return !q.Eof();
 }
@@ -769,8 +768,7 @@ std::string SequenceOfDefault(std::string_view Default) {
 
 std::string OraColumnDefaultSequence(dac::Connection& Conn, const std::string& Table, const std::string& Column) {
   dac::Query q(&Conn);
-  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(OraHeldName(Table)) +
-           " AND COLUMN_NAME = " + dac::SqlStringLiteral(OraHeldName(Column)) + " AND DATA_DEFAULT IS NOT NULL");
+  q.SetSQL(DialectOf(TDBSystem::kOracle).column_default_sql(OraHeldName(Table), OraHeldName(Column)));
   q.Open();
   return q.Eof() ? std::string() : SequenceOfDefault(q.Fields(0).AsString());
 }

@@ -188,11 +188,18 @@ std::string ServerObjectName(TDBSystem system, uint64_t server_version, std::str
                              std::string_view base, std::string_view suffix) {
   const TDBDialect& d = DialectOf(system);
   if (d.name_units > 0) return MadeName(prefix, base, suffix, d.name_units, Utf16Units, Utf16UnitsLeft);
-  if (d.name_bytes > 0) {
-    const bool longNames = d.long_name_bytes > 0 && server_version >= d.long_names_from;
-    return CutObjectName(prefix, base, suffix, longNames ? d.long_name_bytes : d.name_bytes);
-  }
+  if (d.name_bytes > 0) return CutObjectName(prefix, base, suffix, ServerNameLimit(system, server_version));
   return std::string(prefix) + std::string(base) + std::string(suffix);
+}
+
+size_t ServerNameLimit(TDBSystem system, uint64_t server_version) {
+  const TDBDialect& d = DialectOf(system);
+  if (d.name_units > 0) return d.name_units;
+  return d.long_name_bytes > 0 && server_version >= d.long_names_from ? d.long_name_bytes : d.name_bytes;
+}
+
+size_t ServerNameLength(TDBSystem system, std::string_view name) {
+  return DialectOf(system).name_units > 0 ? Utf16Units(name) : name.size();
 }
 
 std::string EarlierGeneratorName(std::string_view table) { return "GEN_" + std::string(Utf8LeftBytes(table, 26)); }

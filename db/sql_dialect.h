@@ -80,6 +80,10 @@ inline constexpr size_t kOracleLongNameBytes = 128;
 // version takes), SQL Server's units as CutMSSQLObjectName, whole where none is kept.
 [[nodiscard]] std::string ServerObjectName(TDBSystem system, uint64_t server_version, std::string_view prefix,
                                            std::string_view base, std::string_view suffix = {});
+// The limit `system`'s record keeps for names on a server of `server_version` (0: none), and the
+// length of `name` in its unit: Oracle's bytes (128 from 12.2, 30 before), SQL Server's UTF-16 units.
+[[nodiscard]] size_t ServerNameLimit(TDBSystem system, uint64_t server_version);
+[[nodiscard]] size_t ServerNameLength(TDBSystem system, std::string_view name);
 
 // True when `list` (may be null) holds `name`, ignoring case.
 [[nodiscard]] bool IsInTableNames(const TTableName* list, std::string_view name);

@@ -482,13 +482,16 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     }
     // The embedded file takes the whole creation in one transaction (a commit per statement is
     // what costs); the compaction steps close it and open the next.
-    // A name the server cannot take stops the creation before its first statement: Oracle
-    // commits each DDL statement, so failing at that name would leave a half-made schema.
-    if (DialectOf(Dest_DB_Type).name_bytes > 0 && DestADOConnection && (xml ? db_xml != nullptr : SourceADOConnection != nullptr)) {
+    // A name the server cannot take stops the creation before its first statement: a server's
+    // creation runs statement by statement, so failing at that name would leave a half-made schema.
+    if (DestADOConnection && ServerNameLimit(Dest_DB_Type, DestADOConnection->ServerVersion()) > 0 &&
+        (xml ? db_xml != nullptr : SourceADOConnection != nullptr)) {
+      const uint64_t version = DestADOConnection->ServerVersion();
       const std::vector<std::string> refused =
-          xml ? db_xml->OracleNamesTooLong(DestADOConnection->ServerVersion(), tables) : CopyNamesTooLong(tables);
+          xml ? db_xml->NamesTooLong(Dest_DB_Type, version, tables) : CopyNamesTooLong(tables);
       if (!refused.empty()) {
-        Log("Error: " + TDB_XML::OracleNameLimitText(refused, xml ? "the definition" : "the source database"));
+        Log("Error: " + TDB_XML::NameLimitText(Dest_DB_Type, version, refused,
+                                               xml ? "the definition" : "the source database"));
         return -1;
       }
     }
@@ -533,7 +536,6 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
 
 std::vector<std::string> TDB_Create::CopyNamesTooLong(const TTableName& Tables) {
   const uint64_t version = DestADOConnection->ServerVersion();
-  if (TDB_XML::OracleTakesLongNames(version)) return {};
   // The names the copy gives the server: the tables (with the suffix), their columns and indexes.
   std::vector<std::string> names;
   TDB_XML shape(SourceADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
@@ -545,7 +547,7 @@ std::vector<std::string> TDB_Create::CopyNamesTooLong(const TTableName& Tables) 
     for (const auto& f : tab->Definition.fields) names.push_back(f.name);
     for (const auto& i : tab->Definition.indexes) names.push_back(i.name);
   }
-  return TDB_XML::OracleNamesTooLong(version, names);
+  return TDB_XML::NamesTooLong(Dest_DB_Type, version, names);
 }
 
 void TDB_Create::BeginFileTransaction() {

@@ -353,21 +353,18 @@ void TDB_XML::TableNames(TTableName* Sl) const {
     if (t.type() == pugi::node_element) Sl->Add(ListedTableName(DefinitionName(t)), "TABLE");
 }
 
-bool TDB_XML::OracleTakesLongNames(uint64_t ServerVersion) {
-  return ServerVersion >= kOracleLongNamesVersion;
-}
-
-std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, const std::vector<std::string>& Names) {
-  constexpr size_t kShortNameBytes = 30;
+std::vector<std::string> TDB_XML::NamesTooLong(TDBSystem System, uint64_t ServerVersion,
+                                               const std::vector<std::string>& Names) {
+  const size_t limit = ServerNameLimit(System, ServerVersion);
   std::vector<std::string> tooLong;
-  if (OracleTakesLongNames(ServerVersion)) return tooLong;
+  if (limit == 0) return tooLong;
   for (const std::string& name : Names)
-    if (name.size() > kShortNameBytes && std::find(tooLong.begin(), tooLong.end(), name) == tooLong.end())
+    if (ServerNameLength(System, name) > limit && std::find(tooLong.begin(), tooLong.end(), name) == tooLong.end())
       tooLong.push_back(name);
   return tooLong;
 }
 
-std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, const TTableName& Tables) const {
+std::vector<std::string> TDB_XML::NamesTooLong(TDBSystem System, uint64_t ServerVersion, const TTableName& Tables) const {
   if (!Root()) return {};
   std::vector<std::string> names;
   auto check = [&](const std::string& name) { names.push_back(name); };
@@ -382,13 +379,23 @@ std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, con
   }
   for (pugi::xml_node n : Root().child("FUNCPROCS").children())
     if (n.type() == pugi::node_element) check(DefinitionName(n));
-  return OracleNamesTooLong(ServerVersion, names);
+  return NamesTooLong(System, ServerVersion, names);
 }
 
-std::string TDB_XML::OracleNameLimitText(const std::vector<std::string>& Names, const std::string& Holder) {
+std::string TDB_XML::NameLimitText(TDBSystem System, uint64_t ServerVersion, const std::vector<std::string>& Names,
+                                   const std::string& Holder) {
+  const TDBDialect& d = DialectOf(System);
+  const std::string unit = d.name_units > 0 ? " characters" : " bytes";
   std::string list;
-  for (const auto& n : Names) list += (list.empty() ? "" : ", ") + n + " (" + std::to_string(n.size()) + " bytes)";
-  return "Oracle before 12.2 takes names of at most 30 bytes; " + Holder + " has longer ones: " + list;
+  for (const auto& n : Names)
+    list += (list.empty() ? "" : ", ") + n + " (" + std::to_string(ServerNameLength(System, n)) + unit + ")";
+  // The version that takes longer names, as major.minor.
+  const std::string before = d.long_name_bytes > 0 && ServerVersion < d.long_names_from
+                                 ? " before " + std::to_string(d.long_names_from / 100000000) + "." +
+                                       std::to_string(d.long_names_from / 1000000 % 100)
+                                 : "";
+  return std::string(d.display_name) + before + " takes names of at most " +
+         std::to_string(ServerNameLimit(System, ServerVersion)) + unit + "; " + Holder + " has longer ones: " + list;
 }
 
 // --- one table ----------------------------------------------------------------------------
@@ -467,22 +474,9 @@ std::string TDB_XML::CatalogNameOf(const std::string& Name) {
 }
 
 std::vector<std::string> TDB_XML::LiveCheckNames(const std::string& HeldTable) {
-  std::string sql;
-  switch (DialectOf(DatabaseSystem()).index_ddl) {
-    case TIndexDdl::kTransactSql:
-      sql = "SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'CHECK' AND TABLE_NAME = ";
-      break;
-    case TIndexDdl::kOracle:
-      sql = "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'C' AND TABLE_NAME = ";
-      break;
-    default:
-      return {};
-  }
-  sql += DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql ? MSSQLNameLiteral(HeldTable)
-                                                                           : dac::SqlStringLiteral(HeldTable);
-  // The view lists every schema's tables; ours is the one the unqualified name reaches.
-  if (DialectOf(DatabaseSystem()).index_ddl == TIndexDdl::kTransactSql)
-    sql += MSSQLInTableSchema("TABLE_SCHEMA", HeldTable, FDConnection->ServerVersion());
+  const TDBDialect& d = DialectOf(DatabaseSystem());
+  if (!d.check_names_sql) return {};
+  const std::string sql = d.check_names_sql(HeldTable, FDConnection->ServerVersion());
   dac::Query q(FDConnection);
   q.SetSQL(sql);
   q.Open();

@@ -100,19 +100,20 @@ class TDB_XML {
   // each of type "TABLE".
   void TableNames(TTableName* Sl) const;
 
-  // The names an Oracle server of ServerVersion cannot take: before 12.2 it takes names of at
-  // most 30 bytes, and a longer one (of a table of Tables, its columns, indexes, constraints,
-  // the key the creation names after the table, a procedure or a sequence) would fail a run
-  // half-way. In definition order, without repeats.
-  [[nodiscard]] std::vector<std::string> OracleNamesTooLong(uint64_t ServerVersion, const TTableName& Tables) const;
-  // Whether an Oracle server of ServerVersion takes names over 30 bytes (from 12.2).
-  [[nodiscard]] static bool OracleTakesLongNames(uint64_t ServerVersion);
+  // The names a server of System and ServerVersion cannot take, by the limit its dialect record
+  // keeps (Oracle: 30 bytes before 12.2, 128 from it on; SQL Server: 128 UTF-16 units): such a
+  // name (of a table of Tables, its columns, indexes, constraints, the key the creation names after
+  // the table, a procedure or a sequence) would fail a run half-way. In definition order, without
+  // repeats; none where the record keeps no limit.
+  [[nodiscard]] std::vector<std::string> NamesTooLong(TDBSystem System, uint64_t ServerVersion,
+                                                      const TTableName& Tables) const;
   // The names of Names such a server cannot take, in their order, without repeats.
-  [[nodiscard]] static std::vector<std::string> OracleNamesTooLong(uint64_t ServerVersion,
-                                                                   const std::vector<std::string>& Names);
+  [[nodiscard]] static std::vector<std::string> NamesTooLong(TDBSystem System, uint64_t ServerVersion,
+                                                             const std::vector<std::string>& Names);
   // The reason given for such names: each with its length, and the limit.
-  [[nodiscard]] static std::string OracleNameLimitText(const std::vector<std::string>& Names,
-                                                       const std::string& Holder = "the definition");
+  [[nodiscard]] static std::string NameLimitText(TDBSystem System, uint64_t ServerVersion,
+                                                 const std::vector<std::string>& Names,
+                                                 const std::string& Holder = "the definition");
 
   // Loads the table's fields and indexes (MTab points at them afterwards; owned by this
   // object, valid until the next table is loaded) and, with DoCreateIfNotExist, creates the table

@@ -242,7 +242,6 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
       // unqualified name reaches.
       const uint64_t version = FDConnection->ServerVersion();
       const std::string in_table = MSSQLInTableSchema("TABLE_SCHEMA", Tab, version);
-      const std::string in_constraint = MSSQLInTableSchema("CONSTRAINT_SCHEMA", Tab, version);
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
                                 "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + MSSQLNameLiteral(Tab) +
                                 in_table)) {
@@ -251,8 +250,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         item.CONSTRAINT_TYPE = type == "PRIMARY KEY" ? "P" : type == "UNIQUE" ? "U" : type == "CHECK" ? "C" : "";
         if (item.CONSTRAINT_TYPE.empty()) continue;
         if (item.CONSTRAINT_TYPE == "C") {
-          for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE "
-                                    "CONSTRAINT_NAME = " + MSSQLNameLiteral(name) + in_constraint))
+          for (const auto& c : rows(DialectOf(DatabaseSystem()).check_clause_sql(name, Tab, version)))
             item.CHECK = c[0].AsString();
         } else {
           std::vector<std::string> cols;

@@ -652,8 +652,8 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
   // made again meets it (ORA-00955). DROP INDEX follows CONSTRAINT name from 18c on (before,
   // ORA-00933); every version takes it after PRIMARY KEY or UNIQUE (columns). A foreign key has
   // no index.
-  constexpr uint64_t kOracle18 = 1800000000;  // the layer's version number
-  if (DestConnection->ServerVersion() >= kOracle18)
+  const uint64_t dropIndexFrom = DialectOf(Dest_DB_Type).constraint_drop_index_from;
+  if (dropIndexFrom > 0 && DestConnection->ServerVersion() >= dropIndexFrom)
     return "ALTER TABLE " + t + " DROP CONSTRAINT " + name + (IsTableConstraint(D, T, true) ? " DROP INDEX" : "");
   const std::string key = OracleKeyByKind(D, T);
   return "ALTER TABLE " + t + " DROP " + (key.empty() ? "CONSTRAINT " + name : key + " DROP INDEX");
@@ -662,7 +662,7 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
 std::string TDB_Copy::OracleIndexHolder(const std::string& Name) {
   dac::Query q(DestConnection);
   // Indexes have a name space of their own: a table or sequence of that name takes none of it.
-  q.SetSQL("SELECT TABLE_NAME FROM USER_INDEXES WHERE INDEX_NAME = " + dac::SqlStringLiteral(Name));
+  q.SetSQL(DialectOf(Dest_DB_Type).name_holders_sql(Name, true, {}, DestServerVersion()));
   q.Open();
   return q.Eof() ? std::string() : TextOf(q, "TABLE_NAME");
 }

@@ -140,8 +140,7 @@ void AppendStatements(std::vector<std::string>& List, const std::vector<std::str
   std::string def;
   {
     dac::Query q(&Connection);
-    q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(T) +
-             " AND COLUMN_NAME = " + dac::SqlStringLiteral(c.name));
+    q.SetSQL(DialectOf(TDBSystem::kOracle).column_default_sql(T, c.name));
     q.Open();
     if (!q.Eof() && !q.Fields(0).IsNull()) def = std::string(os::Trim(q.Fields(0).AsString()));
   }

@@ -1113,13 +1113,11 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
   } else {
     // The views list every schema's tables and constraints: ours are those of the table the
     // unqualified name reaches.
+    const TDBDialect& d = DialectOf(System);
     const std::string in_table = MSSQLInTableSchema("TABLE_SCHEMA", Table, Connection.ServerVersion());
-    const std::string in_constraint = MSSQLInTableSchema("CONSTRAINT_SCHEMA", Table, Connection.ServerVersion());
-    for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
-                              "'CHECK' AND TABLE_NAME = " + table + in_table)) {
+    for (const auto& r : rows(d.check_names_sql(Table, Connection.ServerVersion()))) {
       const std::string name = r[0].AsString();
-      for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-                                MSSQLNameLiteral(name) + in_constraint))
+      for (const auto& c : rows(d.check_clause_sql(name, Table, Connection.ServerVersion())))
         checks.push_back({name, c[0].AsString(), {}});
       if (checks.empty() || checks.back().name != name) continue;
       for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
@@ -1217,8 +1215,7 @@ std::string TDB_Copy::GeneratedColumnNote(const std::string& T, const std::strin
 
 std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& C) const {
   dac::Query q(DestConnection);
-  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)) +
-           " AND COLUMN_NAME = " + dac::SqlStringLiteral(DestHeldName(T, C)));
+  q.SetSQL(DialectOf(Dest_DB_Type).column_default_sql(DestHeldName(T), DestHeldName(T, C)));
   q.Open();
   // The server keeps the text as written, often with a line end after it.
   return q.Eof() || q.Fields(0).IsNull() ? std::string() : std::string(os::Trim(q.Fields(0).AsString()));
@@ -2047,8 +2044,8 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
     List.insert(List.end(), {"-- Trigger " + trigger + " on " + T +
                                  " does not compile (INVALID) and is left as it is: the counter is fed apart", ""});
   }
-  // The layer's version number: 1200000000 is Oracle 12.
-  if (DestConnection->ServerVersion() < 1200000000ull) {
+  // Before the sequence can be the column's default, a trigger feeds it.
+  if (const uint64_t from = DialectOf(Dest_DB_Type).sequence_default_from; from == 0 || DestConnection->ServerVersion() < from) {
     if (sequenceMissing) List.insert(List.end(), {create, ""});
     // A trigger that does not compile, enabled, fails every insert into its table (ORA-04098).
     const bool invalid = !fed && held && !triggerEnabled &&
@@ -2151,16 +2148,17 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
     script.push_back("--");
     const int result = copy.CreateUpdateScript(Tree, script);
     if (result != 0) return failed(result, copy.LastErrorText);
-    // A name the Oracle server cannot take would stop the script half-way, after statements
-    // that stay (the server commits each DDL statement): no script then.
-    if (copy.XML && copy.db_xml && DialectOf(copy.Dest_DB_Type).name_bytes > 0) {
+    // A name the server cannot take would stop the script half-way, after statements that stay
+    // (Oracle commits each DDL statement): no script then.
+    const uint64_t version = copy.DestConnection ? copy.DestConnection->ServerVersion() : 0;
+    if (copy.XML && copy.db_xml && ServerNameLimit(copy.Dest_DB_Type, version) > 0) {
       TTableName tables;
       copy.db_xml->TableNames(&tables);
       std::vector<std::string> used;
-      for (const std::string& name : copy.db_xml->OracleNamesTooLong(copy.DestConnection->ServerVersion(), tables))
+      for (const std::string& name : copy.db_xml->NamesTooLong(copy.Dest_DB_Type, version, tables))
         if (std::any_of(script.begin(), script.end(), [&](const std::string& line) { return ScriptLineHoldsName(line, name); }))
           used.push_back(name);
-      if (!used.empty()) return failed(-1, TDB_XML::OracleNameLimitText(used));
+      if (!used.empty()) return failed(-1, TDB_XML::NameLimitText(copy.Dest_DB_Type, version, used));
     }
     if (!OutputFile.empty()) SaveScriptLines(script, OutputFile);
     return result;
