@@ -2620,3 +2620,83 @@ TEST(ScriptColumnTypes, AnIndexMadeAgainKeepsAQuotedColumnBesideTheBareOneOnOrac
 
 }  // namespace script_column_types
 }  // namespace lorvik
+
+namespace lorvik {
+namespace script_column_types {
+
+// Oracle: the bare column moves to the definition's type of every class (a memo, a date, a text, a
+// binary) beside a quoted one of its name in another case, listed before or after it: the script
+// runs to its end, the bare one holds its value in the new type, the quoted one keeps its own, and
+// the comparison after is empty. The control: the bare one alone.
+TEST(ScriptColumnTypes, TheBareColumnMovesToEveryTypeBesideAQuotedTwinOnOracle) {
+  struct Row {
+    TFieldType type;
+    const char* sizes;
+    const char* held;   // A_COL's type there
+    const char* value;  // A_COL's value there, as SQL
+    const char* kept;   // A_COL afterwards
+  };
+  const Row rows[] = {
+      {ftMemo, "", "NUMBER(10)", "5", "5"},
+      {ftString, "size=\"20\"", "NUMBER(10)", "5", "5"},
+      {ftDateTime, "", "VARCHAR2(20)", "'2024-01-02 03:04:05'", "2024-01-02 03:04:05"},
+      {ftInteger, "", "VARCHAR2(20)", "'5'", "5"},
+      {ftBlob, "", "VARCHAR2(20)", "'ab'", "ab"},
+  };
+  const char* twins[] = {"", "\"a_col\" NUMBER(10), ", "! , \"a_col\" NUMBER(10)"};  // none (control), before, after
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows)
+      for (const std::string twin : twins) {
+        SCOPED_TRACE(ServerName(s) + " " + r.held + " to " + std::to_string(r.type) + " twin [" + twin + "]");
+        const bool has = !twin.empty();
+        const std::string bare = std::string("A_COL ") + r.held;
+        const std::string cols = !has ? bare : twin[0] == '!' ? bare + twin.substr(2) : twin + bare;
+        const std::optional<Outcome> run = Attempt([&] {
+          return WriteAndRun(s, Definition(r.type, r.sizes),
+                             "CREATE TABLE T (K NUMBER(10) NOT NULL, " + cols + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                             {std::string("INSERT INTO T (K, A_COL") + (has ? ", \"a_col\"" : "") + ") VALUES (1, " +
+                              r.value + (has ? ", 6" : "") + ")"},
+                             {has ? "SELECT K FROM T WHERE \"a_col\" = 6" : "SELECT K FROM T"});
+        });
+        if (!run) continue;
+        EXPECT_EQ(run->refused, "") << run->diff << run->text;
+        EXPECT_EQ(run->compared_after, 0) << run->text;
+        if (r.type != ftBlob) {
+          EXPECT_EQ(run->value, r.kept) << run->text;
+        }
+        EXPECT_EQ(run->rows, 1);
+        EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+      }
+  }
+}
+
+// Oracle: the definition's table held bare beside a quoted one of its name in another case ("t"),
+// made before or after it: the bare one is the definition's and moves its column; the quoted one is
+// another table, kept with its rows. The control: the bare one alone.
+TEST(ScriptColumnTypes, TheBareTableMovesBesideAQuotedTwinOnOracle) {
+  const std::string bare = "CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string twin = "CREATE TABLE \"t\" (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), CONSTRAINT \"pk_t\" PRIMARY KEY (K))";
+  const std::string orders[] = {bare, twin + "\n" + bare, bare + "\n" + twin};
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const std::string& dest : orders) {
+      const bool has = dest.find("\"t\"") != std::string::npos;
+      SCOPED_TRACE(ServerName(s) + " " + dest);
+      std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, '5')"};
+      if (has) rows.emplace_back("INSERT INTO \"t\" (K, A_COL) VALUES (1, 'x')");
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(ftInteger, ""), dest, rows,
+                           {has ? "SELECT K FROM \"t\" WHERE A_COL = 'x'" : "SELECT K FROM T"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->value, "5") << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+    }
+  }
+}
+
+}  // namespace script_column_types
+}  // namespace lorvik
