@@ -2698,5 +2698,40 @@ TEST(ScriptColumnTypes, TheBareTableMovesBesideAQuotedTwinOnOracle) {
   }
 }
 
+// A key whose type changes, referenced by a table the definition holds and by one it does not: the
+// key stays as it is (the other table's foreign key would be made again over the old type), and the
+// definition's referencing column stays with it, its foreign key kept: moving that column alone
+// drops a foreign key the database held and leaves it unmade. The script runs to its end and the
+// values stay. The control: no table outside the definition, where both columns change together.
+TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesTheDefinitionsReferencingColumnToo) {
+  const std::string def =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"1\" size=\"20\" "
+      "notnull=\"1\"/><A_COL dataType=\"3\"/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES>"
+      "<CONSTRAINTS/><ROWS/></T><RI><FIELDS><K dataType=\"1\" size=\"20\"/></FIELDS><INDEXES/>"
+      "<CONSTRAINTS><FK_RI constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"K\" pkey_column_name=\"K\"/>"
+      "</CONSTRAINTS><ROWS/></RI></TABLES></DB>";
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string num = ora ? "NUMBER(10)" : "INT";
+    for (const bool outside : {false, true}) {
+      SCOPED_TRACE(ServerName(s) + (outside ? " with an outside table" : " (control)"));
+      std::string dest = "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                         "CREATE TABLE RI (K " + num + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))";
+      if (outside) dest += "\nCREATE TABLE RO (K " + num + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
+      std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, 7)", "INSERT INTO RI (K) VALUES (1)"};
+      if (outside) rows.emplace_back("INSERT INTO RO (K) VALUES (1)");
+      // A row of RI to no key of T: refused while FK_RI stands.
+      const std::optional<Outcome> run =
+          Attempt([&] { return WriteAndRun(s, def, dest, rows, {"INSERT INTO RI (K) VALUES ('99')"}); });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->value, "7") << run->text;
+      EXPECT_EQ(run->text.find("is left as it is: the foreign key FK_RO") != std::string::npos, outside) << run->text;
+      EXPECT_EQ(run->text.find("FK_RI on RI.K is not made again"), std::string::npos) << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{true}) << run->text;
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
