@@ -2733,5 +2733,54 @@ TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesTheDefinitionsRefere
   }
 }
 
+
+// Oracle: the definition's index or unique key over a column that moves to its new type, held bare
+// beside a quoted one of its name in another case over the quoted twin column, made before or after
+// it: the bare one is dropped and made again over the moved column, the quoted one stays over its
+// own, and the script runs to its end. The controls: the bare one alone.
+TEST(ScriptColumnTypes, AnIndexOverAMovedColumnBesideAQuotedTwinIndexIsMadeAgainOnOracle) {
+  struct Row {
+    const char* indexes;  // the definition's
+    const char* bare;     // the bare one as made
+    const char* twin;     // the quoted one as made, or none
+    const char* kept;     // T's keys and indexes afterwards
+  };
+  const Row rows[] = {
+      {"<IX_A fields=\"A_COL\"/>", "CREATE INDEX IX_A ON T (A_COL)", "", "PK_T IX_A"},  // control
+      {"<IX_A fields=\"A_COL\"/>", "CREATE INDEX IX_A ON T (A_COL)", "CREATE INDEX \"ix_a\" ON T (\"a_col\")", "PK_T IX_A ix_a"},
+      {"<U_A fields=\"A_COL\" unique=\"1\"/>", "ALTER TABLE T ADD CONSTRAINT U_A UNIQUE (A_COL)", "", "PK_T U_A"},  // control
+      {"<U_A fields=\"A_COL\" unique=\"1\"/>", "ALTER TABLE T ADD CONSTRAINT U_A UNIQUE (A_COL)",
+       "ALTER TABLE T ADD CONSTRAINT \"u_a\" UNIQUE (\"a_col\")", "PK_T U_A u_a"},
+      {"<U_A fields=\"A_COL\" unique=\"1\"/>", "CREATE UNIQUE INDEX U_A ON T (A_COL)",
+       "CREATE UNIQUE INDEX \"u_a\" ON T (\"a_col\")", "PK_T U_A u_a"},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows)
+      for (const bool twinFirst : {false, true}) {
+        if (!*r.twin && twinFirst) continue;
+        SCOPED_TRACE(ServerName(s) + " " + r.bare + " | " + r.twin + (twinFirst ? " (twin first)" : ""));
+        std::vector<std::string> made{"INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, '5', 6)",
+                                      "INSERT INTO T (K, A_COL, \"a_col\") VALUES (2, '7', 8)"};
+        if (twinFirst) made.emplace_back(r.twin);
+        made.emplace_back(r.bare);
+        if (*r.twin && !twinFirst) made.emplace_back(r.twin);
+        const std::optional<Outcome> run = Attempt([&] {
+          return WriteAndRun(s, Definition(ftInteger, "", r.indexes),
+                             "CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), \"a_col\" NUMBER(10), "
+                             "CONSTRAINT PK_T PRIMARY KEY (K))",
+                             made, {"SELECT K FROM T WHERE \"a_col\" = 6"});
+        });
+        if (!run) continue;
+        EXPECT_EQ(run->refused, "") << run->diff << run->text;
+        EXPECT_EQ(run->compared_after, 0) << run->text;
+        EXPECT_EQ(run->value, "5") << run->text;
+        EXPECT_EQ(run->rows, 2);
+        EXPECT_EQ(run->objects, r.kept) << run->text;
+        EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+      }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
