@@ -2782,5 +2782,47 @@ TEST(ScriptColumnTypes, AnIndexOverAMovedColumnBesideAQuotedTwinIndexIsMadeAgain
   }
 }
 
+
+// A unique key, or a key over two columns, whose column changes type while a table the definition
+// does not hold references it: the column stays as it is with a comment naming the foreign key, the
+// script runs to its end, the values stay and the foreign key still refuses a row to no key. The
+// controls: no table outside the definition, where the column changes.
+TEST(ScriptColumnTypes, AUniqueOrTwoColumnKeyReferencedFromOutsideKeepsItsColumn) {
+  const std::string uniqueDef =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"3\" notnull=\"1\"/>"
+      "<A_COL dataType=\"1\" size=\"20\"/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>"
+      "<U_T fields=\"A_COL\" unique=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+  const std::string pairDef =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"3\" notnull=\"1\"/>"
+      "<A_COL dataType=\"1\" size=\"20\" notnull=\"1\"/></FIELDS><INDEXES><PK_T fields=\"K;A_COL\" unique=\"1\" "
+      "primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string num = ora ? "NUMBER(10)" : "INT";
+    for (const bool pair : {false, true})
+      for (const bool outside : {false, true}) {
+        SCOPED_TRACE(ServerName(s) + (pair ? " key over two columns" : " unique key") + (outside ? "" : " (control)"));
+        std::string dest = pair ? "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num +
+                                      " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K, A_COL))"
+                                : "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num +
+                                      ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T UNIQUE (A_COL))";
+        const std::string cols = pair ? "K, A" : "A";
+        if (outside)
+          dest += "\nCREATE TABLE RO (K " + num + ", A " + num + ", CONSTRAINT FK_RO FOREIGN KEY (" + cols +
+                  ") REFERENCES T (" + (pair ? "K, A_COL" : "A_COL") + "))";
+        std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, 7)"};
+        if (outside) rows.emplace_back("INSERT INTO RO (K, A) VALUES (1, 7)");
+        const std::vector<std::string> then{outside ? "INSERT INTO RO (K, A) VALUES (1, 99)" : "SELECT K FROM T"};
+        const std::optional<Outcome> run = Attempt([&] { return WriteAndRun(s, pair ? pairDef : uniqueDef, dest, rows, then); });
+        if (!run) continue;
+        EXPECT_EQ(run->refused, "") << run->diff << run->text;
+        EXPECT_EQ(run->value, "7") << run->text;
+        EXPECT_EQ(run->text.find("T.A_COL is left as it is: the foreign key FK_RO") != std::string::npos, outside)
+            << run->text;
+        EXPECT_EQ(run->after_refused, std::vector<bool>{outside}) << run->text;
+      }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
