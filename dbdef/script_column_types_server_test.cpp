@@ -2824,5 +2824,36 @@ TEST(ScriptColumnTypes, AUniqueOrTwoColumnKeyReferencedFromOutsideKeepsItsColumn
   }
 }
 
+
+// Oracle: the definition's column held only quoted, in another case, once or twice ("a_col" and
+// "A_Col", two columns), in either order: one is renamed to the bare name and takes its type, the
+// other stays with its values, and the script runs to its end. The control: one quoted column.
+TEST(ScriptColumnTypes, TwoQuotedTwinsWithoutTheBareColumnGiveOneRenameOnOracle) {
+  const char* columns[] = {
+      "\"a_col\" VARCHAR2(10)",  // control
+      "\"a_col\" VARCHAR2(10), \"A_Col\" VARCHAR2(10)",
+      "\"A_Col\" VARCHAR2(10), \"a_col\" VARCHAR2(10)",
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const std::string c : columns) {
+      SCOPED_TRACE(ServerName(s) + " " + c);
+      const bool two = c.find("A_Col") != std::string::npos;
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(ftInteger, "", "<IX_A fields=\"A_COL\"/>"),
+                           "CREATE TABLE T (K NUMBER(10) NOT NULL, " + c + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                           {std::string("INSERT INTO T (K, \"a_col\"") + (two ? ", \"A_Col\"" : "") + ") VALUES (1, '5'" +
+                            (two ? ", '6'" : "") + ")"},
+                           {"SELECT A_COL FROM T"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+      EXPECT_EQ(run->rows, 1);
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
