@@ -484,6 +484,14 @@ class TDB_Copy {
   // The first foreign key of a table the definition does not hold (or of another schema's) on a
   // key or unique index of T over column C, as "FK_R of R" or "FK_R of schema.R"; empty for none.
   [[nodiscard]] std::string ForeignKeyOfOtherTable(const std::string& T, const std::string& C);
+  // The key columns the destination's foreign keys of T over column C reference.
+  struct ReferencedKeyColumn {
+    std::string foreignKey, table, column;
+  };
+  [[nodiscard]] std::vector<ReferencedKeyColumn> KeyColumnsReferencedFrom(const std::string& T, const std::string& C);
+  // Why column C of T, wanted as type Wanted, stays: a foreign key over it references a key column
+  // that a table the definition does not hold keeps at a type Wanted does not match; empty if not.
+  [[nodiscard]] std::string KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted);
   // Drops the destination indexes on the same columns as a new one, and the one of its name
   // (Name) over other columns; true when the new one is written elsewhere or left unmade (then
   // Unmade is set, and CreateList says why). Throws on a catalog error.

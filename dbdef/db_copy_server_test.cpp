@@ -307,27 +307,34 @@ TEST(TableCopyOracle, LongNamesRefusedBeforeTheFirstStatement) {
 // Oracle: a table may hold a column bare beside a quoted one of its name in another case (another
 // column there). The copied values go into the bare one, whichever the catalog lists first, on
 // either road (a counter table moves in one batch, another row by row); the quoted one stays empty.
+// A source column spelled in mixed case ("A_Col") is made bare too, and fills the bare one only.
 // The controls: the bare one listed first. A quoted one alone takes the values, named quoted.
 TEST(TableCopyOracle, ValuesGoIntoTheBareColumnBesideAQuotedOneOfItsName) {
   const struct {
     bool counter;
     const char* columns;
+    const char* source = "A_COL";  // the source's spelling
     const char* filled = "A_COL";  // the column that takes the value
   } rows[] = {
       {false, "A_COL NUMBER(10), \"a_col\" NUMBER(10)"},  // control
       {false, "\"a_col\" NUMBER(10), A_COL NUMBER(10)"},
       {true, "A_COL NUMBER(10), \"a_col\" NUMBER(10)"},  // control
       {true, "\"a_col\" NUMBER(10), A_COL NUMBER(10)"},
-      {false, "\"a_col\" NUMBER(10)", "a_col"},
-      {true, "\"a_col\" NUMBER(10)", "a_col"},
+      {false, "\"a_col\" NUMBER(10)", "A_COL", "a_col"},
+      {true, "\"a_col\" NUMBER(10)", "A_COL", "a_col"},
+      {false, "A_COL NUMBER(10), \"a_col\" NUMBER(10)", "A_Col"},
+      {false, "\"a_col\" NUMBER(10), A_COL NUMBER(10)", "A_Col"},
+      {true, "A_COL NUMBER(10), \"a_col\" NUMBER(10)", "A_Col"},
+      {true, "\"a_col\" NUMBER(10), A_COL NUMBER(10)", "A_Col"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.counter ? "counter " : "") + row.columns);
+    SCOPED_TRACE(std::string(row.counter ? "counter " : "") + row.source + " into " + row.columns);
     dac::testing::TempDb src;
     {
       auto c = src.Open();
-      c->ExecSQL(std::string("CREATE TABLE T (K ") + (row.counter ? "COUNTER" : "INTEGER") + " NOT NULL, A_COL INTEGER)");
-      c->ExecSQL("INSERT INTO T (K, A_COL) VALUES (1, 5)");
+      c->ExecSQL(std::string("CREATE TABLE T (K ") + (row.counter ? "COUNTER" : "INTEGER") + " NOT NULL, \"" + row.source +
+                 "\" INTEGER)");
+      c->ExecSQL(std::string("INSERT INTO T (K, \"") + row.source + "\") VALUES (1, 5)");
     }
     dac::TestServer server("Ora", std::string("version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10) NOT NULL, ") +
                                       row.columns + ")\nCREATE SEQUENCE GEN_T\n");
@@ -356,3 +363,4 @@ TEST(TableCopyOracle, ValuesGoIntoTheBareColumnBesideAQuotedOneOfItsName) {
 
 }  // namespace
 }  // namespace lorvik
+

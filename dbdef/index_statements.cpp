@@ -843,6 +843,17 @@ std::string TDB_Copy::ForeignKeyOfOtherTable(const std::string& T, const std::st
   return {};
 }
 
+std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::KeyColumnsReferencedFrom(const std::string& T, const std::string& C) {
+  std::vector<ReferencedKeyColumn> found;
+  for (const IndexRow& f : ReadIndexRows(*this, DestConnection, T, DestSchema, true, {}, false)) {
+    std::vector<std::string> referenced;
+    const std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, true, f.name, false, &referenced);
+    for (size_t i = 0; i < cols.size() && i < referenced.size(); ++i)
+      if (NameKey(cols[i]) == NameKey(C)) found.push_back({f.name, f.pkTable, os::AsciiUpper(referenced[i])});
+  }
+  return found;
+}
+
 bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& Name, const std::string& N, bool FK,
                                      bool CreateUnique,
                                      const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,

@@ -2627,3 +2627,240 @@ TEST(ScriptColumnTypes, AnIndexMadeAgainKeepsAQuotedColumnBesideTheBareOneOnOrac
 
 }  // namespace script_column_types
 }  // namespace lorvik
+
+namespace lorvik {
+namespace script_column_types {
+
+// Oracle: the bare column moves to the definition's type of every class (a memo, a date, a text, a
+// binary) beside a quoted one of its name in another case, listed before or after it: the script
+// runs to its end, the bare one holds its value in the new type, the quoted one keeps its own, and
+// the comparison after is empty. The control: the bare one alone.
+TEST(ScriptColumnTypes, TheBareColumnMovesToEveryTypeBesideAQuotedTwinOnOracle) {
+  struct Row {
+    TFieldType type;
+    const char* sizes;
+    const char* held;   // A_COL's type there
+    const char* value;  // A_COL's value there, as SQL
+    const char* kept;   // A_COL afterwards
+  };
+  const Row rows[] = {
+      {ftMemo, "", "NUMBER(10)", "5", "5"},
+      {ftString, "size=\"20\"", "NUMBER(10)", "5", "5"},
+      {ftDateTime, "", "VARCHAR2(20)", "'2024-01-02 03:04:05'", "2024-01-02 03:04:05"},
+      {ftInteger, "", "VARCHAR2(20)", "'5'", "5"},
+      {ftBlob, "", "VARCHAR2(20)", "'ab'", "ab"},
+  };
+  const char* twins[] = {"", "\"a_col\" NUMBER(10), ", "! , \"a_col\" NUMBER(10)"};  // none (control), before, after
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows)
+      for (const std::string twin : twins) {
+        SCOPED_TRACE(ServerName(s) + " " + r.held + " to " + std::to_string(r.type) + " twin [" + twin + "]");
+        const bool has = !twin.empty();
+        const std::string bare = std::string("A_COL ") + r.held;
+        const std::string cols = !has ? bare : twin[0] == '!' ? bare + twin.substr(2) : twin + bare;
+        const std::optional<Outcome> run = Attempt([&] {
+          return WriteAndRun(s, Definition(r.type, r.sizes),
+                             "CREATE TABLE T (K NUMBER(10) NOT NULL, " + cols + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                             {std::string("INSERT INTO T (K, A_COL") + (has ? ", \"a_col\"" : "") + ") VALUES (1, " +
+                              r.value + (has ? ", 6" : "") + ")"},
+                             {has ? "SELECT K FROM T WHERE \"a_col\" = 6" : "SELECT K FROM T"});
+        });
+        if (!run) continue;
+        EXPECT_EQ(run->refused, "") << run->diff << run->text;
+        EXPECT_EQ(run->compared_after, 0) << run->text;
+        if (r.type != ftBlob) {
+          EXPECT_EQ(run->value, r.kept) << run->text;
+        }
+        EXPECT_EQ(run->rows, 1);
+        EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+      }
+  }
+}
+
+// Oracle: the definition's table held bare beside a quoted one of its name in another case ("t"),
+// made before or after it: the bare one is the definition's and moves its column; the quoted one is
+// another table, kept with its rows. The control: the bare one alone.
+TEST(ScriptColumnTypes, TheBareTableMovesBesideAQuotedTwinOnOracle) {
+  const std::string bare = "CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string twin = "CREATE TABLE \"t\" (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), CONSTRAINT \"pk_t\" PRIMARY KEY (K))";
+  const std::string orders[] = {bare, twin + "\n" + bare, bare + "\n" + twin};
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const std::string& dest : orders) {
+      const bool has = dest.find("\"t\"") != std::string::npos;
+      SCOPED_TRACE(ServerName(s) + " " + dest);
+      std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, '5')"};
+      if (has) rows.emplace_back("INSERT INTO \"t\" (K, A_COL) VALUES (1, 'x')");
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(ftInteger, ""), dest, rows,
+                           {has ? "SELECT K FROM \"t\" WHERE A_COL = 'x'" : "SELECT K FROM T"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->value, "5") << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+    }
+  }
+}
+
+// A key whose type changes, referenced by a table the definition holds and by one it does not: the
+// key stays as it is (the other table's foreign key would be made again over the old type), and the
+// definition's referencing column stays with it, its foreign key kept: moving that column alone
+// drops a foreign key the database held and leaves it unmade. The script runs to its end and the
+// values stay. The control: no table outside the definition, where both columns change together.
+TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesTheDefinitionsReferencingColumnToo) {
+  const std::string def =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"1\" size=\"20\" "
+      "notnull=\"1\"/><A_COL dataType=\"3\"/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES>"
+      "<CONSTRAINTS/><ROWS/></T><RI><FIELDS><K dataType=\"1\" size=\"20\"/></FIELDS><INDEXES/>"
+      "<CONSTRAINTS><FK_RI constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"K\" pkey_column_name=\"K\"/>"
+      "</CONSTRAINTS><ROWS/></RI></TABLES></DB>";
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string num = ora ? "NUMBER(10)" : "INT";
+    for (const bool outside : {false, true}) {
+      SCOPED_TRACE(ServerName(s) + (outside ? " with an outside table" : " (control)"));
+      std::string dest = "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                         "CREATE TABLE RI (K " + num + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))";
+      if (outside) dest += "\nCREATE TABLE RO (K " + num + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
+      std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, 7)", "INSERT INTO RI (K) VALUES (1)"};
+      if (outside) rows.emplace_back("INSERT INTO RO (K) VALUES (1)");
+      // A row of RI to no key of T: refused while FK_RI stands.
+      const std::optional<Outcome> run =
+          Attempt([&] { return WriteAndRun(s, def, dest, rows, {"INSERT INTO RI (K) VALUES ('99')"}); });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->value, "7") << run->text;
+      EXPECT_EQ(run->text.find("is left as it is: the foreign key FK_RO") != std::string::npos, outside) << run->text;
+      EXPECT_EQ(run->text.find("FK_RI on RI.K is not made again"), std::string::npos) << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{true}) << run->text;
+    }
+  }
+}
+
+
+// Oracle: the definition's index or unique key over a column that moves to its new type, held bare
+// beside a quoted one of its name in another case over the quoted twin column, made before or after
+// it: the bare one is dropped and made again over the moved column, the quoted one stays over its
+// own, and the script runs to its end. The controls: the bare one alone.
+TEST(ScriptColumnTypes, AnIndexOverAMovedColumnBesideAQuotedTwinIndexIsMadeAgainOnOracle) {
+  struct Row {
+    const char* indexes;  // the definition's
+    const char* bare;     // the bare one as made
+    const char* twin;     // the quoted one as made, or none
+    const char* kept;     // T's keys and indexes afterwards
+  };
+  const Row rows[] = {
+      {"<IX_A fields=\"A_COL\"/>", "CREATE INDEX IX_A ON T (A_COL)", "", "PK_T IX_A"},  // control
+      {"<IX_A fields=\"A_COL\"/>", "CREATE INDEX IX_A ON T (A_COL)", "CREATE INDEX \"ix_a\" ON T (\"a_col\")", "PK_T IX_A ix_a"},
+      {"<U_A fields=\"A_COL\" unique=\"1\"/>", "ALTER TABLE T ADD CONSTRAINT U_A UNIQUE (A_COL)", "", "PK_T U_A"},  // control
+      {"<U_A fields=\"A_COL\" unique=\"1\"/>", "ALTER TABLE T ADD CONSTRAINT U_A UNIQUE (A_COL)",
+       "ALTER TABLE T ADD CONSTRAINT \"u_a\" UNIQUE (\"a_col\")", "PK_T U_A u_a"},
+      {"<U_A fields=\"A_COL\" unique=\"1\"/>", "CREATE UNIQUE INDEX U_A ON T (A_COL)",
+       "CREATE UNIQUE INDEX \"u_a\" ON T (\"a_col\")", "PK_T U_A u_a"},
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const Row& r : rows)
+      for (const bool twinFirst : {false, true}) {
+        if (!*r.twin && twinFirst) continue;
+        SCOPED_TRACE(ServerName(s) + " " + r.bare + " | " + r.twin + (twinFirst ? " (twin first)" : ""));
+        std::vector<std::string> made{"INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, '5', 6)",
+                                      "INSERT INTO T (K, A_COL, \"a_col\") VALUES (2, '7', 8)"};
+        if (twinFirst) made.emplace_back(r.twin);
+        made.emplace_back(r.bare);
+        if (*r.twin && !twinFirst) made.emplace_back(r.twin);
+        const std::optional<Outcome> run = Attempt([&] {
+          return WriteAndRun(s, Definition(ftInteger, "", r.indexes),
+                             "CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), \"a_col\" NUMBER(10), "
+                             "CONSTRAINT PK_T PRIMARY KEY (K))",
+                             made, {"SELECT K FROM T WHERE \"a_col\" = 6"});
+        });
+        if (!run) continue;
+        EXPECT_EQ(run->refused, "") << run->diff << run->text;
+        EXPECT_EQ(run->compared_after, 0) << run->text;
+        EXPECT_EQ(run->value, "5") << run->text;
+        EXPECT_EQ(run->rows, 2);
+        EXPECT_EQ(run->objects, r.kept) << run->text;
+        EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+      }
+  }
+}
+
+
+// A unique key, or a key over two columns, whose column changes type while a table the definition
+// does not hold references it: the column stays as it is with a comment naming the foreign key, the
+// script runs to its end, the values stay and the foreign key still refuses a row to no key. The
+// controls: no table outside the definition, where the column changes.
+TEST(ScriptColumnTypes, AUniqueOrTwoColumnKeyReferencedFromOutsideKeepsItsColumn) {
+  const std::string uniqueDef =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"3\" notnull=\"1\"/>"
+      "<A_COL dataType=\"1\" size=\"20\"/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>"
+      "<U_T fields=\"A_COL\" unique=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+  const std::string pairDef =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"3\" notnull=\"1\"/>"
+      "<A_COL dataType=\"1\" size=\"20\" notnull=\"1\"/></FIELDS><INDEXES><PK_T fields=\"K;A_COL\" unique=\"1\" "
+      "primary=\"1\"/></INDEXES><CONSTRAINTS/><ROWS/></T></TABLES></DB>";
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string num = ora ? "NUMBER(10)" : "INT";
+    for (const bool pair : {false, true})
+      for (const bool outside : {false, true}) {
+        SCOPED_TRACE(ServerName(s) + (pair ? " key over two columns" : " unique key") + (outside ? "" : " (control)"));
+        std::string dest = pair ? "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num +
+                                      " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K, A_COL))"
+                                : "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num +
+                                      ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T UNIQUE (A_COL))";
+        const std::string cols = pair ? "K, A" : "A";
+        if (outside)
+          dest += "\nCREATE TABLE RO (K " + num + ", A " + num + ", CONSTRAINT FK_RO FOREIGN KEY (" + cols +
+                  ") REFERENCES T (" + (pair ? "K, A_COL" : "A_COL") + "))";
+        std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, 7)"};
+        if (outside) rows.emplace_back("INSERT INTO RO (K, A) VALUES (1, 7)");
+        const std::vector<std::string> then{outside ? "INSERT INTO RO (K, A) VALUES (1, 99)" : "SELECT K FROM T"};
+        const std::optional<Outcome> run = Attempt([&] { return WriteAndRun(s, pair ? pairDef : uniqueDef, dest, rows, then); });
+        if (!run) continue;
+        EXPECT_EQ(run->refused, "") << run->diff << run->text;
+        EXPECT_EQ(run->value, "7") << run->text;
+        EXPECT_EQ(run->text.find("T.A_COL is left as it is: the foreign key FK_RO") != std::string::npos, outside)
+            << run->text;
+        EXPECT_EQ(run->after_refused, std::vector<bool>{outside}) << run->text;
+      }
+  }
+}
+
+
+// Oracle: the definition's column held only quoted, in another case, once or twice ("a_col" and
+// "A_Col", two columns), in either order: one is renamed to the bare name and takes its type, the
+// other stays with its values, and the script runs to its end. The control: one quoted column.
+TEST(ScriptColumnTypes, TwoQuotedTwinsWithoutTheBareColumnGiveOneRenameOnOracle) {
+  const char* columns[] = {
+      "\"a_col\" VARCHAR2(10)",  // control
+      "\"a_col\" VARCHAR2(10), \"A_Col\" VARCHAR2(10)",
+      "\"A_Col\" VARCHAR2(10), \"a_col\" VARCHAR2(10)",
+  };
+  for (const Server& s : kServers) {
+    if (std::string(s.driver) != "Ora") continue;
+    for (const std::string c : columns) {
+      SCOPED_TRACE(ServerName(s) + " " + c);
+      const bool two = c.find("A_Col") != std::string::npos;
+      const std::optional<Outcome> run = Attempt([&] {
+        return WriteAndRun(s, Definition(ftInteger, "", "<IX_A fields=\"A_COL\"/>"),
+                           "CREATE TABLE T (K NUMBER(10) NOT NULL, " + c + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+                           {std::string("INSERT INTO T (K, \"a_col\"") + (two ? ", \"A_Col\"" : "") + ") VALUES (1, '5'" +
+                            (two ? ", '6'" : "") + ")"},
+                           {"SELECT A_COL FROM T"});
+      });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->compared_after, 0) << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{false}) << run->text;
+      EXPECT_EQ(run->rows, 1);
+    }
+  }
+}
+
+}  // namespace script_column_types
+}  // namespace lorvik

@@ -747,6 +747,20 @@ std::string TDB_Copy::TextsNotConverting(const std::string& T, const std::string
   return {};
 }
 
+std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted) {
+  for (const ReferencedKeyColumn& k : KeyColumnsReferencedFrom(T, C)) {
+    const std::string fk = ForeignKeyOfOtherTable(k.table, k.column);
+    if (fk.empty()) continue;
+    TFieldMap map;
+    RequireWritten(BuildFieldMap(k.table, map, false, false));
+    for (const auto& r : map)
+      if (NameKey(r->FieldName) == NameKey(k.column) &&
+          ForeignKeyTypeChanges(Dest_DB_Type, PresentType(Dest_DB_Type, *r, DestServerVersion()), Wanted))
+        return "its foreign key " + k.foreignKey + " references " + k.table + "." + k.column + ", which stays for " + fk;
+  }
+  return {};
+}
+
 TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node,
                                                         const CopyDataFields_Rec_t& R, std::vector<std::string>& Script,
                                                         const std::vector<std::string>& DropList,
@@ -862,6 +876,15 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     if (const std::string fk = ForeignKeyOfOtherTable(T, C); !fk.empty()) {
       remember();
       left("the foreign key " + fk + ", a table the definition does not hold, references it");
+      Script.push_back("");
+      return ColumnWritten::kNone;
+    }
+  // A column whose foreign key references a key column that stays so: the foreign key, made again,
+  // would be refused over the new type, so the column stays with the key and keeps its foreign key.
+  if (!missing)
+    if (const std::string why = KeyLeftUnder(T, C, type); !why.empty()) {
+      remember();
+      left(why);
       Script.push_back("");
       return ColumnWritten::kNone;
     }

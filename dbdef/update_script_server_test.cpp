@@ -6857,3 +6857,109 @@ TEST(UpdateScriptServer, AColumnUnderTheNameAnEarlierVersionGaveIsNotAddedAgain)
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A database an earlier version made with a column under a blank, an umlaut or both, as the source
+// spells it, whose type then drifts (under an index and a default), beside a column the source adds
+// with such a name: the first script moves the held column under its name and adds the new one by
+// the rule every road names a column; run into the server to its end, the value stays, and a second
+// and third script find nothing. The control: a plain name.
+TEST(UpdateScriptServer, AColumnAnEarlierVersionNamedKeepsItsNameThroughTwoUpdates) {
+  const struct {
+    const char* source;  // the column in the source, quoted
+    const char* held;    // as the earlier version made it
+    const char* added;   // the new column as made now
+  } names[] = {{"MYCOL", "MYCOL", "NEU_MYCOL"},
+               {"MY COL", "MY COL", "NEU_MY_COL"},
+               {"\xC3\x84NDERUNG", "\xC3\x84NDERUNG", "NEU_AENDERUNG"},
+               {"M\xC3\x84 COL", "M\xC3\x84 COL", "NEU_MAE_COL"}};
+  const struct {
+    const char *driver, *fixture, *number;
+  } servers[] = {{"MSSQL", kSS8, "INT"}, {"MSSQL", kSS15, "INT"}, {"Ora", kOra11, "NUMBER(10)"}, {"Ora", kOra19, "NUMBER(10)"}};
+  for (const auto& sv : servers)
+    for (const auto& n : names) [&] {
+      const bool ora = std::string(sv.driver) == "Ora";
+      SCOPED_TRACE(std::string(sv.fixture) + n.held);
+      const char* conn = ora ? kOraConn : kMSSQLConn;
+      auto q = [&](const std::string& name) {
+        return dac::QuoteSqlName(name, ora ? dac::NameQuote::kDoubleQuotes : dac::NameQuote::kBrackets);
+      };
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL(std::string("CREATE TABLE T (K INTEGER NOT NULL, \"") + n.source +
+                             "\" TEXT(20), \"NEU " + n.source + "\" INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+      source.Open()->ExecSQL(std::string("CREATE INDEX IX_T_A ON T (\"") + n.source + "\")");
+      dac::TestServer server(sv.driver, std::string(sv.fixture) + "CREATE TABLE T (K " + sv.number + " NOT NULL, " +
+                                            q(n.held) + " " + sv.number + " DEFAULT 3, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                            "CREATE INDEX IX_T_A ON T (" + q(n.held) + ")\n");
+      server.Install();
+      {
+        dac::Connection c(conn);
+        c.Open();
+        c.ExecSQL("INSERT INTO T (K, " + q(n.held) + ") VALUES (1, 5)");
+      }
+      const ScriptRun first = Write(source, conn, false);
+      ASSERT_EQ(first.write, 0) << first.error;
+      ASSERT_EQ(RunScript(conn, first.script), "") << first.diff << first.script;
+      EXPECT_EQ(FirstValue(server, "T", n.held), "5") << first.script;
+      EXPECT_NE(first.script.find(n.added), std::string::npos) << first.script;
+      for (int round = 2; round <= 3; ++round) {
+        const ScriptRun again = Write(source, conn, false);
+        ASSERT_EQ(again.write, 0) << again.error;
+        EXPECT_EQ(again.compare, 0) << "round " << round << "\n" << again.diff << "\nfirst:\n" << first.script << "\nagain:\n" << again.script;
+        EXPECT_EQ(RunScript(conn, again.script), "") << again.script;
+      }
+      EXPECT_EQ(FirstValue(server, "T", n.held), "5");
+    }();
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A held column whose name fills the server's limit (Oracle 11: 30 bytes, an umlaut two of them;
+// Oracle 19 and SQL Server: 128) moves to its new type: the temporary column of the move is named
+// within the limit too, the script runs to its end, the value stays and a second script finds
+// nothing. The control: a short name.
+TEST(UpdateScriptServer, AColumnNamedToTheLimitMovesThroughATemporaryColumnWithinIt) {
+  const std::string umlauts = "\xC3\x84" "NDERUNGSGRUND_DES_NUTZERS_";  // 30 bytes
+  const struct {
+    const char *driver, *fixture, *number;
+    std::string column;
+  } rows[] = {
+      {"Ora", kOra11, "NUMBER(10)", "SHORT"},  // control
+      {"Ora", kOra11, "NUMBER(10)", std::string(30, 'L')},
+      {"Ora", kOra11, "NUMBER(10)", umlauts},
+      {"Ora", kOra19, "NUMBER(10)", std::string(128, 'L')},
+      {"MSSQL", kSS8, "INT", std::string(128, 'L')},
+      {"MSSQL", kSS15, "INT", std::string(128, 'L')},
+  };
+  for (const auto& r : rows) [&] {
+    const bool ora = std::string(r.driver) == "Ora";
+    SCOPED_TRACE(std::string(r.fixture) + r.column);
+    const char* conn = ora ? kOraConn : kMSSQLConn;
+    const std::string q = dac::QuoteSqlName(r.column, ora ? dac::NameQuote::kDoubleQuotes : dac::NameQuote::kBrackets);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, \"" + r.column + "\" TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))");
+    dac::TestServer server(r.driver, std::string(r.fixture) + "CREATE TABLE T (K " + r.number + " NOT NULL, " + q + " " +
+                                         r.number + ", CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    server.Install();
+    {
+      dac::Connection c(conn);
+      c.Open();
+      c.ExecSQL("INSERT INTO T (K, " + q + ") VALUES (1, 5)");
+    }
+    const ScriptRun first = Write(source, conn, false);
+    ASSERT_EQ(first.write, 0) << first.error;
+    EXPECT_EQ(RunScript(conn, first.script), "") << first.diff << first.script;
+    EXPECT_EQ(FirstValue(server, "T", r.column), "5") << first.script;
+    const ScriptRun again = Write(source, conn, false);
+    EXPECT_EQ(again.compare, 0) << again.diff << "\nfirst:\n" << first.script << "\nagain:\n" << again.script;
+  }();
+}
+
+}  // namespace
+}  // namespace lorvik

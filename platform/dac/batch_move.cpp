@@ -9,9 +9,33 @@
 #include "platform/dac/error.h"
 #include "platform/dac/identity_insert.h"
 #include "platform/dac/sql_text.h"
-#include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac {
+std::vector<int> PairColumnsByName(const std::vector<FieldDef>& source, const std::vector<std::string>& held,
+                                   const Connection& dest) {
+  std::vector<int> paired(held.size(), -1);
+  std::vector<bool> taken(source.size());
+  // Each pass pairs only what the ones before left free, so a case-sensitive server's "a_col" beside
+  // A_COL never gets the value meant for A_COL.
+  const auto pass = [&](const auto& same) {
+    for (size_t s = 0; s < source.size(); ++s) {
+      if (taken[s]) continue;
+      for (size_t h = 0; h < held.size(); ++h)
+        if (paired[h] < 0 && same(source[s].name, held[h])) {
+          paired[h] = static_cast<int>(s);
+          taken[s] = true;
+          break;
+        }
+    }
+  };
+  pass([](const std::string& s, const std::string& h) { return s == h; });
+  // Oracle: the bare name, upper-cased, is the column a name without quotes reaches.
+  pass([&](const std::string& s, const std::string& h) { return dest.CatalogNameOf(s) == h; });
+  pass([](const std::string& s, const std::string& h) { return os::EqualsFoldCase(s, h); });
+  return paired;
+}
+
 int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& table,
                          const BatchMoveOptions& options) {
   MetaInfoRequest req;
@@ -29,16 +53,14 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
   for (columns->First(); !columns->Eof(); columns->Next())
     held.emplace_back(columns->FieldByName("COLUMN_NAME").AsString(),
                       (columns->FieldByName("COLUMN_ATTRIBUTES").AsInt64() & caAutoInc) != 0);
-  const auto holds = [&](const std::string& n) {
-    return std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.first == n; });
-  };
   const std::vector<FieldDef>& fields = source.FieldDefs();
-  for (const auto& [name, autoinc] : held) {
-    // A name in another case pairs only with a source column no destination column holds as it
-    // is: a case-sensitive server may hold "a_col" beside A_COL, another column.
-    auto at = std::find_if(fields.begin(), fields.end(), [&](const FieldDef& f) { return f.name == name; });
-    int idx = at == fields.end() ? source.FindFieldIndex(name) : static_cast<int>(at - fields.begin());
-    if (idx < 0 || (at == fields.end() && holds(fields[static_cast<size_t>(idx)].name))) continue;
+  std::vector<std::string> held_names;
+  for (const auto& h : held) held_names.push_back(h.first);
+  const std::vector<int> paired = PairColumnsByName(fields, held_names, dest);
+  for (size_t h = 0; h < held.size(); ++h) {
+    const auto& [name, autoinc] = held[h];
+    const int idx = paired[h];
+    if (idx < 0) continue;
     if (autoinc && !options.identity_insert) continue;
     writes_identity = writes_identity || autoinc;
     cols += (cols.empty() ? "" : ", ") + QuoteSqlName(name, quote);

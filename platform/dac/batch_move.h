@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dac/connection.h"
 #include "platform/dac/dataset.h"
@@ -20,6 +21,12 @@ struct BatchMoveOptions {
   // Called after every written row with the rows written so far and the rows to write.
   std::function<void(int64_t written, int64_t total)> on_progress;
 };
+
+// For each held column (as the catalog lists them), the index of the source column written into it,
+// or -1: each side pairs at most once; a name as held first, then the one a bare name reaches on the
+// server (Oracle: upper case), then without regard to case among the held columns still free.
+std::vector<int> PairColumnsByName(const std::vector<FieldDef>& source, const std::vector<std::string>& held,
+                                   const Connection& dest);
 
 // Appends every visible row of source (filter and sort apply) to table, whose columns are
 // read from the catalog; source fields without a column of the same name (without regard to
