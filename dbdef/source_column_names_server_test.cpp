@@ -169,5 +169,34 @@ TEST(SourceColumnNames, ALongColumnInOtherCapitalsIsTheSameColumn) {
   }
 }
 
+// Two source columns that an earlier version's 30-character cut named alike: the longer one, new
+// to the database, is added under its own name and does not take the shorter one's column for its
+// earlier name. The control: the database made by this version holds both, and nothing is added.
+TEST(SourceColumnNames, AColumnNewToTheDatabaseDoesNotTakeAnotherSourceColumnsName) {
+  const std::string cut(30, 'L'), longer(35, 'L');
+  for (const Server& s : kServers) {
+    for (const bool both_held : {false, true}) {
+      SCOPED_TRACE(std::string(s.name) + (both_held ? ", both held (control)" : ", the longer one new"));
+      dac::testing::TempDb full, shorter;
+      for (const auto* db : {&full, &shorter})
+        db->Open()->ExecSQL("CREATE TABLE T1 (K INTEGER NOT NULL, " + cut + " INTEGER, " +
+                            (db == &full ? longer + " INTEGER, " : "") + "CONSTRAINT PK_T1 PRIMARY KEY (K))");
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      {
+        TDB_Create create(nullptr, (both_held ? full : shorter).ConnectionString(), 3, TOperationType::otCopy,
+                          nullptr, nullptr, false, {}, false, {}, nullptr);
+        ASSERT_EQ(create.ConnectToServerDB(s.conn, true), 0);
+        ASSERT_EQ(create.CreateTable("T1"), 0);
+      }
+      const std::string script = RunUpdateScriptFrom(full, s.conn);
+      EXPECT_EQ(script.find("ALTER TABLE") != std::string::npos, !both_held) << script;
+      EXPECT_EQ(server.ColumnNames("T1").size(), 3u) << script;
+      std::string diff;
+      EXPECT_EQ(CompareWithSource(full.ConnectionString(), s.conn, diff), 0) << diff << script;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
