@@ -44,7 +44,9 @@ void GetDBTypeOfOpenConnection(const dac::Connection& conn, TDBSystem& db_system
 // the comparison, the update script and the copy name it alike, so that none of them misses a
 // column another wrote ("a b" is A_B, "ÄNDERUNG" AENDERUNG, on every server). At most 30
 // characters, and 30 bytes on a server that counts bytes; a longer name is cut between characters
-// and tagged, so two names cut alike stay apart. The server's own rules then fold and quote it.
+// and tagged, so two names cut alike stay apart; the tag is the name's as case-blind comparisons
+// fold it, so one name in other capitals is the same column. The server's own rules then fold and
+// quote it.
 [[nodiscard]] std::string ColumnNameFromSource(std::string_view name, TDBSystem system, uint64_t server_version);
 // The names earlier versions gave that column: cut without a tag, or as the definition spelled it
 // (creation from a definition kept its spelling). Databases made then still hold them.
