@@ -7,6 +7,7 @@
 #include "db/table_names_of_db.h"
 #include "platform/dac/error.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -186,18 +187,25 @@ TEST(SqlDialect, ColumnNameFromSourceCutsWholeCharactersWithinTheServersLimit) {
   } cases[] = {
       {TDBSystem::kOracle, ora11, " \xC3\x84nderung x ", "AEnderung_x"},
       {TDBSystem::kOracle, ora11, cyr15, cyr15},
-      {TDBSystem::kOracle, ora11, cyr20, cyr15.substr(0, 22) + "_8228D8"},
+      {TDBSystem::kOracle, ora11, cyr20, cyr15.substr(0, 22) + "_9CB651"},
       {TDBSystem::kOracle, ora19, cyr20, cyr20},
       {TDBSystem::kMSSQL, 0, cyr20, cyr20},
       {TDBSystem::kMSSQL, 0, std::string(30, 'L'), std::string(30, 'L')},
-      {TDBSystem::kMSSQL, 0, std::string(31, 'L'), std::string(23, 'L') + "_12C4A0"},
-      {TDBSystem::kOracle, ora19, std::string(31, 'L'), std::string(23, 'L') + "_12C4A0"},
+      {TDBSystem::kMSSQL, 0, std::string(31, 'L'), std::string(23, 'L') + "_D5E422"},
+      {TDBSystem::kOracle, ora19, std::string(31, 'L'), std::string(23, 'L') + "_D5E422"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(DialectOf(c.system).display_name) + " " + c.name);
     EXPECT_EQ(ColumnNameFromSource(c.name, c.system, c.version), c.want);
   }
-  // Two names cut alike stay apart.
+  // One name in other capitals is the same column to a case-blind comparison; two names cut
+  // alike stay apart.
+  for (const auto& [system, version] : {std::pair{TDBSystem::kMSSQL, uint64_t{0}}, {TDBSystem::kOracle, ora11}}) {
+    EXPECT_TRUE(os::EqualsFoldCase(ColumnNameFromSource("Kommentar_zur_Messung_des_Wertes", system, version),
+                                   ColumnNameFromSource("KOMMENTAR_ZUR_MESSUNG_DES_WERTES", system, version)));
+    EXPECT_FALSE(os::EqualsFoldCase(ColumnNameFromSource("Kommentar_zur_Messung_des_Wertes", system, version),
+                                    ColumnNameFromSource("KOMMENTAR_ZUR_MESSUNG_DER_WERTE", system, version)));
+  }
   EXPECT_NE(ColumnNameFromSource(std::string(31, 'L'), TDBSystem::kMSSQL, 0),
             ColumnNameFromSource(std::string(30, 'L') + "M", TDBSystem::kMSSQL, 0));
   EXPECT_NE(ColumnNameFromSource(cyr20, TDBSystem::kOracle, ora11),
