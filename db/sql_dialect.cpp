@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/conn_string.h"
@@ -264,6 +266,35 @@ std::vector<std::string> EarlierColumnNames(std::string_view name) {
   std::vector<std::string> out{MakeSQLIdentifier(name, false)};
   const std::string written(os::Trim(name));
   if (written != out.front()) out.push_back(written);
+  return out;
+}
+
+std::vector<std::string> ColumnNamesInHeldTable(const std::vector<std::string>& source, const std::vector<std::string>& held,
+                                                TDBSystem system, uint64_t server_version) {
+  std::unordered_map<std::string, std::string> heldByFold;  // the first of each folded name wins
+  for (const std::string& h : held) heldByFold.emplace(os::FoldCase(h), h);
+  std::vector<std::string> out;
+  std::vector<bool> placed;
+  std::unordered_set<std::string> claimed;
+  for (const std::string& c : source) {
+    out.push_back(ColumnNameFromSource(c, system, server_version));
+    std::string folded = os::FoldCase(out.back());
+    placed.push_back(heldByFold.contains(folded));
+    if (placed.back()) claimed.insert(std::move(folded));
+  }
+  // A held column another source column is made as, or took first, is that column's: taking it
+  // would leave this one unmade and pair its values into the other's.
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (placed[i]) continue;
+    for (const std::string& earlier : EarlierColumnNames(source[i])) {
+      std::string folded = os::FoldCase(earlier);
+      const auto it = heldByFold.find(folded);
+      if (it == heldByFold.end() || claimed.contains(folded)) continue;
+      out[i] = it->second;
+      claimed.insert(std::move(folded));
+      break;
+    }
+  }
   return out;
 }
 

@@ -51,6 +51,13 @@ void GetDBTypeOfOpenConnection(const dac::Connection& conn, TDBSystem& db_system
 // The names earlier versions gave that column: cut without a tag, or as the definition spelled it
 // (creation from a definition kept its spelling). Databases made then still hold them.
 [[nodiscard]] std::vector<std::string> EarlierColumnNames(std::string_view name);
+// The names a table's source columns (all of them, in order) have in the table as it is held
+// (`held`: its columns' names): the made name where the table holds it or holds none of the
+// column's names; else the first earlier name it holds that no other source column claims by its
+// made name or took before. Names pair case-blind, as the comparison does.
+[[nodiscard]] std::vector<std::string> ColumnNamesInHeldTable(const std::vector<std::string>& source,
+                                                              const std::vector<std::string>& held,
+                                                              TDBSystem system, uint64_t server_version);
 
 // A name the tool makes from another: prefix + base + suffix, kept as it is when it has at most
 // max_bytes bytes. A longer one is cut between characters (a name cut inside a character is no

@@ -212,6 +212,30 @@ TEST(SqlDialect, ColumnNameFromSourceCutsWholeCharactersWithinTheServersLimit) {
             ColumnNameFromSource(cyr20 + "x", TDBSystem::kOracle, ora11));
 }
 
+// A held column under an earlier name is the source column's only where no other source column
+// claims it, by its made name or by taking it first; the controls take it.
+TEST(SqlDialect, ColumnNamesInHeldTablePairEachHeldColumnOnce) {
+  const std::string l30(30, 'L'), l35(35, 'L'), l36(36, 'L');
+  const auto made = [](const std::string& n) { return ColumnNameFromSource(n, TDBSystem::kMSSQL, 0); };
+  const struct {
+    const char* what;
+    std::vector<std::string> source, held, want;
+  } cases[] = {
+      {"earlier name alone (control)", {"K", l35}, {"K", l30}, {"K", l30}},
+      {"earlier name is another's made name", {"K", l30, l35}, {"K", l30}, {"K", l30, made(l35)}},
+      {"the same, the claimant listed later", {"K", l35, l30}, {"K", l30}, {"K", made(l35), l30}},
+      {"two sharing an earlier name: the first takes it", {l35, l36}, {l30}, {l30, made(l36)}},
+      {"made name held beside the earlier one", {l35}, {l30, made(l35)}, {made(l35)}},
+      {"earlier name held in other capitals (control)", {"a b c"}, {"A B C"}, {"A B C"}},
+      {"made name held in other capitals (control)", {"a b"}, {"A_B"}, {"a_b"}},
+      {"nothing held", {l35, "x"}, {}, {made(l35), "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ColumnNamesInHeldTable(c.source, c.held, TDBSystem::kMSSQL, 0), c.want);
+  }
+}
+
 // The limit each system's names are cut to: a name at the limit stays whole, one unit over it is
 // cut to the limit and tagged. SQL Server counts UTF-16 units (two for U+1F600), Oracle bytes by
 // version, the others keep every name.
