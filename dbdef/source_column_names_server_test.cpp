@@ -171,16 +171,20 @@ TEST(SourceColumnNames, ALongColumnInOtherCapitalsIsTheSameColumn) {
 
 // Two source columns that an earlier version's 30-character cut named alike: the longer one, new
 // to the database, is added under its own name and does not take the shorter one's column for its
-// earlier name. The control: the database made by this version holds both, and nothing is added.
+// earlier name, nor does an index over it. The control: the database made by this version holds
+// both, and nothing is added.
 TEST(SourceColumnNames, AColumnNewToTheDatabaseDoesNotTakeAnotherSourceColumnsName) {
   const std::string cut(30, 'L'), longer(35, 'L');
   for (const Server& s : kServers) {
-    for (const bool both_held : {false, true}) {
-      SCOPED_TRACE(std::string(s.name) + (both_held ? ", both held (control)" : ", the longer one new"));
+    for (const bool both_held : {false, true})
+    for (const bool indexed : {false, true}) {
+      SCOPED_TRACE(std::string(s.name) + (both_held ? ", both held (control)" : ", the longer one new") +
+                   (indexed ? ", an index over it" : ""));
       dac::testing::TempDb full, shorter;
       for (const auto* db : {&full, &shorter})
         db->Open()->ExecSQL("CREATE TABLE T1 (K INTEGER NOT NULL, " + cut + " INTEGER, " +
                             (db == &full ? longer + " INTEGER, " : "") + "CONSTRAINT PK_T1 PRIMARY KEY (K))");
+      if (indexed) full.Open()->ExecSQL("CREATE INDEX IX_T1 ON T1 (" + longer + ")");
       dac::TestServer server(s.driver, s.fixture);
       server.Install();
       {
