@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/conn_string.h"
@@ -18,6 +20,7 @@
 #include "platform/dac/error.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -153,15 +156,18 @@ constexpr size_t kNameTagSize = 7;
 // keeps its readable start (prefix, the base cut first, suffix) and ends with the tag of the
 // whole uncut name, so two sources that share the start still get names of their own.
 // An `apart` name is always tagged, by the parts with their borders: two splits of one joined
-// name ("A" + "_B_C", "A_B" + "_C") get names of their own.
+// name ("A" + "_B_C", "A_B" + "_C") get names of their own. A `case_blind` tag hashes the whole
+// as case-blind comparisons fold it, so every spelling they take for one name gets one tag.
 template <typename Measure, typename Left>
 std::string MadeName(std::string_view prefix, std::string_view base, std::string_view suffix, size_t limit,
-                     Measure measure, Left left, bool apart = false) {
+                     Measure measure, Left left, bool apart = false, bool case_blind = false) {
   std::string whole = std::string(prefix) + std::string(base) + std::string(suffix);
   if (!apart && measure(whole) <= limit) return whole;
   if (limit <= kNameTagSize) return std::string(left(whole, limit));
   const std::string tag =
-      NameTag(apart ? std::string(prefix) + '\x1F' + std::string(base) + '\x1F' + std::string(suffix) : whole);
+      NameTag(apart        ? std::string(prefix) + '\x1F' + std::string(base) + '\x1F' + std::string(suffix)
+              : case_blind ? os::FoldCase(whole)
+                           : whole);
   if (measure(whole) + kNameTagSize <= limit) return whole + tag;
   const size_t room = limit - kNameTagSize;
   const size_t fixed = measure(prefix) + measure(suffix);
@@ -258,14 +264,44 @@ std::string ColumnNameFromSource(std::string_view name, TDBSystem system, uint64
   // Oracle before long names counts its 30 in bytes; a character is at most four, so 30
   // characters stay within every other server's limit.
   if (d.name_bytes > 0 && !(d.long_name_bytes > 0 && server_version >= d.long_names_from))
-    return CutObjectName("", folded, "", std::min(d.name_bytes, kColumnNameChars));
-  return MadeName("", folded, "", kColumnNameChars, CharactersOf, CharactersLeft);
+    return MadeName("", folded, "", std::min(d.name_bytes, kColumnNameChars),
+                    [](std::string_view t) { return t.size(); }, Utf8LeftBytes, false, true);
+  return MadeName("", folded, "", kColumnNameChars, CharactersOf, CharactersLeft, false, true);
 }
 
 std::vector<std::string> EarlierColumnNames(std::string_view name) {
   std::vector<std::string> out{MakeSQLIdentifier(name, false)};
   const std::string written(os::Trim(name));
   if (written != out.front()) out.push_back(written);
+  return out;
+}
+
+std::vector<std::string> ColumnNamesInHeldTable(const std::vector<std::string>& source, const std::vector<std::string>& held,
+                                                TDBSystem system, uint64_t server_version) {
+  std::unordered_map<std::string, std::string> heldByFold;  // the first of each folded name wins
+  for (const std::string& h : held) heldByFold.emplace(os::FoldCase(h), h);
+  std::vector<std::string> out;
+  std::vector<bool> placed;
+  std::unordered_set<std::string> claimed;
+  for (const std::string& c : source) {
+    out.push_back(ColumnNameFromSource(c, system, server_version));
+    std::string folded = os::FoldCase(out.back());
+    placed.push_back(heldByFold.contains(folded));
+    if (placed.back()) claimed.insert(std::move(folded));
+  }
+  // A held column another source column is made as, or took first, is that column's: taking it
+  // would leave this one unmade and pair its values into the other's.
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (placed[i]) continue;
+    for (const std::string& earlier : EarlierColumnNames(source[i])) {
+      std::string folded = os::FoldCase(earlier);
+      const auto it = heldByFold.find(folded);
+      if (it == heldByFold.end() || claimed.contains(folded)) continue;
+      out[i] = it->second;
+      claimed.insert(std::move(folded));
+      break;
+    }
+  }
   return out;
 }
 

@@ -44,11 +44,20 @@ void GetDBTypeOfOpenConnection(const dac::Connection& conn, TDBSystem& db_system
 // the comparison, the update script and the copy name it alike, so that none of them misses a
 // column another wrote ("a b" is A_B, "ÄNDERUNG" AENDERUNG, on every server). At most 30
 // characters, and 30 bytes on a server that counts bytes; a longer name is cut between characters
-// and tagged, so two names cut alike stay apart. The server's own rules then fold and quote it.
+// and tagged, so two names cut alike stay apart; the tag is the name's as case-blind comparisons
+// fold it, so one name in other capitals is the same column. The server's own rules then fold and
+// quote it.
 [[nodiscard]] std::string ColumnNameFromSource(std::string_view name, TDBSystem system, uint64_t server_version);
 // The names earlier versions gave that column: cut without a tag, or as the definition spelled it
 // (creation from a definition kept its spelling). Databases made then still hold them.
 [[nodiscard]] std::vector<std::string> EarlierColumnNames(std::string_view name);
+// The names a table's source columns (all of them, in order) have in the table as it is held
+// (`held`: its columns' names): the made name where the table holds it or holds none of the
+// column's names; else the first earlier name it holds that no other source column claims by its
+// made name or took before. Names pair case-blind, as the comparison does.
+[[nodiscard]] std::vector<std::string> ColumnNamesInHeldTable(const std::vector<std::string>& source,
+                                                              const std::vector<std::string>& held,
+                                                              TDBSystem system, uint64_t server_version);
 
 // A name the tool makes from another: prefix + base + suffix, kept as it is when it has at most
 // max_bytes bytes. A longer one is cut between characters (a name cut inside a character is no

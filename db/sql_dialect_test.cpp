@@ -7,6 +7,7 @@
 #include "db/table_names_of_db.h"
 #include "platform/dac/error.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -186,22 +187,53 @@ TEST(SqlDialect, ColumnNameFromSourceCutsWholeCharactersWithinTheServersLimit) {
   } cases[] = {
       {TDBSystem::kOracle, ora11, " \xC3\x84nderung x ", "AEnderung_x"},
       {TDBSystem::kOracle, ora11, cyr15, cyr15},
-      {TDBSystem::kOracle, ora11, cyr20, cyr15.substr(0, 22) + "_8228D8"},
+      {TDBSystem::kOracle, ora11, cyr20, cyr15.substr(0, 22) + "_9CB651"},
       {TDBSystem::kOracle, ora19, cyr20, cyr20},
       {TDBSystem::kMSSQL, 0, cyr20, cyr20},
       {TDBSystem::kMSSQL, 0, std::string(30, 'L'), std::string(30, 'L')},
-      {TDBSystem::kMSSQL, 0, std::string(31, 'L'), std::string(23, 'L') + "_12C4A0"},
-      {TDBSystem::kOracle, ora19, std::string(31, 'L'), std::string(23, 'L') + "_12C4A0"},
+      {TDBSystem::kMSSQL, 0, std::string(31, 'L'), std::string(23, 'L') + "_D5E422"},
+      {TDBSystem::kOracle, ora19, std::string(31, 'L'), std::string(23, 'L') + "_D5E422"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(DialectOf(c.system).display_name) + " " + c.name);
     EXPECT_EQ(ColumnNameFromSource(c.name, c.system, c.version), c.want);
   }
-  // Two names cut alike stay apart.
+  // One name in other capitals is the same column to a case-blind comparison; two names cut
+  // alike stay apart.
+  for (const auto& [system, version] : {std::pair{TDBSystem::kMSSQL, uint64_t{0}}, {TDBSystem::kOracle, ora11}}) {
+    EXPECT_TRUE(os::EqualsFoldCase(ColumnNameFromSource("Kommentar_zur_Messung_des_Wertes", system, version),
+                                   ColumnNameFromSource("KOMMENTAR_ZUR_MESSUNG_DES_WERTES", system, version)));
+    EXPECT_FALSE(os::EqualsFoldCase(ColumnNameFromSource("Kommentar_zur_Messung_des_Wertes", system, version),
+                                    ColumnNameFromSource("KOMMENTAR_ZUR_MESSUNG_DER_WERTE", system, version)));
+  }
   EXPECT_NE(ColumnNameFromSource(std::string(31, 'L'), TDBSystem::kMSSQL, 0),
             ColumnNameFromSource(std::string(30, 'L') + "M", TDBSystem::kMSSQL, 0));
   EXPECT_NE(ColumnNameFromSource(cyr20, TDBSystem::kOracle, ora11),
             ColumnNameFromSource(cyr20 + "x", TDBSystem::kOracle, ora11));
+}
+
+// A held column under an earlier name is the source column's only where no other source column
+// claims it, by its made name or by taking it first; the controls take it.
+TEST(SqlDialect, ColumnNamesInHeldTablePairEachHeldColumnOnce) {
+  const std::string l30(30, 'L'), l35(35, 'L'), l36(36, 'L');
+  const auto made = [](const std::string& n) { return ColumnNameFromSource(n, TDBSystem::kMSSQL, 0); };
+  const struct {
+    const char* what;
+    std::vector<std::string> source, held, want;
+  } cases[] = {
+      {"earlier name alone (control)", {"K", l35}, {"K", l30}, {"K", l30}},
+      {"earlier name is another's made name", {"K", l30, l35}, {"K", l30}, {"K", l30, made(l35)}},
+      {"the same, the claimant listed later", {"K", l35, l30}, {"K", l30}, {"K", made(l35), l30}},
+      {"two sharing an earlier name: the first takes it", {l35, l36}, {l30}, {l30, made(l36)}},
+      {"made name held beside the earlier one", {l35}, {l30, made(l35)}, {made(l35)}},
+      {"earlier name held in other capitals (control)", {"a b c"}, {"A B C"}, {"A B C"}},
+      {"made name held in other capitals (control)", {"a b"}, {"A_B"}, {"a_b"}},
+      {"nothing held", {l35, "x"}, {}, {made(l35), "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ColumnNamesInHeldTable(c.source, c.held, TDBSystem::kMSSQL, 0), c.want);
+  }
 }
 
 // The limit each system's names are cut to: a name at the limit stays whole, one unit over it is

@@ -569,18 +569,20 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       folded.emplace(os::FoldCase(destCols.back().name), destCols.size() - 1);
     }
     const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
-    for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
-      const std::string sourceName = TextOf(s, "COLUMN_NAME");
-      std::string name = ColumnNameFromSource(sourceName, Dest_DB_Type, DestServerVersion());
+    // A database an earlier version made holds a column under the name it gave: that column is
+    // the source column's, and keeps its name, unless another source column claims it.
+    std::vector<std::string> sourceNames, heldNames;
+    for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) sourceNames.push_back(TextOf(s, "COLUMN_NAME"));
+    for (const DestCol& d : destCols) heldNames.push_back(d.name);
+    const std::vector<std::string> names =
+        ColumnNamesInHeldTable(sourceNames, heldNames, Dest_DB_Type, DestServerVersion());
+    src.ds->First();
+    size_t at = 0;
+    for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next(), ++at) {
+      const std::string& sourceName = sourceNames[at];
+      std::string name = names[at];
       const TDBDialect& dest = DialectOf(Dest_DB_Type);
       auto it = folded.find(os::FoldCase(name));
-      // A database an earlier version made holds the column under the name it gave: that column
-      // is this one, and keeps its name.
-      for (const std::string& earlier : EarlierColumnNames(sourceName)) {
-        if (it != folded.end()) break;
-        it = folded.find(os::FoldCase(earlier));
-        if (it != folded.end()) name = destCols[it->second].name;
-      }
       const bool exactHit = dest.names_case_sensitive && exact.count(name) != 0;
       const DestCol* dc = it == folded.end() ? nullptr : &destCols[it->second];
       // Oracle: the bare column is the definition's wherever the table lists it; a quoted one in

@@ -628,23 +628,26 @@ std::string TDB_XML::MadeColumnName(const std::string& Column) const {
   return ColumnNameFromSource(Column, DatabaseSystem(), FDConnection->ServerVersion());
 }
 
-std::map<std::string, std::string> TDB_XML::HeldColumns(const std::string& HeldTable) {
+std::map<std::string, std::string> TDB_XML::HeldColumns(const std::string& HeldTable, pugi::xml_node Table) {
   std::map<std::string, std::string> out;
-  if (HeldTable.empty()) return out;
+  if (HeldTable.empty() || !Table) return out;
   dac::MetaInfoRequest req;
   req.kind = dac::mkTableFields;
   req.base_object = HeldTable;
+  std::vector<std::string> held, written;
   try {
     auto cols = FDConnection->GetMetaInfo(req);
     const int col = cols->FindFieldIndex("COLUMN_NAME");
     for (const auto& row : cols->AllRows())
-      if (col >= 0) {
-        const std::string name = row[static_cast<std::size_t>(col)].AsString();
-        out.emplace(os::FoldCase(name), name);
-      }
+      if (col >= 0) held.push_back(row[static_cast<std::size_t>(col)].AsString());
   } catch (const dac::DacError&) {
     NotifyHandledException();  // columns not read are named as made
+    return out;
   }
+  for (pugi::xml_node f : Table.child("FIELDS").children()) written.push_back(DefinitionName(f));
+  const std::vector<std::string> names =
+      ColumnNamesInHeldTable(written, held, DatabaseSystem(), FDConnection->ServerVersion());
+  for (size_t i = 0; i < written.size(); ++i) out.emplace(os::FoldCase(written[i]), names[i]);
   return out;
 }
 
@@ -883,18 +886,13 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     // Columns as the table's creation made and wrote them (a blank as "_", a reserved word quoted
     // as the server folds it); a table an earlier version made holds a column by its earlier name.
     std::map<std::string, std::map<std::string, std::string>> held_columns;  // table -> folded -> held
-    const auto column_name = [&](const std::string& table, const std::string& written) {
+    const auto column_name = [&](const std::string& table, const std::string& definition, const std::string& written) {
       std::string bare = MadeColumnName(written);
       const std::vector<std::string> earlier = EarlierColumnNames(written);
       if (earlier.size() > 1 || earlier.front() != bare) {
         auto [at, fresh] = held_columns.try_emplace(table);
-        if (fresh) at->second = HeldColumns(table);
-        if (!at->second.contains(os::FoldCase(bare)))
-          for (const std::string& e : earlier)
-            if (const auto it = at->second.find(os::FoldCase(e)); it != at->second.end()) {
-              bare = it->second;
-              break;
-            }
+        if (fresh) at->second = HeldColumns(table, FindTable(definition));
+        if (const auto it = at->second.find(os::FoldCase(written)); it != at->second.end()) bare = it->second;
       }
       return meta_->ReadsAsOneBareName(bare) && !meta_->IsReservedWord(bare) ? bare : SqlNameOf(bare);
     };
@@ -923,9 +921,9 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
       } else if (item.CONSTRAINT_TYPE == "R") {
         const std::string parent = HeldTableName(item.PKEY_TABLE_NAME);
         first = "ALTER TABLE " + held_sql + " ADD CONSTRAINT " + sql_name(name) + " FOREIGN KEY(" +
-                SqlColumnList(item.COLUMN_NAME, [&](const std::string& c) { return column_name(held, c); }) +
+                SqlColumnList(item.COLUMN_NAME, [&](const std::string& c) { return column_name(held, DefinitionName(table), c); }) +
                 ") REFERENCES " + table_name(item.PKEY_TABLE_NAME) + " (" +
-                SqlColumnList(item.PKEY_COLUMN_NAME, [&](const std::string& c) { return column_name(parent, c); }) +
+                SqlColumnList(item.PKEY_COLUMN_NAME, [&](const std::string& c) { return column_name(parent, item.PKEY_TABLE_NAME, c); }) +
                 ")" + item.UPDATE_RULE + item.DELETE_RULE;
       }
       if (first.empty()) continue;

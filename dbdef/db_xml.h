@@ -233,8 +233,9 @@ class TDB_XML {
   [[nodiscard]] bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);
   // The name a definition's column has in the database, as the comparison and the scripts name it.
   [[nodiscard]] std::string MadeColumnName(const std::string& Column) const;
-  // The columns HeldTable holds, by folded name; none when they cannot be read.
-  [[nodiscard]] std::map<std::string, std::string> HeldColumns(const std::string& HeldTable);
+  // The names the definition table's columns have in HeldTable as it is held, by the folded
+  // written name; none when its columns cannot be read.
+  [[nodiscard]] std::map<std::string, std::string> HeldColumns(const std::string& HeldTable, pugi::xml_node Table);
   // Creates the table when missing and, when it was created, inserts its rows; false when it
   // was not created here.
   [[nodiscard]] bool CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,

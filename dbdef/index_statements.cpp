@@ -1226,29 +1226,28 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
 }
 
 std::vector<std::string> TDB_Copy::ColumnsAsMade(const std::string& T, std::vector<std::string> Columns) {
-  std::unordered_map<std::string, std::string> held;  // folded name -> the table's spelling
-  try {
-    TMetaResult dst = GetMetaInfoQuery(DestConnection, dac::mkTableFields, T, DestSchema, {}, {}, false, false);
-    if (dst)
-      for (dac::DataSet& d = *dst.ds; !d.Eof(); d.Next()) {
-        const std::string name = TextOf(d, "COLUMN_NAME");
-        held.emplace(os::FoldCase(name), name);
-      }
-  } catch (const dac::DacError& e) {
-    meta_fields::ExpectMissingObject(e);
-    NotifyHandledException();  // a table the script makes holds no column yet
-  }
-  for (std::string& c : Columns) {
-    const std::string made = ColumnNameFromSource(c, Dest_DB_Type, DestServerVersion());
-    std::string name = made;
-    if (!held.contains(os::FoldCase(made)))
-      for (const std::string& earlier : EarlierColumnNames(c))
-        if (const auto it = held.find(os::FoldCase(earlier)); it != held.end()) {
-          name = it->second;
-          break;
-        }
-    c = name;
-  }
+  // Every source column of the table: an earlier name another of them claims is not this one's.
+  const auto namesOf = [&](dac::Connection* conn, const std::string& schema, bool source) {
+    std::vector<std::string> names;
+    try {
+      TMetaResult r = GetMetaInfoQuery(conn, dac::mkTableFields, T, schema, {}, {}, source, false);
+      if (r)
+        for (dac::DataSet& d = *r.ds; !d.Eof(); d.Next()) names.push_back(TextOf(d, "COLUMN_NAME"));
+    } catch (const dac::DacError& e) {
+      meta_fields::ExpectMissingObject(e);
+      NotifyHandledException();  // a table the script makes holds no column yet
+    }
+    return names;
+  };
+  std::vector<std::string> source = namesOf(SourceConnection, SourceSchema, true);
+  const std::vector<std::string> held = namesOf(DestConnection, DestSchema, false);
+  std::unordered_map<std::string, size_t> sourceAt;  // folded source name -> its place
+  for (const std::string& c : Columns)
+    if (std::none_of(source.begin(), source.end(), [&](const std::string& s) { return os::EqualsFoldCase(s, c); }))
+      source.push_back(c);  // a key column the table's list does not name still gets a name
+  for (size_t i = 0; i < source.size(); ++i) sourceAt.emplace(os::FoldCase(source[i]), i);
+  const std::vector<std::string> names = ColumnNamesInHeldTable(source, held, Dest_DB_Type, DestServerVersion());
+  for (std::string& c : Columns) c = names[sourceAt.at(os::FoldCase(c))];
   return Columns;
 }
 

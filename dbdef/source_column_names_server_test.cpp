@@ -109,5 +109,98 @@ TEST(SourceColumnNames, CreationAndUpdateScriptNameAColumnAlike) {
   }
 }
 
+
+// Writes the update script from `src` to the server and runs it; the script's text.
+std::string RunUpdateScriptFrom(const dac::testing::TempDb& src, const char* conn) {
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  EXPECT_LE(CompareDBStructure(nullptr, src.ConnectionString(), true, conn, true, tree, nullptr, nullptr, nullptr, su,
+                               du, {}, true, true),
+            0);
+  std::string error;
+  const std::string file = src.dir() + "/update.sql";
+  EXPECT_EQ(WriteUpdateScript(nullptr, src.ConnectionString(), true, conn, true, tree, nullptr, nullptr, nullptr, file,
+                              su, du, false, true, &error),
+            0)
+      << error;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream script;
+  script << in.rdbuf();
+  EXPECT_EQ(dac::testing::RunScript(conn, script.str()), "") << script.str();
+  return script.str();
+}
+
+// A long column made from one spelling and compared with the same name in other capitals is the
+// same column on servers that fold names: no second column is added beside it. The controls: a
+// short name in other capitals, and the long name in the same capitals.
+TEST(SourceColumnNames, ALongColumnInOtherCapitalsIsTheSameColumn) {
+  const std::string mixed = "Kommentar_zur_Messung_des_Wertes", upper = "KOMMENTAR_ZUR_MESSUNG_DES_WERTES";
+  const struct {
+    const char* what;
+    std::string made_from, compared;
+  } rows[] = {
+      {"long name in other capitals", mixed, upper},
+      {"short name in other capitals (control)", "Kommentar", "KOMMENTAR"},
+      {"long name in the same capitals (control)", mixed, mixed},
+  };
+  for (const Server& s : kServers) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(s.name) + ", " + r.what);
+      dac::testing::TempDb first, second;
+      first.Open()->ExecSQL("CREATE TABLE T1 (K INTEGER NOT NULL, [" + r.made_from +
+                            "] INTEGER, CONSTRAINT PK_T1 PRIMARY KEY (K))");
+      second.Open()->ExecSQL("CREATE TABLE T1 (K INTEGER NOT NULL, [" + r.compared +
+                             "] INTEGER, CONSTRAINT PK_T1 PRIMARY KEY (K))");
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      {
+        TDB_Create create(nullptr, first.ConnectionString(), 3, TOperationType::otCopy, nullptr, nullptr, false, {},
+                          false, {}, nullptr);
+        ASSERT_EQ(create.ConnectToServerDB(s.conn, true), 0);
+        ASSERT_EQ(create.CreateTable("T1"), 0);
+      }
+      std::string diff;
+      CompareWithSource(second.ConnectionString(), s.conn, diff);
+      EXPECT_EQ(diff.find("Missing :"), std::string::npos) << diff;
+      const std::string script = RunUpdateScriptFrom(second, s.conn);
+      EXPECT_EQ(script.find(" ADD "), std::string::npos) << script;
+      EXPECT_EQ(server.ColumnNames("T1").size(), 2u) << script;
+    }
+  }
+}
+
+// Two source columns that an earlier version's 30-character cut named alike: the longer one, new
+// to the database, is added under its own name and does not take the shorter one's column for its
+// earlier name, nor does an index over it. The control: the database made by this version holds
+// both, and nothing is added.
+TEST(SourceColumnNames, AColumnNewToTheDatabaseDoesNotTakeAnotherSourceColumnsName) {
+  const std::string cut(30, 'L'), longer(35, 'L');
+  for (const Server& s : kServers) {
+    for (const bool both_held : {false, true})
+    for (const bool indexed : {false, true}) {
+      SCOPED_TRACE(std::string(s.name) + (both_held ? ", both held (control)" : ", the longer one new") +
+                   (indexed ? ", an index over it" : ""));
+      dac::testing::TempDb full, shorter;
+      for (const auto* db : {&full, &shorter})
+        db->Open()->ExecSQL("CREATE TABLE T1 (K INTEGER NOT NULL, " + cut + " INTEGER, " +
+                            (db == &full ? longer + " INTEGER, " : "") + "CONSTRAINT PK_T1 PRIMARY KEY (K))");
+      if (indexed) full.Open()->ExecSQL("CREATE INDEX IX_T1 ON T1 (" + longer + ")");
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      {
+        TDB_Create create(nullptr, (both_held ? full : shorter).ConnectionString(), 3, TOperationType::otCopy,
+                          nullptr, nullptr, false, {}, false, {}, nullptr);
+        ASSERT_EQ(create.ConnectToServerDB(s.conn, true), 0);
+        ASSERT_EQ(create.CreateTable("T1"), 0);
+      }
+      const std::string script = RunUpdateScriptFrom(full, s.conn);
+      EXPECT_EQ(script.find("ALTER TABLE") != std::string::npos, !both_held) << script;
+      EXPECT_EQ(server.ColumnNames("T1").size(), 3u) << script;
+      std::string diff;
+      EXPECT_EQ(CompareWithSource(full.ConnectionString(), s.conn, diff), 0) << diff << script;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
