@@ -2741,6 +2741,45 @@ TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesTheDefinitionsRefere
 }
 
 
+// The key left for an outside table's foreign key, one step further: the definition's table RI
+// references it with a column that is itself a key, which the definition's table SI references.
+// RI.K stays with the key; SI.K, moved alone, gets a foreign key made again over a type its key
+// does not have (1778, ORA-02267), so it stays too. The control: no outside table, all change.
+TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesAChainOfReferencingColumns) {
+  const std::string def =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"1\" size=\"20\" "
+      "notnull=\"1\"/><A_COL dataType=\"3\"/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES>"
+      "<CONSTRAINTS/><ROWS/></T><RI><FIELDS><K dataType=\"1\" size=\"20\" notnull=\"1\"/></FIELDS>"
+      "<INDEXES><PK_RI fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES>"
+      "<CONSTRAINTS><FK_RI constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"K\" pkey_column_name=\"K\"/>"
+      "</CONSTRAINTS><ROWS/></RI><SI><FIELDS><K dataType=\"1\" size=\"20\"/></FIELDS><INDEXES/>"
+      "<CONSTRAINTS><FK_SI constraint_type=\"R\" pkey_table_name=\"RI\" column_name=\"K\" pkey_column_name=\"K\"/>"
+      "</CONSTRAINTS><ROWS/></SI></TABLES></DB>";
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string num = ora ? "NUMBER(10)" : "INT";
+    for (const bool outside : {false, true}) {
+      SCOPED_TRACE(ServerName(s) + (outside ? " with an outside table" : " (control)"));
+      std::string dest = "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                         "CREATE TABLE RI (K " + num + " NOT NULL, CONSTRAINT PK_RI PRIMARY KEY (K), "
+                         "CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))\n"
+                         "CREATE TABLE SI (K " + num + ", CONSTRAINT FK_SI FOREIGN KEY (K) REFERENCES RI (K))";
+      if (outside) dest += "\nCREATE TABLE RO (K " + num + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
+      std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, 7)", "INSERT INTO RI (K) VALUES (1)",
+                                    "INSERT INTO SI (K) VALUES (1)"};
+      if (outside) rows.emplace_back("INSERT INTO RO (K) VALUES (1)");
+      // A row of SI to no key of RI: refused while FK_SI stands.
+      const std::optional<Outcome> run =
+          Attempt([&] { return WriteAndRun(s, def, dest, rows, {"INSERT INTO SI (K) VALUES ('99')"}); });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->value, "7") << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{true}) << run->text;
+    }
+  }
+}
+
+
 // Oracle: the definition's index or unique key over a column that moves to its new type, held bare
 // beside a quoted one of its name in another case over the quoted twin column, made before or after
 // it: the bare one is dropped and made again over the moved column, the quoted one stays over its
@@ -2864,3 +2903,4 @@ TEST(ScriptColumnTypes, TwoQuotedTwinsWithoutTheBareColumnGiveOneRenameOnOracle)
 
 }  // namespace script_column_types
 }  // namespace lorvik
+
