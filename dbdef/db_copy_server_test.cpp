@@ -326,6 +326,10 @@ TEST(TableCopyOracle, ValuesGoIntoTheBareColumnBesideAQuotedOneOfItsName) {
       {false, "\"a_col\" NUMBER(10), A_COL NUMBER(10)", "A_Col"},
       {true, "A_COL NUMBER(10), \"a_col\" NUMBER(10)", "A_Col"},
       {true, "\"a_col\" NUMBER(10), A_COL NUMBER(10)", "A_Col"},
+      // The source spelled all in lower case is made bare as well (A_COL), beside its quoted twin.
+      {false, "A_COL NUMBER(10), \"a_col\" NUMBER(10)", "a_col"},
+      {true, "A_COL NUMBER(10), \"a_col\" NUMBER(10)", "a_col"},
+      {true, "\"a_col\" NUMBER(10), A_COL NUMBER(10)", "a_col"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.counter ? "counter " : "") + row.source + " into " + row.columns);
