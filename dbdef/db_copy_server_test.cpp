@@ -368,3 +368,59 @@ TEST(TableCopyOracle, ValuesGoIntoTheBareColumnBesideAQuotedOneOfItsName) {
 }  // namespace
 }  // namespace lorvik
 
+
+namespace lorvik {
+namespace {
+
+// The copy judges the source's names by the limit of the target's system and version: a column
+// at the limit is made, one past it refuses the creation before its first statement with the
+// limit in its unit (Oracle 11: 30 bytes, Oracle 19: 128 bytes, SQL Server 2000 and 2019: 128
+// characters). Controls: the rows at each limit.
+TEST(TableCopyServers, NamesAtTheLimitMadeOnePastRefusedBeforeTheFirstStatement) {
+  const struct {
+    const char *driver, *version, *target;
+    size_t length;
+    const char* error;  // empty: made
+  } rows[] = {
+      {"Ora", "11.2.0.4.0", kOraTarget, 30, ""},
+      {"Ora", "11.2.0.4.0", kOraTarget, 31, "Oracle before 12.2 takes names of at most 30 bytes"},
+      {"Ora", "19.0.0.0.0", kOraTarget, 128, ""},
+      {"Ora", "19.0.0.0.0", kOraTarget, 129, "Oracle takes names of at most 128 bytes"},
+      {"MSSQL", "8.00.2039", "DriverID=MSSQL;Server=s;Database=q", 128, ""},
+      {"MSSQL", "8.00.2039", "DriverID=MSSQL;Server=s;Database=q", 129, "SQL Server takes names of at most 128 characters"},
+      {"MSSQL", "15.0.4153.1", "DriverID=MSSQL;Server=s;Database=q", 128, ""},
+      {"MSSQL", "15.0.4153.1", "DriverID=MSSQL;Server=s;Database=q", 129, "SQL Server takes names of at most 128 characters"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + " " + std::to_string(r.length));
+    const std::string column(r.length, 'C');
+    dac::testing::TempDb src;
+    src.Open()->ExecSQL("CREATE TABLE ABT (ABNR SMALLINT, " + column + " SMALLINT)");
+    const std::string logFile = src.dir() + "/create.log";
+    dac::TestServer server(r.driver, std::string("version ") + r.version +
+                                         (std::string(r.driver) == "Ora" ? "\nuser QS\n" : "\nschema dbo\n"));
+    server.Install();
+    TDB_Create create(nullptr, src.ConnectionString(), 3, TOperationType::otCopy, nullptr, nullptr, false, logFile,
+                      false, {}, nullptr);
+    ASSERT_EQ(create.ConnectToServerDB(r.target, true), 0);
+    TTableName tables;
+    tables.Add("ABT", "TABLE");
+    server.ClearRecord();
+    const int32_t result = create.CreateTables(&tables);
+    std::ifstream in(logFile);
+    std::stringstream log;
+    log << in.rdbuf();
+    if (*r.error == '\0') {
+      EXPECT_EQ(result, 0) << log.str();
+      EXPECT_TRUE(server.HasTable("ABT")) << log.str();
+      continue;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(server.HasTable("ABT"));
+    EXPECT_EQ(log.str(), "Error: " + std::string(r.error) + "; the source database has longer ones: " + column + " (" +
+                             std::to_string(r.length) + (std::string(r.driver) == "Ora" ? " bytes" : " characters") + ")\n");
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -168,3 +168,63 @@ TEST(DBCreateServer, ConnectRaisesOnAFailedOpenAndHandsOverTheReceiver) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A definition's column at the limit of the server's system and version is made; one past it
+// refuses the creation before its first statement, with the limit in its unit in the log
+// (Oracle 11: 30 bytes, Oracle 19: 128 bytes, SQL Server 2000 and 2019: 128 characters).
+// Controls: the rows at each limit.
+TEST(DBCreateServer, DefinitionNamesAtTheLimitMadeOnePastRefusedBeforeTheFirstStatement) {
+  const struct {
+    const char *driver, *version, *conn;
+    size_t length;
+    const char* error;  // empty: made
+  } rows[] = {
+      {"Ora", "11.2.0.4.0", "DriverID=Ora;Database=orcl;User_Name=QS", 30, ""},
+      {"Ora", "11.2.0.4.0", "DriverID=Ora;Database=orcl;User_Name=QS", 31, "Oracle before 12.2 takes names of at most 30 bytes"},
+      {"Ora", "19.0.0.0.0", "DriverID=Ora;Database=orcl;User_Name=QS", 128, ""},
+      {"Ora", "19.0.0.0.0", "DriverID=Ora;Database=orcl;User_Name=QS", 129, "Oracle takes names of at most 128 bytes"},
+      {"MSSQL", "8.00.2039", "DriverID=MSSQL;Server=s;Database=q", 128, ""},
+      {"MSSQL", "8.00.2039", "DriverID=MSSQL;Server=s;Database=q", 129, "SQL Server takes names of at most 128 characters"},
+      {"MSSQL", "15.0.4153.1", "DriverID=MSSQL;Server=s;Database=q", 128, ""},
+      {"MSSQL", "15.0.4153.1", "DriverID=MSSQL;Server=s;Database=q", 129, "SQL Server takes names of at most 128 characters"},
+  };
+  dac::testing::TempDb dir;
+  const std::string logFile = dir.dir() + "/create.log";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + " " + std::to_string(r.length));
+    const bool ora = std::string(r.driver) == "Ora";
+    const std::string column(r.length, 'C');
+    std::filesystem::remove(logFile);
+    dac::TestServer server(r.driver, std::string("version ") + r.version + (ora ? "\nuser QS\n" : "\nschema dbo\n"));
+    server.Answer(kTablespaceQuery, {"TABLESPACE_NAME"}, {{dac::Value("USERS")}});
+    server.Install();
+    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, logFile, false, "DATA", nullptr);
+    ASSERT_EQ(create.ConnectToServerDB(r.conn, true), 0);
+    ASSERT_TRUE(create.Definition()->LoadXML(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><ABT><FIELDS><ID dataType=\"3\" "
+        "fieldType=\"Integer\" notnull=\"1\"/><" + column + " dataType=\"3\" fieldType=\"Integer\"/></FIELDS>"
+        "<INDEXES/><CONSTRAINTS/><ROWS/></ABT></TABLES></DB>", true));
+    TTableName tables;
+    create.Definition()->TableNames(&tables);
+    server.ClearRecord();
+    const int32_t result = create.CreateTables(&tables);
+    std::ifstream in(logFile);
+    std::stringstream log;
+    log << in.rdbuf();
+    if (*r.error == '\0') {
+      EXPECT_EQ(result, 0) << log.str();
+      EXPECT_TRUE(server.HasTable("ABT")) << log.str();
+      continue;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(server.Statements(), std::vector<std::string>{});
+    EXPECT_EQ(log.str(), "Error: " + std::string(r.error) + "; the definition has longer ones: " + column + " (" +
+                             std::to_string(r.length) + (ora ? " bytes" : " characters") + ")\n");
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
