@@ -490,8 +490,10 @@ class TDB_Copy {
   };
   [[nodiscard]] std::vector<ReferencedKeyColumn> KeyColumnsReferencedFrom(const std::string& T, const std::string& C);
   // Why column C of T, wanted as type Wanted, stays: a foreign key over it references a key column
-  // that a table the definition does not hold keeps at a type Wanted does not match; empty if not.
-  [[nodiscard]] std::string KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted);
+  // that a table the definition does not hold keeps at a type Wanted does not match, or one that
+  // stays so itself along a chain of keys; empty if not.
+  [[nodiscard]] std::string KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted,
+                                         int Depth = 0);
   // Drops the destination indexes on the same columns as a new one, and the one of its name
   // (Name) over other columns; true when the new one is written elsewhere or left unmade (then
   // Unmade is set, and CreateList says why). Throws on a catalog error.

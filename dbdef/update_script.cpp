@@ -747,9 +747,15 @@ std::string TDB_Copy::TextsNotConverting(const std::string& T, const std::string
   return {};
 }
 
-std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted) {
+std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted, int Depth) {
   for (const ReferencedKeyColumn& k : KeyColumnsReferencedFrom(T, C)) {
-    const std::string fk = ForeignKeyOfOtherTable(k.table, k.column);
+    std::string fk = ForeignKeyOfOtherTable(k.table, k.column);
+    // A key column that itself references a key left as it is stays too, along the whole chain
+    // (bounded: foreign keys may form a circle).
+    if (fk.empty() && Depth < 8) {
+      const std::string inner = KeyLeftUnder(k.table, k.column, Wanted, Depth + 1);
+      if (!inner.empty()) fk = inner;
+    }
     if (fk.empty()) continue;
     TFieldMap map;
     RequireWritten(BuildFieldMap(k.table, map, false, false));

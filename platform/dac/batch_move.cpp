@@ -29,9 +29,12 @@ std::vector<int> PairColumnsByName(const std::vector<FieldDef>& source, const st
         }
     }
   };
-  pass([](const std::string& s, const std::string& h) { return s == h; });
-  // Oracle: the bare name, upper-cased, is the column a name without quotes reaches.
+  // A name the server keeps as it is written (bare, on Oracle upper case) first; then the column a
+  // name without quotes reaches (Oracle: "a_col" and "A_Col" are made as A_COL, so they fill it
+  // rather than a quoted "a_col" beside it); then a quoted name spelled exactly; then any case.
+  pass([&](const std::string& s, const std::string& h) { return s == h && dest.CatalogNameOf(s) == s; });
   pass([&](const std::string& s, const std::string& h) { return dest.CatalogNameOf(s) == h; });
+  pass([](const std::string& s, const std::string& h) { return s == h; });
   pass([](const std::string& s, const std::string& h) { return os::EqualsFoldCase(s, h); });
   return paired;
 }
