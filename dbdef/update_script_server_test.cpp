@@ -6963,3 +6963,61 @@ TEST(UpdateScriptServer, AColumnNamedToTheLimitMovesThroughATemporaryColumnWithi
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The update script from a source database judges the names it gives the server by the limit of
+// the server's system and version, as creation and copy do: a table or unique index past it gives no
+// script (the server would stop half-way, after statements that stay), with the limit in its unit.
+// Controls: a table and a unique index at each limit are scripted and the script runs to its end.
+TEST(UpdateScriptServer, SourceNamesPastTheServersLimitGiveNoScript) {
+  const struct {
+    const char *driver, *fixture;
+    size_t length;
+    bool index;         // the name is an index's, else a table's
+    const char* error;  // empty: the script runs
+  } rows[] = {
+      {"Ora", kOra11, 30, false, ""},
+      {"Ora", kOra11, 31, false, "Oracle before 12.2 takes names of at most 30 bytes"},
+      {"Ora", kOra11, 30, true, ""},
+      {"Ora", kOra11, 31, true, "Oracle before 12.2 takes names of at most 30 bytes"},
+      {"Ora", kOra19, 128, false, ""},
+      {"Ora", kOra19, 129, false, "Oracle takes names of at most 128 bytes"},
+      {"MSSQL", kSS8, 128, false, ""},
+      {"MSSQL", kSS8, 129, false, "SQL Server takes names of at most 128 characters"},
+      {"MSSQL", kSS15, 128, true, ""},
+      {"MSSQL", kSS15, 129, true, "SQL Server takes names of at most 128 characters"},
+  };
+  for (const auto& r : rows) [&] {
+    const bool ora = std::string(r.driver) == "Ora";
+    SCOPED_TRACE(std::string(r.fixture) + std::to_string(r.length) + (r.index ? " index" : " table"));
+    const char* conn = ora ? kOraConn : kMSSQLConn;
+    const std::string name(r.length, 'L'), table = r.index ? "T" : name;
+    dac::testing::TempDb source;
+    {
+      auto c = source.Open();
+      c->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+      if (r.index) c->ExecSQL("CREATE UNIQUE INDEX " + name + " ON T (A)");
+      else c->ExecSQL("CREATE TABLE " + name + " (B INTEGER)");
+    }
+    dac::TestServer server(r.driver, std::string(r.fixture) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") +
+                                         " NOT NULL, A " + (ora ? "NUMBER(10)" : "INT") +
+                                         ", CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    server.Install();
+    const ScriptRun run = Write(source, conn, false);
+    if (*r.error == '\0') {
+      ASSERT_EQ(run.write, 0) << run.error;
+      EXPECT_EQ(RunScript(conn, run.script), "") << run.script;
+      EXPECT_TRUE(server.HasTable(table)) << run.diff << run.script;
+      EXPECT_NE(run.script.find(name), std::string::npos) << run.diff << run.script;
+      return;
+    }
+    EXPECT_EQ(run.write, -1) << run.script << "\nrun: " << RunScript(conn, run.script);
+    EXPECT_EQ(run.error, std::string(r.error) + "; the source database has longer ones: " + name + " (" +
+                             std::to_string(r.length) + (ora ? " bytes" : " characters") + ")");
+  }();
+}
+
+}  // namespace
+}  // namespace lorvik
