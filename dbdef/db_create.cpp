@@ -535,19 +535,8 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
 }
 
 std::vector<std::string> TDB_Create::CopyNamesTooLong(const TTableName& Tables) {
-  const uint64_t version = DestADOConnection->ServerVersion();
-  // The names the copy gives the server: the tables (with the suffix), their columns and indexes.
-  std::vector<std::string> names;
   TDB_XML shape(SourceADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
-  for (const auto& e : Tables) {
-    names.push_back(e->Entry() + FTable_Suffix);
-    if (e->TableType() != "TABLE") continue;
-    const TFKMemTab* tab = shape.ReadTableShape(e->Entry());
-    if (!tab) continue;
-    for (const auto& f : tab->Definition.fields) names.push_back(f.name);
-    for (const auto& i : tab->Definition.indexes) names.push_back(i.name);
-  }
-  return TDB_XML::NamesTooLong(Dest_DB_Type, version, names);
+  return shape.LiveNamesTooLong(Dest_DB_Type, DestADOConnection->ServerVersion(), Tables, FTable_Suffix);
 }
 
 void TDB_Create::BeginFileTransaction() {

@@ -364,6 +364,20 @@ std::vector<std::string> TDB_XML::NamesTooLong(TDBSystem System, uint64_t Server
   return tooLong;
 }
 
+std::vector<std::string> TDB_XML::LiveNamesTooLong(TDBSystem System, uint64_t ServerVersion, const TTableName& Tables,
+                                                   const std::string& Suffix) {
+  std::vector<std::string> names;
+  for (const auto& e : Tables) {
+    names.push_back(e->Entry() + Suffix);
+    if (e->TableType() != "TABLE") continue;
+    const TFKMemTab* tab = ReadTableShape(e->Entry());
+    if (!tab) continue;
+    for (const auto& f : tab->Definition.fields) names.push_back(f.name);
+    for (const auto& i : tab->Definition.indexes) names.push_back(i.name);
+  }
+  return NamesTooLong(System, ServerVersion, names);
+}
+
 std::vector<std::string> TDB_XML::NamesTooLong(TDBSystem System, uint64_t ServerVersion, const TTableName& Tables) const {
   if (!Root()) return {};
   std::vector<std::string> names;

@@ -2180,15 +2180,26 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
     // A name the server cannot take would stop the script half-way, after statements that stay
     // (Oracle commits each DDL statement): no script then.
     const uint64_t version = copy.DestConnection ? copy.DestConnection->ServerVersion() : 0;
-    if (copy.XML && copy.db_xml && ServerNameLimit(copy.Dest_DB_Type, version) > 0) {
+    std::vector<std::string> tooLong;
+    std::string holder = "the definition";
+    if (ServerNameLimit(copy.Dest_DB_Type, version) > 0) {
       TTableName tables;
-      copy.db_xml->TableNames(&tables);
-      std::vector<std::string> used;
-      for (const std::string& name : copy.db_xml->NamesTooLong(copy.Dest_DB_Type, version, tables))
-        if (std::any_of(script.begin(), script.end(), [&](const std::string& line) { return ScriptLineHoldsName(line, name); }))
-          used.push_back(name);
-      if (!used.empty()) return failed(-1, TDB_XML::NameLimitText(copy.Dest_DB_Type, version, used));
+      if (copy.XML && copy.db_xml) {
+        copy.db_xml->TableNames(&tables);
+        tooLong = copy.db_xml->NamesTooLong(copy.Dest_DB_Type, version, tables);
+      } else if (!copy.XML && copy.SourceConnection) {
+        // Columns come cut to the limit; a table or index keeps the source's name.
+        GetTableNamesOfConnection(*copy.SourceConnection, copy.SourceSchema, tables);
+        TDB_XML shape(copy.SourceConnection, std::string(), std::string());
+        tooLong = shape.LiveNamesTooLong(copy.Dest_DB_Type, version, tables, std::string());
+        holder = "the source database";
+      }
     }
+    std::vector<std::string> used;
+    for (const std::string& name : tooLong)
+      if (std::any_of(script.begin(), script.end(), [&](const std::string& line) { return ScriptLineHoldsName(line, name); }))
+        used.push_back(name);
+    if (!used.empty()) return failed(-1, TDB_XML::NameLimitText(copy.Dest_DB_Type, version, used, holder));
     if (!OutputFile.empty()) SaveScriptLines(script, OutputFile);
     return result;
   } catch (const std::exception& e) {
