@@ -7041,3 +7041,48 @@ TEST(UpdateScriptServer, TableHeldInOtherCapitalsBeyondAsciiSettlesAndKeepsItsRo
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source table named in small letters beyond ASCII, made by the script on an empty server: each
+// following script runs to its end, the row put in stays, and the third writes nothing. The
+// control: the same in ASCII.
+TEST(UpdateScriptServer, TableMadeUnderASmallLetterNameBeyondAsciiSettles) {
+  const char* const names[] = {"laenge", "l\xC3\xA4nge", "stra\xC3\x9F" "e", "o\xCE\xB4o\xCF\x82"};
+  const char* const versions[] = {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"};
+  for (const char* version : versions)
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(version) + name);
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE \"" + std::string(name) + "\" (NR INTEGER)");
+      dac::TestServer server("Ora", version);
+      server.Install();
+      std::string scripts, ran;
+      for (int run = 0; run < 2 && ran.empty(); ++run) {
+        const ScriptRun r = Write(src, kOraConn, false);
+        ASSERT_EQ(r.write, 0) << r.error;
+        scripts += r.script;
+        ran = RunScript(kOraConn, r.script);
+        EXPECT_EQ(ran, "") << scripts;
+        if (run == 0) {
+          dac::Connection fill(kOraConn);
+          fill.Open();
+          const std::vector<std::string> made = fill.GetTableNames("");
+          ASSERT_EQ(made.size(), 1u);
+          fill.ExecSQL("INSERT INTO \"" + made[0] + "\" (NR) VALUES (7)");
+        }
+      }
+      if (!ran.empty()) continue;
+      const ScriptRun last = Write(src, kOraConn, false);
+      EXPECT_EQ(last.compare, 0) << last.diff << "\nscripts:\n" << scripts << "\nlast:\n" << last.script;
+      dac::Connection conn(kOraConn);
+      conn.Open();
+      const std::vector<std::string> held = conn.GetTableNames("");
+      ASSERT_EQ(held.size(), 1u);
+      EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM \"" + held[0] + "\"").AsInt64(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
