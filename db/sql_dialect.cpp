@@ -290,9 +290,19 @@ std::vector<std::string> ColumnNamesInHeldTable(const std::vector<std::string>& 
     if (placed.back()) claimed.insert(std::move(folded));
   }
   // A held column another source column is made as, or took first, is that column's: taking it
-  // would leave this one unmade and pair its values into the other's.
+  // would leave this one unmade and pair its values into the other's. The columns with fewer held
+  // earlier names choose first (then in source order), so one with a choice never takes the only
+  // column another one fits.
+  std::vector<size_t> order;
+  std::vector<size_t> choices(source.size());
   for (size_t i = 0; i < source.size(); ++i) {
     if (placed[i]) continue;
+    order.push_back(i);
+    for (const std::string& earlier : EarlierColumnNames(source[i]))
+      if (heldByFold.contains(os::FoldCase(earlier))) ++choices[i];
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return choices[a] < choices[b]; });
+  for (const size_t i : order) {
     for (const std::string& earlier : EarlierColumnNames(source[i])) {
       std::string folded = os::FoldCase(earlier);
       const auto it = heldByFold.find(folded);

@@ -236,6 +236,26 @@ TEST(SqlDialect, ColumnNamesInHeldTablePairEachHeldColumnOnce) {
   }
 }
 
+// A source column with two earlier names leaves the one another source column can only be held
+// under to that column: each held column goes to a source column of its own. The control: the
+// column with two earlier names holds only its second one.
+TEST(SqlDialect, ColumnNamesInHeldTableLeaveTheOnlyEarlierNameToItsColumn) {
+  const std::string l30(30, 'L');
+  const std::string spelled = l30 + " X", longer = l30 + "YYYYY";  // earlier names: {l30, spelled} and {l30}
+  const auto made = [](const std::string& n) { return ColumnNameFromSource(n, TDBSystem::kMSSQL, 0); };
+  const struct {
+    const char* what;
+    std::vector<std::string> source, held, want;
+  } cases[] = {
+      {"only the second earlier name held (control)", {spelled, longer}, {spelled}, {spelled, made(longer)}},
+      {"both earlier names held", {spelled, longer}, {l30, spelled}, {spelled, l30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ColumnNamesInHeldTable(c.source, c.held, TDBSystem::kMSSQL, 0), c.want);
+  }
+}
+
 // The limit each system's names are cut to: a name at the limit stays whole, one unit over it is
 // cut to the limit and tagged. SQL Server counts UTF-16 units (two for U+1F600), Oracle bytes by
 // version, the others keep every name.

@@ -3,6 +3,7 @@
 // unique index too), and the comparison after either finds it there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -27,6 +29,8 @@ struct Server {
 };
 
 const Server kServers[] = {
+    {"SQL Server 8", "MSSQL", "version 8.00.2039\nschema dbo\n", "DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=x",
+     "CREATE TABLE T1 (K INT NOT NULL, CONSTRAINT PK_T1 PRIMARY KEY (K))\n"},
     {"SQL Server 15", "MSSQL", "version 15.0.4153.1\nschema dbo\n", "DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=x",
      "CREATE TABLE T1 (K INT NOT NULL, CONSTRAINT PK_T1 PRIMARY KEY (K))\n"},
     {"Oracle 11", "Ora", "version 11.2.0.4.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS;Password=x",
@@ -200,6 +204,95 @@ TEST(SourceColumnNames, AColumnNewToTheDatabaseDoesNotTakeAnotherSourceColumnsNa
       EXPECT_EQ(CompareWithSource(full.ConnectionString(), s.conn, diff), 0) << diff << script;
     }
   }
+}
+
+// Values copied after the update script land in the column each source column is paired with:
+// its own, or the one an earlier version's cut gave it when no other source column claims it.
+// Each row: the columns the held table has (made by this or an earlier version), the source's
+// columns with a value each, and the value read back from each held column afterwards.
+TEST(SourceColumnNames, CopiedValuesLandInTheColumnEachSourceColumnIsPairedWith) {
+  const std::string cut(30, 'L'), longer(35, 'L'), mixed = "Kommentar_zur_Messung_des_Wertes";
+  const struct {
+    const char* what;
+    std::vector<std::string> made_from;  // the source columns the held table was made from
+    std::vector<std::string> source;     // the source columns now, valued 10, 20, ...
+    bool earlier = false;                // made_from: the columns as an earlier version named them
+  } rows[] = {
+      {"both held (control)", {cut, longer}, {cut, longer}},
+      {"the longer one new", {cut}, {cut, longer}},
+      {"the longer one new, listed first", {cut}, {longer, cut}},
+      {"long name made from other capitals", {"KOMMENTAR_ZUR_MESSUNG_DES_WERTES"}, {mixed}},
+      {"held under the earlier cut", {cut}, {longer}, true},
+      {"two sharing the earlier cut", {cut}, {longer, longer + "M"}, true},
+      {"held under the earlier cut, in other capitals", {std::string(30, 'l')}, {longer}, true},
+  };
+  for (const Server& s : kServers)
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(s.name) + ", " + r.what);
+      dac::testing::TempDb made, now;
+      const auto create = [](dac::testing::TempDb& db, const std::vector<std::string>& cols) {
+        std::string sql = "CREATE TABLE T1 (K INTEGER NOT NULL, ";
+        for (const std::string& c : cols) sql += "[" + c + "] INTEGER, ";
+        db.Open()->ExecSQL(sql + "CONSTRAINT PK_T1 PRIMARY KEY (K))");
+      };
+      if (!r.earlier) create(made, r.made_from);
+      create(now, r.source);
+      now.Open()->ExecSQL("CREATE UNIQUE INDEX IX_T1 ON T1 ([" + r.source.back() + "])");
+      {
+        std::string cols = "K", values = "1";
+        for (size_t i = 0; i < r.source.size(); ++i) {
+          cols += ", [" + r.source[i] + "]";
+          values += ", " + std::to_string(10 * (i + 1));
+        }
+        now.Open()->ExecSQL("INSERT INTO T1 (" + cols + ") VALUES (" + values + ")");
+      }
+      dac::TestServer server(s.driver, s.fixture);
+      server.Install();
+      if (r.earlier) {
+        std::string sql = "CREATE TABLE T1 (K INTEGER NOT NULL, ";
+        for (const std::string& c : r.made_from) sql += c + " INTEGER, ";
+        ASSERT_EQ(dac::testing::RunScript(s.conn, sql + "CONSTRAINT PK_T1 PRIMARY KEY (K));\n"), "");
+      } else {
+        TDB_Create create_db(nullptr, made.ConnectionString(), 3, TOperationType::otCopy, nullptr, nullptr, false, {},
+                             false, {}, nullptr);
+        ASSERT_EQ(create_db.ConnectToServerDB(s.conn, true), 0);
+        ASSERT_EQ(create_db.CreateTable("T1"), 0);
+      }
+      const std::string script = RunUpdateScriptFrom(now, s.conn);
+      std::vector<std::string> log;
+      bool textOrConfig = false;
+      TDB_Copy copy(nullptr, nullptr, now.ConnectionString(), true, s.conn, true, TOperationType::otCopy, false, false,
+                    textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+      ASSERT_NE(copy.DestConnection, nullptr);
+      EXPECT_EQ(copy.CopyTable("T1", {}, false, false, false), 0) << copy.LastErrorText;
+      // Each source column's value is in a column of its own, and no held column is left empty
+      // where a source column went elsewhere.
+      const std::vector<std::string> names = server.ColumnNames("T1");
+      const auto held = server.Rows("T1");
+      ASSERT_EQ(held.size(), 1u) << script;
+      std::vector<int64_t> got;
+      for (size_t i = 1; i < names.size(); ++i)
+        got.push_back(held[0][i].IsNull() ? -1 : held[0][i].AsInt64());
+      std::sort(got.begin(), got.end());
+      std::vector<int64_t> want;
+      for (size_t i = 0; i < r.source.size(); ++i) want.push_back(int64_t(10 * (i + 1)));
+      EXPECT_EQ(got, want) << script;
+      // The index over the last source column is over the column its values went to.
+      std::string indexed;
+      for (size_t i = 1; i < names.size(); ++i)
+        if (!held[0][i].IsNull() && held[0][i].AsInt64() == want.back()) indexed = names[i];
+      std::string line;
+      for (size_t at = script.find("IX_T1"); at != std::string::npos; at = script.find("IX_T1", at + 1)) {
+        const size_t start = script.rfind('\n', at) + 1;
+        line = script.substr(start, script.find('\n', at) - start);
+        if (line.find("UNIQUE") != std::string::npos) break;
+      }
+      ASSERT_NE(line.find("UNIQUE"), std::string::npos) << script;
+      const std::string column = os::UpperCase(indexed), upper = os::UpperCase(line);
+      EXPECT_TRUE(upper.find("(" + column) != std::string::npos || upper.find("[" + column + "]") != std::string::npos ||
+                  upper.find("\"" + column + "\"") != std::string::npos)
+          << line << " is not over " << indexed;
+    }
 }
 
 }  // namespace

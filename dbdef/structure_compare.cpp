@@ -789,11 +789,12 @@ std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, b
   const auto it = dest_held_names_.find(key);
   if (it != dest_held_names_.end()) return Quoted ? "\"" + it->second + "\"" : it->second;
   // Else as the dictionary holds it: made bare where it stands bare, so on Oracle a bare t is T (a
-  // statement takes it alike); made quoted otherwise, so held as written.
+  // statement takes it alike); a name that is no plain word is held as the script writes it, in the
+  // folded case ("länge" is made as "LÄNGE").
   const std::string& name = C.empty() ? T : C;
   if (Quoted || !DestConnection || !DialectOf(Dest_DB_Type).folds_bare_names_upper) return name;
   if (!dest_meta_) dest_meta_ = ConnectionMetadataOf(*DestConnection);
-  return dest_meta_->IsPlainIdentifier(name) ? DestConnection->CatalogNameOf(name) : name;
+  return dest_meta_->IsPlainIdentifier(name) ? DestConnection->CatalogNameOf(name) : os::SimpleUpperCase(name);
 }
 
 std::string TDB_Copy::DestReadName(const std::string& T, const std::string& C) const {

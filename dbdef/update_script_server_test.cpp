@@ -7019,5 +7019,122 @@ TEST(UpdateScriptServer, SourceNamesPastTheServersLimitGiveNoScript) {
   }();
 }
 
+// A table held in other capitals, beyond ASCII too: the script renames it once to the source's
+// name, runs to its end, the row stays, and a second script writes nothing. Rows marked ora run on
+// Oracle only (SQL Server's collations do not document these letters). The control: "Länge".
+TEST(UpdateScriptServer, TableHeldInOtherCapitalsBeyondAsciiSettlesAndKeepsItsRows) {
+  const struct {
+    const char* source;
+    const char* held;
+    bool oraOnly;
+  } rows[] = {
+      {"L\xC3\x84NGE", "L\xC3\xA4nge", false},               // control: LÄNGE / Länge
+      {"l\xC3\xA4nge", "L\xC3\xA4nge", false},               // source länge / Länge
+      {"laenge", "Laenge", false},                               // control: source laenge / Laenge
+      {"laenge", "LAENGE", false},                               // control: source laenge / LAENGE
+      {"stra\xC3\x9F" "e", "STRA\xC3\x9F" "E", true},    // no rename: source straße / held STRAßE
+      {"o\xCE\xB4o\xCF\x82", "O\xCE\x94O\xCE\xA3", true},    // no rename: source oδoς / held OΔOΣ
+      {"stra\xC3\x9F" "e", "STRA\xE1\xBA\x9E" "E", true},    // source straße / held STRAẞE
+      {"STRA\xE1\xBA\x9E" "E", "Stra\xC3\x9F" "e", true},    // STRAẞE / Straße
+      {"O\xCE\x94O\xCE\xA3", "o\xCE\xB4o\xCF\x82", true},    // OΔOΣ / oδoς (final sigma)
+      {"o\xCE\xB4o\xCF\x82", "O\xCE\x94O\xCE\xA3", true},    // source oδoς / held OΔOΣ
+      {"\xE2\x84\xAB" "RE", "\xC3\xA5re", true},             // ÅRE (Ångström sign) / åre
+      {"\xC3\xA5re", "\xE2\x84\xAB" "RE", true},             // source åre / held ÅRE (Ångström sign)
+      {"km", "\xE2\x84\xAA" "M", true},                      // source km / held KM (Kelvin sign)
+      {"\xEF\xBC\xAB\xEF\xBC\xAD", "\xEF\xBD\x8B\xEF\xBD\x8D", false},  // ＫＭ / ｋｍ full-width
+      {"\xEF\xBD\x8B\xEF\xBD\x8D", "\xEF\xBC\xAB\xEF\xBD\x8D", false},  // source ｋｍ / held Ｋｍ
+      {"\xC4\xB0L", "\xC4\xB0l", true},                      // İL / İl (dotted capital I)
+      {"k\xC4\xB1l", "K\xC4\xB1L", true},                    // source kıl / held KıL (dotless i)
+      {"\xEF\xAC\x81LE", "\xEF\xAC\x81le", true},            // ﬁLE / ﬁle (ligature, no capital)
+  };
+  const struct {
+    const char *driver, *fixture, *conn, *type;
+  } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn, "INT"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+  };
+  for (const auto& sv : servers)
+    for (const auto& row : rows) {
+      const bool ora = std::string(sv.driver) == "Ora";
+      if (!ora && row.oraOnly) continue;
+      const std::string source = row.source, held = row.held;
+      SCOPED_TRACE(std::string(sv.fixture) + source + " / " + held);
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE \"" + source + "\" (NR INTEGER)");
+      const std::string heldDdl = ora ? "\"" + held + "\"" : "[" + held + "]";
+      dac::TestServer server(sv.driver, std::string(sv.fixture) + "CREATE TABLE " + heldDdl + " (NR " + sv.type + ")\n");
+      server.Install();
+      {
+        dac::Connection fill(sv.conn);
+        fill.Open();
+        fill.ExecSQL("INSERT INTO " + heldDdl + " (NR) VALUES (7)");
+      }
+      const ScriptRun first = Write(src, sv.conn, false);
+      ASSERT_EQ(first.write, 0) << first.error;
+      const std::string ran = RunScript(sv.conn, first.script);
+      EXPECT_EQ(ran, "") << first.script;
+      if (!ran.empty()) continue;
+      const ScriptRun second = Write(src, sv.conn, false);
+      EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
+      dac::Connection conn(sv.conn);
+      conn.Open();
+      const std::vector<std::string> names = conn.GetTableNames("");
+      std::string listed;
+      for (const auto& n : names) listed += n + " ";
+      EXPECT_EQ(names.size(), 1u) << listed << "\nfirst script:\n" << first.script;
+      if (names.size() == 1) {
+        EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM " + (ora ? "\"" + names[0] + "\"" : "[" + names[0] + "]")).AsInt64(), 1)
+            << first.script;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source table named in small letters beyond ASCII, made by the script on an empty server: each
+// following script runs to its end, the row put in stays, and the third writes nothing. The
+// control: the same in ASCII.
+TEST(UpdateScriptServer, TableMadeUnderASmallLetterNameBeyondAsciiSettles) {
+  const char* const names[] = {"laenge", "l\xC3\xA4nge", "stra\xC3\x9F" "e", "o\xCE\xB4o\xCF\x82"};
+  const char* const versions[] = {"version 11.2.0.4.0\nuser QS\n", "version 19.0.0.0.0\nuser QS\n"};
+  for (const char* version : versions)
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(version) + name);
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE \"" + std::string(name) + "\" (NR INTEGER)");
+      dac::TestServer server("Ora", version);
+      server.Install();
+      std::string scripts, ran;
+      for (int run = 0; run < 2 && ran.empty(); ++run) {
+        const ScriptRun r = Write(src, kOraConn, false);
+        ASSERT_EQ(r.write, 0) << r.error;
+        scripts += r.script;
+        ran = RunScript(kOraConn, r.script);
+        EXPECT_EQ(ran, "") << scripts;
+        if (run == 0) {
+          dac::Connection fill(kOraConn);
+          fill.Open();
+          const std::vector<std::string> made = fill.GetTableNames("");
+          ASSERT_EQ(made.size(), 1u);
+          fill.ExecSQL("INSERT INTO \"" + made[0] + "\" (NR) VALUES (7)");
+        }
+      }
+      if (!ran.empty()) continue;
+      const ScriptRun last = Write(src, kOraConn, false);
+      EXPECT_EQ(last.compare, 0) << last.diff << "\nscripts:\n" << scripts << "\nlast:\n" << last.script;
+      dac::Connection conn(kOraConn);
+      conn.Open();
+      const std::vector<std::string> held = conn.GetTableNames("");
+      ASSERT_EQ(held.size(), 1u);
+      EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM \"" + held[0] + "\"").AsInt64(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace lorvik
