@@ -7138,3 +7138,187 @@ TEST(UpdateScriptServer, TableMadeUnderASmallLetterNameBeyondAsciiSettles) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source column whose name is no plain word, made by one script (in a new table, or added to a
+// held one with a row) and compared by the next: every script runs to its end, the second writes
+// nothing, the row stays. SQL Server too, where nothing folds. The control: "laenge".
+TEST(UpdateScriptServer, ColumnMadeUnderANameThatIsNoPlainWordSettles) {
+  const char* const names[] = {
+      "laenge",                                          // control
+      "l\xC3\xA4nge",                                    // länge
+      "\xD0\xB4\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0",        // длина
+      "\xCE\xBC\xCE\xAE\xCE\xBA\xCE\xBF\xCF\x82",        // μήκος
+      "order",                                           // reserved, lower case
+      "size",                                            // reserved on Oracle
+      "my col",                                          // a blank
+      "\xC3\xA9t\xC3\xA9 2",                              // été 2
+  };
+  const struct {
+    const char *driver, *fixture, *conn, *type;
+  } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn, "INT"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+  };
+  for (const auto& sv : servers)
+    for (const char* name : names)
+      for (const bool held : {false, true}) {
+        SCOPED_TRACE(std::string(sv.fixture) + name + (held ? " added" : " in a new table"));
+        dac::testing::TempDb src;
+        src.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, \"" + std::string(name) +
+                            "\" INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+        dac::TestServer server(sv.driver, std::string(sv.fixture) +
+                                              (held ? std::string("CREATE TABLE T (K ") + sv.type +
+                                                          " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                                    : std::string()));
+        server.Install();
+        if (held) {
+          dac::Connection fill(sv.conn);
+          fill.Open();
+          fill.ExecSQL("INSERT INTO T (K) VALUES (7)");
+        }
+        const ScriptRun first = Write(src, sv.conn, false);
+        ASSERT_EQ(first.write, 0) << first.error;
+        const std::string ran = RunScript(sv.conn, first.script);
+        EXPECT_EQ(ran, "") << first.script;
+        if (!ran.empty()) continue;
+        if (!held) {
+          dac::Connection fill(sv.conn);
+          fill.Open();
+          fill.ExecSQL("INSERT INTO T (K) VALUES (7)");
+        }
+        const ScriptRun second = Write(src, sv.conn, false);
+        EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
+        EXPECT_EQ(RunScript(sv.conn, second.script), "") << second.script;
+        dac::Connection conn(sv.conn);
+        conn.Open();
+        EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInt64(), 1) << first.script << second.script;
+      }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A held column whose name is no plain word, changed by the script (wider, and NOT NULL): the
+// script runs to its end, the value read back stays, and the next script writes nothing. The
+// control: LAENGE.
+TEST(UpdateScriptServer, HeldColumnUnderANameThatIsNoPlainWordChangesAndKeepsItsValue) {
+  const struct {
+    const char *source, *held;
+  } rows[] = {
+      {"laenge", "LAENGE"},                                                                   // control
+      {"\xD0\xB4\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0", "\xD0\x94\xD0\x9B\xD0\x98\xD0\x9D\xD0\x90"},  // длина / ДЛИНА
+      {"\xCE\xBC\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x82", "\xCE\x9C\xCE\x97\xCE\x9A\xCE\x9F\xCE\xA3"},  // μηκος / ΜΗΚΟΣ
+      {"order", "ORDER"},
+  };
+  const struct {
+    const char *driver, *fixture, *conn, *narrow, *quote;
+  } servers[] = {
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "SMALLINT", "[]"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(4)", "\"\""},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(4)", "\"\""},
+  };
+  for (const auto& sv : servers)
+    for (const auto& r : rows)
+      for (const bool notNull : {false, true}) {
+        SCOPED_TRACE(std::string(sv.fixture) + r.source + (notNull ? " not null" : " wider"));
+        const std::string held = std::string(1, sv.quote[0]) + r.held + sv.quote[1];
+        dac::testing::TempDb src;
+        src.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, \"" + std::string(r.source) + "\" " +
+                            (notNull ? "INTEGER NOT NULL" : "INTEGER") + ", CONSTRAINT PK_T PRIMARY KEY (K))");
+        dac::TestServer server(sv.driver, std::string(sv.fixture) + "CREATE TABLE T (K " + sv.narrow + " NOT NULL, " + held +
+                                              " " + sv.narrow + ", CONSTRAINT PK_T PRIMARY KEY (K))\n");
+        server.Install();
+        {
+          dac::Connection fill(sv.conn);
+          fill.Open();
+          fill.ExecSQL("INSERT INTO T (K, " + held + ") VALUES (7, 3)");
+        }
+        const ScriptRun first = Write(src, sv.conn, false);
+        ASSERT_EQ(first.write, 0) << first.error;
+        EXPECT_NE(first.script.find(r.held), std::string::npos) << first.script;
+        const std::string ran = RunScript(sv.conn, first.script);
+        EXPECT_EQ(ran, "") << first.script;
+        if (!ran.empty()) continue;
+        const ScriptRun second = Write(src, sv.conn, false);
+        EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
+        dac::Connection conn(sv.conn);
+        conn.Open();
+        EXPECT_EQ(conn.ExecSQLScalar("SELECT " + held + " FROM T WHERE K = 7").AsInt64(), 3) << first.script;
+      }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A table and column named by no plain word, made by one script; the source then makes the column
+// NOT NULL and adds another: the next script runs to its end, the row stays with its value, and
+// the one after writes nothing. The control: table T, column LAENGE.
+TEST(UpdateScriptServer, TableMadeUnderANameThatIsNoPlainWordTakesAChangedColumn) {
+  const struct {
+    const char *table, *column;
+  } rows[] = {
+      {"T", "laenge"},                                                   // control
+      {"my tab", "laenge"},                                              // a blank
+      {"order", "laenge"},                                               // reserved, lower case
+      {"l\xC3\xA4nge 2", "\xD0\xB4\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0"},  // länge 2 / длина
+      {"\xD0\xB4\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0", "\xCE\xBC\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x82"},  // длина / μηκος
+  };
+  const struct {
+    const char *driver, *fixture, *conn, *quote;
+  } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn, "[]"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "[]"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "\"\""},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "\"\""},
+  };
+  for (const auto& sv : servers)
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(sv.fixture) + r.table + " / " + r.column);
+      const std::string t = std::string("\"") + r.table + "\"", c = std::string("\"") + r.column + "\"";
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE " + t + " (K INTEGER NOT NULL, " + c + " INTEGER, CONSTRAINT PK_X PRIMARY KEY (K))");
+      dac::TestServer server(sv.driver, sv.fixture);
+      server.Install();
+      const ScriptRun made = Write(src, sv.conn, false);
+      ASSERT_EQ(made.write, 0) << made.error;
+      ASSERT_EQ(RunScript(sv.conn, made.script), "") << made.script;
+      dac::Connection fill(sv.conn);
+      fill.Open();
+      const std::vector<std::string> tables = fill.GetTableNames("");
+      ASSERT_EQ(tables.size(), 1u);
+      const std::string held = std::string(1, sv.quote[0]) + tables[0] + sv.quote[1];
+      const std::vector<std::string> cols = fill.GetFieldNames(tables[0]);
+      ASSERT_EQ(cols.size(), 2u);
+      const std::string col = std::string(1, sv.quote[0]) + cols[1] + sv.quote[1];
+      fill.ExecSQL("INSERT INTO " + held + " (K, " + col + ") VALUES (7, 3)");
+      {
+        auto s = src.Open();
+        s->ExecSQL("DROP TABLE " + t);
+        s->ExecSQL("CREATE TABLE " + t + " (K INTEGER NOT NULL, " + c + " INTEGER NOT NULL, NEU INTEGER, CONSTRAINT PK_X PRIMARY KEY (K))");
+      }
+      const ScriptRun changed = Write(src, sv.conn, false);
+      ASSERT_EQ(changed.write, 0) << changed.error;
+      EXPECT_NE(changed.script.find("NEU"), std::string::npos) << changed.script;
+      EXPECT_NE(changed.script.find("NOT NULL"), std::string::npos) << changed.script;
+      const std::string ran = RunScript(sv.conn, changed.script);
+      EXPECT_EQ(ran, "") << made.script << "\nchanged:\n" << changed.script;
+      if (!ran.empty()) continue;
+      const ScriptRun last = Write(src, sv.conn, false);
+      EXPECT_EQ(last.compare, 0) << last.diff << "\nchanged:\n" << changed.script << "\nlast:\n" << last.script;
+      EXPECT_EQ(fill.ExecSQLScalar("SELECT " + col + " FROM " + held + " WHERE K = 7").AsInt64(), 3) << changed.script;
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
