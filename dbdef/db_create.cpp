@@ -536,7 +536,8 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
 
 std::vector<std::string> TDB_Create::CopyNamesTooLong(const TTableName& Tables) {
   TDB_XML shape(SourceADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
-  return shape.LiveNamesTooLong(Dest_DB_Type, DestADOConnection->ServerVersion(), Tables, FTable_Suffix);
+  // The copy makes no constraints of the source's: only its tables, columns and indexes are named.
+  return shape.LiveNamesTooLong(Dest_DB_Type, DestADOConnection->ServerVersion(), Tables, FTable_Suffix, false);
 }
 
 void TDB_Create::BeginFileTransaction() {

@@ -365,7 +365,7 @@ std::vector<std::string> TDB_XML::NamesTooLong(TDBSystem System, uint64_t Server
 }
 
 std::vector<std::string> TDB_XML::LiveNamesTooLong(TDBSystem System, uint64_t ServerVersion, const TTableName& Tables,
-                                                   const std::string& Suffix) {
+                                                   const std::string& Suffix, bool Constraints) {
   std::vector<std::string> names;
   for (const auto& e : Tables) {
     names.push_back(e->Entry() + Suffix);
@@ -374,6 +374,8 @@ std::vector<std::string> TDB_XML::LiveNamesTooLong(TDBSystem System, uint64_t Se
     if (!tab) continue;
     for (const auto& f : tab->Definition.fields) names.push_back(f.name);
     for (const auto& i : tab->Definition.indexes) names.push_back(i.name);
+    if (Constraints)
+      for (const auto& c : tab->FKList) names.push_back(c.first);
   }
   return NamesTooLong(System, ServerVersion, names);
 }

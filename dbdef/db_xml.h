@@ -108,9 +108,11 @@ class TDB_XML {
   [[nodiscard]] std::vector<std::string> NamesTooLong(TDBSystem System, uint64_t ServerVersion,
                                                       const TTableName& Tables) const;
   // The names a copy of the live Tables on this object's connection gives the server (each table
-  // with Suffix, its columns and indexes) that such a server cannot take, without repeats.
+  // with Suffix, its columns and indexes; with Constraints its keys, foreign keys, checks and
+  // triggers as well) that such a server cannot take, without repeats.
   [[nodiscard]] std::vector<std::string> LiveNamesTooLong(TDBSystem System, uint64_t ServerVersion,
-                                                          const TTableName& Tables, const std::string& Suffix);
+                                                          const TTableName& Tables, const std::string& Suffix,
+                                                          bool Constraints);
   // The names of Names such a server cannot take, in their order, without repeats.
   [[nodiscard]] static std::vector<std::string> NamesTooLong(TDBSystem System, uint64_t ServerVersion,
                                                              const std::vector<std::string>& Names);

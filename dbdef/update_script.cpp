@@ -2188,10 +2188,10 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
         copy.db_xml->TableNames(&tables);
         tooLong = copy.db_xml->NamesTooLong(copy.Dest_DB_Type, version, tables);
       } else if (!copy.XML && copy.SourceConnection) {
-        // Columns come cut to the limit; a table or index keeps the source's name.
+        // Columns come cut to the limit; a table, index, key or foreign key keeps the source's name.
         GetTableNamesOfConnection(*copy.SourceConnection, copy.SourceSchema, tables);
         TDB_XML shape(copy.SourceConnection, std::string(), std::string());
-        tooLong = shape.LiveNamesTooLong(copy.Dest_DB_Type, version, tables, std::string());
+        tooLong = shape.LiveNamesTooLong(copy.Dest_DB_Type, version, tables, std::string(), true);
         holder = "the source database";
       }
     }

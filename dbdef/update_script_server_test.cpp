@@ -6968,38 +6968,51 @@ namespace lorvik {
 namespace {
 
 // The update script from a source database judges the names it gives the server by the limit of
-// the server's system and version, as creation and copy do: a table or unique index past it gives no
-// script (the server would stop half-way, after statements that stay), with the limit in its unit.
-// Controls: a table and a unique index at each limit are scripted and the script runs to its end.
+// the server's system and version, as creation and copy do: a table, unique index or key past it
+// gives no script (the server would stop half-way, after statements that stay), with
+// the limit in its unit. Controls: each at the limit is scripted and the script runs to its end.
 TEST(UpdateScriptServer, SourceNamesPastTheServersLimitGiveNoScript) {
+  enum Kind { kTable, kIndex, kKey };
   const struct {
     const char *driver, *fixture;
     size_t length;
-    bool index;         // the name is an index's, else a table's
+    Kind kind;
     const char* error;  // empty: the script runs
   } rows[] = {
-      {"Ora", kOra11, 30, false, ""},
-      {"Ora", kOra11, 31, false, "Oracle before 12.2 takes names of at most 30 bytes"},
-      {"Ora", kOra11, 30, true, ""},
-      {"Ora", kOra11, 31, true, "Oracle before 12.2 takes names of at most 30 bytes"},
-      {"Ora", kOra19, 128, false, ""},
-      {"Ora", kOra19, 129, false, "Oracle takes names of at most 128 bytes"},
-      {"MSSQL", kSS8, 128, false, ""},
-      {"MSSQL", kSS8, 129, false, "SQL Server takes names of at most 128 characters"},
-      {"MSSQL", kSS15, 128, true, ""},
-      {"MSSQL", kSS15, 129, true, "SQL Server takes names of at most 128 characters"},
+      {"Ora", kOra11, 30, kTable, ""},
+      {"Ora", kOra11, 31, kTable, "Oracle before 12.2 takes names of at most 30 bytes"},
+      {"Ora", kOra11, 30, kIndex, ""},
+      {"Ora", kOra11, 31, kIndex, "Oracle before 12.2 takes names of at most 30 bytes"},
+      {"Ora", kOra11, 30, kKey, ""},
+      {"Ora", kOra11, 31, kKey, "Oracle before 12.2 takes names of at most 30 bytes"},
+      {"Ora", kOra19, 128, kTable, ""},
+      {"Ora", kOra19, 129, kTable, "Oracle takes names of at most 128 bytes"},
+      {"Ora", kOra19, 128, kKey, ""},
+      {"Ora", kOra19, 129, kKey, "Oracle takes names of at most 128 bytes"},
+      {"MSSQL", kSS8, 128, kTable, ""},
+      {"MSSQL", kSS8, 129, kTable, "SQL Server takes names of at most 128 characters"},
+      {"MSSQL", kSS8, 128, kKey, ""},
+      {"MSSQL", kSS8, 129, kKey, "SQL Server takes names of at most 128 characters"},
+      {"MSSQL", kSS15, 128, kIndex, ""},
+      {"MSSQL", kSS15, 129, kIndex, "SQL Server takes names of at most 128 characters"},
+      {"MSSQL", kSS15, 128, kKey, ""},
+      {"MSSQL", kSS15, 129, kKey, "SQL Server takes names of at most 128 characters"},
   };
   for (const auto& r : rows) [&] {
     const bool ora = std::string(r.driver) == "Ora";
-    SCOPED_TRACE(std::string(r.fixture) + std::to_string(r.length) + (r.index ? " index" : " table"));
+    SCOPED_TRACE(std::string(r.fixture) + std::to_string(r.length) + " kind " + std::to_string(r.kind));
     const char* conn = ora ? kOraConn : kMSSQLConn;
-    const std::string name(r.length, 'L'), table = r.index ? "T" : name;
+    const std::string name(r.length, 'L');
+    const std::string table = r.kind == kTable ? name : r.kind == kIndex ? "T" : "U";
     dac::testing::TempDb source;
     {
       auto c = source.Open();
       c->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
-      if (r.index) c->ExecSQL("CREATE UNIQUE INDEX " + name + " ON T (A)");
-      else c->ExecSQL("CREATE TABLE " + name + " (B INTEGER)");
+      switch (r.kind) {
+        case kTable: c->ExecSQL("CREATE TABLE " + name + " (B INTEGER)"); break;
+        case kIndex: c->ExecSQL("CREATE UNIQUE INDEX " + name + " ON T (A)"); break;
+        case kKey: c->ExecSQL("CREATE TABLE U (B INTEGER NOT NULL, CONSTRAINT " + name + " PRIMARY KEY (B))"); break;
+      }
     }
     dac::TestServer server(r.driver, std::string(r.fixture) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") +
                                          " NOT NULL, A " + (ora ? "NUMBER(10)" : "INT") +
@@ -7016,6 +7029,63 @@ TEST(UpdateScriptServer, SourceNamesPastTheServersLimitGiveNoScript) {
     EXPECT_EQ(run.write, -1) << run.script << "\nrun: " << RunScript(conn, run.script);
     EXPECT_EQ(run.error, std::string(r.error) + "; the source database has longer ones: " + name + " (" +
                              std::to_string(r.length) + (ora ? " bytes" : " characters") + ")");
+  }();
+}
+
+// A foreign key keeps its source's name in the script too: past the destination's limit it gives
+// no script, with the same message. The source is a server that holds such names (the embedded
+// database holds no foreign keys). Controls: a name at the limit is made and the script runs.
+TEST(UpdateScriptServer, SourceForeignKeyNamesPastTheServersLimitGiveNoScript) {
+  const std::string ae = "\xC3\x84";  // Ä: two bytes
+  std::string umlauts;
+  for (int i = 0; i < 64; ++i) umlauts += ae;
+  const struct {
+    const char *sourceDriver, *sourceFixture, *sourceConn, *driver, *fixture, *conn;
+    std::string name;
+    const char* error;  // empty: the script runs
+  } rows[] = {
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra11, kOraConn, std::string(30, 'L'), ""},
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra11, kOraConn, std::string(31, 'L'),
+       "Oracle before 12.2 takes names of at most 30 bytes; the source database has longer ones: "},
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra19, kOraConn, umlauts, ""},
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra19, kOraConn, "L" + umlauts,
+       "Oracle takes names of at most 128 bytes; the source database has longer ones: "},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS8, kMSSQLConn, std::string(128, 'L'), ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, std::string(128, 'L'), ""},
+  };
+  for (const auto& r : rows) [&] {
+    const bool ora = std::string(r.driver) == "Ora";
+    SCOPED_TRACE(std::string(r.fixture) + r.name);
+    const std::string type = ora ? "INT" : "NUMBER(10)";  // the source's
+    const std::string q = dac::QuoteSqlName(r.name, ora ? dac::NameQuote::kBrackets : dac::NameQuote::kDoubleQuotes);
+    dac::TestServer source(r.sourceDriver, std::string(r.sourceFixture) + "CREATE TABLE T (K " + type +
+                                               " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE U (B " + type +
+                                               ", CONSTRAINT " + q + " FOREIGN KEY (B) REFERENCES T (K))\n");
+    source.Install();
+    // The key's column as the script makes the referencing one.
+    dac::TestServer server(r.driver, std::string(r.fixture) + "CREATE TABLE T (K " +
+                                         (ora ? "NUMBER(10)" : "DECIMAL(10, 0)") +
+                                         " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    server.Install();
+    dac::testing::TempDb folder;
+    TDiffTree tree = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    (void)CompareDBStructure(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
+                             true, true);
+    const std::string file = folder.dir() + "/update.sql";
+    std::string error;
+    const int written = WriteUpdateScript(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr,
+                                          file, su, du, false, true, &error);
+    if (*r.error == '\0') {
+      ASSERT_EQ(written, 0) << error;
+      const std::string script = ReadFile(file);
+      EXPECT_NE(script.find(r.name), std::string::npos) << tree.ToText() << script;
+      EXPECT_EQ(RunScript(r.conn, script), "") << script;
+      EXPECT_TRUE(server.HasTable("U")) << script;
+      return;
+    }
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(error, r.error + r.name + " (" + std::to_string(r.name.size()) + " bytes)");
   }();
 }
 
