@@ -388,6 +388,35 @@ TEST(TestServer, ARoutineTakesNoNameAnotherObjectHolds) {
   }
 }
 
+// A routine's parameters are found by its name as the server compares names: Oracle's quoted "p"
+// is no P (a bare name comes folded upper); SQL Server's collation holds Länge and LÄNGE one.
+TEST(TestServer, ListsARoutinesParametersByTheServersNameRule) {
+  const std::string ae = "L\xC3\xA4nge", AE = "L\xC3\x84NGE";
+  const struct {
+    const char *driver, *version;
+    std::string fixture, asked;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"Ora", "19.0.0.0.0", "CREATE PROCEDURE \"p\" (A IN NUMBER) AS BEGIN NULL; END;\n"
+                            "CREATE PROCEDURE P (B IN NUMBER) AS BEGIN NULL; END;", "p", {"A"}},
+      {"Ora", "19.0.0.0.0", "CREATE PROCEDURE \"p\" (A IN NUMBER) AS BEGIN NULL; END;\n"
+                            "CREATE PROCEDURE P (B IN NUMBER) AS BEGIN NULL; END;", "P", {"B"}},
+      {"Ora", "11.2.0.4.0", "CREATE PROCEDURE \"p\" (A IN NUMBER) AS BEGIN NULL; END;", "P", {}},
+      {"Ora", "11.2.0.4.0", "CREATE PROCEDURE \"p\" (A IN NUMBER) AS BEGIN NULL; END;", "p", {"A"}},
+      {"MSSQL", "15.0.4153.1", "CREATE PROCEDURE " + ae + " (@A INT) AS SELECT 1", AE, {"@A"}},
+      {"MSSQL", "8.00.2039", "CREATE PROCEDURE P (@A INT) AS SELECT 1", "p", {"@A"}},
+      {"MSSQL", "8.00.2039", "CREATE PROCEDURE P (@A INT) AS SELECT 1", "Q", {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.fixture + " / " + r.asked);
+    TestServer server(r.driver, std::string("version ") + r.version + "\n" + r.fixture + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    std::vector<std::string> got;
+    for (const auto& row : Meta(*conn, mkProcArgs, {}, r.asked)) got.push_back(row[6].AsString());
+    EXPECT_EQ(got, r.want);
+  }
+}
+
 // Oracle keeps a routine's source from its kind's word on: CREATE [OR REPLACE] is no part of
 // USER_SOURCE's text, as for a trigger; read by the definition writer's question too (TEXT only,
 // by name and kind, in line order). The control: the trigger.

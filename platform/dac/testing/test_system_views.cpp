@@ -783,7 +783,8 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
       // Read from the kept text: the first word of each item of the parenthesised list after the
       // name ("@P" on SQL Server, as the server reports it), the rest its type.
       for (const Routine& r : routines) {
-        if (!req.object.empty() && !os::EqualsNoCase(r.name, req.object)) continue;
+        // Asked by name: compared as the server compares a routine's name, as for tables.
+        if (!req.object.empty() && !SameName(r.name, req.object)) continue;
         const size_t open = r.text.find('(');
         if (open == std::string::npos) continue;
         std::vector<std::string> items;
