@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <unordered_map>
 
 #include "platform/dac/testing/test_server_state.h"
+#include "platform/os/ascii.h"
 #include "platform/os/calendar.h"
 #include "platform/os/codepage.h"
 #include "platform/os/guid.h"
@@ -1024,6 +1026,20 @@ void TestServerState::CheckNoDuplicates(const Table& table, const std::vector<st
     }
 }
 
+namespace {
+
+// FNV-1a over the bytes, ASCII letters lowered when asked.
+size_t KeyTextHash(std::string_view text, bool lower) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(lower ? os::AsciiLowerChar(c) : c);
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
+}
+
+}  // namespace
+
 void TestServerState::CheckUniqueRows(const Table& table, const std::vector<std::vector<Value>>& rows,
                                       size_t first) const {
   auto check = [&](const std::vector<std::string>& columns, const std::string& name, const char* what) {
@@ -1046,9 +1062,66 @@ void TestServerState::CheckUniqueRows(const Table& table, const std::vector<std:
       }
       return true;
     };
-    for (size_t j = first; j < rows.size(); ++j)
-      for (size_t i = 0; i < j; ++i) {
-        if (!indexed(rows[j]) || !indexed(rows[i]) || !same(rows[i], rows[j])) continue;
+    // Rows go into buckets by a hash that rows the comparison calls equal share; a row whose
+    // value may compare across kinds (a text that reads as a number, NaN) is compared with all.
+    std::unordered_map<size_t, std::vector<size_t>> buckets;
+    std::vector<size_t> loose;
+    const auto hashed = [&](const std::vector<Value>& row) -> std::optional<size_t> {
+      size_t h = 0;
+      for (size_t k : at) {
+        const Value& v = row[k];
+        size_t part = 0x9e3779b9;
+        if (v.type() == ValueType::kText || v.type() == ValueType::kGuid) {
+          std::string written;
+          const std::string* text = v.Get<std::string>();
+          if (text == nullptr) text = &(written = v.AsString());
+          std::string_view t(*text);
+          if (std::any_of(t.begin(), t.end(), os::IsAsciiDigit) && os::ParseDouble(os::Trim(t))) return std::nullopt;
+          t = t.substr(0, t.find_last_not_of(' ') + 1);
+          // An ASCII text hashes as its folded form does, so "k" meets the Kelvin sign's fold.
+          const bool ascii = std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+          if (oracle) {
+            part = KeyTextHash(t, false);
+          } else if (ascii) {
+            part = KeyTextHash(t, true);
+          } else {
+            part = KeyTextHash(os::FoldCase(t), false);
+          }
+        } else if (v.type() == ValueType::kBlob) {
+          part = std::hash<std::string>()(v.AsString()) + 1;
+        } else if (!v.IsNull()) {
+          double d = 0;
+          try {
+            d = v.AsFloat();
+          } catch (const DacError&) {
+            return std::nullopt;
+          }
+          if (std::isnan(d)) return std::nullopt;
+          part = std::hash<double>()(d == 0 ? 0.0 : d) + 2;
+        }
+        h = h * 1000003 ^ part;
+      }
+      return h;
+    };
+    for (size_t j = 0; j < rows.size(); ++j) {
+      if (!indexed(rows[j])) continue;
+      const std::optional<size_t> h = hashed(rows[j]);
+      bool dup = false;
+      if (j >= first) {
+        const auto hit = [&](size_t i) { return same(rows[i], rows[j]); };
+        if (!h) {
+          for (size_t i = 0; i < j && !dup; ++i) dup = indexed(rows[i]) && hit(i);
+        } else {
+          dup = std::any_of(loose.begin(), loose.end(), hit);
+          if (const auto b = buckets.find(*h); !dup && b != buckets.end())
+            dup = std::any_of(b->second.begin(), b->second.end(), hit);
+        }
+      }
+      if (h)
+        buckets[*h].push_back(j);
+      else
+        loose.push_back(j);
+      if (dup) {
         std::vector<Value> key;
         for (size_t k : at) key.push_back(rows[j][k]);
         if (oracle)
@@ -1065,6 +1138,7 @@ void TestServerState::CheckUniqueRows(const Table& table, const std::vector<std:
                            "'. The duplicate key value is (" + Joined(key) + ").",
                        2627, "23000");
       }
+    }
   };
   if (!table.pk_columns.empty()) check(table.pk_columns, table.pk_name, "PRIMARY KEY");
   for (const Index& index : table.indexes) {

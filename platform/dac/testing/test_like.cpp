@@ -1,6 +1,7 @@
 // LIKE as each server documents it: Oracle's "%" and "_" over exact letters (NLS_COMP=BINARY),
 // SQL Server's "%", "_", "[set]", "[^set]" and ranges, letters compared case-blind as its usual
 // collations do; on both an ESCAPE character makes the character after it a plain one.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,16 +114,40 @@ std::optional<std::vector<Element>> ReadPattern(const std::vector<char32_t>& p, 
   return out;
 }
 
+// The pattern as read, kept for the next call: a query matches each row against the same one.
+struct ReadLike {
+  std::string pattern;
+  bool oracle = false;
+  std::optional<std::string> escape;
+  std::optional<std::vector<Element>> elements;
+  bool plain = false;  // letters only: matched letter by letter
+};
+
+const ReadLike& Read(const std::string& pattern, bool oracle, const std::optional<std::string>& escape) {
+  thread_local ReadLike last;
+  thread_local bool filled = false;
+  if (filled && last.pattern == pattern && last.oracle == oracle && last.escape == escape) return last;
+  ReadLike read;
+  read.elements = ReadPattern(CodePoints(pattern), oracle, pattern,
+                              escape ? std::optional<char32_t>(EscapeOf(*escape, oracle)) : std::nullopt);
+  read.plain = read.elements && std::all_of(read.elements->begin(), read.elements->end(),
+                                            [](const Element& e) { return e.kind == Element::kLetter; });
+  read.pattern = pattern;
+  read.oracle = oracle;
+  read.escape = escape;
+  last = std::move(read);
+  filled = true;
+  return last;
+}
+
 }  // namespace
 
 bool ServerLike(const std::string& text, const std::string& pattern, bool oracle,
                 const std::optional<std::string>& escape) {
+  const ReadLike& read = Read(pattern, oracle, escape);
+  if (!read.elements) return false;
+  const std::vector<Element>& p = *read.elements;
   const std::vector<char32_t> t = CodePoints(text);
-  const std::optional<std::vector<Element>> read =
-      ReadPattern(CodePoints(pattern), oracle, pattern,
-                  escape ? std::optional<char32_t>(EscapeOf(*escape, oracle)) : std::nullopt);
-  if (!read) return false;
-  const std::vector<Element>& p = *read;
   const auto same = [oracle](char32_t a, char32_t b) {
     return a == b || (!oracle && os::FoldCaseChar(a) == os::FoldCaseChar(b));
   };
@@ -142,12 +167,20 @@ bool ServerLike(const std::string& text, const std::string& pattern, bool oracle
     }
     return hit != e.negated;
   };
+  if (read.plain) {
+    // No wildcard: equal letter by letter, by the same rule.
+    if (t.size() != p.size()) return false;
+    for (size_t i = 0; i < t.size(); ++i)
+      if (!same(t[i], p[i].letter)) return false;
+    return true;
+  }
   // matched[j]: the pattern's first j elements match the text read so far.
   std::vector<char> matched(p.size() + 1, 0);
   matched[0] = 1;
   for (size_t j = 0; j < p.size() && p[j].kind == Element::kRun; ++j) matched[j + 1] = 1;
+  std::vector<char> next(p.size() + 1, 0);
   for (char32_t c : t) {
-    std::vector<char> next(p.size() + 1, 0);
+    std::fill(next.begin(), next.end(), 0);
     for (size_t j = 0; j < p.size(); ++j) {
       const Element& e = p[j];
       if (e.kind == Element::kRun) {
@@ -162,7 +195,7 @@ bool ServerLike(const std::string& text, const std::string& pattern, bool oracle
     // A run after a match may match nothing.
     for (size_t j = 0; j < p.size(); ++j)
       if (p[j].kind == Element::kRun && next[j]) next[j + 1] = 1;
-    matched = std::move(next);
+    matched.swap(next);
   }
   return matched[p.size()] != 0;
 }

@@ -425,8 +425,19 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     return r;
   }
   // The views list every schema of the database: the session's and those a fixture's "in" lines made.
+  // Only the table asked for, by the rule its TABLE_NAME = 'x' compares (blanks after a text
+  // ignored); the views without TABLE_NAME keep every table.
+  const bool by_table = !only_table.empty() && view.rfind("INFORMATION_SCHEMA.", 0) == 0 &&
+                        view != "INFORMATION_SCHEMA.CHECK_CONSTRAINTS" &&
+                        view != "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS" && view != "INFORMATION_SCHEMA.ROUTINES";
+  const auto unpadded = [](std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  const std::string wanted = unpadded(only_table);
   std::vector<std::pair<std::string, const Table&>> schema_tables;
-  for (const auto& [sch, t] : SchemaTables()) schema_tables.emplace_back(sch, *t);
+  for (const auto& [sch, t] : SchemaTables())
+    if (!by_table || SameName(unpadded(t->name), wanted)) schema_tables.emplace_back(sch, *t);
   if (view == "INFORMATION_SCHEMA.TABLES") {
     r.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"};
     for (const auto& [sch, t] : schema_tables)
