@@ -7322,3 +7322,47 @@ TEST(UpdateScriptServer, TableMadeUnderANameThatIsNoPlainWordTakesAChangedColumn
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source table the script makes, under a name the server keeps as written: the script runs to
+// its end, the next comparison is empty and the row stays. The control: LAENGE.
+TEST(UpdateScriptServer, TableMadeFromASourceUnderASmallLetterNameSettlesOnEveryServer) {
+  const char* const names[] = {"LAENGE", "laenge", "l\xC3\xA4nge", "Laenge", "my tab"};
+  const struct {
+    const char *driver, *fixture, *conn;
+  } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn},
+  };
+  for (const auto& sv : servers)
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(sv.fixture) + name);
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE \"" + std::string(name) + "\" (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_L PRIMARY KEY (K))");
+      dac::TestServer server(sv.driver, sv.fixture);
+      server.Install();
+      const ScriptRun first = Write(src, sv.conn, false);
+      ASSERT_EQ(first.write, 0) << first.error;
+      const std::string ran = RunScript(sv.conn, first.script);
+      EXPECT_EQ(ran, "") << first.script;
+      if (!ran.empty()) continue;
+      dac::Connection conn(sv.conn);
+      conn.Open();
+      const std::vector<std::string> made = conn.GetTableNames("");
+      ASSERT_EQ(made.size(), 1u) << first.script;
+      const std::string table = std::string(sv.driver) == "Ora" ? "\"" + made[0] + "\"" : "[" + made[0] + "]";
+      conn.ExecSQL("INSERT INTO " + table + " (K, A) VALUES (1, 7)");
+      const ScriptRun second = Write(src, sv.conn, false);
+      EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
+      EXPECT_EQ(RunScript(sv.conn, second.script), "") << second.script;
+      EXPECT_EQ(conn.GetTableNames("").size(), 1u);
+      EXPECT_EQ(conn.ExecSQLScalar("SELECT A FROM " + table + " WHERE K = 1").AsInt64(), 7);
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
