@@ -7366,3 +7366,54 @@ TEST(UpdateScriptServer, TableMadeFromASourceUnderASmallLetterNameSettlesOnEvery
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source table's unique index, with the table new to the server or held without it: the first
+// script makes it and runs to its end, the next comparison is empty. The control: no index.
+TEST(UpdateScriptServer, SourceUniqueIndexIsMadeByTheFirstScriptOnEveryServer) {
+  const struct {
+    const char *driver, *fixture, *conn, *type;
+  } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn, "INT"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+  };
+  for (const auto& sv : servers)
+    for (const bool index : {false, true})
+      for (const bool held : {false, true}) {
+        SCOPED_TRACE(std::string(sv.fixture) + (index ? "unique index" : "no index") + (held ? ", table held" : ", new table"));
+        dac::testing::TempDb src;
+        {
+          auto c = src.Open();
+          c->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+          if (index) c->ExecSQL("CREATE UNIQUE INDEX UX_T ON T (A)");
+        }
+        dac::TestServer server(sv.driver, std::string(sv.fixture) +
+                                              (held ? std::string("CREATE TABLE T (K ") + sv.type + " NOT NULL, A " + sv.type +
+                                                          ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                                    : std::string()));
+        server.Install();
+        const ScriptRun first = Write(src, sv.conn, false);
+        ASSERT_EQ(first.write, 0) << first.error;
+        EXPECT_EQ(RunScript(sv.conn, first.script), "") << first.script;
+        const ScriptRun second = Write(src, sv.conn, false);
+        EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
+        dac::Connection conn(sv.conn);
+        conn.Open();
+        conn.ExecSQL("INSERT INTO T (K, A) VALUES (1, 7)");
+        // A second row of the same A: refused while the unique index stands.
+        bool refused = false;
+        try {
+          conn.ExecSQL("INSERT INTO T (K, A) VALUES (2, 7)");
+        } catch (const dac::DacError&) {
+          refused = true;
+        }
+        EXPECT_EQ(refused, index) << first.script;
+      }
+}
+
+}  // namespace
+}  // namespace lorvik
