@@ -6684,20 +6684,23 @@ namespace {
 // is renamed to the source's name once: run into the server, a second script writes nothing. The
 // control: "Länge" upper-cases to the source's name. Whether SQL Server's case-blind collations
 // take these letters for one is not documented (a letter a collation does not know is passed over),
-// so those rows run on Oracle only, whose quoted names are held exactly as written.
+// so those rows run on Oracle only, whose quoted names are held exactly as written. SQL Server
+// holds the source's spelling, small letters too: LÄNGE for a source's länge is renamed to it.
 TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
   const struct {
     const char* source;
     const char* held;
-    bool everyServer;
+    bool ora, mssql;
   } rows[] = {
-      {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", false},  // STRAẞE / straße
-      {"KM", "\xE2\x84\xAAM", false},                         // KM / KM (Kelvin sign), its own capital
-      {"L\xC3\x84NGE", "L\xC3\xA4nge", true},               // control: LÄNGE / Länge
+      {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", true, false},  // STRAẞE / straße
+      {"KM", "\xE2\x84\xAAM", true, false},                         // KM / KM (Kelvin sign), its own capital
+      {"l\xC3\xA4nge", "L\xC3\x84NGE", false, true},              // länge / LÄNGE: SQL Server takes the source's
+      {"L\xC3\x84NGE", "L\xC3\xA4nge", true, true},               // control: LÄNGE / Länge
   };
   const struct {
     const char *driver, *fixture, *conn, *type;
   } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn, "INT"},
       {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
       {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(10)"},
       {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
@@ -6705,7 +6708,7 @@ TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
   for (const auto& sv : servers)
     for (const auto& row : rows) {
       const bool ora = std::string(sv.driver) == "Ora";
-      if (!ora && !row.everyServer) continue;
+      if (!(ora ? row.ora : row.mssql)) continue;
       const std::string source = row.source, held = row.held;
       SCOPED_TRACE(std::string(sv.fixture) + held);
       dac::testing::TempDb src;
