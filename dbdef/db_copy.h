@@ -618,7 +618,7 @@ class TDB_Copy {
   void ReadSourceTableNames(TTableName& Names);
   // The name the comparison wants the destination to hold for source table T; a table held under
   // another spelling is renamed to it.
-  [[nodiscard]] static std::string WantedDestTableName(const std::string& T);
+  [[nodiscard]] std::string WantedDestTableName(const std::string& T) const;
   // The name a table held as `Held` is renamed to: that of the source's table paired with it
   // (as the comparison pairs them), else Held upper-cased.
   [[nodiscard]] std::string RenameTargetOf(const std::string& Held, const TTableName& SourceTables) const;

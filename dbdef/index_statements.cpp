@@ -194,6 +194,9 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
       // well: they went with the table, and no other statement brings them back.
       const bool was = force_index_statements_;
       if (FK && (made_here(T) || made_here(r.pkTable))) force_index_statements_ = true;
+      // A new table's unique index on SQL Server 2000: the comparison after the script names it
+      // missing, as on a table held, and duplicates would pass until the next script.
+      if (!FK && uniq && NewTab && GetMajorVersionNo(Dest_DB_Version) >= 8) force_index_statements_ = true;
       const int made = CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","),
                                    NewTab, Script, Script, false, false, rules);
       force_index_statements_ = was;

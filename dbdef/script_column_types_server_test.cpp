@@ -2780,6 +2780,59 @@ TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesAChainOfReferencingC
 }
 
 
+// The key left for an outside table's foreign key, under a chain of the definition's keys as long
+// as a schema may hold: each table's key references the one before it. Every column of the chain
+// stays, however long it is; a link moved alone gets its foreign key refused over the new type
+// (1778, ORA-02267). Controls: a short chain, and a long one with no outside table (all change).
+TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesAChainOfAnyLength) {
+  struct Case {
+    int links;
+    bool outside;
+  };
+  const Case cases[] = {{2, true}, {12, true}, {12, false}};
+  for (const Case& c : cases) {
+    std::string def =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"1\" size=\"20\" "
+        "notnull=\"1\"/><A_COL dataType=\"3\"/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/>"
+        "</INDEXES><CONSTRAINTS/><ROWS/></T>";
+    for (int i = 1; i <= c.links; ++i) {
+      const std::string n = "C" + std::to_string(i), up = i == 1 ? "T" : "C" + std::to_string(i - 1);
+      def += "<" + n + "><FIELDS><K dataType=\"1\" size=\"20\" notnull=\"1\"/></FIELDS><INDEXES><PK_" + n +
+             " fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES><CONSTRAINTS><FK_" + n +
+             " constraint_type=\"R\" pkey_table_name=\"" + up + "\" column_name=\"K\" pkey_column_name=\"K\"/>"
+             "</CONSTRAINTS><ROWS/></" + n + ">";
+    }
+    def += "</TABLES></DB>";
+    for (const Server& s : kServers) {
+      const bool ora = std::string(s.driver) == "Ora";
+      const std::string num = ora ? "NUMBER(10)" : "INT";
+      SCOPED_TRACE(ServerName(s) + " " + std::to_string(c.links) + " links" + (c.outside ? " with an outside table" : ""));
+      std::string dest = "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))";
+      std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, 7)"};
+      for (int i = 1; i <= c.links; ++i) {
+        const std::string n = "C" + std::to_string(i), up = i == 1 ? "T" : "C" + std::to_string(i - 1);
+        dest += "\nCREATE TABLE " + n + " (K " + num + " NOT NULL, CONSTRAINT PK_" + n + " PRIMARY KEY (K), CONSTRAINT FK_" +
+                n + " FOREIGN KEY (K) REFERENCES " + up + " (K))";
+        rows.push_back("INSERT INTO " + n + " (K) VALUES (1)");
+      }
+      if (c.outside) {
+        dest += "\nCREATE TABLE RO (K " + num + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
+        rows.emplace_back("INSERT INTO RO (K) VALUES (1)");
+      }
+      // A row of each link to no key before it (a value of its own): refused while the link's foreign key stands.
+      std::vector<std::string> orphans;
+      for (int i = 1; i <= c.links; ++i)
+        orphans.push_back("INSERT INTO C" + std::to_string(i) + " (K) VALUES ('" + std::to_string(100 + i) + "')");
+      const std::optional<Outcome> run = Attempt([&] { return WriteAndRun(s, def, dest, rows, orphans); });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->value, "7") << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>(c.links, true)) << run->text;
+    }
+  }
+}
+
+
 // Oracle: the definition's index or unique key over a column that moves to its new type, held bare
 // beside a quoted one of its name in another case over the quoted twin column, made before or after
 // it: the bare one is dropped and made again over the moved column, the quoted one stays over its

@@ -866,7 +866,11 @@ void TDB_Copy::ReadSourceTableNames(TTableName& Names) {
   }
 }
 
-std::string TDB_Copy::WantedDestTableName(const std::string& T) { return os::SimpleUpperCase(T); }
+std::string TDB_Copy::WantedDestTableName(const std::string& T) const {
+  // Oracle reads the script's bare name upper-cased; SQL Server keeps the name as the script makes
+  // it, the source's spelling, which a case-sensitive collation alone would find.
+  return DialectOf(Dest_DB_Type).folds_bare_names_upper ? os::SimpleUpperCase(T) : T;
+}
 
 std::string TDB_Copy::RenameTargetOf(const std::string& Held, const TTableName& SourceTables) const {
   TTableName held;

@@ -6684,20 +6684,23 @@ namespace {
 // is renamed to the source's name once: run into the server, a second script writes nothing. The
 // control: "Länge" upper-cases to the source's name. Whether SQL Server's case-blind collations
 // take these letters for one is not documented (a letter a collation does not know is passed over),
-// so those rows run on Oracle only, whose quoted names are held exactly as written.
+// so those rows run on Oracle only, whose quoted names are held exactly as written. SQL Server
+// holds the source's spelling, small letters too: LÄNGE for a source's länge is renamed to it.
 TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
   const struct {
     const char* source;
     const char* held;
-    bool everyServer;
+    bool ora, mssql;
   } rows[] = {
-      {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", false},  // STRAẞE / straße
-      {"KM", "\xE2\x84\xAAM", false},                         // KM / KM (Kelvin sign), its own capital
-      {"L\xC3\x84NGE", "L\xC3\xA4nge", true},               // control: LÄNGE / Länge
+      {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", true, false},  // STRAẞE / straße
+      {"KM", "\xE2\x84\xAAM", true, false},                         // KM / KM (Kelvin sign), its own capital
+      {"l\xC3\xA4nge", "L\xC3\x84NGE", false, true},              // länge / LÄNGE: SQL Server takes the source's
+      {"L\xC3\x84NGE", "L\xC3\xA4nge", true, true},               // control: LÄNGE / Länge
   };
   const struct {
     const char *driver, *fixture, *conn, *type;
   } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn, "INT"},
       {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
       {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(10)"},
       {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
@@ -6705,7 +6708,7 @@ TEST(UpdateScriptServer, TableWhoseCapitalsDifferFromTheSourceIsRenamedOnce) {
   for (const auto& sv : servers)
     for (const auto& row : rows) {
       const bool ora = std::string(sv.driver) == "Ora";
-      if (!ora && !row.everyServer) continue;
+      if (!(ora ? row.ora : row.mssql)) continue;
       const std::string source = row.source, held = row.held;
       SCOPED_TRACE(std::string(sv.fixture) + held);
       dac::testing::TempDb src;
@@ -7388,6 +7391,101 @@ TEST(UpdateScriptServer, TableMadeUnderANameThatIsNoPlainWordTakesAChangedColumn
       EXPECT_EQ(last.compare, 0) << last.diff << "\nchanged:\n" << changed.script << "\nlast:\n" << last.script;
       EXPECT_EQ(fill.ExecSQLScalar("SELECT " + col + " FROM " + held + " WHERE K = 7").AsInt64(), 3) << changed.script;
     }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source table the script makes, under a name the server keeps as written: the script runs to
+// its end, the next comparison is empty and the row stays. The control: LAENGE.
+TEST(UpdateScriptServer, TableMadeFromASourceUnderASmallLetterNameSettlesOnEveryServer) {
+  const char* const names[] = {"LAENGE", "laenge", "l\xC3\xA4nge", "Laenge", "my tab"};
+  const struct {
+    const char *driver, *fixture, *conn;
+  } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn},
+  };
+  for (const auto& sv : servers)
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(sv.fixture) + name);
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL("CREATE TABLE \"" + std::string(name) + "\" (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_L PRIMARY KEY (K))");
+      dac::TestServer server(sv.driver, sv.fixture);
+      server.Install();
+      const ScriptRun first = Write(src, sv.conn, false);
+      ASSERT_EQ(first.write, 0) << first.error;
+      const std::string ran = RunScript(sv.conn, first.script);
+      EXPECT_EQ(ran, "") << first.script;
+      if (!ran.empty()) continue;
+      dac::Connection conn(sv.conn);
+      conn.Open();
+      const std::vector<std::string> made = conn.GetTableNames("");
+      ASSERT_EQ(made.size(), 1u) << first.script;
+      const std::string table = std::string(sv.driver) == "Ora" ? "\"" + made[0] + "\"" : "[" + made[0] + "]";
+      conn.ExecSQL("INSERT INTO " + table + " (K, A) VALUES (1, 7)");
+      const ScriptRun second = Write(src, sv.conn, false);
+      EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
+      EXPECT_EQ(RunScript(sv.conn, second.script), "") << second.script;
+      EXPECT_EQ(conn.GetTableNames("").size(), 1u);
+      EXPECT_EQ(conn.ExecSQLScalar("SELECT A FROM " + table + " WHERE K = 1").AsInt64(), 7);
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source table's unique index, with the table new to the server or held without it: the first
+// script makes it and runs to its end, the next comparison is empty. The control: no index.
+TEST(UpdateScriptServer, SourceUniqueIndexIsMadeByTheFirstScriptOnEveryServer) {
+  const struct {
+    const char *driver, *fixture, *conn, *type;
+  } servers[] = {
+      {"MSSQL", "version 8.00.2039\nschema dbo\n", kMSSQLConn, "INT"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQLConn, "INT"},
+      {"Ora", "version 11.2.0.4.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+      {"Ora", "version 19.0.0.0.0\nuser QS\n", kOraConn, "NUMBER(10)"},
+  };
+  for (const auto& sv : servers)
+    for (const bool index : {false, true})
+      for (const bool held : {false, true}) {
+        SCOPED_TRACE(std::string(sv.fixture) + (index ? "unique index" : "no index") + (held ? ", table held" : ", new table"));
+        dac::testing::TempDb src;
+        {
+          auto c = src.Open();
+          c->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+          if (index) c->ExecSQL("CREATE UNIQUE INDEX UX_T ON T (A)");
+        }
+        dac::TestServer server(sv.driver, std::string(sv.fixture) +
+                                              (held ? std::string("CREATE TABLE T (K ") + sv.type + " NOT NULL, A " + sv.type +
+                                                          ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                                    : std::string()));
+        server.Install();
+        const ScriptRun first = Write(src, sv.conn, false);
+        ASSERT_EQ(first.write, 0) << first.error;
+        EXPECT_EQ(RunScript(sv.conn, first.script), "") << first.script;
+        const ScriptRun second = Write(src, sv.conn, false);
+        EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script << "\nsecond:\n" << second.script;
+        dac::Connection conn(sv.conn);
+        conn.Open();
+        conn.ExecSQL("INSERT INTO T (K, A) VALUES (1, 7)");
+        // A second row of the same A: refused while the unique index stands.
+        bool refused = false;
+        try {
+          conn.ExecSQL("INSERT INTO T (K, A) VALUES (2, 7)");
+        } catch (const dac::DacError&) {
+          refused = true;
+        }
+        EXPECT_EQ(refused, index) << first.script;
+      }
 }
 
 }  // namespace
