@@ -16,6 +16,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/ascii.h"
 #include "platform/os/guid.h"
 
 namespace lorvik {
@@ -420,6 +421,101 @@ TEST(TableCopyServers, NamesAtTheLimitMadeOnePastRefusedBeforeTheFirstStatement)
     EXPECT_EQ(log.str(), "Error: " + std::string(r.error) + "; the source database has longer ones: " + column + " (" +
                              std::to_string(r.length) + (std::string(r.driver) == "Ora" ? " bytes" : " characters") + ")\n");
   }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// "A, B" as "A NUMBER(10), B NUMBER(10)".
+std::string Typed(const std::string& names) {
+  std::string out;
+  for (size_t at = 0; at <= names.size();) {
+    const size_t comma = std::min(names.find(',', at), names.size());
+    out += (out.empty() ? "" : ", ") + std::string(os::Trim(names.substr(at, comma - at))) + " NUMBER(10)";
+    at = comma + 1;
+  }
+  return out;
+}
+
+// A case-sensitive source (Oracle: quoted "a_col" beside "A_Col", or bare A_COL beside quoted
+// "a_col") copied into a table where its columns meet: each held column takes at most one source
+// column, a name as held first, then the column a bare name reaches, then a quoted name spelled
+// exactly, then any case; a source column left over is named missing and written nowhere. The
+// one-batch road (a counter table) and the row-by-row road pair alike. Controls: names that pair
+// plainly.
+TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoads) {
+  const struct {
+    const char *driver, *version;
+  } targets[] = {{"MSSQL", "8.00.2039"}, {"MSSQL", "15.0.4153.1"}, {"Ora", "11.2.0.4.0"}, {"Ora", "19.0.0.0.0"}};
+  const struct {
+    const char* source;  // the source's columns beside K (NUMBER(10) each)
+    const char* values;  // their values
+    const char* held;    // the target's columns beside K
+    bool oracle_only;    // a held table SQL Server cannot hold
+    std::map<std::string, int64_t> filled;  // held column: the value it takes; the others stay empty
+    const char* missing;                    // the source column named missing, "" for none
+  } rows[] = {
+      {"A_COL, B_COL", "7, 8", "A_COL INTEGER, B_COL INTEGER", false, {{"A_COL", 7}, {"B_COL", 8}}, ""},  // control
+      {"\"a_col\", B_COL", "5, 8", "A_COL INTEGER, B_COL INTEGER", false, {{"A_COL", 5}, {"B_COL", 8}},
+       ""},  // control: one name in another case
+      {"\"a_col\", \"A_Col\"", "5, 6", "A_COL INTEGER", false, {{"A_COL", 5}}, "A_Col"},
+      {"A_COL, \"a_col\"", "7, 5", "A_COL INTEGER", false, {{"A_COL", 7}}, "a_col"},
+      {"\"a_col\", A_COL", "5, 7", "A_COL INTEGER", false, {{"A_COL", 7}}, "a_col"},
+      {"A_COL, \"a_col\"", "7, 5", "A_COL INTEGER, \"a_col\" INTEGER", true, {{"A_COL", 7}, {"a_col", 5}}, ""},
+      {"A_COL, \"a_col\"", "7, 5", "\"a_col\" INTEGER, A_COL INTEGER", true, {{"A_COL", 7}, {"a_col", 5}}, ""},
+      {"\"a_col\", \"A_Col\"", "5, 6", "\"a_col\" INTEGER, A_COL INTEGER", true, {{"A_COL", 5}, {"a_col", 6}}, ""},
+  };
+  for (const auto& target : targets)
+    for (const auto& row : rows)
+      for (const bool counter : {false, true}) {
+        const bool ora = std::string(target.driver) == "Ora";
+        if (row.oracle_only && !ora) continue;
+        SCOPED_TRACE(std::string(target.driver) + " " + target.version + (counter ? " counter: " : ": ") + row.source +
+                     " into " + row.held);
+        dac::TestServer source("Ora", std::string("version 19.0.0.0.0\nuser QS\nCREATE SEQUENCE GEN_T\n") +
+                                          "CREATE TABLE T (K NUMBER(10) " + (counter ? "DEFAULT GEN_T.NEXTVAL " : "") +
+                                          "NOT NULL, " + Typed(row.source) + ")\nINSERT INTO T (K, " + row.source +
+                                          ") VALUES (1, " + row.values + ")\n");
+        std::string held = std::string("CREATE TABLE T (K ") + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, " + row.held +
+                           ")\n";
+        if (ora) held = "user QS\n" + held + "CREATE SEQUENCE GEN_T\n";
+        else held = "schema dbo\n" + held;
+        dac::TestServer dest(target.driver, std::string("version ") + target.version + "\n" + held);
+        dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
+          return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
+        });
+        if (!ora) dest.Install();
+        bool textOrConfig = false;
+        std::vector<std::string> log;
+        TDB_Copy copy(nullptr, nullptr, "DriverID=Ora;Database=src;User_Name=QS", true,
+                      ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q", true, TOperationType::otCopy, false,
+                      false, textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+        ASSERT_NE(copy.DestConnection, nullptr);
+        EXPECT_EQ(copy.CopyTable("T", "", false, true, false), 0) << copy.LastErrorText;
+        const std::vector<std::string> names = dest.ColumnNames("T");
+        const auto rowsHeld = dest.Rows("T");
+        ASSERT_EQ(rowsHeld.size(), 1u);
+        for (size_t i = 0; i < names.size() && i < rowsHeld[0].size(); ++i) {
+          if (names[i] == "K") continue;
+          const auto want = row.filled.find(names[i]);
+          if (want == row.filled.end())
+            EXPECT_TRUE(rowsHeld[0][i].IsNull()) << names[i];
+          else
+            EXPECT_EQ(rowsHeld[0][i], dac::Value(want->second)) << names[i];
+        }
+        std::vector<std::string> missing;
+        for (const std::string& line : log)
+          if (line.find("is missing") != std::string::npos) missing.push_back(line);
+        EXPECT_EQ(missing, *row.missing ? std::vector<std::string>{"Field T." + std::string(row.missing) + " is missing"}
+                                        : std::vector<std::string>{});
+        // The road taken: the one-batch move numbers its values from 1, the row-by-row copy from 0.
+        const auto inserts = From(dest, "INSERT INTO");
+        ASSERT_FALSE(inserts.empty());
+        EXPECT_NE(inserts[0].find(counter ? "VALUES (:P1" : "VALUES (:P0"), std::string::npos) << inserts[0];
+      }
 }
 
 }  // namespace
