@@ -429,6 +429,8 @@ TEST(TableCopyServers, NamesAtTheLimitMadeOnePastRefusedBeforeTheFirstStatement)
 namespace lorvik {
 namespace {
 
+const char kTwinSource[] = "DriverID=Ora;Database=src;User_Name=QS";
+
 // "A, B" as "A NUMBER(10), B NUMBER(10)".
 std::string Typed(const std::string& names) {
   std::string out;
@@ -443,7 +445,8 @@ std::string Typed(const std::string& names) {
 // A case-sensitive source (Oracle: quoted "a_col" beside "A_Col", or bare A_COL beside quoted
 // "a_col") copied into a table where its columns meet: each held column takes at most one source
 // column, a name as held first, then the column a bare name reaches, then a quoted name spelled
-// exactly, then any case; a source column left over is named missing and written nowhere. The
+// exactly, then any case; a source column left over is written nowhere, and the comparison names
+// it. The
 // one-batch road (a counter table) and the row-by-row road pair alike. Controls: names that pair
 // plainly.
 TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoads) {
@@ -477,8 +480,7 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
                      " into " + row.held);
         dac::TestServer source("Ora", std::string("version 19.0.0.0.0\nuser QS\nCREATE SEQUENCE GEN_T\n") +
                                           "CREATE TABLE T (K NUMBER(10) " + (counter ? "DEFAULT GEN_T.NEXTVAL " : "") +
-                                          "NOT NULL, " + Typed(row.source) + ")\nINSERT INTO T (K, " + row.source +
-                                          ") VALUES (1, " + row.values + ")\n");
+                                          "NOT NULL, " + Typed(row.source) + ")\n");
         std::string held = std::string("CREATE TABLE T (K ") + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, " + row.held +
                            ")\n";
         if (ora) held = "user QS\n" + held + "CREATE SEQUENCE GEN_T\n";
@@ -488,9 +490,14 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
           return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
         });
         if (!ora) dest.Install();
+        {
+          dac::Connection fill(kTwinSource);
+          fill.Open();
+          fill.ExecSQL(std::string("INSERT INTO T (K, ") + row.source + ") VALUES (1, " + row.values + ")");
+        }
         bool textOrConfig = false;
         std::vector<std::string> log;
-        TDB_Copy copy(nullptr, nullptr, "DriverID=Ora;Database=src;User_Name=QS", true,
+        TDB_Copy copy(nullptr, nullptr, kTwinSource, true,
                       ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q", true, TOperationType::otCopy, false,
                       false, textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
         ASSERT_NE(copy.DestConnection, nullptr);
@@ -506,11 +513,13 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
           else
             EXPECT_EQ(rowsHeld[0][i], dac::Value(want->second)) << names[i];
         }
+        // The comparison after the copy names the source column left over.
+        TFieldMap map;
+        ASSERT_EQ(copy.BuildFieldMap("T", map, true, false), 0) << copy.LastErrorText;
         std::vector<std::string> missing;
-        for (const std::string& line : log)
-          if (line.find("is missing") != std::string::npos) missing.push_back(line);
-        EXPECT_EQ(missing, *row.missing ? std::vector<std::string>{"Field T." + std::string(row.missing) + " is missing"}
-                                        : std::vector<std::string>{});
+        for (const auto& f : map)
+          if (f->DestPos < 0) missing.push_back(f->FieldName);
+        EXPECT_EQ(missing, *row.missing ? std::vector<std::string>{row.missing} : std::vector<std::string>{});
         // The road taken: the one-batch move numbers its values from 1, the row-by-row copy from 0.
         const auto inserts = From(dest, "INSERT INTO");
         ASSERT_FALSE(inserts.empty());
