@@ -579,6 +579,14 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
     const std::vector<int> paired = dac::PairColumnsByName(names, heldNames, *DestConnection);
     for (size_t h = 0; h < paired.size(); ++h)
       if (paired[h] >= 0) heldOf[static_cast<size_t>(paired[h])] = &destCols[h];
+    // Twins of a case-sensitive source: the name one would be made or renamed under may be a held
+    // column its twin fills.
+    std::vector<std::string> takenBy(sourceNames.size());
+    for (size_t i = 0; i < names.size(); ++i)
+      for (size_t h = 0; h < paired.size() && takenBy[i].empty(); ++h)
+        if (paired[h] >= 0 && static_cast<size_t>(paired[h]) != i &&
+            DestConnection->SameCatalogName(DestConnection->CatalogNameOf(names[i]), heldNames[h]))
+          takenBy[i] = heldNames[h];
     src.ds->First();
     size_t at = 0;
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next(), ++at) {
@@ -590,6 +598,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
       rec->FieldName = name;
       if (dc) rec->DestName = dc->name;
+      rec->NameTakenBy = takenBy[at];
       if (dest.names_case_sensitive && dc && dc->name != name && dc->name != os::SimpleUpperCase(name))
         rec->FNCaseDiff = dc->name;
       // A column named in quotes in another case than upper is a name no bare name reaches.

@@ -13,9 +13,12 @@
 #include "db/table_names.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
+#include "dbdef/diff_tree.h"
+#include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/testing/test_folder.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
 
@@ -460,6 +463,7 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
     bool oracle_only;    // a held table SQL Server cannot hold
     std::map<std::string, int64_t> filled;  // held column: the value it takes; the others stay empty
     const char* missing;                    // the source column named missing, "" for none
+    const char* left = missing;             // the source column the update script leaves with a note
   } rows[] = {
       {"A_COL, B_COL", "7, 8", "A_COL INTEGER, B_COL INTEGER", false, {{"A_COL", 7}, {"B_COL", 8}}, ""},  // control
       {"\"a_col\", B_COL", "5, 8", "A_COL INTEGER, B_COL INTEGER", false, {{"A_COL", 5}, {"B_COL", 8}},
@@ -467,9 +471,12 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
       {"\"a_col\", \"A_Col\"", "5, 6", "A_COL INTEGER", false, {{"A_COL", 5}}, "A_Col"},
       {"A_COL, \"a_col\"", "7, 5", "A_COL INTEGER", false, {{"A_COL", 7}}, "a_col"},
       {"\"a_col\", A_COL", "5, 7", "A_COL INTEGER", false, {{"A_COL", 7}}, "a_col"},
-      {"A_COL, \"a_col\"", "7, 5", "A_COL INTEGER, \"a_col\" INTEGER", true, {{"A_COL", 7}, {"a_col", 5}}, ""},
-      {"A_COL, \"a_col\"", "7, 5", "\"a_col\" INTEGER, A_COL INTEGER", true, {{"A_COL", 7}, {"a_col", 5}}, ""},
-      {"\"a_col\", \"A_Col\"", "5, 6", "\"a_col\" INTEGER, A_COL INTEGER", true, {{"A_COL", 5}, {"a_col", 6}}, ""},
+      {"A_COL, \"a_col\"", "7, 5", "A_COL INTEGER, \"a_col\" INTEGER", true, {{"A_COL", 7}, {"a_col", 5}}, "",
+       "a_col"},
+      {"A_COL, \"a_col\"", "7, 5", "\"a_col\" INTEGER, A_COL INTEGER", true, {{"A_COL", 7}, {"a_col", 5}}, "",
+       "a_col"},
+      {"\"a_col\", \"A_Col\"", "5, 6", "\"a_col\" INTEGER, A_COL INTEGER", true, {{"A_COL", 5}, {"a_col", 6}}, "",
+       "A_Col"},
   };
   for (const auto& target : targets)
     for (const auto& row : rows)
@@ -495,10 +502,11 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
           fill.Open();
           fill.ExecSQL(std::string("INSERT INTO T (K, ") + row.source + ") VALUES (1, " + row.values + ")");
         }
+        const std::string target_conn = ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q";
         bool textOrConfig = false;
         std::vector<std::string> log;
         TDB_Copy copy(nullptr, nullptr, kTwinSource, true,
-                      ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q", true, TOperationType::otCopy, false,
+                      target_conn, true, TOperationType::otCopy, false,
                       false, textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
         ASSERT_NE(copy.DestConnection, nullptr);
         EXPECT_EQ(copy.CopyTable("T", "", false, true, false), 0) << copy.LastErrorText;
@@ -520,6 +528,32 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
         for (const auto& f : map)
           if (f->DestPos < 0) missing.push_back(f->FieldName);
         EXPECT_EQ(missing, *row.missing ? std::vector<std::string>{row.missing} : std::vector<std::string>{});
+        // The update script after it makes or renames no column onto a name its twin fills: it says so
+        // (a counter held without its identity is another drift).
+        if (!counter) {
+          TDiffTree tree = TDiffTree::WithStandardRoots();
+          EXPECT_EQ(copy.CompareTables(tree), *row.left ? -31 : 0);
+          const lorvik::testing::TestFolder folder("twins");
+          const std::string file = folder.path() + "/twins.sql";
+          std::string error;
+          ASSERT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, file,
+                                      false, false, false, true, &error),
+                    0)
+              << error;
+          std::ifstream in(file);
+          std::stringstream script;
+          script << in.rdbuf();
+          const std::string text = script.str();
+          std::vector<std::string> body;
+          std::istringstream lines(text.substr(text.find("--\n--\n") + 6));
+          for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line != "Commit;") body.push_back(line);
+          EXPECT_EQ(body, *row.left ? std::vector<std::string>{std::string("-- T.") + row.left +
+                                                               " is left as it is: its name meets A_COL, which another "
+                                                               "column fills"}
+                                    : std::vector<std::string>{})
+              << text;
+        }
         // The road taken: the one-batch move numbers its values from 1, the row-by-row copy from 0.
         const auto inserts = From(dest, "INSERT INTO");
         ASSERT_FALSE(inserts.empty());
