@@ -22,6 +22,7 @@
 #include "dbdef/meta_fields.h"
 #include "db/schema_triggers.h"
 #include "db/server_routines.h"
+#include "platform/dac/batch_move.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/error.h"
 #include "platform/dac/mem_table.h"
@@ -537,6 +538,11 @@ int TDB_Copy::MapWertevarField(const std::string& UpperName) const {
   return InsertParamPosition(13, p_destdatabase_rec->WVInsertName, number);
 }
 
+std::vector<std::string> TDB_Copy::NamesInHeldTable(const std::vector<std::string>& Source,
+                                                    const std::vector<std::string>& Held) const {
+  return ColumnNamesInHeldTable(Source, Held, Dest_DB_Type, DestServerVersion());
+}
+
 int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool IncludeMissing, bool DirectValueCopy,
                             const std::string& DestTableName) {
   try {
@@ -550,8 +556,8 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       LastErrorText = "The columns of table " + TableName + " cannot be read";
       return -1;
     }
-    // Destination columns by exact name and by folded name (the first of each wins): names pair
-    // case-blind by the case rule, so "épaisseur" finds Oracle's "ÉPAISSEUR".
+    // The held columns, paired with the source's by the rule the one-batch move takes too: each held
+    // column takes at most one source column, so twins of a case-sensitive source never meet in one.
     struct DestCol {
       std::string name;
       int pos, type, len, prec, scale;
@@ -559,40 +565,41 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       std::string typeName;
     };
     std::vector<DestCol> destCols;
-    std::unordered_map<std::string, size_t> exact, folded;
-    for (dac::DataSet& d = *dst.ds; !d.Eof(); d.Next()) {
+    for (dac::DataSet& d = *dst.ds; !d.Eof(); d.Next())
       destCols.push_back({TextOf(d, "COLUMN_NAME"), static_cast<int>(NumberOf(d, "COLUMN_POSITION")),
                           static_cast<int>(NumberOf(d, "COLUMN_DATATYPE")), static_cast<int>(NumberOf(d, "COLUMN_LENGTH")),
                           static_cast<int>(NumberOf(d, "COLUMN_PRECISION")), static_cast<int>(NumberOf(d, "COLUMN_SCALE")),
                           static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES")), TextOf(d, "COLUMN_TYPENAME")});
-      exact.emplace(destCols.back().name, destCols.size() - 1);
-      folded.emplace(os::FoldCase(destCols.back().name), destCols.size() - 1);
-    }
     const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
-    // A database an earlier version made holds a column under the name it gave: that column is
-    // the source column's, and keeps its name, unless another source column claims it.
     std::vector<std::string> sourceNames, heldNames;
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) sourceNames.push_back(TextOf(s, "COLUMN_NAME"));
     for (const DestCol& d : destCols) heldNames.push_back(d.name);
-    const std::vector<std::string> names =
-        ColumnNamesInHeldTable(sourceNames, heldNames, Dest_DB_Type, DestServerVersion());
+    const std::vector<std::string> names = NamesInHeldTable(sourceNames, heldNames);
+    std::vector<const DestCol*> heldOf(sourceNames.size(), nullptr);
+    const std::vector<int> paired = dac::PairColumnsByName(names, heldNames, *DestConnection);
+    for (size_t h = 0; h < paired.size(); ++h)
+      if (paired[h] >= 0) heldOf[static_cast<size_t>(paired[h])] = &destCols[h];
+    // Twins of a case-sensitive source: the name one would be made or renamed under may be a held
+    // column its twin fills.
+    std::vector<std::string> takenBy(sourceNames.size());
+    for (size_t i = 0; i < names.size(); ++i)
+      for (size_t h = 0; h < paired.size() && takenBy[i].empty(); ++h)
+        if (paired[h] >= 0 && static_cast<size_t>(paired[h]) != i &&
+            DestConnection->SameCatalogName(DestConnection->CatalogNameOf(names[i]), heldNames[h]))
+          takenBy[i] = heldNames[h];
     src.ds->First();
     size_t at = 0;
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next(), ++at) {
       const std::string& sourceName = sourceNames[at];
       std::string name = names[at];
       const TDBDialect& dest = DialectOf(Dest_DB_Type);
-      auto it = folded.find(os::FoldCase(name));
-      const bool exactHit = dest.names_case_sensitive && exact.count(name) != 0;
-      const DestCol* dc = it == folded.end() ? nullptr : &destCols[it->second];
-      // Oracle: the bare column is the definition's wherever the table lists it; a quoted one in
-      // another case beside it is another column.
-      if (dest.folds_bare_names_upper)
-        if (const auto bare = exact.find(os::SimpleUpperCase(name)); bare != exact.end()) dc = &destCols[bare->second];
+      const DestCol* dc = heldOf[at];
       if (!dc && !IncludeMissing) continue;
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
       rec->FieldName = name;
-      if (dest.names_case_sensitive && !exactHit && dc && dc->name != os::SimpleUpperCase(name))
+      if (dc) rec->DestName = dc->name;
+      rec->NameTakenBy = takenBy[at];
+      if (dest.names_case_sensitive && dc && dc->name != name && dc->name != os::SimpleUpperCase(name))
         rec->FNCaseDiff = dc->name;
       // A column named in quotes in another case than upper is a name no bare name reaches.
       if (dest.folds_bare_names_upper && dc && dc->name != os::SimpleUpperCase(dc->name)) rec->FNCaseDiff = dc->name;

@@ -422,6 +422,12 @@ class TDB_Copy {
   [[nodiscard]] std::string ScriptNames(const std::vector<std::string>& Names, const std::string& Separator) const;
   // The destination server's version number, which picks the SQL Server types creation uses.
   [[nodiscard]] uint64_t DestServerVersion() const;
+  // The names a table's source columns go by in the destination's table as held (`held`): the made
+  // name, or an earlier one a database made before holds. Both copy roads pair these with `held`.
+  // The comment for a column whose name meets a held column another source column fills.
+  [[nodiscard]] static std::string NameTakenNote(const std::string& T, const CopyDataFields_Rec_t& R);
+  [[nodiscard]] std::vector<std::string> NamesInHeldTable(const std::vector<std::string>& Source,
+                                                          const std::vector<std::string>& Held) const;
   // The type a column line gives a column (with the Unicode upgrade when asked and on).
   [[nodiscard]] std::string ScriptColumnType(const CopyDataFields_Rec_t& R, bool UnicodeUpgrade) const;
   [[nodiscard]] std::string ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,

@@ -307,7 +307,7 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
   // Source and destination type of each destination column, for the GUID conversion.
   std::unordered_map<std::string, std::pair<int, int>> types;
   for (const auto& f : Map)
-    types[os::FoldCase(f->FNCaseDiff.empty() ? f->FieldName : f->FNCaseDiff)] = {f->SourceType, f->DestType};
+    if (!f->DestName.empty()) types[f->DestName] = {f->SourceType, f->DestType};
   const std::string from = " FROM " + NameText(TableName, Source_DB_Type) + Where;
   int64_t total = 0;
   if (ProgressDetail) {
@@ -322,9 +322,12 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
   source.Open();
   dac::BatchMoveOptions options;
   options.identity_insert = true;
+  options.names_in_held = [this](const std::vector<std::string>& source, const std::vector<std::string>& held) {
+    return NamesInHeldTable(source, held);
+  };
   options.on_write_value = [&](const std::string& field, dac::Value& value) {
     if (!rawDest || value.IsNull()) return;
-    auto it = types.find(os::FoldCase(field));
+    auto it = types.find(field);
     if (it != types.end() && IsGuidValue(value, it->second.first) && it->second.second == dac::dtByteString)
       value = GuidBytes(value);
   };
@@ -476,9 +479,8 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
   std::vector<Pair> pairs;
   for (const auto& f : Map) {
     if (f->SourcePos < 0 || f->DestPos < 0 || f->DestAutoInc) continue;
-    // The column the map chose: one held in another case as held; on Oracle else the bare one,
-    // whatever the catalog lists first (a quoted one beside it is another column).
-    std::string destName = f->FNCaseDiff;
+    // The column the map chose, as held.
+    std::string destName = f->DestName;
     if (destName.empty() && DialectOf(Dest_DB_Type).folds_bare_names_upper)
       destName = os::SimpleUpperCase(f->FieldName);
     if (!destExact.count(destName)) {

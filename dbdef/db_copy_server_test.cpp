@@ -13,9 +13,13 @@
 #include "db/table_names.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
+#include "dbdef/diff_tree.h"
+#include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/testing/test_folder.h"
+#include "platform/os/ascii.h"
 #include "platform/os/guid.h"
 
 namespace lorvik {
@@ -420,6 +424,141 @@ TEST(TableCopyServers, NamesAtTheLimitMadeOnePastRefusedBeforeTheFirstStatement)
     EXPECT_EQ(log.str(), "Error: " + std::string(r.error) + "; the source database has longer ones: " + column + " (" +
                              std::to_string(r.length) + (std::string(r.driver) == "Ora" ? " bytes" : " characters") + ")\n");
   }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+const char kTwinSource[] = "DriverID=Ora;Database=src;User_Name=QS";
+
+// "A, B" as "A NUMBER(10), B NUMBER(10)".
+std::string Typed(const std::string& names) {
+  std::string out;
+  for (size_t at = 0; at <= names.size();) {
+    const size_t comma = std::min(names.find(',', at), names.size());
+    out += (out.empty() ? "" : ", ") + std::string(os::Trim(names.substr(at, comma - at))) + " NUMBER(10)";
+    at = comma + 1;
+  }
+  return out;
+}
+
+// A case-sensitive source (Oracle: quoted "a_col" beside "A_Col", or bare A_COL beside quoted
+// "a_col") copied into a table where its columns meet: each held column takes at most one source
+// column, a name as held first, then the column a bare name reaches, then a quoted name spelled
+// exactly, then any case; a source column left over is written nowhere, and the comparison names
+// it. The
+// one-batch road (a counter table) and the row-by-row road pair alike. Controls: names that pair
+// plainly.
+TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoads) {
+  const struct {
+    const char *driver, *version;
+  } targets[] = {{"MSSQL", "8.00.2039"}, {"MSSQL", "15.0.4153.1"}, {"Ora", "11.2.0.4.0"}, {"Ora", "19.0.0.0.0"}};
+  const struct {
+    const char* source;  // the source's columns beside K (NUMBER(10) each)
+    const char* values;  // their values
+    const char* held;    // the target's columns beside K
+    bool oracle_only;    // a held table SQL Server cannot hold
+    std::map<std::string, int64_t> filled;  // held column: the value it takes; the others stay empty
+    const char* missing;                    // the source column named missing, "" for none
+    const char* left = missing;             // the source column the update script leaves with a note
+  } rows[] = {
+      {"A_COL, B_COL", "7, 8", "A_COL INTEGER, B_COL INTEGER", false, {{"A_COL", 7}, {"B_COL", 8}}, ""},  // control
+      {"\"a_col\", B_COL", "5, 8", "A_COL INTEGER, B_COL INTEGER", false, {{"A_COL", 5}, {"B_COL", 8}},
+       ""},  // control: one name in another case
+      {"\"a_col\", \"A_Col\"", "5, 6", "A_COL INTEGER", false, {{"A_COL", 5}}, "A_Col"},
+      {"A_COL, \"a_col\"", "7, 5", "A_COL INTEGER", false, {{"A_COL", 7}}, "a_col"},
+      {"\"a_col\", A_COL", "5, 7", "A_COL INTEGER", false, {{"A_COL", 7}}, "a_col"},
+      {"A_COL, \"a_col\"", "7, 5", "A_COL INTEGER, \"a_col\" INTEGER", true, {{"A_COL", 7}, {"a_col", 5}}, "",
+       "a_col"},
+      {"A_COL, \"a_col\"", "7, 5", "\"a_col\" INTEGER, A_COL INTEGER", true, {{"A_COL", 7}, {"a_col", 5}}, "",
+       "a_col"},
+      {"\"a_col\", \"A_Col\"", "5, 6", "\"a_col\" INTEGER, A_COL INTEGER", true, {{"A_COL", 5}, {"a_col", 6}}, "",
+       "A_Col"},
+  };
+  for (const auto& target : targets)
+    for (const auto& row : rows)
+      for (const bool counter : {false, true}) {
+        const bool ora = std::string(target.driver) == "Ora";
+        if (row.oracle_only && !ora) continue;
+        SCOPED_TRACE(std::string(target.driver) + " " + target.version + (counter ? " counter: " : ": ") + row.source +
+                     " into " + row.held);
+        dac::TestServer source("Ora", std::string("version 19.0.0.0.0\nuser QS\nCREATE SEQUENCE GEN_T\n") +
+                                          "CREATE TABLE T (K NUMBER(10) " + (counter ? "DEFAULT GEN_T.NEXTVAL " : "") +
+                                          "NOT NULL, " + Typed(row.source) + ")\n");
+        std::string held = std::string("CREATE TABLE T (K ") + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, " + row.held +
+                           ")\n";
+        if (ora) held = "user QS\n" + held + "CREATE SEQUENCE GEN_T\n";
+        else held = "schema dbo\n" + held;
+        dac::TestServer dest(target.driver, std::string("version ") + target.version + "\n" + held);
+        dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
+          return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
+        });
+        if (!ora) dest.Install();
+        {
+          dac::Connection fill(kTwinSource);
+          fill.Open();
+          fill.ExecSQL(std::string("INSERT INTO T (K, ") + row.source + ") VALUES (1, " + row.values + ")");
+        }
+        const std::string target_conn = ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q";
+        bool textOrConfig = false;
+        std::vector<std::string> log;
+        TDB_Copy copy(nullptr, nullptr, kTwinSource, true,
+                      target_conn, true, TOperationType::otCopy, false,
+                      false, textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+        ASSERT_NE(copy.DestConnection, nullptr);
+        EXPECT_EQ(copy.CopyTable("T", "", false, true, false), 0) << copy.LastErrorText;
+        const std::vector<std::string> names = dest.ColumnNames("T");
+        const auto rowsHeld = dest.Rows("T");
+        ASSERT_EQ(rowsHeld.size(), 1u);
+        for (size_t i = 0; i < names.size() && i < rowsHeld[0].size(); ++i) {
+          if (names[i] == "K") continue;
+          const auto want = row.filled.find(names[i]);
+          if (want == row.filled.end())
+            EXPECT_TRUE(rowsHeld[0][i].IsNull()) << names[i];
+          else
+            EXPECT_EQ(rowsHeld[0][i], dac::Value(want->second)) << names[i];
+        }
+        // The comparison after the copy names the source column left over.
+        TFieldMap map;
+        ASSERT_EQ(copy.BuildFieldMap("T", map, true, false), 0) << copy.LastErrorText;
+        std::vector<std::string> missing;
+        for (const auto& f : map)
+          if (f->DestPos < 0) missing.push_back(f->FieldName);
+        EXPECT_EQ(missing, *row.missing ? std::vector<std::string>{row.missing} : std::vector<std::string>{});
+        // The update script after it makes or renames no column onto a name its twin fills: it says so
+        // (a counter held without its identity is another drift).
+        if (!counter) {
+          TDiffTree tree = TDiffTree::WithStandardRoots();
+          EXPECT_EQ(copy.CompareTables(tree), *row.left ? -31 : 0);
+          const lorvik::testing::TestFolder folder("twins");
+          const std::string file = folder.path() + "/twins.sql";
+          std::string error;
+          ASSERT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, file,
+                                      false, false, false, true, &error),
+                    0)
+              << error;
+          std::ifstream in(file);
+          std::stringstream script;
+          script << in.rdbuf();
+          const std::string text = script.str();
+          std::vector<std::string> body;
+          std::istringstream lines(text.substr(text.find("--\n--\n") + 6));
+          for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line != "Commit;") body.push_back(line);
+          EXPECT_EQ(body, *row.left ? std::vector<std::string>{std::string("-- T.") + row.left +
+                                                               " is left as it is: its name meets A_COL, which another "
+                                                               "column fills"}
+                                    : std::vector<std::string>{})
+              << text;
+        }
+        // The road taken: the one-batch move numbers its values from 1, the row-by-row copy from 0.
+        const auto inserts = From(dest, "INSERT INTO");
+        ASSERT_FALSE(inserts.empty());
+        EXPECT_NE(inserts[0].find(counter ? "VALUES (:P1" : "VALUES (:P0"), std::string::npos) << inserts[0];
+      }
 }
 
 }  // namespace

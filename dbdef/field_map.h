@@ -28,6 +28,8 @@ struct CopyDataFields_Rec_t {
   bool SourceFixed = false;  // a text or binary of fixed length in the source
   std::string DestTypeName;  // the destination's type as its catalog names it (empty when not read)
   std::string FNCaseDiff;  // SQL Server: the destination's spelling when only the case differs
+  std::string DestName;    // the held column the values go into, as held; empty when none
+  std::string NameTakenBy;  // the held column this one's name reaches that another source column fills
   int32_t zg3 = 0;
 };
 

@@ -775,6 +775,10 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool missing = Contains(text, "Missing : ");
   const bool change = Contains(text, "Different field types : ") || Contains(text, "Field too small : ");
   if (!missing && !change) return ColumnWritten::kNone;
+  if (!R.NameTakenBy.empty()) {
+    Script.insert(Script.end(), {NameTakenNote(T, R), ""});
+    return ColumnWritten::kNone;
+  }
   if (DialectOf(Dest_DB_Type).counters_by_sequence && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
   std::vector<std::string> keyCols;
   bool prim = false;
@@ -1252,7 +1256,16 @@ std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& 
 
 // --- the sections ----------------------------------------------------------------------------
 
+std::string TDB_Copy::NameTakenNote(const std::string& T, const CopyDataFields_Rec_t& R) {
+  return "-- " + T + "." + R.FieldName + " is left as it is: its name meets " + R.NameTakenBy +
+         ", which another column fills";
+}
+
 void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script) {
+  if (!R.NameTakenBy.empty()) {
+    if (const std::string note = NameTakenNote(T, R); !HasLine(Script, note)) Script.insert(Script.end(), {note, ""});
+    return;
+  }
   const TColumnChange form = DialectOf(Dest_DB_Type).column_change;
   if (form == TColumnChange::kTransactSql) {
     // A collation without regard to case renames a column in case through sp_rename only.

@@ -12,7 +12,7 @@
 #include "platform/os/text_case.h"
 
 namespace lorvik::dac {
-std::vector<int> PairColumnsByName(const std::vector<FieldDef>& source, const std::vector<std::string>& held,
+std::vector<int> PairColumnsByName(const std::vector<std::string>& source, const std::vector<std::string>& held,
                                    const Connection& dest) {
   std::vector<int> paired(held.size(), -1);
   std::vector<bool> taken(source.size());
@@ -22,7 +22,7 @@ std::vector<int> PairColumnsByName(const std::vector<FieldDef>& source, const st
     for (size_t s = 0; s < source.size(); ++s) {
       if (taken[s]) continue;
       for (size_t h = 0; h < held.size(); ++h)
-        if (paired[h] < 0 && same(source[s].name, held[h])) {
+        if (paired[h] < 0 && same(source[s], held[h])) {
           paired[h] = static_cast<int>(s);
           taken[s] = true;
           break;
@@ -59,7 +59,12 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
   const std::vector<FieldDef>& fields = source.FieldDefs();
   std::vector<std::string> held_names;
   for (const auto& h : held) held_names.push_back(h.first);
-  const std::vector<int> paired = PairColumnsByName(fields, held_names, dest);
+  std::vector<std::string> source_names;
+  for (const FieldDef& f : fields) source_names.push_back(f.name);
+  if (options.names_in_held) source_names = options.names_in_held(source_names, held_names);
+  if (source_names.size() != fields.size())
+    throw DacError(ErrorKind::kOther, "The source's columns of table '" + table + "' are not all named");
+  const std::vector<int> paired = PairColumnsByName(source_names, held_names, dest);
   for (size_t h = 0; h < held.size(); ++h) {
     const auto& [name, autoinc] = held[h];
     const int idx = paired[h];

@@ -20,12 +20,18 @@ struct BatchMoveOptions {
   std::function<void(const std::string& field, Value& value)> on_write_value;
   // Called after every written row with the rows written so far and the rows to write.
   std::function<void(int64_t written, int64_t total)> on_progress;
+  // The names the source's columns (all, in order) go by in the held table, given its columns'
+  // names: a database made earlier may hold a column under another name. Empty: their own names.
+  std::function<std::vector<std::string>(const std::vector<std::string>& source, const std::vector<std::string>& held)>
+      names_in_held;
 };
 
 // For each held column (as the catalog lists them), the index of the source column written into it,
-// or -1: each side pairs at most once; a name as held first, then the one a bare name reaches on the
-// server (Oracle: upper case), then without regard to case among the held columns still free.
-std::vector<int> PairColumnsByName(const std::vector<FieldDef>& source, const std::vector<std::string>& held,
+// or -1: each side pairs at most once; a name the server keeps as written first, then the column a
+// bare name reaches (Oracle: upper case), then a quoted name spelled exactly, then without regard to
+// case among the held columns still free. A source column left without one is written nowhere.
+// Every copy road pairs by it, so one source and one held table pair alike.
+std::vector<int> PairColumnsByName(const std::vector<std::string>& source, const std::vector<std::string>& held,
                                    const Connection& dest);
 
 // Appends every visible row of source (filter and sort apply) to table, whose columns are
