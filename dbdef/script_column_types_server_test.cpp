@@ -2780,6 +2780,41 @@ TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesAChainOfReferencingC
 }
 
 
+// A text key whose values do not all convert into the wanted number stays as it is; the definition's
+// referencing column, whose own values convert, stays with it and keeps its foreign key (moved alone,
+// the foreign key made again joins a number to a text: 1778, ORA-02267). The control: every key value
+// converts, and both columns move.
+TEST(ScriptColumnTypes, AKeyLeftForItsValuesLeavesItsReferencingColumnsToo) {
+  const std::string def =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"3\" "
+      "notnull=\"1\"/><A_COL dataType=\"3\"/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES>"
+      "<CONSTRAINTS/><ROWS/></T><RI><FIELDS><K dataType=\"3\"/></FIELDS><INDEXES/>"
+      "<CONSTRAINTS><FK_RI constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"K\" pkey_column_name=\"K\"/>"
+      "</CONSTRAINTS><ROWS/></RI></TABLES></DB>";
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string num = ora ? "NUMBER(10)" : "INT", text = ora ? "VARCHAR2(20)" : "VARCHAR(20)";
+    for (const bool converts : {true, false}) {
+      SCOPED_TRACE(ServerName(s) + (converts ? " (control)" : " with a key value that does not convert"));
+      const std::string dest = "CREATE TABLE T (K " + text + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                               "CREATE TABLE RI (K " + text + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))";
+      const std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES ('1', 7)",
+                                          std::string("INSERT INTO T (K, A_COL) VALUES ('") + (converts ? "2" : "abc") + "', 8)",
+                                          "INSERT INTO RI (K) VALUES ('1')"};
+      // A row of RI to no key of T: refused while FK_RI stands.
+      const std::optional<Outcome> run =
+          Attempt([&] { return WriteAndRun(s, def, dest, rows, {"INSERT INTO RI (K) VALUES ('99')"}); });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->value, "7") << run->text;
+      EXPECT_EQ(run->text.find("RI.K is left as it is: the foreign key FK_RI joins it to T.K") != std::string::npos, !converts)
+          << run->text;
+      EXPECT_EQ(run->text.find("is not made again"), std::string::npos) << run->text;
+      EXPECT_EQ(run->after_refused, std::vector<bool>{true}) << run->text;
+    }
+  }
+}
+
 // Oracle: the definition's index or unique key over a column that moves to its new type, held bare
 // beside a quoted one of its name in another case over the quoted twin column, made before or after
 // it: the bare one is dropped and made again over the moved column, the quoted one stays over its
