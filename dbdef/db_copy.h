@@ -506,8 +506,9 @@ class TDB_Copy {
   [[nodiscard]] const CopyDataFields_Rec_t* ChangedColumn(const std::string& T, const std::string& Held) const;
   // Why a changed column stays with its type on its own (values that do not convert, a clash under
   // a key, a value too long, an outside foreign key, no conversion); empty where it can move.
+  // Spaced, where given, is cleared for the reasons whose comment takes no blank line after it.
   [[nodiscard]] std::string OwnLeftReason(const std::string& T, const CopyDataFields_Rec_t& R, bool NotNull,
-                                          size_t& EmptyTexts);
+                                          size_t& EmptyTexts, bool* Spaced = nullptr);
   std::map<std::string, std::string> own_left_reasons_;
   // Why column C of T, wanted as type Wanted, stays: a column joined to it by foreign keys (its key,
   // the key's other referencing columns, along a chain) stays with a type Wanted does not match.

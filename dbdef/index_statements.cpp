@@ -833,7 +833,8 @@ std::string TDB_Copy::ForeignKeyOfOtherTable(const std::string& T, const std::st
   std::optional<TTableName> source;
   for (const IndexRow& k : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
     if (k.type < dac::ikUnique && !IsPrimaryKeyIndex(k.name, T, false)) continue;
-    if (!HoldsName(ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false), C)) continue;
+    const std::vector<std::string> keyCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false, nullptr, true);
+    if (std::none_of(keyCols.begin(), keyCols.end(), [&](const std::string& h) { return IsHeldColumn(T, h, C); })) continue;
     for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
       if (!source) ReadSourceTableNames(source.emplace());
       if (r.schema.empty() && source->IndexOf(r.table, os::EqualsFoldCase) >= 0) continue;
@@ -848,7 +849,9 @@ const std::vector<TDB_Copy::ForeignKeyColumn>& TDB_Copy::ForeignKeyColumnsOf(con
   if (!fresh) return at->second;
   for (const IndexRow& f : ReadIndexRows(*this, DestConnection, T, DestSchema, true, {}, false)) {
     std::vector<std::string> referenced;
-    const std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, true, f.name, false, &referenced);
+    // As held: on Oracle a quoted "pid" is not PID, and "änderung" upper-cased by ASCII is no name.
+    const std::vector<std::string> cols =
+        ReadIndexColumns(*this, DestConnection, T, DestSchema, true, f.name, false, &referenced, true);
     for (size_t i = 0; i < cols.size() && i < referenced.size(); ++i)
       at->second.push_back({f.name, f.pkTable, cols[i], referenced[i]});
   }
@@ -872,7 +875,8 @@ std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::ColumnsReferencing(const st
   std::optional<TTableName> source;
   for (const IndexRow& k : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
     if (k.type < dac::ikUnique && !IsPrimaryKeyIndex(k.name, T, false)) continue;
-    if (!HoldsName(ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false), C)) continue;
+    const std::vector<std::string> keyCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false, nullptr, true);
+    if (std::none_of(keyCols.begin(), keyCols.end(), [&](const std::string& h) { return IsHeldColumn(T, h, C); })) continue;
     for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
       if (!source) ReadSourceTableNames(source.emplace());
       if (!r.schema.empty() || source->IndexOf(r.table, os::EqualsFoldCase) < 0) continue;

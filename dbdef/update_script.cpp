@@ -759,7 +759,8 @@ const CopyDataFields_Rec_t* TDB_Copy::ChangedColumn(const std::string& T, const 
   return nullptr;
 }
 
-std::string TDB_Copy::OwnLeftReason(const std::string& T, const CopyDataFields_Rec_t& R, bool NotNull, size_t& EmptyTexts) {
+std::string TDB_Copy::OwnLeftReason(const std::string& T, const CopyDataFields_Rec_t& R, bool NotNull, size_t& EmptyTexts,
+                                    bool* Spaced) {
   const std::string C = os::AsciiUpper(R.FieldName);
   const std::string type = ScriptColumnType(R, true);
   const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
@@ -783,7 +784,9 @@ std::string TDB_Copy::OwnLeftReason(const std::string& T, const CopyDataFields_R
   if (ForeignKeyTypeChanges(Dest_DB_Type, nowType, type))
     if (const std::string fk = ForeignKeyOfOtherTable(T, C); !fk.empty())
       return "the foreign key " + fk + ", a table the definition does not hold, references it";
-  // A column whose values the pair would not keep, on every road.
+  // A column whose values the pair would not keep, on every road: its comment stands without a
+  // blank line after it, as the moves' comments do.
+  if (Spaced) *Spaced = false;
   if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql) return MSSQLValuesNotKept(T, C, nowType, type);
   if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle &&
       !OraModifiesInPlace(OraKindOfData(R.DestType, R.DestTypeName), OraKindOfType(type)) &&
@@ -901,11 +904,12 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // A column whose values or foreign keys keep it as it is stays so, which the comparison after the
   // script names again: no statement stops on it.
   size_t emptyTexts = 0;  // SQL Server: empty texts the change makes NULL
+  bool spaced = true;
   if (!missing)
-    if (const std::string why = OwnLeftReason(T, R, notNull, emptyTexts); !why.empty()) {
+    if (const std::string why = OwnLeftReason(T, R, notNull, emptyTexts, &spaced); !why.empty()) {
       remember();
       left(why);
-      Script.push_back("");
+      if (spaced) Script.push_back("");
       return ColumnWritten::kNone;
     }
   // A column joined by a foreign key to one that stays: the foreign key, made again, would be refused
