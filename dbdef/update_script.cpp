@@ -799,25 +799,34 @@ std::string TDB_Copy::OwnLeftReason(const std::string& T, const CopyDataFields_R
 std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted) {
   // The columns a foreign key joins are one group: one of them left as it is keeps every other
   // whose foreign key, made again over the new type, would be refused (1778, ORA-02267).
-  std::vector<std::pair<std::string, std::string>> todo{{T, C}};
+  struct Step {
+    std::string table, column;
+    std::string foreignKey, joined;  // the first foreign key from C and the column it joins C to
+  };
+  std::vector<Step> todo{{T, C, {}, {}}};
   std::set<std::string> seen{NameKey(T, C)};
   for (size_t i = 0; i < todo.size(); ++i) {
-    std::vector<ReferencedKeyColumn> joined = KeyColumnsReferencedFrom(todo[i].first, todo[i].second);
-    for (ReferencedKeyColumn& r : ColumnsReferencing(todo[i].first, todo[i].second)) joined.push_back(std::move(r));
+    const Step at = todo[i];
+    std::vector<ReferencedKeyColumn> joined = KeyColumnsReferencedFrom(at.table, at.column);
+    for (ReferencedKeyColumn& r : ColumnsReferencing(at.table, at.column)) joined.push_back(std::move(r));
     for (const ReferencedKeyColumn& k : joined) {
       const CopyDataFields_Rec_t* R = ChangedColumn(k.table, k.column);
       if (!R || !seen.insert(NameKey(k.table, R->FieldName)).second) continue;
       if (!ForeignKeyTypeChanges(Dest_DB_Type, PresentType(Dest_DB_Type, *R, DestServerVersion()), Wanted)) continue;
       const std::string key = NameKey(k.table, R->FieldName);
-      auto at = own_left_reasons_.find(key);
-      if (at == own_left_reasons_.end()) {
+      auto reason = own_left_reasons_.find(key);
+      if (reason == own_left_reasons_.end()) {
         size_t empty = 0;
         const bool notNull = !R->SourceAutoInc && (R->SourceNotNull || InDefinitionKey(k.table, R->FieldName));
-        at = own_left_reasons_.emplace(key, OwnLeftReason(k.table, *R, notNull, empty)).first;
+        reason = own_left_reasons_.emplace(key, OwnLeftReason(k.table, *R, notNull, empty)).first;
       }
       const std::string column = k.table + "." + os::AsciiUpper(R->FieldName);
-      if (!at->second.empty()) return "the foreign key " + k.foreignKey + " joins it to " + column + ", which stays: " + at->second;
-      todo.emplace_back(k.table, R->FieldName);
+      Step next{k.table, R->FieldName, at.foreignKey.empty() ? k.foreignKey : at.foreignKey,
+                at.joined.empty() ? column : at.joined};
+      if (!reason->second.empty())
+        return "the foreign key " + next.foreignKey + " joins it to " + next.joined + ", which stays" +
+               (next.joined == column ? std::string() : " with " + column) + ": " + reason->second;
+      todo.push_back(std::move(next));
     }
   }
   return {};
