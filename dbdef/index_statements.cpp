@@ -836,7 +836,8 @@ std::string TDB_Copy::ForeignKeyOfOtherTable(const std::string& T, const std::st
   std::optional<TTableName> source;
   for (const IndexRow& k : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
     if (k.type < dac::ikUnique && !IsPrimaryKeyIndex(k.name, T, false)) continue;
-    if (!HoldsName(ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false), C)) continue;
+    const std::vector<std::string> keyCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false, nullptr, true);
+    if (std::none_of(keyCols.begin(), keyCols.end(), [&](const std::string& h) { return IsHeldColumn(T, h, C); })) continue;
     for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
       if (!source) ReadSourceTableNames(source.emplace());
       if (r.schema.empty() && source->IndexOf(r.table, os::EqualsFoldCase) >= 0) continue;
@@ -846,13 +847,45 @@ std::string TDB_Copy::ForeignKeyOfOtherTable(const std::string& T, const std::st
   return {};
 }
 
-std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::KeyColumnsReferencedFrom(const std::string& T, const std::string& C) {
-  std::vector<ReferencedKeyColumn> found;
+const std::vector<TDB_Copy::ForeignKeyColumn>& TDB_Copy::ForeignKeyColumnsOf(const std::string& T) {
+  const auto [at, fresh] = fk_columns_.try_emplace(NameKey(T));
+  if (!fresh) return at->second;
   for (const IndexRow& f : ReadIndexRows(*this, DestConnection, T, DestSchema, true, {}, false)) {
     std::vector<std::string> referenced;
-    const std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, true, f.name, false, &referenced);
+    // As held: on Oracle a quoted "pid" is not PID, and "änderung" upper-cased by ASCII is no name.
+    const std::vector<std::string> cols =
+        ReadIndexColumns(*this, DestConnection, T, DestSchema, true, f.name, false, &referenced, true);
     for (size_t i = 0; i < cols.size() && i < referenced.size(); ++i)
-      if (NameKey(cols[i]) == NameKey(C)) found.push_back({f.name, f.pkTable, os::AsciiUpper(referenced[i])});
+      at->second.push_back({f.name, f.pkTable, cols[i], referenced[i]});
+  }
+  return at->second;
+}
+
+bool TDB_Copy::IsHeldColumn(const std::string& T, const std::string& Held, const std::string& Name) const {
+  if (DialectOf(Dest_DB_Type).folds_bare_names_upper) return Held == DestHeldName(T, Name);
+  return NameKey(Held) == NameKey(Name);
+}
+
+std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::KeyColumnsReferencedFrom(const std::string& T, const std::string& C) {
+  std::vector<ReferencedKeyColumn> found;
+  for (const ForeignKeyColumn& f : ForeignKeyColumnsOf(T))
+    if (IsHeldColumn(T, f.column, C)) found.push_back({f.foreignKey, f.table, f.referenced});
+  return found;
+}
+
+std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::ColumnsReferencing(const std::string& T, const std::string& C) {
+  std::vector<ReferencedKeyColumn> found;
+  std::optional<TTableName> source;
+  for (const IndexRow& k : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
+    if (k.type < dac::ikUnique && !IsPrimaryKeyIndex(k.name, T, false)) continue;
+    const std::vector<std::string> keyCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false, nullptr, true);
+    if (std::none_of(keyCols.begin(), keyCols.end(), [&](const std::string& h) { return IsHeldColumn(T, h, C); })) continue;
+    for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
+      if (!source) ReadSourceTableNames(source.emplace());
+      if (!r.schema.empty() || source->IndexOf(r.table, os::EqualsFoldCase) < 0) continue;
+      for (const ForeignKeyColumn& f : ForeignKeyColumnsOf(r.table))
+        if (f.foreignKey == r.name && IsHeldColumn(T, f.referenced, C)) found.push_back({r.name, r.table, f.column});
+    }
   }
   return found;
 }

@@ -747,22 +747,87 @@ std::string TDB_Copy::TextsNotConverting(const std::string& T, const std::string
   return {};
 }
 
-std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted, int Depth) {
-  for (const ReferencedKeyColumn& k : KeyColumnsReferencedFrom(T, C)) {
-    std::string fk = ForeignKeyOfOtherTable(k.table, k.column);
-    // A key column that itself references a key left as it is stays too, along the whole chain
-    // (bounded: foreign keys may form a circle).
-    if (fk.empty() && Depth < 8) {
-      const std::string inner = KeyLeftUnder(k.table, k.column, Wanted, Depth + 1);
-      if (!inner.empty()) fk = inner;
+const CopyDataFields_Rec_t* TDB_Copy::ChangedColumn(const std::string& T, const std::string& Held) const {
+  if (!MissingColumnsNode) return nullptr;
+  for (const auto& table : MissingColumnsNode->Children) {
+    if (NameKey(table->Text) != NameKey(T)) continue;
+    for (const auto& n : table->Children)
+      if (n->Data && (Contains(n->Text, "Different field types : ") || Contains(n->Text, "Field too small : ")) &&
+          IsHeldColumn(T, Held, n->Data->FieldName))
+        return n->Data.get();
+  }
+  return nullptr;
+}
+
+std::string TDB_Copy::OwnLeftReason(const std::string& T, const CopyDataFields_Rec_t& R, bool NotNull, size_t& EmptyTexts,
+                                    bool* Spaced) {
+  const std::string C = os::AsciiUpper(R.FieldName);
+  const std::string type = ScriptColumnType(R, true);
+  const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
+  // A text column whose values do not all convert into the wanted number, date or GUID.
+  if (TextBecomesValue(R)) {
+    if (std::string why = TextsNotConverting(T, C, type, NotNull, EmptyTexts); !why.empty()) return why;
+  } else if (std::string clash = ConvertedKeyClash(T, C, type); !clash.empty()) {
+    // Values the new type makes one under a key the table holds ('abc' and 'ABC' from bytes on
+    // SQL Server): the key could not be made again.
+    return clash;
+  }
+  // A value longer than the wanted type's length stops the statement that changes the column in
+  // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it; a
+  // number the wanted type does not keep is rounded, cut (1.2 and 1.4 both 1) or stops it (8115,
+  // ORA-01438).
+  if (std::string tooLong = ValueNotKept(*DestConnection, Dest_DB_Type, DestReadName(T), DestReadName(T, C), nowType, type);
+      !tooLong.empty())
+    return tooLong;
+  // A foreign key of a table the definition does not hold is made again over its column's old
+  // type, which the server refuses: the tool changes no such table.
+  if (ForeignKeyTypeChanges(Dest_DB_Type, nowType, type))
+    if (const std::string fk = ForeignKeyOfOtherTable(T, C); !fk.empty())
+      return "the foreign key " + fk + ", a table the definition does not hold, references it";
+  // A column whose values the pair would not keep, on every road: its comment stands without a
+  // blank line after it, as the moves' comments do.
+  if (Spaced) *Spaced = false;
+  if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql) return MSSQLValuesNotKept(T, C, nowType, type);
+  if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle &&
+      !OraModifiesInPlace(OraKindOfData(R.DestType, R.DestTypeName), OraKindOfType(type)) &&
+      !ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion()) &&
+      DestRowsWhere(T, DestReadName(T, C) + " IS NOT NULL") > 0)
+    return "Oracle converts no " + nowType + " into " + type;
+  return {};
+}
+
+std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted) {
+  // The columns a foreign key joins are one group: one of them left as it is keeps every other
+  // whose foreign key, made again over the new type, would be refused (1778, ORA-02267).
+  struct Step {
+    std::string table, column;
+    std::string foreignKey, joined;  // the first foreign key from C and the column it joins C to
+  };
+  std::vector<Step> todo{{T, C, {}, {}}};
+  std::set<std::string> seen{NameKey(T, C)};
+  for (size_t i = 0; i < todo.size(); ++i) {
+    const Step at = todo[i];
+    std::vector<ReferencedKeyColumn> joined = KeyColumnsReferencedFrom(at.table, at.column);
+    for (ReferencedKeyColumn& r : ColumnsReferencing(at.table, at.column)) joined.push_back(std::move(r));
+    for (const ReferencedKeyColumn& k : joined) {
+      const CopyDataFields_Rec_t* R = ChangedColumn(k.table, k.column);
+      if (!R || !seen.insert(NameKey(k.table, R->FieldName)).second) continue;
+      if (!ForeignKeyTypeChanges(Dest_DB_Type, PresentType(Dest_DB_Type, *R, DestServerVersion()), Wanted)) continue;
+      const std::string key = NameKey(k.table, R->FieldName);
+      auto reason = own_left_reasons_.find(key);
+      if (reason == own_left_reasons_.end()) {
+        size_t empty = 0;
+        const bool notNull = !R->SourceAutoInc && (R->SourceNotNull || InDefinitionKey(k.table, R->FieldName));
+        reason = own_left_reasons_.emplace(key, OwnLeftReason(k.table, *R, notNull, empty)).first;
+      }
+      const std::string column = k.table + "." + os::AsciiUpper(R->FieldName);
+      Step next{k.table, R->FieldName, at.foreignKey.empty() ? k.foreignKey : at.foreignKey,
+                at.joined.empty() ? column : at.joined};
+      if (!reason->second.empty())
+        return "the foreign key " + next.foreignKey + " joins it to " + next.joined + ", which stays" +
+               (next.joined == column ? std::string() : " with " + column) + ": " + reason->second;
+      todo.push_back(std::move(next));
     }
-    if (fk.empty()) continue;
-    TFieldMap map;
-    RequireWritten(BuildFieldMap(k.table, map, false, false));
-    for (const auto& r : map)
-      if (NameKey(r->FieldName) == NameKey(k.column) &&
-          ForeignKeyTypeChanges(Dest_DB_Type, PresentType(Dest_DB_Type, *r, DestServerVersion()), Wanted))
-        return "its foreign key " + k.foreignKey + " references " + k.table + "." + k.column + ", which stays for " + fk;
   }
   return {};
 }
@@ -849,48 +914,19 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // The table's and the column's names as the server holds them, for the reads of their values.
   const std::string name = DestReadName(T, C);
   const std::string table = DestReadName(T);
-  // A text column whose values do not all convert into the wanted number, date or GUID stays as
-  // it is, which the comparison after the script names again: no statement stops on them.
+  // A column whose values or foreign keys keep it as it is stays so, which the comparison after the
+  // script names again: no statement stops on it.
   size_t emptyTexts = 0;  // SQL Server: empty texts the change makes NULL
-  if (!missing && TextBecomesValue(R))
-    if (const std::string why = TextsNotConverting(T, C, type, notNull, emptyTexts); !why.empty()) {
+  bool spaced = true;
+  if (!missing)
+    if (const std::string why = OwnLeftReason(T, R, notNull, emptyTexts, &spaced); !why.empty()) {
       remember();
       left(why);
-      Script.push_back("");
+      if (spaced) Script.push_back("");
       return ColumnWritten::kNone;
     }
-  // Values the new type makes one under a key the table holds ('abc' and 'ABC' from bytes on SQL
-  // Server): the key could not be made again, so the column stays as it is with its key.
-  if (!missing && !TextBecomesValue(R))
-    if (const std::string clash = ConvertedKeyClash(T, C, type); !clash.empty()) {
-      remember();
-      left(clash);
-      Script.push_back("");
-      return ColumnWritten::kNone;
-    }
-  // A value longer than the wanted type's length stops the statement that changes the column in
-  // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it; a
-  // number the wanted type does not keep is rounded, cut (1.2 and 1.4 both 1) or stops it (8115,
-  // ORA-01438): such a column stays as it is, which the comparison after the script names again.
-  if (const std::string tooLong =
-          missing ? std::string() : ValueNotKept(*DestConnection, Dest_DB_Type, table, name, nowType, type);
-      !tooLong.empty()) {
-    remember();
-    left(tooLong);
-    Script.push_back("");
-    return ColumnWritten::kNone;
-  }
-  // A foreign key of a table the definition does not hold is made again over its column's old
-  // type, which the server refuses: the tool changes no such table, so the key column stays.
-  if (!missing && ForeignKeyTypeChanges(Dest_DB_Type, nowType, type))
-    if (const std::string fk = ForeignKeyOfOtherTable(T, C); !fk.empty()) {
-      remember();
-      left("the foreign key " + fk + ", a table the definition does not hold, references it");
-      Script.push_back("");
-      return ColumnWritten::kNone;
-    }
-  // A column whose foreign key references a key column that stays so: the foreign key, made again,
-  // would be refused over the new type, so the column stays with the key and keeps its foreign key.
+  // A column joined by a foreign key to one that stays: the foreign key, made again, would be refused
+  // over the new type, so the column stays with it and keeps its foreign key.
   if (!missing)
     if (const std::string why = KeyLeftUnder(T, C, type); !why.empty()) {
       remember();
@@ -907,12 +943,6 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     const std::string now = IsMSSQLLegacyLargeType(nowType)
                                 ? nowType
                                 : MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
-    // A column whose values the pair would not keep stays as it is, on every road.
-    if (const std::string lost = MSSQLValuesNotKept(T, C, nowType, type); !lost.empty()) {
-      remember();
-      left(lost);
-      return ColumnWritten::kNone;
-    }
     // From version 9 ALTER COLUMN turns TEXT, NTEXT and IMAGE into their (MAX) types in place.
     const bool legacy = IsMSSQLLegacyLargeType(type) ||
                         (IsMSSQLLegacyLargeType(now) && !MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), now, type));
@@ -1361,6 +1391,9 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
   MissingFKNode = &DiffNode[drMissingForeignKey];
+  MissingColumnsNode = &DiffNode[drMissingColumns];
+  fk_columns_.clear();
+  own_left_reasons_.clear();
   LearnDestHeldNames(DiffNode);
   const size_t start = Script.size();
   std::vector<std::string> newTables, fkList;

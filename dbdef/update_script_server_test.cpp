@@ -2489,12 +2489,11 @@ TEST(UpdateScriptServer, TextsThatDoNotConvertLeaveTheirColumnNamed) {
   }
 }
 
-// A foreign key whose one end is left as it is (a value that does not convert) while the other
-// end takes the definition's type joins two types the server refuses to join (1778, ORA-02267):
-// it is not made again, and a comment names it. The controls: both ends left with the same type,
-// both ends changed; there the key is made again and holds. The columns' names are found by the
-// server's case rule whichever side spells them in which case: the key is dropped before its
-// column changes (5074) and its ends are known.
+// A foreign key whose key end is left as it is (a value that does not convert): its other end,
+// moved alone, would join two types the server refuses to join (1778, ORA-02267), so it stays with
+// the key and the foreign key is kept; the comparison after names both columns. The controls: both
+// ends left with the same type, both ends changed (the key is dropped, both move, it is made again).
+// The columns' names are found by the server's case rule whichever side spells them in which case.
 TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDiffer) {
   // The key and foreign key columns as the definition and the server spell them.
   struct Names {
@@ -2516,30 +2515,30 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     const char* driver;
     const char* fixture;
     const char* child;   // the value of C.PID
-    bool made;           // the key is made again
+    bool childLeft;      // C.PID stays with P.ID
     const char* parent;  // the value of P.ID
     const Names* names = nullptr;
   };
   std::vector<Row> rows = {
-      {"SQL Server 15, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x"},
-      {"SQL Server 15, both left (control)", "MSSQL", kSS15, "'x'", true, "x"},
-      {"SQL Server 15, both changed (control)", "MSSQL", kSS15, "'4'", true, "4"},
-      {"SQL Server 8, parent left, child changed", "MSSQL", kSS8, "NULL", false, "x"},
-      {"SQL Server 8, both left (control)", "MSSQL", kSS8, "'x'", true, "x"},
-      {"Oracle 19, parent left, child changed", "Ora", kOra19, "NULL", false, "x"},
-      {"Oracle 19, both left (control)", "Ora", kOra19, "'x'", true, "x"},
-      {"Oracle 11, parent left, child changed", "Ora", kOra11, "NULL", false, "x"},
-      {"Oracle 11, both changed (control)", "Ora", kOra11, "'4'", true, "4"},
-      {"SQL Server 15, lower-case columns, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x", &lower},
-      {"SQL Server 15, lower-case columns, both left (control)", "MSSQL", kSS15, "'x'", true, "x", &lower},
+      {"SQL Server 15, parent left, child changed", "MSSQL", kSS15, "NULL", true, "x"},
+      {"SQL Server 15, both left (control)", "MSSQL", kSS15, "'x'", false, "x"},
+      {"SQL Server 15, both changed (control)", "MSSQL", kSS15, "'4'", false, "4"},
+      {"SQL Server 8, parent left, child changed", "MSSQL", kSS8, "NULL", true, "x"},
+      {"SQL Server 8, both left (control)", "MSSQL", kSS8, "'x'", false, "x"},
+      {"Oracle 19, parent left, child changed", "Ora", kOra19, "NULL", true, "x"},
+      {"Oracle 19, both left (control)", "Ora", kOra19, "'x'", false, "x"},
+      {"Oracle 11, parent left, child changed", "Ora", kOra11, "NULL", true, "x"},
+      {"Oracle 11, both changed (control)", "Ora", kOra11, "'4'", false, "4"},
+      {"SQL Server 15, lower-case columns, parent left, child changed", "MSSQL", kSS15, "NULL", true, "x", &lower},
+      {"SQL Server 15, lower-case columns, both left (control)", "MSSQL", kSS15, "'x'", false, "x", &lower},
   };
   for (const auto& [server, driver, fixture] :
        {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
         std::tuple{"Oracle 11", "Ora", kOra11}, std::tuple{"Oracle 19", "Ora", kOra19}})
     for (const Names* names : {&lower, &mixed, &quoted, &accented, &lowerTables, &quotedTables}) {
       const std::string at = std::string(server) + ", " + names->what;
-      rows.push_back({at + ", parent left, child changed", driver, fixture, "NULL", false, "x", names});
-      rows.push_back({at + ", both changed (control)", driver, fixture, "'4'", true, "4", names});
+      rows.push_back({at + ", parent left, child changed", driver, fixture, "NULL", true, "x", names});
+      rows.push_back({at + ", both changed (control)", driver, fixture, "'4'", false, "4", names});
     }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -2570,13 +2569,30 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     const ScriptRun r = Write(source, conn, false);
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
-    EXPECT_EQ(r.script.find("-- Foreign key FK_C_P on C.") != std::string::npos, !row.made) << r.script;
+    EXPECT_EQ(r.script.find("-- Foreign key FK_C_P"), std::string::npos) << r.script;
+    // Dropped only where both ends move.
+    EXPECT_EQ(r.script.find(ora ? "DROP CONSTRAINT FK_C_P\n" : "DROP CONSTRAINT [FK_C_P]\n") != std::string::npos,
+              row.parent[0] == '4')
+        << r.script;
+    EXPECT_EQ(r.script.find(" is left as it is: the foreign key FK_C_P joins it to ") != std::string::npos, row.childLeft)
+        << r.script;
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    const int compared = CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr, nullptr,
+                                            nullptr, su, du, {}, true, true);
+    EXPECT_EQ(compared == 0, row.parent[0] == '4') << after.ToText();
     if (!row.names) {
-      EXPECT_EQ(r.script.find("-- Foreign key FK_C_P on C.PID is not made again: C.PID becomes " +
-                              std::string(ora ? "NUMBER(10, 0)" : "INT") + " where P.ID is left as " + text + "\n") !=
-                    std::string::npos,
-                !row.made)
+      EXPECT_EQ(r.script.find("-- C.PID is left as it is: the foreign key FK_C_P joins it to P.ID, which stays: 1 value "
+                              "does not convert into " + std::string(ora ? "NUMBER(10, 0)" : "INT") + "\n") != std::string::npos,
+                row.childLeft)
           << r.script;
+      if (row.childLeft) {
+        EXPECT_EQ(after.ToText(),
+                  "Fehlende Tabellen\nFehlende Tabellenspalten\n\tC\n\t\tDifferent field types : PID WideString <> Int32\n"
+                  "\tP\n\t\tDifferent field types : ID WideString <> Int32\nFehlender Unique Index\n"
+                  "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n")
+            << r.script;
+      }
     }
     dac::Connection c(conn);
     c.Open();
@@ -2584,7 +2600,7 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     q.SetSQL(ora ? "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'R'"
                  : "SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS");
     q.Open();
-    EXPECT_EQ(q.Eof() ? std::string("none") : q.Fields(0).AsString(), row.made ? "FK_C_P" : "none") << r.script;
+    EXPECT_EQ(q.Eof() ? std::string("none") : q.Fields(0).AsString(), "FK_C_P") << r.script;
   }
 }
 
