@@ -7062,9 +7062,8 @@ TEST(UpdateScriptServer, SourceForeignKeyNamesPastTheServersLimitGiveNoScript) {
                                                " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE U (B " + type +
                                                ", CONSTRAINT " + q + " FOREIGN KEY (B) REFERENCES T (K))\n");
     source.Install();
-    // The key's column as the script makes the referencing one.
     dac::TestServer server(r.driver, std::string(r.fixture) + "CREATE TABLE T (K " +
-                                         (ora ? "NUMBER(10)" : "DECIMAL(10, 0)") +
+                                         (ora ? "NUMBER(10)" : "INT") +
                                          " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
     server.Install();
     dac::testing::TempDb folder;
@@ -7086,6 +7085,89 @@ TEST(UpdateScriptServer, SourceForeignKeyNamesPastTheServersLimitGiveNoScript) {
     }
     EXPECT_EQ(written, -1);
     EXPECT_EQ(error, r.error + r.name + " (" + std::to_string(r.name.size()) + " bytes)");
+  }();
+}
+
+// A foreign key whose one end the script makes (a new table) beside the other end held as it is:
+// the end made takes the held end's type where the comparison counts both as one, so the server
+// takes the key, which then refuses an orphan row, and a second comparison finds nothing. Where the
+// two ends' source types differ, the key is named in a comment and not made. Controls: the held
+// type is the one the script writes.
+TEST(UpdateScriptServer, ForeignKeyEndMadeBesideAHeldEndTakesItsType) {
+  const struct {
+    const char *sourceDriver, *sourceFixture, *sourceConn, *driver, *fixture, *conn;
+    const char *key, *ref;  // the source's types of T.K and of U.B, which references it
+    const char* held;       // the held end's type
+    bool keyHeld;           // T is held and U made, or U held and T made
+    const char *value, *orphan;
+    const char* comment;  // not empty: the key is not made
+  } rows[] = {
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "1", "2", ""},
+      {"Ora", kOra11, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "1", "2", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", false, "1", "2", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", false, "1", "2", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "DECIMAL(10, 0)", true, "1", "2",
+       ""},  // control
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(12, 2)", "NUMBER(12, 2)", "DECIMAL(14, 2)", true,
+       "1.5", "2.5", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(12, 2)", "NUMBER(12, 2)", "DECIMAL(14, 2)", false,
+       "1.5", "2.5", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "VARCHAR2(20)", "VARCHAR2(20)", "VARCHAR(30)", true, "'a'",
+       "'z'", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NVARCHAR2(20)", "NVARCHAR2(20)", "VARCHAR(30)", false, "'a'",
+       "'z'", ""},
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra19, kOraConn, "NVARCHAR(20)", "NVARCHAR(20)", "VARCHAR2(30)", true, "'a'",
+       "'z'", ""},
+      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra11, kOraConn, "NVARCHAR(20)", "NVARCHAR(20)", "VARCHAR2(30)", false, "'a'",
+       "'z'", ""},
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra11, kOraConn, "INT", "INT", "NUMBER(12)", true, "1", "2", ""},  // control
+      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra19, kOraConn, "DECIMAL(12, 2)", "DECIMAL(12, 2)", "NUMBER(14, 2)", false,
+       "1.5", "2.5", ""},  // control
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(12)", "INT", true, "1", "2",
+       "-- Foreign key FK_U on U.B is not made: U.B becomes DECIMAL(12, 0) where T.K is left as INT"},
+  };
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(std::string(r.fixture) + r.key + " " + r.ref + " held " + r.held + (r.keyHeld ? " in T" : " in U"));
+    dac::TestServer source(r.sourceDriver, std::string(r.sourceFixture) + "CREATE TABLE T (K " + r.key +
+                                               " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE U (B " + r.ref +
+                                               ", CONSTRAINT FK_U FOREIGN KEY (B) REFERENCES T (K))\n");
+    source.Install();
+    dac::TestServer server(r.driver, std::string(r.fixture) +
+                                         (r.keyHeld ? std::string("CREATE TABLE T (K ") + r.held +
+                                                          " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                                    : std::string("CREATE TABLE U (B ") + r.held + ")\n"));
+    server.Install();
+    dac::testing::TempDb folder;
+    auto write = [&](std::string& script) {
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      bool su = false, du = false;
+      (void)CompareDBStructure(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
+                               true, true);
+      const std::string file = folder.dir() + "/update.sql";
+      std::string error;
+      EXPECT_EQ(WriteUpdateScript(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr, file, su,
+                                  du, false, true, &error),
+                0)
+          << error;
+      script = ReadFile(file);
+      return tree.ToText();
+    };
+    std::string script, again;
+    (void)write(script);
+    ASSERT_EQ(RunScript(r.conn, script), "") << script;
+    dac::Connection c(r.conn);
+    c.Open();
+    c.ExecSQL(std::string("INSERT INTO T (K) VALUES (") + r.value + ")");
+    c.ExecSQL(std::string("INSERT INTO U (B) VALUES (") + r.value + ")");
+    const std::string orphan = std::string("INSERT INTO U (B) VALUES (") + r.orphan + ")";
+    if (*r.comment != '\0') {
+      EXPECT_NE(script.find(std::string(r.comment) + "\n"), std::string::npos) << script;
+      EXPECT_NO_THROW(c.ExecSQL(orphan)) << script;
+      return;
+    }
+    EXPECT_THROW(c.ExecSQL(orphan), dac::DacError) << script;
+    const std::string diff = write(again);
+    EXPECT_EQ(TDiffTree::WithStandardRoots().ToText(), diff) << "first:\n" << script << "\nagain:\n" << again;
   }();
 }
 
