@@ -67,21 +67,26 @@ struct ScriptRun {
   std::string diff, script, error;
 };
 
-// Compares the embedded source with the server and writes the update script.
-ScriptRun Write(const dac::testing::TempDb& source, const std::string& dest, bool unicodeUpdate) {
+// Compares the source with the server and writes the update script into folder dir.
+ScriptRun WriteFrom(const std::string& source, const std::string& dir, const std::string& dest, bool unicodeUpdate) {
   ScriptRun r;
   TDiffTree tree = TDiffTree::WithStandardRoots();
   bool su = false, du = false;
-  r.compare = CompareDBStructure(nullptr, source.ConnectionString(), true, dest, true, tree, nullptr, nullptr, nullptr,
-                                 su, du, {}, true, true);
+  r.compare = CompareDBStructure(nullptr, source, true, dest, true, tree, nullptr, nullptr, nullptr, su, du, {}, true,
+                                 true);
   r.diff = tree.ToText();
-  const std::string file = source.dir() + "/update.sql";
-  r.write = WriteUpdateScript(nullptr, source.ConnectionString(), true, dest, true, tree, nullptr, nullptr, nullptr,
-                              file, su, du, unicodeUpdate, true, &r.error);
+  const std::string file = dir + "/update.sql";
+  r.write = WriteUpdateScript(nullptr, source, true, dest, true, tree, nullptr, nullptr, nullptr, file, su, du,
+                              unicodeUpdate, true, &r.error);
   r.script = WithoutDate(ReadFile(file));
-  const size_t at = r.script.find(source.ConnectionString());
-  if (at != std::string::npos) r.script.replace(at, source.ConnectionString().size(), "SOURCE");
+  const size_t at = r.script.find(source);
+  if (at != std::string::npos) r.script.replace(at, source.size(), "SOURCE");
   return r;
+}
+
+// Compares the embedded source with the server and writes the update script.
+ScriptRun Write(const dac::testing::TempDb& source, const std::string& dest, bool unicodeUpdate) {
+  return WriteFrom(source.ConnectionString(), source.dir(), dest, unicodeUpdate);
 }
 
 using dac::testing::RunScript;
@@ -7067,24 +7072,16 @@ TEST(UpdateScriptServer, SourceForeignKeyNamesPastTheServersLimitGiveNoScript) {
                                          " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
     server.Install();
     dac::testing::TempDb folder;
-    TDiffTree tree = TDiffTree::WithStandardRoots();
-    bool su = false, du = false;
-    (void)CompareDBStructure(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
-                             true, true);
-    const std::string file = folder.dir() + "/update.sql";
-    std::string error;
-    const int written = WriteUpdateScript(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr,
-                                          file, su, du, false, true, &error);
+    const ScriptRun run = WriteFrom(r.sourceConn, folder.dir(), r.conn, false);
     if (*r.error == '\0') {
-      ASSERT_EQ(written, 0) << error;
-      const std::string script = ReadFile(file);
-      EXPECT_NE(script.find(r.name), std::string::npos) << tree.ToText() << script;
-      EXPECT_EQ(RunScript(r.conn, script), "") << script;
-      EXPECT_TRUE(server.HasTable("U")) << script;
+      ASSERT_EQ(run.write, 0) << run.error;
+      EXPECT_NE(run.script.find(r.name), std::string::npos) << run.diff << run.script;
+      EXPECT_EQ(RunScript(r.conn, run.script), "") << run.script;
+      EXPECT_TRUE(server.HasTable("U")) << run.script;
       return;
     }
-    EXPECT_EQ(written, -1);
-    EXPECT_EQ(error, r.error + r.name + " (" + std::to_string(r.name.size()) + " bytes)");
+    EXPECT_EQ(run.write, -1);
+    EXPECT_EQ(run.error, r.error + r.name + " (" + std::to_string(r.name.size()) + " bytes)");
   }();
 }
 
@@ -7138,22 +7135,9 @@ TEST(UpdateScriptServer, ForeignKeyEndMadeBesideAHeldEndTakesItsType) {
                                                     : std::string("CREATE TABLE U (B ") + r.held + ")\n"));
     server.Install();
     dac::testing::TempDb folder;
-    auto write = [&](std::string& script) {
-      TDiffTree tree = TDiffTree::WithStandardRoots();
-      bool su = false, du = false;
-      (void)CompareDBStructure(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
-                               true, true);
-      const std::string file = folder.dir() + "/update.sql";
-      std::string error;
-      EXPECT_EQ(WriteUpdateScript(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr, file, su,
-                                  du, false, true, &error),
-                0)
-          << error;
-      script = ReadFile(file);
-      return tree.ToText();
-    };
-    std::string script, again;
-    (void)write(script);
+    const ScriptRun first = WriteFrom(r.sourceConn, folder.dir(), r.conn, false);
+    ASSERT_EQ(first.write, 0) << first.error;
+    const std::string& script = first.script;
     ASSERT_EQ(RunScript(r.conn, script), "") << script;
     dac::Connection c(r.conn);
     c.Open();
@@ -7166,8 +7150,8 @@ TEST(UpdateScriptServer, ForeignKeyEndMadeBesideAHeldEndTakesItsType) {
       return;
     }
     EXPECT_THROW(c.ExecSQL(orphan), dac::DacError) << script;
-    const std::string diff = write(again);
-    EXPECT_EQ(TDiffTree::WithStandardRoots().ToText(), diff) << "first:\n" << script << "\nagain:\n" << again;
+    const ScriptRun again = WriteFrom(r.sourceConn, folder.dir(), r.conn, false);
+    EXPECT_EQ(again.compare, 0) << again.diff << "first:\n" << script << "\nagain:\n" << again.script;
   }();
 }
 
