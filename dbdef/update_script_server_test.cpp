@@ -7085,53 +7085,62 @@ TEST(UpdateScriptServer, SourceForeignKeyNamesPastTheServersLimitGiveNoScript) {
   }();
 }
 
-// A foreign key whose one end the script makes (a new table) beside the other end held as it is:
-// the end made takes the held end's type where the comparison counts both as one, so the server
+// A foreign key whose one end the script makes (a new table, or a column of another type) beside
+// the other end held as it is: the end made takes the held end's type where the comparison counts both as one, so the server
 // takes the key, which then refuses an orphan row, and a second comparison finds nothing. Where the
 // two ends' source types differ, the key is named in a comment and not made. Controls: the held
-// type is the one the script writes.
+// type is the one the script writes, or one Oracle joins (it compares the type's word only).
 TEST(UpdateScriptServer, ForeignKeyEndMadeBesideAHeldEndTakesItsType) {
   const struct {
     const char *sourceDriver, *sourceFixture, *sourceConn, *driver, *fixture, *conn;
     const char *key, *ref;  // the source's types of T.K and of U.B, which references it
     const char* held;       // the held end's type
     bool keyHeld;           // T is held and U made, or U held and T made
+    const char* refHeld;    // with T held: U.B's type held beside it, which the script changes
     const char *value, *orphan;
     const char* comment;  // not empty: the key is not made
   } rows[] = {
-      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "1", "2", ""},
-      {"Ora", kOra11, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "1", "2", ""},
-      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", false, "1", "2", ""},
-      {"Ora", kOra19, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", false, "1", "2", ""},
-      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "DECIMAL(10, 0)", true, "1", "2",
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "", "1", "2", ""},
+      {"Ora", kOra11, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "", "1", "2", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", false, "", "1", "2", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", false, "", "1", "2", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "DECIMAL(10, 0)", true, "", "1", "2",
        ""},  // control
-      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(12, 2)", "NUMBER(12, 2)", "DECIMAL(14, 2)", true,
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(12, 2)", "NUMBER(12, 2)", "DECIMAL(14, 2)", true, "",
        "1.5", "2.5", ""},
-      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(12, 2)", "NUMBER(12, 2)", "DECIMAL(14, 2)", false,
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(12, 2)", "NUMBER(12, 2)", "DECIMAL(14, 2)", false, "",
        "1.5", "2.5", ""},
-      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "VARCHAR2(20)", "VARCHAR2(20)", "VARCHAR(30)", true, "'a'",
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "VARCHAR2(20)", "VARCHAR2(20)", "VARCHAR(30)", true, "", "'a'",
        "'z'", ""},
-      {"Ora", kOra19, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NVARCHAR2(20)", "NVARCHAR2(20)", "VARCHAR(30)", false, "'a'",
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NVARCHAR2(20)", "NVARCHAR2(20)", "VARCHAR(30)", false, "", "'a'",
        "'z'", ""},
-      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra19, kOraConn, "NVARCHAR(20)", "NVARCHAR(20)", "VARCHAR2(30)", true, "'a'",
-       "'z'", ""},
-      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra11, kOraConn, "NVARCHAR(20)", "NVARCHAR(20)", "VARCHAR2(30)", false, "'a'",
-       "'z'", ""},
-      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra11, kOraConn, "INT", "INT", "NUMBER(12)", true, "1", "2", ""},  // control
-      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra19, kOraConn, "DECIMAL(12, 2)", "DECIMAL(12, 2)", "NUMBER(14, 2)", false,
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra19, kOraConn, "NVARCHAR(20)", "NVARCHAR(20)", "VARCHAR2(30)", true, "", "'a'",
+       "'z'", ""},  // control
+      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra11, kOraConn, "NVARCHAR(20)", "NVARCHAR(20)", "VARCHAR2(30)", false, "", "'a'",
+       "'z'", ""},  // control
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra11, kOraConn, "INT", "INT", "NUMBER(12)", true, "", "1", "2", ""},  // control
+      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra19, kOraConn, "DECIMAL(12, 2)", "DECIMAL(12, 2)", "NUMBER(14, 2)", false, "",
        "1.5", "2.5", ""},  // control
-      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(12)", "INT", true, "1", "2",
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "VARCHAR(10)",
+       "1", "2", ""},
+      {"Ora", kOra11, kOraConn, "MSSQL", kSS8, kMSSQLConn, "VARCHAR2(20)", "VARCHAR2(20)", "VARCHAR(30)", true,
+       "VARCHAR(10)", "'a'", "'z'", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(12)", "INT", true, "", "1", "2",
        "-- Foreign key FK_U on U.B is not made: U.B becomes DECIMAL(12, 0) where T.K is left as INT"},
   };
   for (const auto& r : rows) [&] {
-    SCOPED_TRACE(std::string(r.fixture) + r.key + " " + r.ref + " held " + r.held + (r.keyHeld ? " in T" : " in U"));
+    SCOPED_TRACE(std::string(r.fixture) + r.key + " " + r.ref + " held " + r.held + (r.keyHeld ? " in T" : " in U") +
+                 (*r.refHeld != '\0' ? std::string(", U.B ") + r.refHeld : std::string()));
     dac::TestServer source(r.sourceDriver, std::string(r.sourceFixture) + "CREATE TABLE T (K " + r.key +
                                                " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE U (B " + r.ref +
                                                ", CONSTRAINT FK_U FOREIGN KEY (B) REFERENCES T (K))\n");
     source.Install();
     dac::TestServer server(r.driver, std::string(r.fixture) +
                                          (r.keyHeld ? std::string("CREATE TABLE T (K ") + r.held +
-                                                          " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                                          " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n" +
+                                                          (*r.refHeld != '\0'
+                                                               ? std::string("CREATE TABLE U (B ") + r.refHeld + ")\n"
+                                                               : std::string())
                                                     : std::string("CREATE TABLE U (B ") + r.held + ")\n"));
     server.Install();
     dac::testing::TempDb folder;
