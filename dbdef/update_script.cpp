@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "core/conn_string.h"
@@ -670,10 +671,11 @@ std::string TDB_Copy::ScriptColumnType(const CopyDataFields_Rec_t& R0, bool Unic
 }
 
 std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
-                                       bool UnicodeUpgradeOn, bool InKey, bool OraModify) const {
+                                       bool UnicodeUpgradeOn, bool InKey, bool OraModify,
+                                       const std::string& Type) const {
   // Upper case in every letter, as the comparison reads a name back: "été" is ÉTÉ, never éTé.
   const std::string upper = os::SimpleUpperCase(R.FieldName);
-  const std::string type = ScriptColumnType(R, UnicodeUpgradeOn);
+  const std::string type = Type.empty() ? ScriptColumnType(R, UnicodeUpgradeOn) : Type;
   std::string suffix;
   if (!R.SourceAutoInc && (R.SourceNotNull || InKey)) suffix = " NOT NULL";
   // Oracle refuses to make a NOT NULL column NOT NULL again.
@@ -698,9 +700,11 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
     const CopyDataFields_Rec_t& R = *L[i];
     const bool inKey = key && HoldsName(C, R.FieldName);
     // The source's index on a memo or blob column has no place on a server type that takes none.
-    if (const std::string type = ScriptColumnType(R, false); TypeTakesNoIndex(Dest_DB_Type, type))
-      no_index_columns_[NameKey(T, R.FieldName)] = type;
-    std::string line = ScriptColumnLine("", R, false, inKey, false);
+    const auto held = fk_end_types_.find(NameKey(T, R.FieldName));
+    const std::string type = held != fk_end_types_.end() ? held->second : ScriptColumnType(R, false);
+    if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[NameKey(T, R.FieldName)] = type;
+    columns_after_script_[NameKey(T, R.FieldName)] = {type, false, !R.SourceAutoInc && (R.SourceNotNull || inKey)};
+    std::string line = ScriptColumnLine("", R, false, inKey, false, type);
     if (i + 1 < L.size() || key) line += ",";
     Script.push_back(line);
   }
@@ -832,6 +836,55 @@ std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, c
   return {};
 }
 
+void TDB_Copy::LearnHeldForeignKeyEnds(const TDiffTree& Diff) {
+  fk_end_types_.clear();
+  held_fk_ends_.clear();
+  // The tables the script makes and the columns it adds or gives another type.
+  std::set<std::string> made;
+  for (const auto& n : Diff[drMissingTables].Children)
+    if (!Contains(n->Text, "Tablename differ : ")) made.insert(NameKey(n->Text));
+  for (const auto& t : Diff[drMissingColumns].Children)
+    for (const auto& n : t->Children)
+      if (n->Data && (Contains(n->Text, "Missing : ") || Contains(n->Text, "Different field types : ") ||
+                      Contains(n->Text, "Field too small : ")))
+        made.insert(NameKey(t->Text, n->Data->FieldName));
+  if (made.empty()) return;
+  std::map<std::string, TFieldMap> maps;
+  auto column = [&](const std::string& T, const std::string& C) -> const CopyDataFields_Rec_t* {
+    auto at = maps.find(NameKey(T));
+    if (at == maps.end()) {
+      at = maps.emplace(NameKey(T), TFieldMap()).first;
+      if (BuildFieldMap(T, at->second, true, false) < 0) at->second.clear();
+    }
+    for (const auto& r : at->second)
+      if (NameKey(r->FieldName) == NameKey(C)) return r.get();
+    return nullptr;
+  };
+  auto held = [&](const std::string& T, const CopyDataFields_Rec_t& R) {
+    return R.DestPos >= 0 && !made.contains(NameKey(T)) && !made.contains(NameKey(T, R.FieldName));
+  };
+  TTableName tables;
+  ReadSourceTableNames(tables);
+  for (const auto& table : tables) {
+    const std::string& S = table->Entry();
+    for (const SourceForeignKeyColumn& k : SourceForeignKeyColumns(S)) {
+      const CopyDataFields_Rec_t *from = column(S, k.column), *to = column(k.table, k.referenced);
+      if (!from || !to || held(S, *from) == held(k.table, *to)) continue;
+      const bool fromHeld = held(S, *from);
+      const CopyDataFields_Rec_t& kept = fromHeld ? *from : *to;
+      const CopyDataFields_Rec_t& written = fromHeld ? *to : *from;
+      const std::string keptTable = fromHeld ? S : k.table, writtenTable = fromHeld ? k.table : S;
+      const std::string type = PresentType(Dest_DB_Type, kept, DestServerVersion());
+      held_fk_ends_[NameKey(keptTable, kept.FieldName)] = type;
+      // The comparison counts the held end as the source's type: the written end, of the same
+      // source type, is counted so too in the held end's type.
+      const std::string wanted = ScriptColumnType(written, true);
+      if (os::EqualsNoCase(wanted, ScriptColumnType(kept, true)) && ForeignKeyTypeChanges(Dest_DB_Type, type, wanted))
+        fk_end_types_.emplace(NameKey(writtenTable, written.FieldName), type);
+    }
+  }
+}
+
 TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node,
                                                         const CopyDataFields_Rec_t& R, std::vector<std::string>& Script,
                                                         const std::vector<std::string>& DropList,
@@ -875,7 +928,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool inOldKey = inIndex && prim && HoldsName(keyCols, R.FieldName);
   const bool inNewKey = !inOldKey && InDefinitionKey(T, R.FieldName);
   const std::string C = os::AsciiUpper(R.FieldName);
-  const std::string type = ScriptColumnType(R, true);
+  // Beside a held end of its foreign key, the held end's type where the comparison counts both as one.
+  const auto heldEnd = fk_end_types_.find(NameKey(T, C));
+  const std::string type = heldEnd != fk_end_types_.end() ? heldEnd->second : ScriptColumnType(R, true);
   bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inOldKey || inNewKey);
   // A NOT NULL the rows there have no value for is left out: the definition gives none to fill
   // them with, and the servers refuse it over a NULL (4901, 515, ORA-01758, ORA-02296). NULLs
@@ -1018,7 +1073,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     stmt += " ADD ";
   else
     stmt += DialectOf(Dest_DB_Type).alter_column;
-  stmt = ScriptColumnLine(stmt, line, true, inKey, !missing);
+  stmt = ScriptColumnLine(stmt, line, true, inKey, !missing, type);
   if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
   if (!nullNote.empty()) Script.push_back(nullNote);
@@ -1395,6 +1450,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   fk_columns_.clear();
   own_left_reasons_.clear();
   LearnDestHeldNames(DiffNode);
+  LearnHeldForeignKeyEnds(DiffNode);
   const size_t start = Script.size();
   std::vector<std::string> newTables, fkList;
   int result = 0;
