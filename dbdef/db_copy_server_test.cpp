@@ -11,6 +11,7 @@
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
+#include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "dbdef/diff_tree.h"
@@ -559,6 +560,80 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
         ASSERT_FALSE(inserts.empty());
         EXPECT_NE(inserts[0].find(counter ? "VALUES (:P1" : "VALUES (:P0"), std::string::npos) << inserts[0];
       }
+}
+
+// Names a case-sensitive source holds apart that meet on the destination (columns "a_col" beside
+// "A_Col" or A_COL beside "a_col", tables T beside "t", written bare into a new table) stop the
+// creation and the update script before their first statement, naming both. Controls: names that
+// stay apart.
+TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBeforeTheFirstStatement) {
+  const struct {
+    const char *driver, *version;
+  } targets[] = {{"MSSQL", "8.00.2039"}, {"MSSQL", "15.0.4153.1"}, {"Ora", "11.2.0.4.0"}, {"Ora", "19.0.0.0.0"}};
+  const struct {
+    const char* source;  // the source's tables
+    const char* meet;    // the meeting named, "" for none
+  } rows[] = {
+      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), B_COL NUMBER(10))\n", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"b_Col\" NUMBER(10))\n", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"A_Col\" NUMBER(10))\n", "columns a_col and A_Col of table T"},
+      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), \"a_col\" NUMBER(10))\n", "columns A_COL and a_col of table T"},
+      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE U (K NUMBER(10))\n", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"t\" (K NUMBER(10))\n", "tables T and t"},
+  };
+  for (const auto& target : targets)
+    for (const auto& row : rows) {
+      const bool ora = std::string(target.driver) == "Ora";
+      SCOPED_TRACE(std::string(target.driver) + " " + target.version + ": " + row.source);
+      dac::TestServer source("Ora", std::string("version 19.0.0.0.0\nuser QS\n") + row.source);
+      dac::TestServer dest(target.driver, std::string("version ") + target.version + (ora ? "\nuser QS\n" : "\nschema dbo\n"));
+      dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
+        return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
+      });
+      if (!ora) dest.Install();
+      const std::string target_conn = ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q";
+      const std::string refusal =
+          *row.meet ? std::string("The source database holds names apart that the destination takes for one: ") + row.meet
+                    : std::string();
+      // The update script.
+      {
+        bool textOrConfig = false;
+        std::vector<std::string> log;
+        TDB_Copy copy(nullptr, nullptr, kTwinSource, true, target_conn, true, TOperationType::otCopy, false, false,
+                      textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+        TDiffTree tree = TDiffTree::WithStandardRoots();
+        ASSERT_EQ(copy.CompareTables(tree), -31);
+        const lorvik::testing::TestFolder folder("meet");
+        const std::string file = folder.path() + "/meet.sql";
+        std::string error;
+        EXPECT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, file,
+                                    false, false, false, true, &error),
+                  *row.meet ? -1 : 0);
+        EXPECT_EQ(error, refusal);
+        EXPECT_EQ(std::filesystem::exists(file), !*row.meet);
+      }
+      // The creation.
+      const lorvik::testing::TestFolder folder("meetlog");
+      const std::string logFile = folder.path() + "/create.log";
+      TDB_Create create(nullptr, kTwinSource, 3, TOperationType::otCopy, nullptr, nullptr, false, logFile, false, {},
+                        nullptr);
+      ASSERT_EQ(create.ConnectToServerDB(target_conn, true), 0);
+      TTableName tables;
+      GetTableNamesOfConnection(*create.SourceConnection(), "", tables);
+      dest.ClearRecord();
+      const int32_t result = create.CreateTables(&tables);
+      std::ifstream in(logFile);
+      std::stringstream log;
+      log << in.rdbuf();
+      if (!*row.meet) {
+        EXPECT_EQ(result, 0) << log.str();
+        EXPECT_TRUE(dest.HasTable("T")) << log.str();
+        continue;
+      }
+      EXPECT_EQ(result, -1);
+      EXPECT_FALSE(dest.HasTable("T"));
+      EXPECT_EQ(log.str(), "Error: " + refusal + "\n");
+    }
 }
 
 }  // namespace

@@ -785,7 +785,8 @@ class MetaCacheScope {
 };
 
 std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, bool Quoted) const {
-  const std::string key = os::FoldCase(T) + (C.empty() ? std::string() : "." + os::FoldCase(C));
+  // A column by its exact name: a case-sensitive source's twins ("a_col", A_COL) are held apart.
+  const std::string key = os::FoldCase(T) + (C.empty() ? std::string() : "." + C);
   const auto it = dest_held_names_.find(key);
   if (it != dest_held_names_.end()) return Quoted ? "\"" + it->second + "\"" : it->second;
   // Else as the dictionary holds it: made bare where it stands bare, so on Oracle a bare t is T (a
@@ -855,7 +856,7 @@ void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {
   for (const auto& table : Tree[drMissingColumns].Children)
     for (const auto& n : table->Children)
       if (n->Data && !n->Data->FNCaseDiff.empty())
-        dest_held_names_[os::FoldCase(table->Text) + "." + os::FoldCase(n->Data->FieldName)] = n->Data->FNCaseDiff;
+        dest_held_names_[os::FoldCase(table->Text) + "." + n->Data->FieldName] = n->Data->FNCaseDiff;
 }
 
 void TDB_Copy::ReadSourceTableNames(TTableName& Names) {
