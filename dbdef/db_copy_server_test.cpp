@@ -636,5 +636,63 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
     }
 }
 
+// Oracle holding twins apart (A_COL beside "a_col"), texts where the source has numbers: the
+// update script judges A_COL's conversion by A_COL's own values, never its twin's. Rows: the value
+// that does not convert in either twin.
+TEST(TableCopyServers, TwinsHeldApartAreEachReadByTheirOwnName) {
+  const std::string note = "-- T.a_col is left as it is: its name meets A_COL, which another column fills";
+  const struct {
+    const char *upper, *lower;  // the held values of A_COL and "a_col"
+    std::vector<std::string> body;
+  } rows[] = {
+      {"abc", "5", {"-- T.A_COL is left as it is: 1 value does not convert into NUMBER(10, 0)", note}},
+      {"5", "abc",
+       {"ALTER TABLE T ADD TMP_A_COL NUMBER(10, 0)", ";",
+        "UPDATE T SET TMP_A_COL = TO_NUMBER(A_COL, "
+        "'FM99999999999999999999999999999999999999D99999999999999999999999999999999999999', "
+        "'NLS_NUMERIC_CHARACTERS=''.,''')",
+        ";", "ALTER TABLE T DROP COLUMN A_COL", ";", "ALTER TABLE T RENAME COLUMN TMP_A_COL TO A_COL", ";", note}},
+  };
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(version) + " " + row.upper);
+      dac::TestServer source("Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), "
+                                    "\"a_col\" NUMBER(10))\n");
+      dac::TestServer dest("Ora", std::string("version ") + version +
+                                      "\nuser QS\nCREATE TABLE T (K NUMBER(10), A_COL VARCHAR2(20), \"a_col\" VARCHAR2(20))\n");
+      dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
+        return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
+      });
+      {
+        dac::Connection fill(kOraTarget);
+        fill.Open();
+        fill.ExecSQL(std::string("INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, '") + row.upper + "', '" + row.lower +
+                     "')");
+      }
+      bool textOrConfig = false;
+      std::vector<std::string> log;
+      TDB_Copy copy(nullptr, nullptr, kTwinSource, true, kOraTarget, true, TOperationType::otCopy, false, false,
+                    textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      ASSERT_EQ(copy.CompareTables(tree), -31);
+      const lorvik::testing::TestFolder folder("twinread");
+      const std::string file = folder.path() + "/twins.sql";
+      std::string error;
+      ASSERT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, kOraTarget, true, tree, nullptr, nullptr, nullptr, file,
+                                  false, false, false, true, &error),
+                0)
+          << error;
+      std::ifstream in(file);
+      std::stringstream script;
+      script << in.rdbuf();
+      const std::string text = script.str();
+      std::vector<std::string> body;
+      std::istringstream lines(text.substr(text.find("--\n--\n") + 6));
+      for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line != "Commit;") body.push_back(line);
+      EXPECT_EQ(body, row.body) << text;
+    }
+}
+
 }  // namespace
 }  // namespace lorvik

@@ -776,7 +776,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool change = Contains(text, "Different field types : ") || Contains(text, "Field too small : ");
   if (!missing && !change) return ColumnWritten::kNone;
   if (!R.NameTakenBy.empty()) {
-    Script.insert(Script.end(), {NameTakenNote(T, R), ""});
+    // A column both changed and renamed in case is met twice: one note.
+    if (const std::string note = NameTakenNote(T, R); !HasLine(Script, note)) Script.insert(Script.end(), {note, ""});
     return ColumnWritten::kNone;
   }
   if (DialectOf(Dest_DB_Type).counters_by_sequence && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
