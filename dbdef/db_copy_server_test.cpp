@@ -446,6 +446,28 @@ std::string Typed(const std::string& names) {
   return out;
 }
 
+// The statements and notes of the update script from the twin source into Target, without blank
+// lines and commits; none where the script fails.
+std::vector<std::string> TwinScriptBody(const std::string& Target, TDiffTree& Tree) {
+  const lorvik::testing::TestFolder folder("twins");
+  const std::string file = folder.path() + "/twins.sql";
+  std::string error;
+  if (WriteUpdateScript(nullptr, kTwinSource, true, Target, true, Tree, nullptr, nullptr, nullptr, file, false, false,
+                        false, true, &error) != 0) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  std::ifstream in(file);
+  std::stringstream script;
+  script << in.rdbuf();
+  const std::string text = script.str();
+  std::vector<std::string> body;
+  std::istringstream lines(text.substr(text.find("--\n--\n") + 6));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line != "Commit;") body.push_back(line);
+  return body;
+}
+
 // A case-sensitive source (Oracle: quoted "a_col" beside "A_Col", or bare A_COL beside quoted
 // "a_col") copied into a table where its columns meet: each held column takes at most one source
 // column, a name as held first, then the column a bare name reaches, then a quoted name spelled
@@ -534,26 +556,11 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
         if (!counter) {
           TDiffTree tree = TDiffTree::WithStandardRoots();
           EXPECT_EQ(copy.CompareTables(tree), *row.left ? -31 : 0);
-          const lorvik::testing::TestFolder folder("twins");
-          const std::string file = folder.path() + "/twins.sql";
-          std::string error;
-          ASSERT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, file,
-                                      false, false, false, true, &error),
-                    0)
-              << error;
-          std::ifstream in(file);
-          std::stringstream script;
-          script << in.rdbuf();
-          const std::string text = script.str();
-          std::vector<std::string> body;
-          std::istringstream lines(text.substr(text.find("--\n--\n") + 6));
-          for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line != "Commit;") body.push_back(line);
-          EXPECT_EQ(body, *row.left ? std::vector<std::string>{std::string("-- T.") + row.left +
-                                                               " is left as it is: its name meets A_COL, which another "
-                                                               "column fills"}
-                                    : std::vector<std::string>{})
-              << text;
+          EXPECT_EQ(TwinScriptBody(target_conn, tree),
+                    *row.left ? std::vector<std::string>{std::string("-- T.") + row.left +
+                                                         " is left as it is: its name meets A_COL, which another "
+                                                         "column fills"}
+                              : std::vector<std::string>{});
         }
         // The road taken: the one-batch move numbers its values from 1, the row-by-row copy from 0.
         const auto inserts = From(dest, "INSERT INTO");
@@ -675,22 +682,7 @@ TEST(TableCopyServers, TwinsHeldApartAreEachReadByTheirOwnName) {
                     textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
       TDiffTree tree = TDiffTree::WithStandardRoots();
       ASSERT_EQ(copy.CompareTables(tree), -31);
-      const lorvik::testing::TestFolder folder("twinread");
-      const std::string file = folder.path() + "/twins.sql";
-      std::string error;
-      ASSERT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, kOraTarget, true, tree, nullptr, nullptr, nullptr, file,
-                                  false, false, false, true, &error),
-                0)
-          << error;
-      std::ifstream in(file);
-      std::stringstream script;
-      script << in.rdbuf();
-      const std::string text = script.str();
-      std::vector<std::string> body;
-      std::istringstream lines(text.substr(text.find("--\n--\n") + 6));
-      for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line != "Commit;") body.push_back(line);
-      EXPECT_EQ(body, row.body) << text;
+      EXPECT_EQ(TwinScriptBody(kOraTarget, tree), row.body);
     }
 }
 
