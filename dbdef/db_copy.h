@@ -638,10 +638,12 @@ class TDB_Copy {
   // The update script being written (null outside it): a drop written for one table is not
   // written again for another.
   const std::vector<std::string>* written_script_ = nullptr;
-  // Oracle: the names the destination holds in quotes in another case ("TABLE" or "TABLE.COLUMN"
-  // in upper case to the name as held). The comparison and the writer read the destination by
-  // them; the script's statements use the bare names, after its renames.
+  // Oracle: the names the destination holds in quotes in another case ("TABLE" folded, or
+  // "TABLE.Column" with the column's exact name, to the name as held). The comparison and the
+  // writer read the destination by them; the script's statements use the bare names.
   std::map<std::string, std::string> dest_held_names_;
+  // The columns of it by their folded key ("table.column" folded); empty where twins share the key.
+  std::map<std::string, std::string> dest_held_folded_;
   // The destination's name rules (its quoting and reserved words), read once for ScriptName.
   mutable std::shared_ptr<const TFDPhysConnectionMetadata> dest_meta_;
   // The name of table T, or of its column C, as the destination holds it: as given, or where it

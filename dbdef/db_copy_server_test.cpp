@@ -11,6 +11,7 @@
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
+#include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "dbdef/diff_tree.h"
@@ -445,6 +446,28 @@ std::string Typed(const std::string& names) {
   return out;
 }
 
+// The statements and notes of the update script from the twin source into Target, without blank
+// lines and commits; none where the script fails.
+std::vector<std::string> TwinScriptBody(const std::string& Target, TDiffTree& Tree) {
+  const lorvik::testing::TestFolder folder("twins");
+  const std::string file = folder.path() + "/twins.sql";
+  std::string error;
+  if (WriteUpdateScript(nullptr, kTwinSource, true, Target, true, Tree, nullptr, nullptr, nullptr, file, false, false,
+                        false, true, &error) != 0) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  std::ifstream in(file);
+  std::stringstream script;
+  script << in.rdbuf();
+  const std::string text = script.str();
+  std::vector<std::string> body;
+  std::istringstream lines(text.substr(text.find("--\n--\n") + 6));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line != "Commit;") body.push_back(line);
+  return body;
+}
+
 // A case-sensitive source (Oracle: quoted "a_col" beside "A_Col", or bare A_COL beside quoted
 // "a_col") copied into a table where its columns meet: each held column takes at most one source
 // column, a name as held first, then the column a bare name reaches, then a quoted name spelled
@@ -533,32 +556,134 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
         if (!counter) {
           TDiffTree tree = TDiffTree::WithStandardRoots();
           EXPECT_EQ(copy.CompareTables(tree), *row.left ? -31 : 0);
-          const lorvik::testing::TestFolder folder("twins");
-          const std::string file = folder.path() + "/twins.sql";
-          std::string error;
-          ASSERT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, file,
-                                      false, false, false, true, &error),
-                    0)
-              << error;
-          std::ifstream in(file);
-          std::stringstream script;
-          script << in.rdbuf();
-          const std::string text = script.str();
-          std::vector<std::string> body;
-          std::istringstream lines(text.substr(text.find("--\n--\n") + 6));
-          for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line != "Commit;") body.push_back(line);
-          EXPECT_EQ(body, *row.left ? std::vector<std::string>{std::string("-- T.") + row.left +
-                                                               " is left as it is: its name meets A_COL, which another "
-                                                               "column fills"}
-                                    : std::vector<std::string>{})
-              << text;
+          EXPECT_EQ(TwinScriptBody(target_conn, tree),
+                    *row.left ? std::vector<std::string>{std::string("-- T.") + row.left +
+                                                         " is left as it is: its name meets A_COL, which another "
+                                                         "column fills"}
+                              : std::vector<std::string>{});
         }
         // The road taken: the one-batch move numbers its values from 1, the row-by-row copy from 0.
         const auto inserts = From(dest, "INSERT INTO");
         ASSERT_FALSE(inserts.empty());
         EXPECT_NE(inserts[0].find(counter ? "VALUES (:P1" : "VALUES (:P0"), std::string::npos) << inserts[0];
       }
+}
+
+// Names a case-sensitive source holds apart that meet on the destination (columns "a_col" beside
+// "A_Col" or A_COL beside "a_col", tables T beside "t", written bare into a new table) stop the
+// creation and the update script before their first statement, naming both. Controls: names that
+// stay apart.
+TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBeforeTheFirstStatement) {
+  const struct {
+    const char *driver, *version;
+  } targets[] = {{"MSSQL", "8.00.2039"}, {"MSSQL", "15.0.4153.1"}, {"Ora", "11.2.0.4.0"}, {"Ora", "19.0.0.0.0"}};
+  const struct {
+    const char* source;  // the source's tables
+    const char* meet;    // the meeting named, "" for none
+  } rows[] = {
+      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), B_COL NUMBER(10))\n", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"b_Col\" NUMBER(10))\n", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"A_Col\" NUMBER(10))\n", "columns a_col and A_Col of table T"},
+      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), \"a_col\" NUMBER(10))\n", "columns A_COL and a_col of table T"},
+      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE U (K NUMBER(10))\n", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"t\" (K NUMBER(10))\n", "tables T and t"},
+  };
+  for (const auto& target : targets)
+    for (const auto& row : rows) {
+      const bool ora = std::string(target.driver) == "Ora";
+      SCOPED_TRACE(std::string(target.driver) + " " + target.version + ": " + row.source);
+      dac::TestServer source("Ora", std::string("version 19.0.0.0.0\nuser QS\n") + row.source);
+      dac::TestServer dest(target.driver, std::string("version ") + target.version + (ora ? "\nuser QS\n" : "\nschema dbo\n"));
+      dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
+        return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
+      });
+      if (!ora) dest.Install();
+      const std::string target_conn = ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q";
+      const std::string refusal =
+          *row.meet ? std::string("The source database holds names apart that the destination takes for one: ") + row.meet
+                    : std::string();
+      // The update script.
+      {
+        bool textOrConfig = false;
+        std::vector<std::string> log;
+        TDB_Copy copy(nullptr, nullptr, kTwinSource, true, target_conn, true, TOperationType::otCopy, false, false,
+                      textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+        TDiffTree tree = TDiffTree::WithStandardRoots();
+        ASSERT_EQ(copy.CompareTables(tree), -31);
+        const lorvik::testing::TestFolder folder("meet");
+        const std::string file = folder.path() + "/meet.sql";
+        std::string error;
+        EXPECT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, file,
+                                    false, false, false, true, &error),
+                  *row.meet ? -1 : 0);
+        EXPECT_EQ(error, refusal);
+        EXPECT_EQ(std::filesystem::exists(file), !*row.meet);
+      }
+      // The creation.
+      const lorvik::testing::TestFolder folder("meetlog");
+      const std::string logFile = folder.path() + "/create.log";
+      TDB_Create create(nullptr, kTwinSource, 3, TOperationType::otCopy, nullptr, nullptr, false, logFile, false, {},
+                        nullptr);
+      ASSERT_EQ(create.ConnectToServerDB(target_conn, true), 0);
+      TTableName tables;
+      GetTableNamesOfConnection(*create.SourceConnection(), "", tables);
+      dest.ClearRecord();
+      const int32_t result = create.CreateTables(&tables);
+      std::ifstream in(logFile);
+      std::stringstream log;
+      log << in.rdbuf();
+      if (!*row.meet) {
+        EXPECT_EQ(result, 0) << log.str();
+        EXPECT_TRUE(dest.HasTable("T")) << log.str();
+        continue;
+      }
+      EXPECT_EQ(result, -1);
+      EXPECT_FALSE(dest.HasTable("T"));
+      EXPECT_EQ(log.str(), "Error: " + refusal + "\n");
+    }
+}
+
+// Oracle holding twins apart (A_COL beside "a_col"), texts where the source has numbers: the
+// update script judges A_COL's conversion by A_COL's own values, never its twin's. Rows: the value
+// that does not convert in either twin.
+TEST(TableCopyServers, TwinsHeldApartAreEachReadByTheirOwnName) {
+  const std::string note = "-- T.a_col is left as it is: its name meets A_COL, which another column fills";
+  const struct {
+    const char *upper, *lower;  // the held values of A_COL and "a_col"
+    std::vector<std::string> body;
+  } rows[] = {
+      {"abc", "5", {"-- T.A_COL is left as it is: 1 value does not convert into NUMBER(10, 0)", note}},
+      {"5", "abc",
+       {"ALTER TABLE T ADD TMP_A_COL NUMBER(10, 0)", ";",
+        "UPDATE T SET TMP_A_COL = TO_NUMBER(A_COL, "
+        "'FM99999999999999999999999999999999999999D99999999999999999999999999999999999999', "
+        "'NLS_NUMERIC_CHARACTERS=''.,''')",
+        ";", "ALTER TABLE T DROP COLUMN A_COL", ";", "ALTER TABLE T RENAME COLUMN TMP_A_COL TO A_COL", ";", note}},
+  };
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(version) + " " + row.upper);
+      dac::TestServer source("Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), "
+                                    "\"a_col\" NUMBER(10))\n");
+      dac::TestServer dest("Ora", std::string("version ") + version +
+                                      "\nuser QS\nCREATE TABLE T (K NUMBER(10), A_COL VARCHAR2(20), \"a_col\" VARCHAR2(20))\n");
+      dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
+        return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
+      });
+      {
+        dac::Connection fill(kOraTarget);
+        fill.Open();
+        fill.ExecSQL(std::string("INSERT INTO T (K, A_COL, \"a_col\") VALUES (1, '") + row.upper + "', '" + row.lower +
+                     "')");
+      }
+      bool textOrConfig = false;
+      std::vector<std::string> log;
+      TDB_Copy copy(nullptr, nullptr, kTwinSource, true, kOraTarget, true, TOperationType::otCopy, false, false,
+                    textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      ASSERT_EQ(copy.CompareTables(tree), -31);
+      EXPECT_EQ(TwinScriptBody(kOraTarget, tree), row.body);
+    }
 }
 
 }  // namespace

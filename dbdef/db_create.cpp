@@ -495,6 +495,16 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
         return -1;
       }
     }
+    // Names a case-sensitive source holds apart would meet in one CREATE, or the second CREATE.
+    if (DestADOConnection && !xml && SourceADOConnection) {
+      TDB_XML shape(SourceADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
+      const std::vector<std::string> meet = shape.LiveNamesThatMeet(
+          *DestADOConnection, Dest_DB_Type, DestADOConnection->ServerVersion(), tables, FTable_Suffix, false);
+      if (!meet.empty()) {
+        Log("Error: " + TDB_XML::NamesMeetText(meet, "The source database"));
+        return -1;
+      }
+    }
     BeginFileTransaction();
     if (xml && db_xml && DialectOf(Dest_DB_Type).has_tablespaces) db_xml->AskTablespaces();
     for (const auto& e : tables) {

@@ -785,9 +785,15 @@ class MetaCacheScope {
 };
 
 std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, bool Quoted) const {
-  const std::string key = os::FoldCase(T) + (C.empty() ? std::string() : "." + os::FoldCase(C));
-  const auto it = dest_held_names_.find(key);
-  if (it != dest_held_names_.end()) return Quoted ? "\"" + it->second + "\"" : it->second;
+  // A column by its exact name, else by its folded one where no twin shares it: a case-sensitive
+  // source's twins ("a_col", A_COL) are held apart.
+  const std::string key = os::FoldCase(T) + (C.empty() ? std::string() : "." + C);
+  const std::string* held = nullptr;
+  if (const auto it = dest_held_names_.find(key); it != dest_held_names_.end()) held = &it->second;
+  else if (const auto f = C.empty() ? dest_held_folded_.end() : dest_held_folded_.find(os::FoldCase(T) + "." + os::FoldCase(C));
+           f != dest_held_folded_.end() && !f->second.empty())
+    held = &f->second;
+  if (held) return Quoted ? "\"" + *held + "\"" : *held;
   // Else as the dictionary holds it: made bare where it stands bare, so on Oracle a bare t is T (a
   // statement takes it alike); a name that is no plain word is held as the script writes it, in the
   // folded case ("länge" is made as "LÄNGE").
@@ -845,6 +851,7 @@ bool TDB_Copy::HoldsDrop(const std::vector<std::string>& Lines, const std::strin
 
 void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {
   dest_held_names_.clear();
+  dest_held_folded_.clear();
   if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return;
   constexpr std::string_view kTable = "Tablename differ : ";
   for (const auto& node : Tree[drMissingTables].Children)
@@ -852,10 +859,19 @@ void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {
       const std::string held = node->Text.substr(kTable.size());
       dest_held_names_[os::FoldCase(held)] = held;
     }
-  for (const auto& table : Tree[drMissingColumns].Children)
-    for (const auto& n : table->Children)
-      if (n->Data && !n->Data->FNCaseDiff.empty())
-        dest_held_names_[os::FoldCase(table->Text) + "." + os::FoldCase(n->Data->FieldName)] = n->Data->FNCaseDiff;
+  for (const auto& table : Tree[drMissingColumns].Children) {
+    std::map<std::string, std::string> fieldOf;  // folded key: the first field name met under it
+    for (const auto& n : table->Children) {
+      if (!n->Data) continue;
+      const std::string folded = os::FoldCase(table->Text) + "." + os::FoldCase(n->Data->FieldName);
+      const auto [first, fresh] = fieldOf.emplace(folded, n->Data->FieldName);
+      // Twins share the folded key: neither is found by it.
+      if (!fresh && first->second != n->Data->FieldName) dest_held_folded_[folded].clear();
+      if (n->Data->FNCaseDiff.empty()) continue;
+      dest_held_names_[os::FoldCase(table->Text) + "." + n->Data->FieldName] = n->Data->FNCaseDiff;
+      if (fresh) dest_held_folded_[folded] = n->Data->FNCaseDiff;
+    }
+  }
 }
 
 void TDB_Copy::ReadSourceTableNames(TTableName& Names) {
@@ -884,6 +900,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
   int result = 0;
   MetaCacheScope cache(*this);
   dest_held_names_.clear();
+  dest_held_folded_.clear();
   try {
     TDiffNode& missingTables = Tree[drMissingTables];
     TDiffNode& missingColumns = Tree[drMissingColumns];

@@ -894,7 +894,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool change = Contains(text, "Different field types : ") || Contains(text, "Field too small : ");
   if (!missing && !change) return ColumnWritten::kNone;
   if (!R.NameTakenBy.empty()) {
-    Script.insert(Script.end(), {NameTakenNote(T, R), ""});
+    // A column both changed and renamed in case is met twice: one note.
+    if (const std::string note = NameTakenNote(T, R); !HasLine(Script, note)) Script.insert(Script.end(), {note, ""});
     return ColumnWritten::kNone;
   }
   if (DialectOf(Dest_DB_Type).counters_by_sequence && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
@@ -2302,6 +2303,17 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
       if (std::any_of(script.begin(), script.end(), [&](const std::string& line) { return ScriptLineHoldsName(line, name); }))
         used.push_back(name);
     if (!used.empty()) return failed(-1, TDB_XML::NameLimitText(copy.Dest_DB_Type, version, used, holder));
+    // Names a case-sensitive source holds apart that would meet in the tables the script makes.
+    if (!copy.XML && copy.SourceConnection) {
+      TTableName made;
+      for (const auto& node : Tree[drMissingTables].Children)
+        if (!Contains(node->Text, "Tablename differ : ")) made.Add(node->Text, "TABLE");
+      TDB_XML shape(copy.SourceConnection, std::string(), std::string());
+      if (const std::vector<std::string> meet =
+              shape.LiveNamesThatMeet(*copy.DestConnection, copy.Dest_DB_Type, version, made, std::string(), true);
+          !meet.empty())
+        return failed(-1, TDB_XML::NamesMeetText(meet, "The source database"));
+    }
     if (!OutputFile.empty()) SaveScriptLines(script, OutputFile);
     return result;
   } catch (const std::exception& e) {
