@@ -7300,6 +7300,37 @@ TEST(UpdateScriptServer, AColumnBesideTwoHeldKeysOfDifferentTypesRunsToTheEnd) {
   }();
 }
 
+// A new table's key referenced by two held columns whose held types differ (INT and DECIMAL(10, 0),
+// both counted as the source's NUMBER(10)): the key takes one held type, and the foreign key from
+// the other, which the server would refuse (1778), is named in a comment and not made. The script
+// runs to its end and the foreign key made refuses an orphan row. Control: both held as INT.
+TEST(UpdateScriptServer, AKeyBesideTwoHeldReferencingColumnsOfDifferentTypesRunsToTheEnd) {
+  const struct {
+    const char *fixture, *wType;
+  } rows[] = {{kSS15, "INT"}, {kSS15, "DECIMAL(10, 0)"}, {kSS8, "INT"}, {kSS8, "DECIMAL(10, 0)"}};
+  for (const auto& r : rows) [&] {
+    const bool differ = std::string(r.wType) != "INT";
+    SCOPED_TRACE(std::string(r.fixture) + "W.B held as " + r.wType);
+    dac::TestServer source("Ora", std::string(kOra19) +
+                                      "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                      "CREATE TABLE U (B NUMBER(10), CONSTRAINT FK_U FOREIGN KEY (B) REFERENCES T (K))\n"
+                                      "CREATE TABLE W (B NUMBER(10), CONSTRAINT FK_W FOREIGN KEY (B) REFERENCES T (K))\n");
+    source.Install();
+    dac::TestServer server("MSSQL", std::string(r.fixture) + "CREATE TABLE U (B INT)\nCREATE TABLE W (B " + r.wType + ")\n");
+    server.Install();
+    dac::testing::TempDb folder;
+    const ScriptRun first = WriteFrom(kOraConn, folder.dir(), kMSSQLConn, false);
+    ASSERT_EQ(first.write, 0) << first.error;
+    EXPECT_EQ(RunScript(kMSSQLConn, first.script), "") << first.diff << first.script;
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K) VALUES (1)");
+    EXPECT_NO_THROW(c.ExecSQL("INSERT INTO U (B) VALUES (1)")) << first.script;
+    EXPECT_THROW(c.ExecSQL("INSERT INTO U (B) VALUES (3)"), dac::DacError) << first.script;
+    EXPECT_EQ(first.script.find(" is not made") != std::string::npos, differ) << first.script;
+  }();
+}
+
 // A table held in other capitals, beyond ASCII too: the script renames it once to the source's
 // name, runs to its end, the row stays, and a second script writes nothing. Rows marked ora run on
 // Oracle only (SQL Server's collations do not document these letters). The control: "Länge".
