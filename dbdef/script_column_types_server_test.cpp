@@ -3046,6 +3046,23 @@ TEST(ScriptColumnTypes, AForeignKeyGroupOfAnyShapeStaysWhole) {
         cases.push_back(c);
       }
     }
+    // Values of the second column of a two-column unique key that become one ('01' and '1').
+    for (const bool clash : {true, false}) {
+      Case c;
+      c.what = std::string("a clash under a two-column unique key") + (clash ? "" : " (control)");
+      c.def = Tables(TableOf("T", num("K", true) + aCol + num("X", true) + num("Y", true),
+                             pkOn("T", "K") + "<U_T fields=\"X;Y\" unique=\"1\"/>") +
+                     TableOf("RI", num("P") + num("Q"), "", fk("FK_RI", "T", "P;Q", "X;Y")));
+      c.dest = "CREATE TABLE T (K " + n10 + " NOT NULL, A_COL " + n10 + ", X " + text + " NOT NULL, Y " + text +
+               " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T UNIQUE (X, Y))\n"
+               "CREATE TABLE RI (P " + text + ", Q " + text + ", CONSTRAINT FK_RI FOREIGN KEY (P, Q) REFERENCES T (X, Y))";
+      c.rows = {"INSERT INTO T (K, A_COL, X, Y) VALUES (1, 7, '1', '1')",
+                std::string("INSERT INTO T (K, A_COL, X, Y) VALUES (2, 8, '1', '") + (clash ? "01" : "2") + "')",
+                "INSERT INTO RI (P, Q) VALUES ('1', '1')"};
+      c.then = "INSERT INTO RI (P, Q) VALUES ('5', '6')";
+      if (clash) c.left = {"T.Y", "RI.Q"};
+      cases.push_back(c);
+    }
     // An outside table's foreign key to a unique key, not the primary one.
     for (const bool outside : {true, false}) {
       Case c;
