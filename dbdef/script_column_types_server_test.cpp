@@ -2933,6 +2933,213 @@ TEST(ScriptColumnTypes, AColumnLeftAsItIsKeepsItsWholeForeignKeyGroup) {
   }
 }
 
+// The foreign-key group over keys of every shape: two columns paired by position under a unique key
+// (not the primary), a column in two foreign keys, a table referencing itself, a circle, and a
+// group whose referencing column is new. A column whose values do not convert keeps its whole group;
+// the script runs to its end, the foreign keys still refuse an orphan row, and the comparison after
+// names exactly the columns left. Each row has a control where the values convert.
+TEST(ScriptColumnTypes, AForeignKeyGroupOfAnyShapeStaysWhole) {
+  struct Case {
+    std::string what, def, dest;
+    std::vector<std::string> rows;
+    std::string then;              // an orphan row, refused while the foreign key stands
+    std::set<std::string> left;    // the columns left as they are ("T.K")
+    bool fk_kept = true;           // else the foreign key is named in a comment, not made, and named after
+    bool any_left = false;         // the columns left are the server's to choose: those named after
+  };
+  auto pkOn = [](const std::string& table, const std::string& fields) {
+    return "<PK_" + table + " fields=\"" + fields + "\" unique=\"1\" primary=\"1\"/>";
+  };
+  auto fk = [](const std::string& name, const std::string& table, const std::string& from, const std::string& to) {
+    return "<" + name + " constraint_type=\"R\" pkey_table_name=\"" + table + "\" column_name=\"" + from +
+           "\" pkey_column_name=\"" + to + "\"/>";
+  };
+  const std::string aCol = "<A_COL dataType=\"3\"/>";
+  auto num = [](const char* n, bool notNull = false) {
+    return std::string("<") + n + " dataType=\"3\"" + (notNull ? " notnull=\"1\"" : "") + "/>";
+  };
+  for (const Server& s : kServers) {
+    const bool ora = std::string(s.driver) == "Ora";
+    const std::string text = ora ? "VARCHAR2(20)" : "VARCHAR(20)", n10 = ora ? "NUMBER(10)" : "INT";
+    std::vector<Case> cases;
+    for (const bool converts : {false, true}) {
+      const std::string bad = converts ? "'2'" : "'abc'";
+      const std::string tag = converts ? " (control)" : "";
+      {
+        // Two columns under a unique key, referenced by columns of other names in the same order.
+        Case c;
+        c.what = "two-column unique key" + tag;
+        c.def = Tables(TableOf("T", num("K", true) + aCol + num("X", true) + num("Y", true),
+                               pkOn("T", "K") + "<U_T fields=\"X;Y\" unique=\"1\"/>") +
+                       TableOf("RI", num("P") + num("Q"), "", fk("FK_RI", "T", "P;Q", "X;Y")));
+        c.dest = "CREATE TABLE T (K " + n10 + " NOT NULL, A_COL " + n10 + ", X " + text + " NOT NULL, Y " + text +
+                 " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T UNIQUE (X, Y))\n"
+                 "CREATE TABLE RI (P " + text + ", Q " + text + ", CONSTRAINT FK_RI FOREIGN KEY (P, Q) REFERENCES T (X, Y))";
+        c.rows = {"INSERT INTO T (K, A_COL, X, Y) VALUES (1, 7, '1', " + bad + ")",
+                  "INSERT INTO RI (P, Q) VALUES ('1', " + bad + ")"};
+        c.then = "INSERT INTO RI (P, Q) VALUES ('5', '6')";
+        if (!converts) c.left = {"T.Y", "RI.Q"};
+        cases.push_back(c);
+      }
+      {
+        // RI.K references both T.K and U.K: U.K staying keeps RI.K, so T.K, so RJ.K.
+        Case c;
+        c.what = "a column in two foreign keys" + tag;
+        c.def = Tables(TableOf("T", num("K", true) + aCol, pkOn("T", "K")) + TableOf("U", num("K", true), pkOn("U", "K")) +
+                       TableOf("RI", num("K"), "", fk("FK_RI", "T", "K", "K") + fk("FK_RU", "U", "K", "K")) +
+                       TableOf("RJ", num("K"), "", fk("FK_RJ", "T", "K", "K")));
+        c.dest = "CREATE TABLE T (K " + text + " NOT NULL, A_COL " + n10 + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                 "CREATE TABLE U (K " + text + " NOT NULL, CONSTRAINT PK_U PRIMARY KEY (K))\n"
+                 "CREATE TABLE RI (K " + text + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K), "
+                 "CONSTRAINT FK_RU FOREIGN KEY (K) REFERENCES U (K))\n"
+                 "CREATE TABLE RJ (K " + text + ", CONSTRAINT FK_RJ FOREIGN KEY (K) REFERENCES T (K))";
+        c.rows = {"INSERT INTO T (K, A_COL) VALUES ('1', 7)", "INSERT INTO U (K) VALUES ('1')",
+                  "INSERT INTO U (K) VALUES (" + bad + ")", "INSERT INTO RI (K) VALUES ('1')",
+                  "INSERT INTO RJ (K) VALUES ('1')"};
+        c.then = "INSERT INTO RJ (K) VALUES ('99')";
+        if (!converts) c.left = {"T.K", "U.K", "RI.K", "RJ.K"};
+        cases.push_back(c);
+      }
+      {
+        // T references itself.
+        Case c;
+        c.what = "a table referencing itself" + tag;
+        c.def = Tables(TableOf("T", num("K", true) + aCol + num("P"), pkOn("T", "K"), fk("FK_TP", "T", "P", "K")));
+        c.dest = "CREATE TABLE T (K " + text + " NOT NULL, A_COL " + n10 + ", P " + text +
+                 ", CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT FK_TP FOREIGN KEY (P) REFERENCES T (K))";
+        c.rows = {"INSERT INTO T (K, A_COL) VALUES ('1', 7)", "INSERT INTO T (K, A_COL, P) VALUES (" + bad + ", 8, '1')"};
+        c.then = "INSERT INTO T (K, A_COL, P) VALUES ('5', 9, '99')";
+        if (!converts) c.left = {"T.K", "T.P"};
+        cases.push_back(c);
+      }
+      {
+        // T.K and B.K reference each other.
+        Case c;
+        c.what = "a circle of two foreign keys" + tag;
+        c.def = Tables(TableOf("T", num("K", true) + aCol, pkOn("T", "K"), fk("FK_T", "B", "K", "K")) +
+                       TableOf("B", num("K", true), pkOn("B", "K"), fk("FK_B", "T", "K", "K")));
+        c.dest = "CREATE TABLE T (K " + text + " NOT NULL, A_COL " + n10 + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                 "CREATE TABLE B (K " + text + " NOT NULL, CONSTRAINT PK_B PRIMARY KEY (K))";
+        c.rows = {"INSERT INTO T (K, A_COL) VALUES ('1', 7)", "INSERT INTO T (K, A_COL) VALUES (" + bad + ", 8)",
+                  "INSERT INTO B (K) VALUES ('1')", "INSERT INTO B (K) VALUES (" + bad + ")",
+                  "ALTER TABLE T ADD CONSTRAINT FK_T FOREIGN KEY (K) REFERENCES B (K)",
+                  "ALTER TABLE B ADD CONSTRAINT FK_B FOREIGN KEY (K) REFERENCES T (K)"};
+        c.then = "INSERT INTO B (K) VALUES ('99')";
+        if (!converts) c.left = {"T.K", "B.K"};
+        cases.push_back(c);
+      }
+      {
+        // RN.K is new: added beside a key left as it is, it takes the key's type, so the foreign key holds.
+        Case c;
+        c.what = "a new referencing column" + tag;
+        c.def = Tables(TableOf("T", num("K", true) + aCol, pkOn("T", "K")) +
+                       TableOf("RN", num("Z") + num("K"), "", fk("FK_RN", "T", "K", "K")));
+        c.dest = "CREATE TABLE T (K " + text + " NOT NULL, A_COL " + n10 + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                 "CREATE TABLE RN (Z " + n10 + ")";
+        c.rows = {"INSERT INTO T (K, A_COL) VALUES ('1', 7)", "INSERT INTO T (K, A_COL) VALUES (" + bad + ", 8)",
+                  "INSERT INTO RN (Z) VALUES (1)"};
+        c.then = "INSERT INTO RN (Z, K) VALUES (2, '99')";
+        if (!converts) {
+          c.left = {"T.K"};
+          c.fk_kept = false;
+        }
+        cases.push_back(c);
+      }
+    }
+    // Values of the second column of a two-column unique key that become one ('01' and '1').
+    for (const bool clash : {true, false}) {
+      Case c;
+      c.what = std::string("a clash under a two-column unique key") + (clash ? "" : " (control)");
+      c.def = Tables(TableOf("T", num("K", true) + aCol + num("X", true) + num("Y", true),
+                             pkOn("T", "K") + "<U_T fields=\"X;Y\" unique=\"1\"/>") +
+                     TableOf("RI", num("P") + num("Q"), "", fk("FK_RI", "T", "P;Q", "X;Y")));
+      c.dest = "CREATE TABLE T (K " + n10 + " NOT NULL, A_COL " + n10 + ", X " + text + " NOT NULL, Y " + text +
+               " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T UNIQUE (X, Y))\n"
+               "CREATE TABLE RI (P " + text + ", Q " + text + ", CONSTRAINT FK_RI FOREIGN KEY (P, Q) REFERENCES T (X, Y))";
+      c.rows = {"INSERT INTO T (K, A_COL, X, Y) VALUES (1, 7, '1', '1')",
+                std::string("INSERT INTO T (K, A_COL, X, Y) VALUES (2, 8, '1', '") + (clash ? "01" : "2") + "')",
+                "INSERT INTO RI (P, Q) VALUES ('1', '1')"};
+      c.then = "INSERT INTO RI (P, Q) VALUES ('5', '6')";
+      if (clash) c.left = {"T.Y", "RI.Q"};
+      cases.push_back(c);
+    }
+    // An outside table's foreign key to a unique key, not the primary one.
+    for (const bool outside : {true, false}) {
+      Case c;
+      c.what = std::string("an outside foreign key to a unique key") + (outside ? "" : " (control)");
+      c.def = Tables(TableOf("T", num("K", true) + aCol + num("X", true), pkOn("T", "K") + "<U_T fields=\"X\" unique=\"1\"/>") +
+                     TableOf("RI", num("X"), "", fk("FK_RI", "T", "X", "X")));
+      c.dest = "CREATE TABLE T (K " + n10 + " NOT NULL, A_COL " + n10 + ", X " + text +
+               " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T UNIQUE (X))\n"
+               "CREATE TABLE RI (X " + text + ", CONSTRAINT FK_RI FOREIGN KEY (X) REFERENCES T (X))";
+      c.rows = {"INSERT INTO T (K, A_COL, X) VALUES (1, 7, '1')", "INSERT INTO RI (X) VALUES ('1')"};
+      if (outside) {
+        c.dest += "\nCREATE TABLE RO (X " + text + ", CONSTRAINT FK_RO FOREIGN KEY (X) REFERENCES T (X))";
+        c.rows.emplace_back("INSERT INTO RO (X) VALUES ('1')");
+        c.left = {"T.X", "RI.X"};
+      }
+      c.then = "INSERT INTO RI (X) VALUES ('99')";
+      cases.push_back(c);
+    }
+    // A text key growing longer under an outside table's foreign key, with its referencing column.
+    for (const bool outside : {true, false}) {
+      Case c;
+      c.what = std::string("a key growing longer") + (outside ? " under an outside foreign key" : " (control)");
+      const std::string t5 = ora ? "VARCHAR2(5)" : "VARCHAR(5)";
+      c.def = Tables(TableOf("T", "<K dataType=\"1\" size=\"20\" notnull=\"1\"/>" + aCol, pkOn("T", "K")) +
+                     TableOf("RI", "<K dataType=\"1\" size=\"20\"/>", "", fk("FK_RI", "T", "K", "K")));
+      c.dest = "CREATE TABLE T (K " + t5 + " NOT NULL, A_COL " + n10 + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+               "CREATE TABLE RI (K " + t5 + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))";
+      c.rows = {"INSERT INTO T (K, A_COL) VALUES ('1', 7)", "INSERT INTO RI (K) VALUES ('1')"};
+      if (outside) {
+        c.dest += "\nCREATE TABLE RO (K " + t5 + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
+        c.rows.emplace_back("INSERT INTO RO (K) VALUES ('1')");
+        c.any_left = true;
+      }
+      c.then = "INSERT INTO RI (K) VALUES ('99')";
+      cases.push_back(c);
+    }
+    for (const Case& c : cases)
+      for (const bool tablespace : {false, true}) {
+      if (tablespace && !ora) continue;
+      SCOPED_TRACE(ServerName(s) + ", " + c.what + (tablespace ? ", tables in QS_DATA" : ""));
+      // Oracle: the tables held in a tablespace of their own, their keys' indexes beside them.
+      std::string dest;
+      std::istringstream made(c.dest);
+      for (std::string line; std::getline(made, line);)
+        dest += line + (tablespace ? " TABLESPACE QS_DATA" : "") + "\n";
+      const std::optional<Outcome> run = Attempt([&] { return WriteAndRun(s, c.def, dest, c.rows, {c.then}); });
+      if (!run) continue;
+      EXPECT_EQ(run->refused, "") << run->diff << run->text;
+      EXPECT_EQ(run->value, "7") << run->text;
+      std::set<std::string> left;
+      std::istringstream lines(run->text);
+      for (std::string line; std::getline(lines, line);)
+        if (const size_t at = line.find(" is left as it is: "); line.starts_with("-- ") && at != std::string::npos)
+          left.insert(line.substr(3, at - 3));
+      if (!c.any_left) {
+        EXPECT_EQ(left, c.left) << run->text;
+      }
+      EXPECT_EQ(run->after_refused, std::vector<bool>{c.fk_kept}) << run->text;
+      EXPECT_EQ(run->diff_after.find("\t\tFK_") == std::string::npos, c.fk_kept) << run->diff_after;
+      std::set<std::string> named;
+      std::istringstream diff(run->diff_after);
+      std::string table;
+      for (std::string line; std::getline(diff, line);) {
+        if (line.starts_with("\t\t")) {
+          if (const size_t at = line.find(" : "); at != std::string::npos) {
+            const std::string rest = line.substr(at + 3);
+            named.insert(table + "." + rest.substr(0, rest.find(' ')));
+          }
+        } else if (line.starts_with("\t")) {
+          table = line.substr(1);
+        }
+      }
+      EXPECT_EQ(named, c.any_left ? left : c.left) << run->diff_after << run->text;
+      }
+  }
+}
+
 // The key left for an outside table's foreign key, under a chain of the definition's keys as long
 // as a schema may hold: each table's key references the one before it. Every column of the chain
 // stays, however long it is; a link moved alone gets its foreign key refused over the new type

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -7180,6 +7181,153 @@ TEST(UpdateScriptServer, ForeignKeyEndMadeBesideAHeldEndTakesItsType) {
     EXPECT_THROW(c.ExecSQL(orphan), dac::DacError) << script;
     const ScriptRun again = WriteFrom(r.sourceConn, folder.dir(), r.conn, false);
     EXPECT_EQ(again.compare, 0) << again.diff << "first:\n" << script << "\nagain:\n" << again.script;
+  }();
+}
+
+// A database as source: the source's number key and its referencing columns (one of them in a new
+// table), the server's text ones holding a value that does not convert. The key stays with every
+// column its foreign keys join; the script runs to its end, the foreign keys refuse an orphan row,
+// and the comparison after names the columns left and nothing else. Controls: values that convert.
+TEST(UpdateScriptServer, AKeyGroupLeftAsItIsFromADatabaseSource) {
+  const struct {
+    const char *sourceDriver, *sourceFixture, *sourceConn, *driver, *fixture, *conn;
+    const char *number, *text;
+    bool converts;
+  } rows[] = {
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "VARCHAR(20)", false},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "VARCHAR(20)", true},  // control
+      {"Ora", kOra11, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "VARCHAR(20)", false},
+      {"Ora", kOra11, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "VARCHAR(20)", true},  // control
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra19, kOraConn, "INT", "VARCHAR2(20)", false},
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra19, kOraConn, "INT", "VARCHAR2(20)", true},  // control
+      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra11, kOraConn, "INT", "VARCHAR2(20)", false},
+      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra11, kOraConn, "INT", "VARCHAR2(20)", true},  // control
+  };
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(std::string(r.fixture) + (r.converts ? "values that convert" : "a value that does not convert"));
+    const std::string n = r.number, t = r.text;
+    dac::TestServer source(r.sourceDriver, std::string(r.sourceFixture) +
+                                               "CREATE TABLE T (K " + n + " NOT NULL, X " + n + " NOT NULL, Y " + n +
+                                               " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T UNIQUE (X, Y))\n"
+                                               "CREATE TABLE RI (K " + n + ", P " + n + ", Q " + n +
+                                               ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K), "
+                                               "CONSTRAINT FK_RX FOREIGN KEY (P, Q) REFERENCES T (X, Y))\n"
+                                               "CREATE TABLE U (B " + n + ", CONSTRAINT FK_U FOREIGN KEY (B) REFERENCES T (K))\n");
+    source.Install();
+    dac::TestServer server(r.driver, std::string(r.fixture) +
+                                         "CREATE TABLE T (K " + t + " NOT NULL, X " + t + " NOT NULL, Y " + t +
+                                         " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T UNIQUE (X, Y))\n"
+                                         "CREATE TABLE RI (K " + t + ", P " + t + ", Q " + t +
+                                         ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K), "
+                                         "CONSTRAINT FK_RX FOREIGN KEY (P, Q) REFERENCES T (X, Y))\n");
+    server.Install();
+    const std::string bad = r.converts ? "'2'" : "'abc'";
+    {
+      dac::Connection c(r.conn);
+      c.Open();
+      c.ExecSQL("INSERT INTO T (K, X, Y) VALUES ('1', '1', '1')");
+      c.ExecSQL("INSERT INTO T (K, X, Y) VALUES (" + bad + ", '1', " + bad + ")");
+      c.ExecSQL("INSERT INTO RI (K, P, Q) VALUES (" + bad + ", '1', " + bad + ")");
+    }
+    dac::testing::TempDb folder;
+    const ScriptRun first = WriteFrom(r.sourceConn, folder.dir(), r.conn, false);
+    ASSERT_EQ(first.write, 0) << first.error;
+    EXPECT_EQ(RunScript(r.conn, first.script), "") << first.diff << first.script;
+    dac::Connection c(r.conn);
+    c.Open();
+    EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM RI").AsInt64(), 1) << first.script;
+    EXPECT_THROW(c.ExecSQL("INSERT INTO RI (K) VALUES ('99')"), dac::DacError) << first.script;
+    EXPECT_THROW(c.ExecSQL("INSERT INTO RI (P, Q) VALUES ('1', '99')"), dac::DacError) << first.script;
+    const ScriptRun again = WriteFrom(r.sourceConn, folder.dir(), r.conn, false);
+    std::set<std::string> named;
+    std::istringstream diff(again.diff);
+    std::string table;
+    for (std::string line; std::getline(diff, line);) {
+      if (line.starts_with("\t\t")) {
+        const size_t at = line.find(" : ");
+        named.insert(table + "." + (at == std::string::npos ? line.substr(2) : line.substr(at + 3, line.find(' ', at + 3) - at - 3)));
+      } else if (line.starts_with("\t")) {
+        table = line.substr(1);
+      }
+    }
+    // Not converting, T.K, T.Y and their referencing columns stay; U.B, new, is made beside T.K as
+    // it is held or its key is named.
+    const std::set<std::string> kept{"RI.K", "RI.Q", "T.K", "T.Y"};
+    if (r.converts) {
+      EXPECT_EQ(again.compare, 0) << again.diff << "first:\n" << first.script;
+    } else {
+      std::set<std::string> columns;
+      for (const std::string& name : named)
+        if (!name.starts_with("U.FK_")) columns.insert(name);
+      EXPECT_EQ(columns, kept) << again.diff << "first:\n" << first.script;
+    }
+  }();
+}
+
+// A new table's column referencing two held keys whose held types differ (INT and DECIMAL(10, 0),
+// both counted as the source's NUMBER(10)): it takes one held type, and the foreign key to the other,
+// which the server would refuse (1778), is named in a comment and not made. The script runs to its
+// end and the foreign key made refuses an orphan row. Control: both keys held as INT.
+TEST(UpdateScriptServer, AColumnBesideTwoHeldKeysOfDifferentTypesRunsToTheEnd) {
+  const struct {
+    const char *fixture, *vType;
+  } rows[] = {{kSS15, "INT"}, {kSS15, "DECIMAL(10, 0)"}, {kSS8, "INT"}, {kSS8, "DECIMAL(10, 0)"}};
+  for (const auto& r : rows) [&] {
+    const bool differ = std::string(r.vType) != "INT";
+    SCOPED_TRACE(std::string(r.fixture) + "V.K held as " + r.vType);
+    dac::TestServer source("Ora", std::string(kOra19) +
+                                      "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                      "CREATE TABLE V (K NUMBER(10) NOT NULL, CONSTRAINT PK_V PRIMARY KEY (K))\n"
+                                      "CREATE TABLE RI (K NUMBER(10), CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K), "
+                                      "CONSTRAINT FK_RV FOREIGN KEY (K) REFERENCES V (K))\n");
+    source.Install();
+    dac::TestServer server("MSSQL", std::string(r.fixture) +
+                                        "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                        "CREATE TABLE V (K " + r.vType + " NOT NULL, CONSTRAINT PK_V PRIMARY KEY (K))\n");
+    server.Install();
+    dac::testing::TempDb folder;
+    const ScriptRun first = WriteFrom(kOraConn, folder.dir(), kMSSQLConn, false);
+    ASSERT_EQ(first.write, 0) << first.error;
+    EXPECT_EQ(RunScript(kMSSQLConn, first.script), "") << first.diff << first.script;
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K) VALUES (1)");
+    c.ExecSQL("INSERT INTO V (K) VALUES (1)");
+    c.ExecSQL("INSERT INTO V (K) VALUES (2)");
+    EXPECT_NO_THROW(c.ExecSQL("INSERT INTO RI (K) VALUES (1)")) << first.script;
+    EXPECT_THROW(c.ExecSQL("INSERT INTO RI (K) VALUES (3)"), dac::DacError) << first.script;
+    EXPECT_EQ(first.script.find(" is not made") != std::string::npos, differ) << first.script;
+  }();
+}
+
+// A new table's key referenced by two held columns whose held types differ (INT and DECIMAL(10, 0),
+// both counted as the source's NUMBER(10)): the key takes one held type, and the foreign key from
+// the other, which the server would refuse (1778), is named in a comment and not made. The script
+// runs to its end and the foreign key made refuses an orphan row. Control: both held as INT.
+TEST(UpdateScriptServer, AKeyBesideTwoHeldReferencingColumnsOfDifferentTypesRunsToTheEnd) {
+  const struct {
+    const char *fixture, *wType;
+  } rows[] = {{kSS15, "INT"}, {kSS15, "DECIMAL(10, 0)"}, {kSS8, "INT"}, {kSS8, "DECIMAL(10, 0)"}};
+  for (const auto& r : rows) [&] {
+    const bool differ = std::string(r.wType) != "INT";
+    SCOPED_TRACE(std::string(r.fixture) + "W.B held as " + r.wType);
+    dac::TestServer source("Ora", std::string(kOra19) +
+                                      "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                      "CREATE TABLE U (B NUMBER(10), CONSTRAINT FK_U FOREIGN KEY (B) REFERENCES T (K))\n"
+                                      "CREATE TABLE W (B NUMBER(10), CONSTRAINT FK_W FOREIGN KEY (B) REFERENCES T (K))\n");
+    source.Install();
+    dac::TestServer server("MSSQL", std::string(r.fixture) + "CREATE TABLE U (B INT)\nCREATE TABLE W (B " + r.wType + ")\n");
+    server.Install();
+    dac::testing::TempDb folder;
+    const ScriptRun first = WriteFrom(kOraConn, folder.dir(), kMSSQLConn, false);
+    ASSERT_EQ(first.write, 0) << first.error;
+    EXPECT_EQ(RunScript(kMSSQLConn, first.script), "") << first.diff << first.script;
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K) VALUES (1)");
+    EXPECT_NO_THROW(c.ExecSQL("INSERT INTO U (B) VALUES (1)")) << first.script;
+    EXPECT_THROW(c.ExecSQL("INSERT INTO U (B) VALUES (3)"), dac::DacError) << first.script;
+    EXPECT_EQ(first.script.find(" is not made") != std::string::npos, differ) << first.script;
   }();
 }
 
