@@ -201,6 +201,21 @@ class VandrelE2E : public ::testing::Test {
     return {};
   }
 
+  // Waits for the X server `pid` started on display `n`: true once it listens there, false when it
+  // ended. The lock file names the server that holds the number, so a server another run started
+  // on the same number at the same moment is never taken for this one.
+  static bool XServerListens(int n, pid_t pid) {
+    const std::string number = std::to_string(n);
+    for (int status = 0; ::waitpid(pid, &status, WNOHANG) == 0;) {
+      std::string lock = ReadFileBytes("/tmp/.X" + number + "-lock");
+      lock.erase(0, lock.find_first_not_of(" "));
+      if (const size_t end = lock.find_first_of(" \n"); end != std::string::npos) lock.erase(end);
+      if (lock == std::to_string(pid) && fs::exists("/tmp/.X11-unix/X" + number)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
   // Starts an X server on a free display that refuses the runs as clients: its authority file
   // holds a cookie, which it asks every client for, and the runs' XAUTHORITY has none. The server's
   // process id and its display number, or -1.
@@ -220,11 +235,8 @@ class VandrelE2E : public ::testing::Test {
       const pid_t pid = SpawnProgram(XvfbProgram(), {x, "-auth", authority.string(), "-nolisten", "tcp"},
                                      SpawnEnvironment(dir), -1, false);
       if (pid <= 0) return -1;
-      // Ready once its socket is there; gone again when another server took the number meanwhile.
-      int status = 0;
-      while (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && ::waitpid(pid, &status, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (::waitpid(pid, &status, WNOHANG) != 0) continue;
+      // Gone again when another server took the number meanwhile.
+      if (!XServerListens(n, pid)) continue;
       display = n;
       return pid;
     }
@@ -2571,10 +2583,7 @@ TEST_F(VandrelE2E, StopAtEveryStepOfEveryButtonInEveryProgram) {
       if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
         continue;
       const pid_t pid = SpawnProgram(xvfb, {":" + std::to_string(n), "-ac", "-nolisten", "tcp"}, SpawnEnvironment(dir), -1, false);
-      int status = 0;
-      while (pid > 0 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && ::waitpid(pid, &status, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0) xserver = pid, display = n;
+      if (pid > 0 && XServerListens(n, pid)) xserver = pid, display = n;
     }
   }
   struct Program {

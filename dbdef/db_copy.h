@@ -391,6 +391,7 @@ class TDB_Copy {
   // Roots 2 and 3 of the tree of the update script being written; null outside it.
   TDiffNode* MissingUniqueIndexNode = nullptr;
   TDiffNode* MissingFKNode = nullptr;
+  TDiffNode* MissingColumnsNode = nullptr;
   // Between two embedded files, rows that need no conversion move inside the engine; off, every
   // table goes row by row (set before the copy starts).
   bool MoveRowsInsideEngine = true;
@@ -431,7 +432,8 @@ class TDB_Copy {
   // The type a column line gives a column (with the Unicode upgrade when asked and on).
   [[nodiscard]] std::string ScriptColumnType(const CopyDataFields_Rec_t& R, bool UnicodeUpgrade) const;
   [[nodiscard]] std::string ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
-                                             bool UnicodeUpgrade, bool InKey, bool OraModify) const;
+                                             bool UnicodeUpgrade, bool InKey, bool OraModify,
+                                             const std::string& Type = {}) const;
   void ScriptNewTable(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& Script,
                       std::vector<std::string>& NewTables, std::vector<std::string>& FKList);
   // What a column statement wrote: a move of the values through a new column (Oracle), a SQL
@@ -495,11 +497,38 @@ class TDB_Copy {
     std::string foreignKey, table, column;
   };
   [[nodiscard]] std::vector<ReferencedKeyColumn> KeyColumnsReferencedFrom(const std::string& T, const std::string& C);
-  // Why column C of T, wanted as type Wanted, stays: a foreign key over it references a key column
-  // that a table the definition does not hold keeps at a type Wanted does not match, or one that
-  // stays so itself along a chain of keys; empty if not.
-  [[nodiscard]] std::string KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted,
-                                         int Depth = 0);
+  // The columns referencing key column C of T by the destination's foreign keys from tables the
+  // definition holds (foreignKey, referencing table, referencing column as held).
+  [[nodiscard]] std::vector<ReferencedKeyColumn> ColumnsReferencing(const std::string& T, const std::string& C);
+  // The foreign key columns of table T as the destination holds them, read once per script.
+  struct ForeignKeyColumn {
+    std::string foreignKey, table, column, referenced;
+  };
+  [[nodiscard]] const std::vector<ForeignKeyColumn>& ForeignKeyColumnsOf(const std::string& T);
+  std::map<std::string, std::vector<ForeignKeyColumn>> fk_columns_;
+  // Whether Held, a column name of T as the catalog lists it, is the definition's column Name:
+  // exact against the name held on Oracle, by collation (case-blind) elsewhere.
+  [[nodiscard]] bool IsHeldColumn(const std::string& T, const std::string& Held, const std::string& Name) const;
+  // The comparison's type change of column Held of T, or null where the column does not change.
+  [[nodiscard]] const CopyDataFields_Rec_t* ChangedColumn(const std::string& T, const std::string& Held) const;
+  // Why a changed column stays with its type on its own (values that do not convert, a clash under
+  // a key, a value too long, an outside foreign key, no conversion); empty where it can move.
+  // Spaced, where given, is cleared for the reasons whose comment takes no blank line after it.
+  [[nodiscard]] std::string OwnLeftReason(const std::string& T, const CopyDataFields_Rec_t& R, bool NotNull,
+                                          size_t& EmptyTexts, bool* Spaced = nullptr);
+  std::map<std::string, std::string> own_left_reasons_;
+  // Why column C of T, wanted as type Wanted, stays: a column joined to it by foreign keys (its key,
+  // the key's other referencing columns, along a chain) stays with a type Wanted does not match.
+  [[nodiscard]] std::string KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted);
+  // The column pairs of the source's foreign keys of T: each column with the table and column it references.
+  struct SourceForeignKeyColumn {
+    std::string column, table, referenced;
+  };
+  [[nodiscard]] std::vector<SourceForeignKeyColumn> SourceForeignKeyColumns(const std::string& T);
+  // Learns, for each end of a source foreign key that the script makes or changes beside a held
+  // end it leaves, the held end's type where the script would write one the comparison counts as
+  // the same, and the held end's type for LeftEndForeignKeyComment.
+  void LearnHeldForeignKeyEnds(const TDiffTree& Diff);
   // Drops the destination indexes on the same columns as a new one, and the one of its name
   // (Name) over other columns; true when the new one is written elsewhere or left unmade (then
   // Unmade is set, and CreateList says why). Throws on a catalog error.
@@ -573,6 +602,10 @@ class TDB_Copy {
     bool not_null = false;  // as the script writes it (a column left keeps the server's)
   };
   std::map<std::string, ColumnAfterScript> columns_after_script_;
+  // By NameKey(table, column): the type a column the script writes takes from the held other end
+  // of its foreign key, and the type of each held end the script leaves.
+  std::map<std::string, std::string> fk_end_types_;
+  std::map<std::string, std::string> held_fk_ends_;
   // The foreign keys the script being written makes, by statement: a column of one is left as it
   // is only later in the script, so they are looked at again once every column is written.
   struct ForeignKeyMade {

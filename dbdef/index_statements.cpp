@@ -2,6 +2,7 @@
 // changes and re-creations that keep the destination consistent around a column change.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -420,16 +421,26 @@ std::string TDB_Copy::LeftEndForeignKeyComment(const std::string& T, const std::
   };
   for (size_t k = 0; k < Columns.size() && k < refs.size(); ++k) {
     const std::string from = T + "." + os::AsciiUpper(Columns[k]), to = RefTable + "." + os::AsciiUpper(refs[k]);
-    const auto a = columns_after_script_.find(NameKey(T, Columns[k]));
-    const auto b = columns_after_script_.find(NameKey(RefTable, refs[k]));
-    // An end the script does not touch keeps the type the key joined before.
-    if (a == columns_after_script_.end() || b == columns_after_script_.end()) continue;
-    if ((!a->second.left && !b->second.left) || joined(a->second.type) == joined(b->second.type)) continue;
+    // An end the script does not touch keeps its type: the one the key joined before, or the held
+    // end of a key whose other end the script makes.
+    bool made = false;  // the key is new: the script makes one end
+    auto after = [&](const std::string& Table, const std::string& Column) -> std::optional<ColumnAfterScript> {
+      if (const auto at = columns_after_script_.find(NameKey(Table, Column)); at != columns_after_script_.end())
+        return at->second;
+      if (const auto at = held_fk_ends_.find(NameKey(Table, Column)); at != held_fk_ends_.end()) {
+        made = true;
+        return ColumnAfterScript{at->second, true};
+      }
+      return std::nullopt;
+    };
+    const std::optional<ColumnAfterScript> a = after(T, Columns[k]), b = after(RefTable, refs[k]);
+    if (!a || !b) continue;
+    if ((!a->left && !b->left) || joined(a->type) == joined(b->type)) continue;
     auto end = [](const std::string& column, const ColumnAfterScript& c) {
       return column + (c.left ? " is left as " : " becomes ") + c.type;
     };
-    return "-- Foreign key " + I + " on " + from + " is not made again: " + end(from, a->second) + " where " +
-           end(to, b->second);
+    return "-- Foreign key " + I + " on " + from + " is not made" + (made ? "" : " again") + ": " +
+           end(from, *a) + " where " + end(to, *b);
   }
   return {};
 }
@@ -836,7 +847,8 @@ std::string TDB_Copy::ForeignKeyOfOtherTable(const std::string& T, const std::st
   std::optional<TTableName> source;
   for (const IndexRow& k : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
     if (k.type < dac::ikUnique && !IsPrimaryKeyIndex(k.name, T, false)) continue;
-    if (!HoldsName(ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false), C)) continue;
+    const std::vector<std::string> keyCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false, nullptr, true);
+    if (std::none_of(keyCols.begin(), keyCols.end(), [&](const std::string& h) { return IsHeldColumn(T, h, C); })) continue;
     for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
       if (!source) ReadSourceTableNames(source.emplace());
       if (r.schema.empty() && source->IndexOf(r.table, os::EqualsFoldCase) >= 0) continue;
@@ -846,13 +858,56 @@ std::string TDB_Copy::ForeignKeyOfOtherTable(const std::string& T, const std::st
   return {};
 }
 
-std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::KeyColumnsReferencedFrom(const std::string& T, const std::string& C) {
-  std::vector<ReferencedKeyColumn> found;
+const std::vector<TDB_Copy::ForeignKeyColumn>& TDB_Copy::ForeignKeyColumnsOf(const std::string& T) {
+  const auto [at, fresh] = fk_columns_.try_emplace(NameKey(T));
+  if (!fresh) return at->second;
   for (const IndexRow& f : ReadIndexRows(*this, DestConnection, T, DestSchema, true, {}, false)) {
     std::vector<std::string> referenced;
-    const std::vector<std::string> cols = ReadIndexColumns(*this, DestConnection, T, DestSchema, true, f.name, false, &referenced);
+    // As held: on Oracle a quoted "pid" is not PID, and "änderung" upper-cased by ASCII is no name.
+    const std::vector<std::string> cols =
+        ReadIndexColumns(*this, DestConnection, T, DestSchema, true, f.name, false, &referenced, true);
     for (size_t i = 0; i < cols.size() && i < referenced.size(); ++i)
-      if (NameKey(cols[i]) == NameKey(C)) found.push_back({f.name, f.pkTable, os::AsciiUpper(referenced[i])});
+      at->second.push_back({f.name, f.pkTable, cols[i], referenced[i]});
+  }
+  return at->second;
+}
+
+bool TDB_Copy::IsHeldColumn(const std::string& T, const std::string& Held, const std::string& Name) const {
+  if (DialectOf(Dest_DB_Type).folds_bare_names_upper) return Held == DestHeldName(T, Name);
+  return NameKey(Held) == NameKey(Name);
+}
+
+std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::KeyColumnsReferencedFrom(const std::string& T, const std::string& C) {
+  std::vector<ReferencedKeyColumn> found;
+  for (const ForeignKeyColumn& f : ForeignKeyColumnsOf(T))
+    if (IsHeldColumn(T, f.column, C)) found.push_back({f.foreignKey, f.table, f.referenced});
+  return found;
+}
+
+std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::ColumnsReferencing(const std::string& T, const std::string& C) {
+  std::vector<ReferencedKeyColumn> found;
+  std::optional<TTableName> source;
+  for (const IndexRow& k : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
+    if (k.type < dac::ikUnique && !IsPrimaryKeyIndex(k.name, T, false)) continue;
+    const std::vector<std::string> keyCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false, nullptr, true);
+    if (std::none_of(keyCols.begin(), keyCols.end(), [&](const std::string& h) { return IsHeldColumn(T, h, C); })) continue;
+    for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
+      if (!source) ReadSourceTableNames(source.emplace());
+      if (!r.schema.empty() || source->IndexOf(r.table, os::EqualsFoldCase) < 0) continue;
+      for (const ForeignKeyColumn& f : ForeignKeyColumnsOf(r.table))
+        if (f.foreignKey == r.name && IsHeldColumn(T, f.referenced, C)) found.push_back({r.name, r.table, f.column});
+    }
+  }
+  return found;
+}
+
+std::vector<TDB_Copy::SourceForeignKeyColumn> TDB_Copy::SourceForeignKeyColumns(const std::string& T) {
+  std::vector<SourceForeignKeyColumn> found;
+  for (const IndexRow& f : ReadIndexRows(*this, SourceConnection, T, SourceSchema, true, {}, true)) {
+    std::vector<std::string> referenced;
+    const std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, true, f.name, true, &referenced);
+    for (size_t i = 0; i < cols.size() && i < referenced.size(); ++i)
+      found.push_back({os::AsciiUpper(cols[i]), f.pkTable, os::AsciiUpper(referenced[i])});
   }
   return found;
 }

@@ -122,6 +122,7 @@ std::string Statements(const std::string& script) {
 struct Outcome {
   std::string text, refused, value;  // the value of A_COL in the row K = 1 afterwards
   std::string diff;                  // the comparison before the script
+  std::string diff_after;            // the comparison after it
   int compared_before = 0, compared_after = 0;
   int64_t rows = 0;  // rows of T afterwards
   std::vector<bool> after_refused;  // each of the statements run after the script
@@ -156,6 +157,7 @@ Outcome WriteAndRun(const Server& s, const std::string& definition, const std::s
   out.refused = dac::testing::RunScript(s.conn, out.text);
   TDiffTree after = TDiffTree::WithStandardRoots();
   out.compared_after = compare(after, nullptr);
+  out.diff_after = after.ToText();
   if (!rows.empty()) {
     dac::Connection c(s.conn);
     c.Open();
@@ -2705,80 +2707,231 @@ TEST(ScriptColumnTypes, TheBareTableMovesBesideAQuotedTwinOnOracle) {
   }
 }
 
-// A key whose type changes, referenced by a table the definition holds and by one it does not: the
-// key stays as it is (the other table's foreign key would be made again over the old type), and the
-// definition's referencing column stays with it, its foreign key kept: moving that column alone
-// drops a foreign key the database held and leaves it unmade. The script runs to its end and the
-// values stay. The control: no table outside the definition, where both columns change together.
-TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesTheDefinitionsReferencingColumnToo) {
-  const std::string def =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"1\" size=\"20\" "
-      "notnull=\"1\"/><A_COL dataType=\"3\"/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES>"
-      "<CONSTRAINTS/><ROWS/></T><RI><FIELDS><K dataType=\"1\" size=\"20\"/></FIELDS><INDEXES/>"
-      "<CONSTRAINTS><FK_RI constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"K\" pkey_column_name=\"K\"/>"
-      "</CONSTRAINTS><ROWS/></RI></TABLES></DB>";
+// The columns a foreign key joins are one group: where one of them stays as it is (an outside
+// table's foreign key over it, values that do not convert, a clash under a unique key, a value too
+// long), every other one that would change with it stays too and keeps its foreign key: moved
+// alone, the foreign key made again would join two types (1778, ORA-02267). The walk goes from a
+// key to its referencing columns, from a referencing column to its key and on along a chain, and
+// finds the columns by the server's case rule. The script runs to its end, the values stay, the
+// foreign keys still hold, and the comparison after names every column left. Each row has a
+// control where nothing holds the group and every column moves.
+TEST(ScriptColumnTypes, AColumnLeftAsItIsKeepsItsWholeForeignKeyGroup) {
+  struct Case {
+    std::string what;
+    bool ora_only = false;
+    std::string def, dest;
+    std::vector<std::string> rows;
+    std::string then;                // a row to no key, refused while the foreign key under test stands
+    std::vector<std::string> left;   // the comments, whole, naming the columns left
+    size_t left_count = 0;           // where the comments are not compared whole: how many
+    std::string after;               // the columns the comparison after names
+    std::string not_made;            // the comment of a foreign key the script does not make
+    std::string missing_fk;          // the foreign keys the comparison after names
+    bool then_refused = true;
+  };
+  auto fk = [](const std::string& name, const std::string& table, const std::string& column = "K") {
+    return "<" + name + " constraint_type=\"R\" pkey_table_name=\"" + table + "\" column_name=\"" + column +
+           "\" pkey_column_name=\"" + column + "\"/>";
+  };
+  auto pk = [](const std::string& table) { return "<PK_" + table + " fields=\"K\" unique=\"1\" primary=\"1\"/>"; };
+  const std::string aCol = "<A_COL dataType=\"3\"/>";
+  auto differs = [](const std::vector<std::string>& tables, const std::string& column, const std::string& from,
+                    const std::string& to) {
+    std::string out;
+    for (const std::string& t : tables) out += "\t" + t + "\n\t\tDifferent field types : " + column + " " + from + " <> " + to + "\n";
+    return out;
+  };
   for (const Server& s : kServers) {
     const bool ora = std::string(s.driver) == "Ora";
-    const std::string num = ora ? "NUMBER(10)" : "INT";
-    for (const bool outside : {false, true}) {
-      SCOPED_TRACE(ServerName(s) + (outside ? " with an outside table" : " (control)"));
-      std::string dest = "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
-                         "CREATE TABLE RI (K " + num + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))";
-      if (outside) dest += "\nCREATE TABLE RO (K " + num + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
-      std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, 7)", "INSERT INTO RI (K) VALUES (1)"};
-      if (outside) rows.emplace_back("INSERT INTO RO (K) VALUES (1)");
-      // A row of RI to no key of T: refused while FK_RI stands.
-      const std::optional<Outcome> run =
-          Attempt([&] { return WriteAndRun(s, def, dest, rows, {"INSERT INTO RI (K) VALUES ('99')"}); });
+    const std::string num = ora ? "NUMBER(10)" : "INT", text = ora ? "VARCHAR2(20)" : "VARCHAR(20)";
+    const std::string number = ora ? "NUMBER(10, 0)" : "INT", string5 = ora ? "VARCHAR2(5)" : "VARCHAR(5)";
+    const std::string intKey = "<K dataType=\"3\" notnull=\"1\"/>", strKey = "<K dataType=\"1\" size=\"20\" notnull=\"1\"/>";
+    const std::string heldNumber = ora ? "FmtBCD" : "Int32";
+    const std::string outsideReason = "the foreign key FK_RO of RO, a table the definition does not hold, references it";
+    std::vector<Case> cases;
+    // An outside table's foreign key keeps the number key; the definition's referencing column stays.
+    for (const bool outside : {true, false}) {
+      Case c;
+      c.what = std::string("outside foreign key on the key") + (outside ? "" : " (control)");
+      c.def = Tables(TableOf("T", strKey + aCol, pk("T")) +
+                     TableOf("RI", "<K dataType=\"1\" size=\"20\"/>", "", fk("FK_RI", "T")));
+      c.dest = "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+               "CREATE TABLE RI (K " + num + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))";
+      c.rows = {"INSERT INTO T (K, A_COL) VALUES (1, 7)", "INSERT INTO RI (K) VALUES (1)"};
+      if (outside) {
+        c.dest += "\nCREATE TABLE RO (K " + num + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
+        c.rows.emplace_back("INSERT INTO RO (K) VALUES (1)");
+        c.left = {"T.K is left as it is: " + outsideReason,
+                  "RI.K is left as it is: the foreign key FK_RI joins it to T.K, which stays: " + outsideReason};
+        c.after = differs({"T", "RI"}, "K", heldNumber, "AnsiString");
+      }
+      c.then = "INSERT INTO RI (K) VALUES ('99')";
+      cases.push_back(c);
+    }
+    // The same, one step further: RI.K is itself a key, referenced by SI.K.
+    for (const bool outside : {true, false}) {
+      Case c;
+      c.what = std::string("outside foreign key on the key of a chain") + (outside ? "" : " (control)");
+      c.def = Tables(TableOf("T", strKey + aCol, pk("T")) + TableOf("RI", strKey, pk("RI"), fk("FK_RI", "T")) +
+                     TableOf("SI", "<K dataType=\"1\" size=\"20\"/>", "", fk("FK_SI", "RI")));
+      c.dest = "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+               "CREATE TABLE RI (K " + num + " NOT NULL, CONSTRAINT PK_RI PRIMARY KEY (K), "
+               "CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))\n"
+               "CREATE TABLE SI (K " + num + ", CONSTRAINT FK_SI FOREIGN KEY (K) REFERENCES RI (K))";
+      c.rows = {"INSERT INTO T (K, A_COL) VALUES (1, 7)", "INSERT INTO RI (K) VALUES (1)", "INSERT INTO SI (K) VALUES (1)"};
+      if (outside) {
+        c.dest += "\nCREATE TABLE RO (K " + num + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
+        c.rows.emplace_back("INSERT INTO RO (K) VALUES (1)");
+        c.left = {"T.K is left as it is: " + outsideReason,
+                  "RI.K is left as it is: the foreign key FK_RI joins it to T.K, which stays: " + outsideReason,
+                  "SI.K is left as it is: the foreign key FK_SI joins it to RI.K, which stays with T.K: " + outsideReason};
+        c.after = differs({"T", "RI", "SI"}, "K", heldNumber, "AnsiString");
+      }
+      c.then = "INSERT INTO SI (K) VALUES ('99')";
+      cases.push_back(c);
+    }
+    // A text key, wanted a number, whose values do not convert or become one under its key; a
+    // number key with a value too long for the wanted text; the definition's referencing column stays.
+    struct Held {
+      const char* what;
+      bool number;         // the server holds the key as a number, else as a text
+      std::string second;  // T's second key value
+      const char* type;    // the key's and the referencing column's wanted type
+      std::string reason;  // why the key stays; empty where it moves
+    };
+    const std::string toNumber = "dataType=\"3\"", toText = "dataType=\"1\" size=\"5\"";
+    for (const Held& h : {Held{"a key value that does not convert", false, "'abc'", toNumber.c_str(),
+                               "1 value does not convert into " + number},
+                          Held{"key values one under its primary key", false, "'01'", toNumber.c_str(),
+                               "2 rows hold one value of " + number + " under PK_T"},
+                          Held{"a text key (control)", false, "'2'", toNumber.c_str(), ""},
+                          Held{"a key value too long", true, "1234567", toText.c_str(),
+                               "its longest value has 7 " + std::string(ora ? "bytes" : "characters") + ", " + string5 + " holds 5"},
+                          Held{"a number key (control)", true, "2", toText.c_str(), ""}}) {
+      Case c;
+      c.what = h.what;
+      const std::string held = h.number ? num : text;
+      c.def = Tables(TableOf("T", std::string("<K ") + h.type + " notnull=\"1\"/>" + aCol, pk("T")) +
+                     TableOf("RI", std::string("<K ") + h.type + "/>", "", fk("FK_RI", "T")));
+      c.dest = "CREATE TABLE T (K " + held + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+               "CREATE TABLE RI (K " + held + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))";
+      c.rows = {"INSERT INTO T (K, A_COL) VALUES (" + std::string(h.number ? "1" : "'1'") + ", 7)",
+                "INSERT INTO T (K, A_COL) VALUES (" + h.second + ", 8)",
+                "INSERT INTO RI (K) VALUES (" + std::string(h.number ? "1" : "'1'") + ")"};
+      c.then = "INSERT INTO RI (K) VALUES ('99')";
+      if (!h.reason.empty()) {
+        c.left = {"T.K is left as it is: " + h.reason, "RI.K is left as it is: the foreign key FK_RI joins it to T.K, which stays: " + h.reason};
+        c.after = h.number ? differs({"T", "RI"}, "K", heldNumber, "AnsiString") : differs({"T", "RI"}, "K", "AnsiString", "Int32");
+      }
+      cases.push_back(c);
+    }
+    // The other way: a referencing column whose values do not convert (its foreign key made without
+    // a check of the rows there) keeps its key, and the key the other referencing column.
+    for (const bool converts : {false, true}) {
+      Case c;
+      c.what = std::string("a referencing value that does not convert") + (converts ? " (control)" : "");
+      c.def = Tables(TableOf("T", "<K dataType=\"3\" notnull=\"1\"/>" + aCol, pk("T")) +
+                     TableOf("RI", "<K dataType=\"3\"/>", "", fk("FK_RI", "T")) +
+                     TableOf("RJ", "<K dataType=\"3\"/>", "", fk("FK_RJ", "T")));
+      c.dest = "CREATE TABLE T (K " + text + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+               "CREATE TABLE RI (K " + text + ")\n"
+               "CREATE TABLE RJ (K " + text + ", CONSTRAINT FK_RJ FOREIGN KEY (K) REFERENCES T (K))";
+      c.rows = {"INSERT INTO T (K, A_COL) VALUES ('1', 7)", "INSERT INTO RJ (K) VALUES ('1')",
+                std::string("INSERT INTO RI (K) VALUES ('") + (converts ? "1" : "abc") + "')",
+                ora ? "ALTER TABLE RI ADD CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K) ENABLE NOVALIDATE"
+                    : "ALTER TABLE RI WITH NOCHECK ADD CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K)"};
+      c.then = "INSERT INTO RJ (K) VALUES ('99')";
+      if (!converts) {
+        const std::string why = "1 value does not convert into " + number;
+        c.left = {"T.K is left as it is: the foreign key FK_RI joins it to RI.K, which stays: " + why,
+                  "RI.K is left as it is: " + why,
+                  "RJ.K is left as it is: the foreign key FK_RJ joins it to T.K, which stays with RI.K: " + why};
+        c.after = differs({"T", "RI", "RJ"}, "K", "AnsiString", "Int32");
+      }
+      cases.push_back(c);
+    }
+    // Oracle: the key column held in quotes in another case, or with a letter beyond ASCII, is found.
+    for (const bool quotedK : {true, false})
+      for (const bool converts : {false, true}) {
+        const std::string held = quotedK ? "\"k\"" : "\"\xC3\xA4nderung\"", name = quotedK ? "K" : "\xC3\xA4nderung";
+        Case c;
+        c.what = "Oracle, the key held as " + held + (converts ? " (control)" : "");
+        c.ora_only = true;
+        // Beside the key held as "änderung", T keeps K for the value read back.
+        const std::string key = quotedK ? pk("T") : pk("T") + "<U_T fields=\"" + name + "\" unique=\"1\"/>";
+        c.def = Tables(TableOf("T", (quotedK ? "" : intKey) + "<" + name + " dataType=\"3\" notnull=\"1\"/>" + aCol, key) +
+                       TableOf("RI", "<" + name + " dataType=\"3\"/>", "", fk("FK_RI", "T", name)));
+        c.dest = "CREATE TABLE T (" + (quotedK ? "" : "K " + num + " NOT NULL, ") + held + " " + text + " NOT NULL, A_COL " +
+                 num + ", CONSTRAINT PK_T PRIMARY KEY (" + (quotedK ? held : "K") + ")" +
+                 (quotedK ? "" : ", CONSTRAINT U_T UNIQUE (" + held + ")") + ")\n"
+                 "CREATE TABLE RI (" + held + " " + text + ", CONSTRAINT FK_RI FOREIGN KEY (" + held + ") REFERENCES T (" +
+                 held + "))";
+        const std::string k = quotedK ? "" : "K, ";
+        c.rows = {"INSERT INTO T (" + k + held + ", A_COL) VALUES (" + (quotedK ? "" : "1, ") + "'1', 7)",
+                  "INSERT INTO T (" + k + held + ", A_COL) VALUES (" + (quotedK ? "" : "2, ") + "'" +
+                      (converts ? "2" : "abc") + "', 8)",
+                  "INSERT INTO RI (" + held + ") VALUES ('1')"};
+        c.then = "INSERT INTO RI (" + (quotedK ? std::string("K") : held) + ") VALUES ('99')";
+        if (!converts) {
+          // The comments spell a name beyond ASCII as the script does; the comparison after names it as held.
+          c.left_count = 2;
+          c.after = differs({"T", "RI"}, quotedK ? "K" : "\xC3\x84NDERUNG", "AnsiString", "Int32");
+        }
+        cases.push_back(c);
+      }
+    // A foreign key the definition makes new, from a column that would move to a key left as it is.
+    for (const bool converts : {false, true}) {
+      Case c;
+      c.what = std::string("a new foreign key to a key left as it is") + (converts ? " (control)" : "");
+      c.def = Tables(TableOf("T", "<K dataType=\"3\" notnull=\"1\"/>" + aCol, pk("T")) +
+                     TableOf("RN", "<K dataType=\"3\"/>", "", fk("FK_RN", "T")));
+      c.dest = "CREATE TABLE T (K " + text + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+               "CREATE TABLE RN (K " + text + ")";
+      c.rows = {"INSERT INTO T (K, A_COL) VALUES ('1', 7)",
+                std::string("INSERT INTO T (K, A_COL) VALUES ('") + (converts ? "2" : "abc") + "', 8)",
+                "INSERT INTO RN (K) VALUES ('1')"};
+      c.then = "INSERT INTO RN (K) VALUES ('99')";
+      if (!converts) {
+        c.left = {"T.K is left as it is: 1 value does not convert into " + number};
+        c.not_made = "-- Foreign key FK_RN on RN.K is not made again: RN.K becomes " + number + " where T.K is left as " +
+                     std::string(ora ? "VARCHAR2(20)" : "VARCHAR(20)") + "\n";
+        c.then_refused = false;
+        c.after = differs({"T"}, "K", "AnsiString", "Int32");
+        c.missing_fk = "\tRN\n\t\tFK_RN\n";
+      }
+      cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+      if (c.ora_only && !ora) continue;
+      SCOPED_TRACE(ServerName(s) + ", " + c.what);
+      const std::optional<Outcome> run = Attempt([&] { return WriteAndRun(s, c.def, c.dest, c.rows, {c.then}); });
       if (!run) continue;
       EXPECT_EQ(run->refused, "") << run->diff << run->text;
       EXPECT_EQ(run->value, "7") << run->text;
-      EXPECT_EQ(run->text.find("is left as it is: the foreign key FK_RO") != std::string::npos, outside) << run->text;
-      EXPECT_EQ(run->text.find("FK_RI on RI.K is not made again"), std::string::npos) << run->text;
-      EXPECT_EQ(run->after_refused, std::vector<bool>{true}) << run->text;
+      std::string left;
+      std::istringstream lines(run->text);
+      for (std::string line; std::getline(lines, line);)
+        if (line.find(" is left as it is: ") != std::string::npos) left += line + "\n";
+      std::string wanted;
+      for (const std::string& l : c.left) wanted += "-- " + l + "\n";
+      if (c.left_count > 0) {
+        EXPECT_EQ(static_cast<size_t>(std::count(left.begin(), left.end(), '\n')), c.left_count) << run->text;
+      } else {
+        EXPECT_EQ(left, wanted) << run->text;
+      }
+      EXPECT_EQ(run->text.find(" is not made again") != std::string::npos, !c.not_made.empty()) << run->text;
+      if (!c.not_made.empty()) {
+        EXPECT_NE(run->text.find(c.not_made), std::string::npos) << run->text;
+      }
+      EXPECT_EQ(run->after_refused, std::vector<bool>{c.then_refused}) << run->text;
+      EXPECT_EQ(run->diff_after, "Fehlende Tabellen\nFehlende Tabellenspalten\n" + c.after +
+                                     "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\n" + c.missing_fk +
+                                     "Fehlende Sequence\nFehlender Trigger\n")
+          << run->text;
+      EXPECT_EQ(run->compared_after == 0, c.after.empty() && c.missing_fk.empty()) << run->text;
     }
   }
 }
-
-
-// The key left for an outside table's foreign key, one step further: the definition's table RI
-// references it with a column that is itself a key, which the definition's table SI references.
-// RI.K stays with the key; SI.K, moved alone, gets a foreign key made again over a type its key
-// does not have (1778, ORA-02267), so it stays too. The control: no outside table, all change.
-TEST(ScriptColumnTypes, AKeyLeftForAnOutsideForeignKeyLeavesAChainOfReferencingColumns) {
-  const std::string def =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS><K dataType=\"1\" size=\"20\" "
-      "notnull=\"1\"/><A_COL dataType=\"3\"/></FIELDS><INDEXES><PK_T fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES>"
-      "<CONSTRAINTS/><ROWS/></T><RI><FIELDS><K dataType=\"1\" size=\"20\" notnull=\"1\"/></FIELDS>"
-      "<INDEXES><PK_RI fields=\"K\" unique=\"1\" primary=\"1\"/></INDEXES>"
-      "<CONSTRAINTS><FK_RI constraint_type=\"R\" pkey_table_name=\"T\" column_name=\"K\" pkey_column_name=\"K\"/>"
-      "</CONSTRAINTS><ROWS/></RI><SI><FIELDS><K dataType=\"1\" size=\"20\"/></FIELDS><INDEXES/>"
-      "<CONSTRAINTS><FK_SI constraint_type=\"R\" pkey_table_name=\"RI\" column_name=\"K\" pkey_column_name=\"K\"/>"
-      "</CONSTRAINTS><ROWS/></SI></TABLES></DB>";
-  for (const Server& s : kServers) {
-    const bool ora = std::string(s.driver) == "Ora";
-    const std::string num = ora ? "NUMBER(10)" : "INT";
-    for (const bool outside : {false, true}) {
-      SCOPED_TRACE(ServerName(s) + (outside ? " with an outside table" : " (control)"));
-      std::string dest = "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
-                         "CREATE TABLE RI (K " + num + " NOT NULL, CONSTRAINT PK_RI PRIMARY KEY (K), "
-                         "CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))\n"
-                         "CREATE TABLE SI (K " + num + ", CONSTRAINT FK_SI FOREIGN KEY (K) REFERENCES RI (K))";
-      if (outside) dest += "\nCREATE TABLE RO (K " + num + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
-      std::vector<std::string> rows{"INSERT INTO T (K, A_COL) VALUES (1, 7)", "INSERT INTO RI (K) VALUES (1)",
-                                    "INSERT INTO SI (K) VALUES (1)"};
-      if (outside) rows.emplace_back("INSERT INTO RO (K) VALUES (1)");
-      // A row of SI to no key of RI: refused while FK_SI stands.
-      const std::optional<Outcome> run =
-          Attempt([&] { return WriteAndRun(s, def, dest, rows, {"INSERT INTO SI (K) VALUES ('99')"}); });
-      if (!run) continue;
-      EXPECT_EQ(run->refused, "") << run->diff << run->text;
-      EXPECT_EQ(run->value, "7") << run->text;
-      EXPECT_EQ(run->after_refused, std::vector<bool>{true}) << run->text;
-    }
-  }
-}
-
 
 // The key left for an outside table's foreign key, under a chain of the definition's keys as long
 // as a schema may hold: each table's key references the one before it. Every column of the chain

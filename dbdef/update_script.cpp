@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "core/conn_string.h"
@@ -670,10 +671,11 @@ std::string TDB_Copy::ScriptColumnType(const CopyDataFields_Rec_t& R0, bool Unic
 }
 
 std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
-                                       bool UnicodeUpgradeOn, bool InKey, bool OraModify) const {
+                                       bool UnicodeUpgradeOn, bool InKey, bool OraModify,
+                                       const std::string& Type) const {
   // Upper case in every letter, as the comparison reads a name back: "été" is ÉTÉ, never éTé.
   const std::string upper = os::SimpleUpperCase(R.FieldName);
-  const std::string type = ScriptColumnType(R, UnicodeUpgradeOn);
+  const std::string type = Type.empty() ? ScriptColumnType(R, UnicodeUpgradeOn) : Type;
   std::string suffix;
   if (!R.SourceAutoInc && (R.SourceNotNull || InKey)) suffix = " NOT NULL";
   // Oracle refuses to make a NOT NULL column NOT NULL again.
@@ -698,9 +700,11 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
     const CopyDataFields_Rec_t& R = *L[i];
     const bool inKey = key && HoldsName(C, R.FieldName);
     // The source's index on a memo or blob column has no place on a server type that takes none.
-    if (const std::string type = ScriptColumnType(R, false); TypeTakesNoIndex(Dest_DB_Type, type))
-      no_index_columns_[NameKey(T, R.FieldName)] = type;
-    std::string line = ScriptColumnLine("", R, false, inKey, false);
+    const auto held = fk_end_types_.find(NameKey(T, R.FieldName));
+    const std::string type = held != fk_end_types_.end() ? held->second : ScriptColumnType(R, false);
+    if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[NameKey(T, R.FieldName)] = type;
+    columns_after_script_[NameKey(T, R.FieldName)] = {type, false, !R.SourceAutoInc && (R.SourceNotNull || inKey)};
+    std::string line = ScriptColumnLine("", R, false, inKey, false, type);
     if (i + 1 < L.size() || key) line += ",";
     Script.push_back(line);
   }
@@ -747,24 +751,138 @@ std::string TDB_Copy::TextsNotConverting(const std::string& T, const std::string
   return {};
 }
 
-std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted, int Depth) {
-  for (const ReferencedKeyColumn& k : KeyColumnsReferencedFrom(T, C)) {
-    std::string fk = ForeignKeyOfOtherTable(k.table, k.column);
-    // A key column that itself references a key left as it is stays too, along the whole chain
-    // (bounded: foreign keys may form a circle).
-    if (fk.empty() && Depth < 8) {
-      const std::string inner = KeyLeftUnder(k.table, k.column, Wanted, Depth + 1);
-      if (!inner.empty()) fk = inner;
+const CopyDataFields_Rec_t* TDB_Copy::ChangedColumn(const std::string& T, const std::string& Held) const {
+  if (!MissingColumnsNode) return nullptr;
+  for (const auto& table : MissingColumnsNode->Children) {
+    if (NameKey(table->Text) != NameKey(T)) continue;
+    for (const auto& n : table->Children)
+      if (n->Data && (Contains(n->Text, "Different field types : ") || Contains(n->Text, "Field too small : ")) &&
+          IsHeldColumn(T, Held, n->Data->FieldName))
+        return n->Data.get();
+  }
+  return nullptr;
+}
+
+std::string TDB_Copy::OwnLeftReason(const std::string& T, const CopyDataFields_Rec_t& R, bool NotNull, size_t& EmptyTexts,
+                                    bool* Spaced) {
+  const std::string C = os::AsciiUpper(R.FieldName);
+  const std::string type = ScriptColumnType(R, true);
+  const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
+  // A text column whose values do not all convert into the wanted number, date or GUID.
+  if (TextBecomesValue(R)) {
+    if (std::string why = TextsNotConverting(T, C, type, NotNull, EmptyTexts); !why.empty()) return why;
+  } else if (std::string clash = ConvertedKeyClash(T, C, type); !clash.empty()) {
+    // Values the new type makes one under a key the table holds ('abc' and 'ABC' from bytes on
+    // SQL Server): the key could not be made again.
+    return clash;
+  }
+  // A value longer than the wanted type's length stops the statement that changes the column in
+  // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it; a
+  // number the wanted type does not keep is rounded, cut (1.2 and 1.4 both 1) or stops it (8115,
+  // ORA-01438).
+  if (std::string tooLong = ValueNotKept(*DestConnection, Dest_DB_Type, DestReadName(T), DestReadName(T, C), nowType, type);
+      !tooLong.empty())
+    return tooLong;
+  // A foreign key of a table the definition does not hold is made again over its column's old
+  // type, which the server refuses: the tool changes no such table.
+  if (ForeignKeyTypeChanges(Dest_DB_Type, nowType, type))
+    if (const std::string fk = ForeignKeyOfOtherTable(T, C); !fk.empty())
+      return "the foreign key " + fk + ", a table the definition does not hold, references it";
+  // A column whose values the pair would not keep, on every road: its comment stands without a
+  // blank line after it, as the moves' comments do.
+  if (Spaced) *Spaced = false;
+  if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql) return MSSQLValuesNotKept(T, C, nowType, type);
+  if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle &&
+      !OraModifiesInPlace(OraKindOfData(R.DestType, R.DestTypeName), OraKindOfType(type)) &&
+      !ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion()) &&
+      DestRowsWhere(T, DestReadName(T, C) + " IS NOT NULL") > 0)
+    return "Oracle converts no " + nowType + " into " + type;
+  return {};
+}
+
+std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, const std::string& Wanted) {
+  // The columns a foreign key joins are one group: one of them left as it is keeps every other
+  // whose foreign key, made again over the new type, would be refused (1778, ORA-02267).
+  struct Step {
+    std::string table, column;
+    std::string foreignKey, joined;  // the first foreign key from C and the column it joins C to
+  };
+  std::vector<Step> todo{{T, C, {}, {}}};
+  std::set<std::string> seen{NameKey(T, C)};
+  for (size_t i = 0; i < todo.size(); ++i) {
+    const Step at = todo[i];
+    std::vector<ReferencedKeyColumn> joined = KeyColumnsReferencedFrom(at.table, at.column);
+    for (ReferencedKeyColumn& r : ColumnsReferencing(at.table, at.column)) joined.push_back(std::move(r));
+    for (const ReferencedKeyColumn& k : joined) {
+      const CopyDataFields_Rec_t* R = ChangedColumn(k.table, k.column);
+      if (!R || !seen.insert(NameKey(k.table, R->FieldName)).second) continue;
+      if (!ForeignKeyTypeChanges(Dest_DB_Type, PresentType(Dest_DB_Type, *R, DestServerVersion()), Wanted)) continue;
+      const std::string key = NameKey(k.table, R->FieldName);
+      auto reason = own_left_reasons_.find(key);
+      if (reason == own_left_reasons_.end()) {
+        size_t empty = 0;
+        const bool notNull = !R->SourceAutoInc && (R->SourceNotNull || InDefinitionKey(k.table, R->FieldName));
+        reason = own_left_reasons_.emplace(key, OwnLeftReason(k.table, *R, notNull, empty)).first;
+      }
+      const std::string column = k.table + "." + os::AsciiUpper(R->FieldName);
+      Step next{k.table, R->FieldName, at.foreignKey.empty() ? k.foreignKey : at.foreignKey,
+                at.joined.empty() ? column : at.joined};
+      if (!reason->second.empty())
+        return "the foreign key " + next.foreignKey + " joins it to " + next.joined + ", which stays" +
+               (next.joined == column ? std::string() : " with " + column) + ": " + reason->second;
+      todo.push_back(std::move(next));
     }
-    if (fk.empty()) continue;
-    TFieldMap map;
-    RequireWritten(BuildFieldMap(k.table, map, false, false));
-    for (const auto& r : map)
-      if (NameKey(r->FieldName) == NameKey(k.column) &&
-          ForeignKeyTypeChanges(Dest_DB_Type, PresentType(Dest_DB_Type, *r, DestServerVersion()), Wanted))
-        return "its foreign key " + k.foreignKey + " references " + k.table + "." + k.column + ", which stays for " + fk;
   }
   return {};
+}
+
+void TDB_Copy::LearnHeldForeignKeyEnds(const TDiffTree& Diff) {
+  fk_end_types_.clear();
+  held_fk_ends_.clear();
+  // The tables the script makes and the columns it adds or gives another type.
+  std::set<std::string> made;
+  for (const auto& n : Diff[drMissingTables].Children)
+    if (!Contains(n->Text, "Tablename differ : ")) made.insert(NameKey(n->Text));
+  for (const auto& t : Diff[drMissingColumns].Children)
+    for (const auto& n : t->Children)
+      if (n->Data && (Contains(n->Text, "Missing : ") || Contains(n->Text, "Different field types : ") ||
+                      Contains(n->Text, "Field too small : ")))
+        made.insert(NameKey(t->Text, n->Data->FieldName));
+  if (made.empty()) return;
+  std::map<std::string, TFieldMap> maps;
+  auto column = [&](const std::string& T, const std::string& C) -> const CopyDataFields_Rec_t* {
+    auto at = maps.find(NameKey(T));
+    if (at == maps.end()) {
+      at = maps.emplace(NameKey(T), TFieldMap()).first;
+      if (BuildFieldMap(T, at->second, true, false) < 0) at->second.clear();
+    }
+    for (const auto& r : at->second)
+      if (NameKey(r->FieldName) == NameKey(C)) return r.get();
+    return nullptr;
+  };
+  auto held = [&](const std::string& T, const CopyDataFields_Rec_t& R) {
+    return R.DestPos >= 0 && !made.contains(NameKey(T)) && !made.contains(NameKey(T, R.FieldName));
+  };
+  TTableName tables;
+  ReadSourceTableNames(tables);
+  for (const auto& table : tables) {
+    const std::string& S = table->Entry();
+    for (const SourceForeignKeyColumn& k : SourceForeignKeyColumns(S)) {
+      const CopyDataFields_Rec_t *from = column(S, k.column), *to = column(k.table, k.referenced);
+      if (!from || !to || held(S, *from) == held(k.table, *to)) continue;
+      const bool fromHeld = held(S, *from);
+      const CopyDataFields_Rec_t& kept = fromHeld ? *from : *to;
+      const CopyDataFields_Rec_t& written = fromHeld ? *to : *from;
+      const std::string keptTable = fromHeld ? S : k.table, writtenTable = fromHeld ? k.table : S;
+      const std::string type = PresentType(Dest_DB_Type, kept, DestServerVersion());
+      held_fk_ends_[NameKey(keptTable, kept.FieldName)] = type;
+      // The comparison counts the held end as the source's type: the written end, of the same
+      // source type, is counted so too in the held end's type.
+      const std::string wanted = ScriptColumnType(written, true);
+      if (os::EqualsNoCase(wanted, ScriptColumnType(kept, true)) && ForeignKeyTypeChanges(Dest_DB_Type, type, wanted))
+        fk_end_types_.emplace(NameKey(writtenTable, written.FieldName), type);
+    }
+  }
 }
 
 TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node,
@@ -811,7 +929,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool inOldKey = inIndex && prim && HoldsName(keyCols, R.FieldName);
   const bool inNewKey = !inOldKey && InDefinitionKey(T, R.FieldName);
   const std::string C = os::AsciiUpper(R.FieldName);
-  const std::string type = ScriptColumnType(R, true);
+  // Beside a held end of its foreign key, the held end's type where the comparison counts both as one.
+  const auto heldEnd = fk_end_types_.find(NameKey(T, C));
+  const std::string type = heldEnd != fk_end_types_.end() ? heldEnd->second : ScriptColumnType(R, true);
   bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inOldKey || inNewKey);
   // A NOT NULL the rows there have no value for is left out: the definition gives none to fill
   // them with, and the servers refuse it over a NULL (4901, 515, ORA-01758, ORA-02296). NULLs
@@ -850,48 +970,19 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // The table's and the column's names as the server holds them, for the reads of their values.
   const std::string name = DestReadName(T, C);
   const std::string table = DestReadName(T);
-  // A text column whose values do not all convert into the wanted number, date or GUID stays as
-  // it is, which the comparison after the script names again: no statement stops on them.
+  // A column whose values or foreign keys keep it as it is stays so, which the comparison after the
+  // script names again: no statement stops on it.
   size_t emptyTexts = 0;  // SQL Server: empty texts the change makes NULL
-  if (!missing && TextBecomesValue(R))
-    if (const std::string why = TextsNotConverting(T, C, type, notNull, emptyTexts); !why.empty()) {
+  bool spaced = true;
+  if (!missing)
+    if (const std::string why = OwnLeftReason(T, R, notNull, emptyTexts, &spaced); !why.empty()) {
       remember();
       left(why);
-      Script.push_back("");
+      if (spaced) Script.push_back("");
       return ColumnWritten::kNone;
     }
-  // Values the new type makes one under a key the table holds ('abc' and 'ABC' from bytes on SQL
-  // Server): the key could not be made again, so the column stays as it is with its key.
-  if (!missing && !TextBecomesValue(R))
-    if (const std::string clash = ConvertedKeyClash(T, C, type); !clash.empty()) {
-      remember();
-      left(clash);
-      Script.push_back("");
-      return ColumnWritten::kNone;
-    }
-  // A value longer than the wanted type's length stops the statement that changes the column in
-  // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it; a
-  // number the wanted type does not keep is rounded, cut (1.2 and 1.4 both 1) or stops it (8115,
-  // ORA-01438): such a column stays as it is, which the comparison after the script names again.
-  if (const std::string tooLong =
-          missing ? std::string() : ValueNotKept(*DestConnection, Dest_DB_Type, table, name, nowType, type);
-      !tooLong.empty()) {
-    remember();
-    left(tooLong);
-    Script.push_back("");
-    return ColumnWritten::kNone;
-  }
-  // A foreign key of a table the definition does not hold is made again over its column's old
-  // type, which the server refuses: the tool changes no such table, so the key column stays.
-  if (!missing && ForeignKeyTypeChanges(Dest_DB_Type, nowType, type))
-    if (const std::string fk = ForeignKeyOfOtherTable(T, C); !fk.empty()) {
-      remember();
-      left("the foreign key " + fk + ", a table the definition does not hold, references it");
-      Script.push_back("");
-      return ColumnWritten::kNone;
-    }
-  // A column whose foreign key references a key column that stays so: the foreign key, made again,
-  // would be refused over the new type, so the column stays with the key and keeps its foreign key.
+  // A column joined by a foreign key to one that stays: the foreign key, made again, would be refused
+  // over the new type, so the column stays with it and keeps its foreign key.
   if (!missing)
     if (const std::string why = KeyLeftUnder(T, C, type); !why.empty()) {
       remember();
@@ -908,12 +999,6 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     const std::string now = IsMSSQLLegacyLargeType(nowType)
                                 ? nowType
                                 : MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
-    // A column whose values the pair would not keep stays as it is, on every road.
-    if (const std::string lost = MSSQLValuesNotKept(T, C, nowType, type); !lost.empty()) {
-      remember();
-      left(lost);
-      return ColumnWritten::kNone;
-    }
     // From version 9 ALTER COLUMN turns TEXT, NTEXT and IMAGE into their (MAX) types in place.
     const bool legacy = IsMSSQLLegacyLargeType(type) ||
                         (IsMSSQLLegacyLargeType(now) && !MSSQLLegacyTypeUnderMax(Dest_DB_Type, DestServerVersion(), now, type));
@@ -989,7 +1074,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     stmt += " ADD ";
   else
     stmt += DialectOf(Dest_DB_Type).alter_column;
-  stmt = ScriptColumnLine(stmt, line, true, inKey, !missing);
+  stmt = ScriptColumnLine(stmt, line, true, inKey, !missing, type);
   if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
   if (!nullNote.empty()) Script.push_back(nullNote);
@@ -1362,7 +1447,11 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
   MissingFKNode = &DiffNode[drMissingForeignKey];
+  MissingColumnsNode = &DiffNode[drMissingColumns];
+  fk_columns_.clear();
+  own_left_reasons_.clear();
   LearnDestHeldNames(DiffNode);
+  LearnHeldForeignKeyEnds(DiffNode);
   const size_t start = Script.size();
   std::vector<std::string> newTables, fkList;
   int result = 0;

@@ -67,21 +67,26 @@ struct ScriptRun {
   std::string diff, script, error;
 };
 
-// Compares the embedded source with the server and writes the update script.
-ScriptRun Write(const dac::testing::TempDb& source, const std::string& dest, bool unicodeUpdate) {
+// Compares the source with the server and writes the update script into folder dir.
+ScriptRun WriteFrom(const std::string& source, const std::string& dir, const std::string& dest, bool unicodeUpdate) {
   ScriptRun r;
   TDiffTree tree = TDiffTree::WithStandardRoots();
   bool su = false, du = false;
-  r.compare = CompareDBStructure(nullptr, source.ConnectionString(), true, dest, true, tree, nullptr, nullptr, nullptr,
-                                 su, du, {}, true, true);
+  r.compare = CompareDBStructure(nullptr, source, true, dest, true, tree, nullptr, nullptr, nullptr, su, du, {}, true,
+                                 true);
   r.diff = tree.ToText();
-  const std::string file = source.dir() + "/update.sql";
-  r.write = WriteUpdateScript(nullptr, source.ConnectionString(), true, dest, true, tree, nullptr, nullptr, nullptr,
-                              file, su, du, unicodeUpdate, true, &r.error);
+  const std::string file = dir + "/update.sql";
+  r.write = WriteUpdateScript(nullptr, source, true, dest, true, tree, nullptr, nullptr, nullptr, file, su, du,
+                              unicodeUpdate, true, &r.error);
   r.script = WithoutDate(ReadFile(file));
-  const size_t at = r.script.find(source.ConnectionString());
-  if (at != std::string::npos) r.script.replace(at, source.ConnectionString().size(), "SOURCE");
+  const size_t at = r.script.find(source);
+  if (at != std::string::npos) r.script.replace(at, source.size(), "SOURCE");
   return r;
+}
+
+// Compares the embedded source with the server and writes the update script.
+ScriptRun Write(const dac::testing::TempDb& source, const std::string& dest, bool unicodeUpdate) {
+  return WriteFrom(source.ConnectionString(), source.dir(), dest, unicodeUpdate);
 }
 
 using dac::testing::RunScript;
@@ -2489,12 +2494,11 @@ TEST(UpdateScriptServer, TextsThatDoNotConvertLeaveTheirColumnNamed) {
   }
 }
 
-// A foreign key whose one end is left as it is (a value that does not convert) while the other
-// end takes the definition's type joins two types the server refuses to join (1778, ORA-02267):
-// it is not made again, and a comment names it. The controls: both ends left with the same type,
-// both ends changed; there the key is made again and holds. The columns' names are found by the
-// server's case rule whichever side spells them in which case: the key is dropped before its
-// column changes (5074) and its ends are known.
+// A foreign key whose key end is left as it is (a value that does not convert): its other end,
+// moved alone, would join two types the server refuses to join (1778, ORA-02267), so it stays with
+// the key and the foreign key is kept; the comparison after names both columns. The controls: both
+// ends left with the same type, both ends changed (the key is dropped, both move, it is made again).
+// The columns' names are found by the server's case rule whichever side spells them in which case.
 TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDiffer) {
   // The key and foreign key columns as the definition and the server spell them.
   struct Names {
@@ -2516,30 +2520,30 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     const char* driver;
     const char* fixture;
     const char* child;   // the value of C.PID
-    bool made;           // the key is made again
+    bool childLeft;      // C.PID stays with P.ID
     const char* parent;  // the value of P.ID
     const Names* names = nullptr;
   };
   std::vector<Row> rows = {
-      {"SQL Server 15, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x"},
-      {"SQL Server 15, both left (control)", "MSSQL", kSS15, "'x'", true, "x"},
-      {"SQL Server 15, both changed (control)", "MSSQL", kSS15, "'4'", true, "4"},
-      {"SQL Server 8, parent left, child changed", "MSSQL", kSS8, "NULL", false, "x"},
-      {"SQL Server 8, both left (control)", "MSSQL", kSS8, "'x'", true, "x"},
-      {"Oracle 19, parent left, child changed", "Ora", kOra19, "NULL", false, "x"},
-      {"Oracle 19, both left (control)", "Ora", kOra19, "'x'", true, "x"},
-      {"Oracle 11, parent left, child changed", "Ora", kOra11, "NULL", false, "x"},
-      {"Oracle 11, both changed (control)", "Ora", kOra11, "'4'", true, "4"},
-      {"SQL Server 15, lower-case columns, parent left, child changed", "MSSQL", kSS15, "NULL", false, "x", &lower},
-      {"SQL Server 15, lower-case columns, both left (control)", "MSSQL", kSS15, "'x'", true, "x", &lower},
+      {"SQL Server 15, parent left, child changed", "MSSQL", kSS15, "NULL", true, "x"},
+      {"SQL Server 15, both left (control)", "MSSQL", kSS15, "'x'", false, "x"},
+      {"SQL Server 15, both changed (control)", "MSSQL", kSS15, "'4'", false, "4"},
+      {"SQL Server 8, parent left, child changed", "MSSQL", kSS8, "NULL", true, "x"},
+      {"SQL Server 8, both left (control)", "MSSQL", kSS8, "'x'", false, "x"},
+      {"Oracle 19, parent left, child changed", "Ora", kOra19, "NULL", true, "x"},
+      {"Oracle 19, both left (control)", "Ora", kOra19, "'x'", false, "x"},
+      {"Oracle 11, parent left, child changed", "Ora", kOra11, "NULL", true, "x"},
+      {"Oracle 11, both changed (control)", "Ora", kOra11, "'4'", false, "4"},
+      {"SQL Server 15, lower-case columns, parent left, child changed", "MSSQL", kSS15, "NULL", true, "x", &lower},
+      {"SQL Server 15, lower-case columns, both left (control)", "MSSQL", kSS15, "'x'", false, "x", &lower},
   };
   for (const auto& [server, driver, fixture] :
        {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
         std::tuple{"Oracle 11", "Ora", kOra11}, std::tuple{"Oracle 19", "Ora", kOra19}})
     for (const Names* names : {&lower, &mixed, &quoted, &accented, &lowerTables, &quotedTables}) {
       const std::string at = std::string(server) + ", " + names->what;
-      rows.push_back({at + ", parent left, child changed", driver, fixture, "NULL", false, "x", names});
-      rows.push_back({at + ", both changed (control)", driver, fixture, "'4'", true, "4", names});
+      rows.push_back({at + ", parent left, child changed", driver, fixture, "NULL", true, "x", names});
+      rows.push_back({at + ", both changed (control)", driver, fixture, "'4'", false, "4", names});
     }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -2570,13 +2574,30 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     const ScriptRun r = Write(source, conn, false);
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
-    EXPECT_EQ(r.script.find("-- Foreign key FK_C_P on C.") != std::string::npos, !row.made) << r.script;
+    EXPECT_EQ(r.script.find("-- Foreign key FK_C_P"), std::string::npos) << r.script;
+    // Dropped only where both ends move.
+    EXPECT_EQ(r.script.find(ora ? "DROP CONSTRAINT FK_C_P\n" : "DROP CONSTRAINT [FK_C_P]\n") != std::string::npos,
+              row.parent[0] == '4')
+        << r.script;
+    EXPECT_EQ(r.script.find(" is left as it is: the foreign key FK_C_P joins it to ") != std::string::npos, row.childLeft)
+        << r.script;
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    const int compared = CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr, nullptr,
+                                            nullptr, su, du, {}, true, true);
+    EXPECT_EQ(compared == 0, row.parent[0] == '4') << after.ToText();
     if (!row.names) {
-      EXPECT_EQ(r.script.find("-- Foreign key FK_C_P on C.PID is not made again: C.PID becomes " +
-                              std::string(ora ? "NUMBER(10, 0)" : "INT") + " where P.ID is left as " + text + "\n") !=
-                    std::string::npos,
-                !row.made)
+      EXPECT_EQ(r.script.find("-- C.PID is left as it is: the foreign key FK_C_P joins it to P.ID, which stays: 1 value "
+                              "does not convert into " + std::string(ora ? "NUMBER(10, 0)" : "INT") + "\n") != std::string::npos,
+                row.childLeft)
           << r.script;
+      if (row.childLeft) {
+        EXPECT_EQ(after.ToText(),
+                  "Fehlende Tabellen\nFehlende Tabellenspalten\n\tC\n\t\tDifferent field types : PID WideString <> Int32\n"
+                  "\tP\n\t\tDifferent field types : ID WideString <> Int32\nFehlender Unique Index\n"
+                  "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n")
+            << r.script;
+      }
     }
     dac::Connection c(conn);
     c.Open();
@@ -2584,7 +2605,7 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
     q.SetSQL(ora ? "SELECT CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'R'"
                  : "SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS");
     q.Open();
-    EXPECT_EQ(q.Eof() ? std::string("none") : q.Fields(0).AsString(), row.made ? "FK_C_P" : "none") << r.script;
+    EXPECT_EQ(q.Eof() ? std::string("none") : q.Fields(0).AsString(), "FK_C_P") << r.script;
   }
 }
 
@@ -7065,30 +7086,100 @@ TEST(UpdateScriptServer, SourceForeignKeyNamesPastTheServersLimitGiveNoScript) {
                                                " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE U (B " + type +
                                                ", CONSTRAINT " + q + " FOREIGN KEY (B) REFERENCES T (K))\n");
     source.Install();
-    // The key's column as the script makes the referencing one.
     dac::TestServer server(r.driver, std::string(r.fixture) + "CREATE TABLE T (K " +
-                                         (ora ? "NUMBER(10)" : "DECIMAL(10, 0)") +
+                                         (ora ? "NUMBER(10)" : "INT") +
                                          " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
     server.Install();
     dac::testing::TempDb folder;
-    TDiffTree tree = TDiffTree::WithStandardRoots();
-    bool su = false, du = false;
-    (void)CompareDBStructure(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
-                             true, true);
-    const std::string file = folder.dir() + "/update.sql";
-    std::string error;
-    const int written = WriteUpdateScript(nullptr, r.sourceConn, true, r.conn, true, tree, nullptr, nullptr, nullptr,
-                                          file, su, du, false, true, &error);
+    const ScriptRun run = WriteFrom(r.sourceConn, folder.dir(), r.conn, false);
     if (*r.error == '\0') {
-      ASSERT_EQ(written, 0) << error;
-      const std::string script = ReadFile(file);
-      EXPECT_NE(script.find(r.name), std::string::npos) << tree.ToText() << script;
-      EXPECT_EQ(RunScript(r.conn, script), "") << script;
-      EXPECT_TRUE(server.HasTable("U")) << script;
+      ASSERT_EQ(run.write, 0) << run.error;
+      EXPECT_NE(run.script.find(r.name), std::string::npos) << run.diff << run.script;
+      EXPECT_EQ(RunScript(r.conn, run.script), "") << run.script;
+      EXPECT_TRUE(server.HasTable("U")) << run.script;
       return;
     }
-    EXPECT_EQ(written, -1);
-    EXPECT_EQ(error, r.error + r.name + " (" + std::to_string(r.name.size()) + " bytes)");
+    EXPECT_EQ(run.write, -1);
+    EXPECT_EQ(run.error, r.error + r.name + " (" + std::to_string(r.name.size()) + " bytes)");
+  }();
+}
+
+// A foreign key whose one end the script makes (a new table, or a column of another type) beside
+// the other end held as it is: the end made takes the held end's type where the comparison counts both as one, so the server
+// takes the key, which then refuses an orphan row, and a second comparison finds nothing. Where the
+// two ends' source types differ, the key is named in a comment and not made. Controls: the held
+// type is the one the script writes, or one Oracle joins (it compares the type's word only).
+TEST(UpdateScriptServer, ForeignKeyEndMadeBesideAHeldEndTakesItsType) {
+  const struct {
+    const char *sourceDriver, *sourceFixture, *sourceConn, *driver, *fixture, *conn;
+    const char *key, *ref;  // the source's types of T.K and of U.B, which references it
+    const char* held;       // the held end's type
+    bool keyHeld;           // T is held and U made, or U held and T made
+    const char* refHeld;    // with T held: U.B's type held beside it, which the script changes
+    const char *value, *orphan;
+    const char* comment;  // not empty: the key is not made
+  } rows[] = {
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "", "1", "2", ""},
+      {"Ora", kOra11, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "", "1", "2", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", false, "", "1", "2", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", false, "", "1", "2", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "DECIMAL(10, 0)", true, "", "1", "2",
+       ""},  // control
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(12, 2)", "NUMBER(12, 2)", "DECIMAL(14, 2)", true, "",
+       "1.5", "2.5", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(12, 2)", "NUMBER(12, 2)", "DECIMAL(14, 2)", false, "",
+       "1.5", "2.5", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "VARCHAR2(20)", "VARCHAR2(20)", "VARCHAR(30)", true, "", "'a'",
+       "'z'", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS8, kMSSQLConn, "NVARCHAR2(20)", "NVARCHAR2(20)", "VARCHAR(30)", false, "", "'a'",
+       "'z'", ""},
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra19, kOraConn, "NVARCHAR(20)", "NVARCHAR(20)", "VARCHAR2(30)", true, "", "'a'",
+       "'z'", ""},  // control
+      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra11, kOraConn, "NVARCHAR(20)", "NVARCHAR(20)", "VARCHAR2(30)", false, "", "'a'",
+       "'z'", ""},  // control
+      {"MSSQL", kSS15, kMSSQLConn, "Ora", kOra11, kOraConn, "INT", "INT", "NUMBER(12)", true, "", "1", "2", ""},  // control
+      {"MSSQL", kSS8, kMSSQLConn, "Ora", kOra19, kOraConn, "DECIMAL(12, 2)", "DECIMAL(12, 2)", "NUMBER(14, 2)", false, "",
+       "1.5", "2.5", ""},  // control
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(10)", "INT", true, "VARCHAR(10)",
+       "1", "2", ""},
+      {"Ora", kOra11, kOraConn, "MSSQL", kSS8, kMSSQLConn, "VARCHAR2(20)", "VARCHAR2(20)", "VARCHAR(30)", true,
+       "VARCHAR(10)", "'a'", "'z'", ""},
+      {"Ora", kOra19, kOraConn, "MSSQL", kSS15, kMSSQLConn, "NUMBER(10)", "NUMBER(12)", "INT", true, "", "1", "2",
+       "-- Foreign key FK_U on U.B is not made: U.B becomes DECIMAL(12, 0) where T.K is left as INT"},
+  };
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(std::string(r.fixture) + r.key + " " + r.ref + " held " + r.held + (r.keyHeld ? " in T" : " in U") +
+                 (*r.refHeld != '\0' ? std::string(", U.B ") + r.refHeld : std::string()));
+    dac::TestServer source(r.sourceDriver, std::string(r.sourceFixture) + "CREATE TABLE T (K " + r.key +
+                                               " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE U (B " + r.ref +
+                                               ", CONSTRAINT FK_U FOREIGN KEY (B) REFERENCES T (K))\n");
+    source.Install();
+    dac::TestServer server(r.driver, std::string(r.fixture) +
+                                         (r.keyHeld ? std::string("CREATE TABLE T (K ") + r.held +
+                                                          " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n" +
+                                                          (*r.refHeld != '\0'
+                                                               ? std::string("CREATE TABLE U (B ") + r.refHeld + ")\n"
+                                                               : std::string())
+                                                    : std::string("CREATE TABLE U (B ") + r.held + ")\n"));
+    server.Install();
+    dac::testing::TempDb folder;
+    const ScriptRun first = WriteFrom(r.sourceConn, folder.dir(), r.conn, false);
+    ASSERT_EQ(first.write, 0) << first.error;
+    const std::string& script = first.script;
+    ASSERT_EQ(RunScript(r.conn, script), "") << script;
+    dac::Connection c(r.conn);
+    c.Open();
+    c.ExecSQL(std::string("INSERT INTO T (K) VALUES (") + r.value + ")");
+    c.ExecSQL(std::string("INSERT INTO U (B) VALUES (") + r.value + ")");
+    const std::string orphan = std::string("INSERT INTO U (B) VALUES (") + r.orphan + ")";
+    if (*r.comment != '\0') {
+      EXPECT_NE(script.find(std::string(r.comment) + "\n"), std::string::npos) << script;
+      EXPECT_NO_THROW(c.ExecSQL(orphan)) << script;
+      return;
+    }
+    EXPECT_THROW(c.ExecSQL(orphan), dac::DacError) << script;
+    const ScriptRun again = WriteFrom(r.sourceConn, folder.dir(), r.conn, false);
+    EXPECT_EQ(again.compare, 0) << again.diff << "first:\n" << script << "\nagain:\n" << again.script;
   }();
 }
 
