@@ -579,21 +579,31 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
   } targets[] = {{"MSSQL", "8.00.2039"}, {"MSSQL", "15.0.4153.1"}, {"Ora", "11.2.0.4.0"}, {"Ora", "19.0.0.0.0"}};
   const struct {
     const char* source;  // the source's tables
+    const char* held;    // the destination's tables, "" for none
     const char* meet;    // the meeting named, "" for none
   } rows[] = {
-      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), B_COL NUMBER(10))\n", ""},  // control
-      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"b_Col\" NUMBER(10))\n", ""},  // control
-      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"A_Col\" NUMBER(10))\n", "columns a_col and A_Col of table T"},
-      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), \"a_col\" NUMBER(10))\n", "columns A_COL and a_col of table T"},
-      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE U (K NUMBER(10))\n", ""},  // control
-      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"t\" (K NUMBER(10))\n", "tables T and t"},
+      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), B_COL NUMBER(10))\n", "", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"b_Col\" NUMBER(10))\n", "", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"A_Col\" NUMBER(10))\n", "", "columns a_col and A_Col of table T"},
+      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), \"a_col\" NUMBER(10))\n", "", "columns A_COL and a_col of table T"},
+      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE U (K NUMBER(10))\n", "", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"t\" (K NUMBER(10))\n", "", "tables T and t"},
+      // Columns the script adds to a held table.
+      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"b_Col\" NUMBER(10))\n", "T (K INT)", ""},  // control
+      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"A_Col\" NUMBER(10))\n", "T (K INT)",
+       "columns a_col and A_Col of table T"},
+      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), \"a_col\" NUMBER(10))\n", "T (K INT)",
+       "columns A_COL and a_col of table T"},
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
       const bool ora = std::string(target.driver) == "Ora";
       SCOPED_TRACE(std::string(target.driver) + " " + target.version + ": " + row.source);
       dac::TestServer source("Ora", std::string("version 19.0.0.0.0\nuser QS\n") + row.source);
-      dac::TestServer dest(target.driver, std::string("version ") + target.version + (ora ? "\nuser QS\n" : "\nschema dbo\n"));
+      const std::string held =
+          *row.held ? std::string("CREATE TABLE ") + row.held + "\n" : std::string();
+      dac::TestServer dest(target.driver,
+                           std::string("version ") + target.version + (ora ? "\nuser QS\n" : "\nschema dbo\n") + held);
       dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
         return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
       });
@@ -619,7 +629,8 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
         EXPECT_EQ(error, refusal);
         EXPECT_EQ(std::filesystem::exists(file), !*row.meet);
       }
-      // The creation.
+      // The creation makes new tables only.
+      if (*row.held) continue;
       const lorvik::testing::TestFolder folder("meetlog");
       const std::string logFile = folder.path() + "/create.log";
       TDB_Create create(nullptr, kTwinSource, 3, TOperationType::otCopy, nullptr, nullptr, false, logFile, false, {},
