@@ -574,26 +574,63 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
 // creation and the update script before their first statement, naming both. Controls: names that
 // stay apart.
 TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBeforeTheFirstStatement) {
+  const std::string indexed = "CREATE TABLE T (K NUMBER(10), A NUMBER(10), B NUMBER(10))\nCREATE TABLE U (A NUMBER(10))\n";
+  const std::string keyed =
+      "CREATE TABLE T (K NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE U (A NUMBER(10), B NUMBER(10), ";
   const struct {
     const char *driver, *version;
   } targets[] = {{"MSSQL", "8.00.2039"}, {"MSSQL", "15.0.4153.1"}, {"Ora", "11.2.0.4.0"}, {"Ora", "19.0.0.0.0"}};
   const struct {
-    const char* source;  // the source's tables
+    const char* on;      // the destination's driver, "" for both
+    std::string source;  // the source's tables
+    const char* held;    // the destination's tables
     const char* meet;    // the meeting named, "" for none
+    const char* note;    // a line the script holds, "" for none
   } rows[] = {
-      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), B_COL NUMBER(10))\n", ""},  // control
-      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"b_Col\" NUMBER(10))\n", ""},  // control
-      {"CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"A_Col\" NUMBER(10))\n", "columns a_col and A_Col of table T"},
-      {"CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), \"a_col\" NUMBER(10))\n", "columns A_COL and a_col of table T"},
-      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE U (K NUMBER(10))\n", ""},  // control
-      {"CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"t\" (K NUMBER(10))\n", "tables T and t"},
+      {"", "CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), B_COL NUMBER(10))\n", "", "", ""},  // control
+      {"", "CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"b_Col\" NUMBER(10))\n", "", "", ""},  // control
+      {"", "CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"A_Col\" NUMBER(10))\n", "",
+       "columns a_col and A_Col of table T", ""},
+      {"", "CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), \"a_col\" NUMBER(10))\n", "",
+       "columns A_COL and a_col of table T", ""},
+      {"", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE U (K NUMBER(10))\n", "", "", ""},  // control
+      {"", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"t\" (K NUMBER(10))\n", "", "tables T and t", ""},
+      // Columns the script adds to a held table.
+      {"", "CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"b_Col\" NUMBER(10))\n", "CREATE TABLE T (K INT)\n", "",
+       ""},  // control
+      {"", "CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"A_Col\" NUMBER(10))\n", "CREATE TABLE T (K INT)\n",
+       "columns a_col and A_Col of table T", ""},
+      {"", "CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), \"a_col\" NUMBER(10))\n", "CREATE TABLE T (K INT)\n",
+       "columns A_COL and a_col of table T", ""},
+      // Index names: the table's on SQL Server, the schema's on Oracle.
+      {"", indexed + "CREATE INDEX \"ix_a\" ON T (A)\nCREATE INDEX \"ix_b\" ON T (B)\n", "", "", ""},  // control
+      {"MSSQL", indexed + "CREATE INDEX \"ix_a\" ON T (A)\nCREATE INDEX \"IX_A\" ON T (B)\n", "",
+       "indexes IX_A and ix_a of table T", ""},
+      {"Ora", indexed + "CREATE INDEX \"ix_a\" ON T (A)\nCREATE INDEX \"IX_A\" ON T (B)\n", "", "indexes IX_A and ix_a",
+       ""},
+      {"MSSQL", indexed + "CREATE INDEX \"ix_a\" ON T (A)\nCREATE INDEX \"IX_A\" ON U (A)\n", "", "", ""},  // control
+      {"Ora", indexed + "CREATE INDEX \"ix_a\" ON T (A)\nCREATE INDEX \"IX_A\" ON U (A)\n", "", "indexes ix_a and IX_A",
+       ""},
+      // Foreign-key names, the schema's on both.
+      {"", keyed + "CONSTRAINT \"fk_a\" FOREIGN KEY (A) REFERENCES T (K), CONSTRAINT \"fk_b\" FOREIGN KEY (B) REFERENCES T (K))\n",
+       "", "", ""},  // control
+      {"", keyed + "CONSTRAINT \"fk_a\" FOREIGN KEY (A) REFERENCES T (K), CONSTRAINT \"FK_A\" FOREIGN KEY (B) REFERENCES T (K))\n",
+       "", "foreign keys fk_a and FK_A", ""},
+      // A new table's index under a name an index of a held table has.
+      {"MSSQL", indexed + "CREATE INDEX IX_A ON T (A)\n", "CREATE TABLE W (A INT)\nCREATE INDEX IX_A ON W (A)\n", "", ""},
+      {"Ora", indexed + "CREATE INDEX IX_A ON T (A)\n", "CREATE TABLE W (A INT)\nCREATE INDEX IX_A ON W (A)\n", "",
+       "-- Index IX_A on T is not made: table W holds the name"},
+      {"Ora", indexed + "CREATE INDEX IX_A ON T (A)\n", "CREATE TABLE W (A INT)\nCREATE INDEX IX_B ON W (A)\n", "",
+       ""},  // control
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
+      if (*row.on && std::string(row.on) != target.driver) continue;
       const bool ora = std::string(target.driver) == "Ora";
-      SCOPED_TRACE(std::string(target.driver) + " " + target.version + ": " + row.source);
+      SCOPED_TRACE(std::string(target.driver) + " " + target.version + ": " + row.source + row.held);
       dac::TestServer source("Ora", std::string("version 19.0.0.0.0\nuser QS\n") + row.source);
-      dac::TestServer dest(target.driver, std::string("version ") + target.version + (ora ? "\nuser QS\n" : "\nschema dbo\n"));
+      dac::TestServer dest(target.driver,
+                           std::string("version ") + target.version + (ora ? "\nuser QS\n" : "\nschema dbo\n") + row.held);
       dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
         return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
       });
@@ -618,8 +655,16 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
                   *row.meet ? -1 : 0);
         EXPECT_EQ(error, refusal);
         EXPECT_EQ(std::filesystem::exists(file), !*row.meet);
+        std::ifstream in(file);
+        std::stringstream script;
+        script << in.rdbuf();
+        // A note for an index left unmade, only where it is due.
+        EXPECT_EQ(script.str().find(*row.note ? std::string(row.note) + "\n" : std::string("-- Index ")) != std::string::npos,
+                  *row.note != 0)
+            << script.str();
       }
-      // The creation.
+      // The creation makes new tables only.
+      if (dest.HasTable("T")) continue;
       const lorvik::testing::TestFolder folder("meetlog");
       const std::string logFile = folder.path() + "/create.log";
       TDB_Create create(nullptr, kTwinSource, 3, TOperationType::otCopy, nullptr, nullptr, false, logFile, false, {},
@@ -632,8 +677,13 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
       std::ifstream in(logFile);
       std::stringstream log;
       log << in.rdbuf();
-      if (!*row.meet) {
+      // The creation from a live source makes no foreign keys.
+      if (!*row.meet || std::string(row.meet).starts_with("foreign keys")) {
         EXPECT_EQ(result, 0) << log.str();
+        EXPECT_EQ(log.str().find(*row.note ? std::string(row.note).substr(3) + "\n" : std::string("Index ")) !=
+                      std::string::npos,
+                  *row.note != 0)
+            << log.str();
         EXPECT_TRUE(dest.HasTable("T")) << log.str();
         continue;
       }

@@ -18,6 +18,7 @@
 #include "db/table_names_of_db.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/meta_fields.h"
 #include "platform/dac/error.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
@@ -64,6 +65,24 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
       }
       i.fields = fields;
     }
+    // Where index names are the schema's, a name another table's index holds stays that index's:
+    // this one is not made, as the update script leaves it (else ORA-00955 half-way).
+    const std::string own = DestADOConnection->CatalogNameOf(TableName + FTable_Suffix);
+    if (const TDBDialect& d = DialectOf(Dest_DB_Type); d.name_holders_sql)
+      std::erase_if(def.indexes, [&](const TableIndexDef& i) {
+        const std::string sql = d.name_holders_sql(DestADOConnection->CatalogNameOf(i.name), true, dest,
+                                                   DestADOConnection->ServerVersion());
+        if (sql.empty()) return false;
+        dac::Query q(DestADOConnection);
+        q.SetSQL(sql);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+          if (const std::string holder = TextOf(q, "TABLE_NAME"); !DestADOConnection->SameCatalogName(holder, own)) {
+            Log("Index " + i.name + " on " + TableName + " is not made: table " + holder + " holds the name");
+            return true;
+          }
+        return false;
+      });
     def.update.generator_name = CopyGeneratorName(dest);
     lorvik::CreateTable(*DestADOConnection, def);
     return DialectOf(Dest_DB_Type).file_database ? CopyModeAccessColumnStep(dest, tab->Definition) : 0;

@@ -382,7 +382,8 @@ std::vector<std::string> TDB_XML::LiveNamesTooLong(TDBSystem System, uint64_t Se
 
 std::vector<std::string> TDB_XML::LiveNamesThatMeet(const dac::Connection& Dest, TDBSystem System, uint64_t ServerVersion,
                                                     const TTableName& Tables, const std::string& Suffix,
-                                                    bool Constraints) {
+                                                    bool Constraints,
+                                                    const std::map<std::string, std::vector<std::string>>& Added) {
   std::vector<std::string> meetings;
   // Each name written bare, as the creation and the script write it, and held as the server folds it.
   const auto meet = [&](const std::string& a, const std::string& b) {
@@ -411,6 +412,7 @@ std::vector<std::string> TDB_XML::LiveNamesThatMeet(const dac::Connection& Dest,
     if (Constraints)
       for (const auto& c : tab->FKList) keys.push_back(c.first);
   }
+  for (const auto& [table, columns] : Added) pairs(columns, "columns", " of table " + table);
   pairs(tables, "tables", "");
   // An index name is the schema's on a server that keeps one name space for them, the table's elsewhere.
   if (DialectOf(System).folds_bare_names_upper) pairs(allIndexes, "indexes", "");
