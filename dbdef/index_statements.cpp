@@ -905,9 +905,9 @@ std::vector<TDB_Copy::SourceForeignKeyColumn> TDB_Copy::SourceForeignKeyColumns(
   std::vector<SourceForeignKeyColumn> found;
   for (const IndexRow& f : ReadIndexRows(*this, SourceConnection, T, SourceSchema, true, {}, true)) {
     std::vector<std::string> referenced;
-    const std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, true, f.name, true, &referenced);
+    const std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, true, f.name, true, &referenced, true);
     for (size_t i = 0; i < cols.size() && i < referenced.size(); ++i)
-      found.push_back({os::AsciiUpper(cols[i]), f.pkTable, os::AsciiUpper(referenced[i])});
+      found.push_back({cols[i], f.pkTable, referenced[i]});
   }
   return found;
 }

@@ -2723,7 +2723,6 @@ TEST(ScriptColumnTypes, AColumnLeftAsItIsKeepsItsWholeForeignKeyGroup) {
     std::vector<std::string> rows;
     std::string then;                // a row to no key, refused while the foreign key under test stands
     std::vector<std::string> left;   // the comments, whole, naming the columns left
-    size_t left_count = 0;           // where the comments are not compared whole: how many
     std::string after;               // the columns the comparison after names
     std::string not_made;            // the comment of a foreign key the script does not make
     std::string missing_fk;          // the foreign keys the comparison after names
@@ -2873,8 +2872,9 @@ TEST(ScriptColumnTypes, AColumnLeftAsItIsKeepsItsWholeForeignKeyGroup) {
                   "INSERT INTO RI (" + held + ") VALUES ('1')"};
         c.then = "INSERT INTO RI (" + (quotedK ? std::string("K") : held) + ") VALUES ('99')";
         if (!converts) {
-          // The comments spell a name beyond ASCII as the script does; the comparison after names it as held.
-          c.left_count = 2;
+          const std::string named = quotedK ? "K" : "\xC3\x84NDERUNG", why = "1 value does not convert into " + number;
+          c.left = {"T." + named + " is left as it is: " + why,
+                    "RI." + named + " is left as it is: the foreign key FK_RI joins it to T." + named + ", which stays: " + why};
           c.after = differs({"T", "RI"}, quotedK ? "K" : "\xC3\x84NDERUNG", "AnsiString", "Int32");
         }
         cases.push_back(c);
@@ -2914,11 +2914,7 @@ TEST(ScriptColumnTypes, AColumnLeftAsItIsKeepsItsWholeForeignKeyGroup) {
         if (line.find(" is left as it is: ") != std::string::npos) left += line + "\n";
       std::string wanted;
       for (const std::string& l : c.left) wanted += "-- " + l + "\n";
-      if (c.left_count > 0) {
-        EXPECT_EQ(static_cast<size_t>(std::count(left.begin(), left.end(), '\n')), c.left_count) << run->text;
-      } else {
-        EXPECT_EQ(left, wanted) << run->text;
-      }
+      EXPECT_EQ(left, wanted) << run->text;
       EXPECT_EQ(run->text.find(" is not made again") != std::string::npos, !c.not_made.empty()) << run->text;
       if (!c.not_made.empty()) {
         EXPECT_NE(run->text.find(c.not_made), std::string::npos) << run->text;
