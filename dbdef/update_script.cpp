@@ -2097,7 +2097,23 @@ bool TDB_Copy::IdentityNamesApart(const std::string& T, const std::string& Field
       NotifyHandledException();  // no default read: not that table's
     }
   }
-  return false;
+  // A source table of T's name in other letters' case (T beside a quoted "t") whose counter the
+  // server would feed from the same bare sequence: the creation's rule decides who yields.
+  if (T == os::SimpleUpperCase(T)) return false;
+  std::vector<std::pair<std::string, std::string>> beside;
+  if (XML && db_xml) {
+    for (const auto& [t, c] : db_xml->IdentityColumns())
+      if (t != T && os::SimpleUpperCase(t) == os::SimpleUpperCase(T))
+        beside.emplace_back(t, ColumnNameFromSource(c, Dest_DB_Type, DestServerVersion()));
+  } else {
+    TTableName tables;
+    ReadSourceTableNames(tables);
+    for (const auto& table : tables)
+      if (const std::string& t = table->Entry();
+          t != T && os::SimpleUpperCase(t) == os::SimpleUpperCase(T) && SourceIdentityColumn(t, Field))
+        beside.emplace_back(t, Field);
+  }
+  return IdentityNamesYield(T, Field, beside);
 }
 
 std::string TDB_Copy::FreeTriggerName(const std::string& Made, const std::string& T, const std::string& Field) {
