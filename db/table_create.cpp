@@ -141,6 +141,15 @@ bool IdentityNamesYield(const std::string& table, const std::string& column,
   const std::string joined = os::FoldCase(IdentitySequenceName(table, column));
   for (const auto& [t, c] : identities)
     if (t.size() > table.size() && os::FoldCase(IdentitySequenceName(t, c)) == joined) return true;
+  // A table beside one of its name in other letters' case (T beside a quoted "t"): the server
+  // folds the bare sequence names into one. The table held bare keeps them, as databases made
+  // before have them; of two quoted ones, the first in byte order.
+  const std::string bare = os::SimpleUpperCase(IdentitySequenceName(table, column));
+  if (table == os::SimpleUpperCase(table)) return false;
+  for (const auto& [t, c] : identities)
+    if (t.size() == table.size() && t != table && os::SimpleUpperCase(IdentitySequenceName(t, c)) == bare &&
+        (t == os::SimpleUpperCase(t) || t < table))
+      return true;
   return false;
 }
 

@@ -88,7 +88,8 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
                                                                                 const std::string& column);
 // Whether the identity column (table, column) yields its joined names to another of `identities`
 // (table, column pairs, this one among them or not) that makes the same: the longer table keeps
-// them (a column named ID is the common form), whatever order the tables are made in.
+// them (a column named ID is the common form), whatever order the tables are made in; of two
+// tables whose names differ in case alone, the one held bare (T beside a quoted "t").
 [[nodiscard]] bool IdentityNamesYield(const std::string& table, const std::string& column,
                                       const std::vector<std::pair<std::string, std::string>>& identities);
 

@@ -359,7 +359,7 @@ std::string TDB_Copy::NoIndexComment(const std::string& T, const std::string& I,
     const auto it = no_index_columns_.find(NameKey(T, c));
     if (it == no_index_columns_.end()) continue;
     return std::string("-- ") + (FK ? "Foreign key " : Primary ? "Key " : "Index ") + I + " on " + T + "." +
-           os::AsciiUpper(c) + " is not made again: " + std::string(DialectOf(Dest_DB_Type).display_name) +
+           os::SimpleUpperCase(c) + " is not made again: " + std::string(DialectOf(Dest_DB_Type).display_name) +
            " keeps no index or key on a column of type " + it->second;
   }
   return {};
@@ -420,7 +420,7 @@ std::string TDB_Copy::LeftEndForeignKeyComment(const std::string& T, const std::
     return ora ? type.substr(0, type.find('(')) : type;
   };
   for (size_t k = 0; k < Columns.size() && k < refs.size(); ++k) {
-    const std::string from = T + "." + os::AsciiUpper(Columns[k]), to = RefTable + "." + os::AsciiUpper(refs[k]);
+    const std::string from = T + "." + os::SimpleUpperCase(Columns[k]), to = RefTable + "." + os::SimpleUpperCase(refs[k]);
     // An end the script does not touch keeps its type: the one the key joined before, or the held
     // end of a key whose other end the script makes.
     bool made = false;  // the key is new: the script makes one end
@@ -905,9 +905,9 @@ std::vector<TDB_Copy::SourceForeignKeyColumn> TDB_Copy::SourceForeignKeyColumns(
   std::vector<SourceForeignKeyColumn> found;
   for (const IndexRow& f : ReadIndexRows(*this, SourceConnection, T, SourceSchema, true, {}, true)) {
     std::vector<std::string> referenced;
-    const std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, true, f.name, true, &referenced);
+    const std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, true, f.name, true, &referenced, true);
     for (size_t i = 0; i < cols.size() && i < referenced.size(); ++i)
-      found.push_back({os::AsciiUpper(cols[i]), f.pkTable, os::AsciiUpper(referenced[i])});
+      found.push_back({cols[i], f.pkTable, referenced[i]});
   }
   return found;
 }

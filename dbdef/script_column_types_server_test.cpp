@@ -2723,7 +2723,6 @@ TEST(ScriptColumnTypes, AColumnLeftAsItIsKeepsItsWholeForeignKeyGroup) {
     std::vector<std::string> rows;
     std::string then;                // a row to no key, refused while the foreign key under test stands
     std::vector<std::string> left;   // the comments, whole, naming the columns left
-    size_t left_count = 0;           // where the comments are not compared whole: how many
     std::string after;               // the columns the comparison after names
     std::string not_made;            // the comment of a foreign key the script does not make
     std::string missing_fk;          // the foreign keys the comparison after names
@@ -2873,34 +2872,47 @@ TEST(ScriptColumnTypes, AColumnLeftAsItIsKeepsItsWholeForeignKeyGroup) {
                   "INSERT INTO RI (" + held + ") VALUES ('1')"};
         c.then = "INSERT INTO RI (" + (quotedK ? std::string("K") : held) + ") VALUES ('99')";
         if (!converts) {
-          // The comments spell a name beyond ASCII as the script does; the comparison after names it as held.
-          c.left_count = 2;
+          const std::string named = quotedK ? "K" : "\xC3\x84NDERUNG", why = "1 value does not convert into " + number;
+          c.left = {"T." + named + " is left as it is: " + why,
+                    "RI." + named + " is left as it is: the foreign key FK_RI joins it to T." + named + ", which stays: " + why};
           c.after = differs({"T", "RI"}, quotedK ? "K" : "\xC3\x84NDERUNG", "AnsiString", "Int32");
         }
         cases.push_back(c);
       }
-    // A foreign key the definition makes new, from a column that would move to a key left as it is.
-    for (const bool converts : {false, true}) {
-      Case c;
-      c.what = std::string("a new foreign key to a key left as it is") + (converts ? " (control)" : "");
-      c.def = Tables(TableOf("T", "<K dataType=\"3\" notnull=\"1\"/>" + aCol, pk("T")) +
-                     TableOf("RN", "<K dataType=\"3\"/>", "", fk("FK_RN", "T")));
-      c.dest = "CREATE TABLE T (K " + text + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
-               "CREATE TABLE RN (K " + text + ")";
-      c.rows = {"INSERT INTO T (K, A_COL) VALUES ('1', 7)",
-                std::string("INSERT INTO T (K, A_COL) VALUES ('") + (converts ? "2" : "abc") + "', 8)",
-                "INSERT INTO RN (K) VALUES ('1')"};
-      c.then = "INSERT INTO RN (K) VALUES ('99')";
-      if (!converts) {
-        c.left = {"T.K is left as it is: 1 value does not convert into " + number};
-        c.not_made = "-- Foreign key FK_RN on RN.K is not made again: RN.K becomes " + number + " where T.K is left as " +
-                     std::string(ora ? "VARCHAR2(20)" : "VARCHAR(20)") + "\n";
-        c.then_refused = false;
-        c.after = differs({"T"}, "K", "AnsiString", "Int32");
-        c.missing_fk = "\tRN\n\t\tFK_RN\n";
+    // A foreign key the definition makes new, from a column that would move to a key left as it is;
+    // on Oracle also to a unique column beyond ASCII (beside the key K, read back), which the
+    // comments name as the comparison does.
+    for (const std::string name : {"K", "\xC3\xA4nderung"})
+      for (const bool converts : {false, true}) {
+        const bool ascii = name == "K";
+        // Held quoted in small letters, as the server keeps a name the definition wrote so.
+        const std::string held = ascii ? name : "\"" + name + "\"";
+        const std::string named = ascii ? "K" : "\xC3\x84NDERUNG", k = ascii ? "" : "K, ";
+        Case c;
+        c.what = "a new foreign key to a key " + name + " left as it is" + (converts ? " (control)" : "");
+        c.ora_only = !ascii;
+        c.def = Tables(TableOf("T", (ascii ? "" : intKey) + "<" + name + " dataType=\"3\" notnull=\"1\"/>" + aCol,
+                               ascii ? pk("T") : pk("T") + "<U_T fields=\"" + name + "\" unique=\"1\"/>") +
+                       TableOf("RN", "<" + name + " dataType=\"3\"/>", "", fk("FK_RN", "T", name)));
+        c.dest = "CREATE TABLE T (" + (ascii ? "" : "K " + num + " NOT NULL, ") + held + " " + text + " NOT NULL, A_COL " +
+                 num + ", CONSTRAINT PK_T PRIMARY KEY (K)" + (ascii ? "" : ", CONSTRAINT U_T UNIQUE (" + held + ")") +
+                 ")\nCREATE TABLE RN (" + held + " " + text + ")";
+        c.rows = {"INSERT INTO T (" + k + held + ", A_COL) VALUES (" + (ascii ? "" : "1, ") + "'1', 7)",
+                  "INSERT INTO T (" + k + held + ", A_COL) VALUES (" + (ascii ? "" : "2, ") + "'" +
+                      (converts ? "2" : "abc") + "', 8)",
+                  "INSERT INTO RN (" + held + ") VALUES ('1')"};
+        // The script gives the column back its name in capitals.
+        c.then = "INSERT INTO RN (" + (ascii ? name : "\"" + named + "\"") + ") VALUES ('99')";
+        if (!converts) {
+          c.left = {"T." + named + " is left as it is: 1 value does not convert into " + number};
+          c.not_made = "-- Foreign key FK_RN on RN." + named + " is not made again: RN." + named + " becomes " + number +
+                       " where T." + named + " is left as " + std::string(ora ? "VARCHAR2(20)" : "VARCHAR(20)") + "\n";
+          c.then_refused = false;
+          c.after = differs({"T"}, named, "AnsiString", "Int32");
+          c.missing_fk = "\tRN\n\t\tFK_RN\n";
+        }
+        cases.push_back(c);
       }
-      cases.push_back(c);
-    }
     for (const Case& c : cases) {
       if (c.ora_only && !ora) continue;
       SCOPED_TRACE(ServerName(s) + ", " + c.what);
@@ -2914,11 +2926,7 @@ TEST(ScriptColumnTypes, AColumnLeftAsItIsKeepsItsWholeForeignKeyGroup) {
         if (line.find(" is left as it is: ") != std::string::npos) left += line + "\n";
       std::string wanted;
       for (const std::string& l : c.left) wanted += "-- " + l + "\n";
-      if (c.left_count > 0) {
-        EXPECT_EQ(static_cast<size_t>(std::count(left.begin(), left.end(), '\n')), c.left_count) << run->text;
-      } else {
-        EXPECT_EQ(left, wanted) << run->text;
-      }
+      EXPECT_EQ(left, wanted) << run->text;
       EXPECT_EQ(run->text.find(" is not made again") != std::string::npos, !c.not_made.empty()) << run->text;
       if (!c.not_made.empty()) {
         EXPECT_NE(run->text.find(c.not_made), std::string::npos) << run->text;

@@ -20,6 +20,7 @@
 #include "platform/dac/testing/test_driver.h"
 #include "platform/dac/testing/test_exec.h"
 #include "platform/os/codepage.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -360,19 +361,28 @@ TEST(ScriptConversions, NamesJoinedFromTableAndColumnStayApart) {
       {"other names (control)", {{"ALARM", "ID"}, {"ALARM_VALUES", "ID"}}},
       {"cut, other starts (control)", {{longTable, "A_ID"}, {longTable + "_A", "ID"}}},
       {"cut, other tables (control)", {{longTable + "A", "ID"}, {longTable + "B", "ID"}}},
+      // Oracle folds the bare names: T beside a quoted "t" meets it, whichever is listed first.
+      {"a table beside its name in small letters", {{"T", "ID"}, {"t", "ID"}}},
+      {"a table beside its name in small letters, listed after", {{"t", "ID"}, {"T", "ID"}}},
+      {"two tables in small letters beside the bare one", {{"AB", "ID"}, {"ab", "ID"}, {"aB", "ID"}}},
+      {"a table in small letters, another counter (control)", {{"T", "ID"}, {"t", "K"}}},
   };
   for (const auto& [what, pairs] : rows) {
     SCOPED_TRACE(what);
     std::set<std::string> sequences, triggers;
+    // The longest table keeps the joined names; of equal ones, the one held bare.
     size_t longest = 0;
     for (size_t i = 0; i < pairs.size(); ++i)
-      if (pairs[i].first.size() > pairs[longest].first.size()) longest = i;
+      if (pairs[i].first.size() > pairs[longest].first.size() ||
+          (pairs[i].first.size() == pairs[longest].first.size() && pairs[i].first == os::SimpleUpperCase(pairs[i].first)))
+        longest = i;
     for (size_t i = 0; i < pairs.size(); ++i) {
       const auto& [t, c] = pairs[i];
       const bool apart = IdentityNamesYield(t, c, pairs);
       const std::string sequence = IdentitySequenceName(t, c, apart), trigger = IdentityTriggerName(t, c, apart);
-      EXPECT_TRUE(sequences.insert(sequence).second) << t << "." << c << ": " << sequence;
-      EXPECT_TRUE(triggers.insert(trigger).second) << t << "." << c << ": " << trigger;
+      // As the server holds a bare name.
+      EXPECT_TRUE(sequences.insert(os::SimpleUpperCase(sequence)).second) << t << "." << c << ": " << sequence;
+      EXPECT_TRUE(triggers.insert(os::SimpleUpperCase(trigger)).second) << t << "." << c << ": " << trigger;
       EXPECT_LE(sequence.size(), 30u);
       EXPECT_LE(trigger.size(), 30u);
       // The keeper, and every pair of the controls, has the names stored databases hold.

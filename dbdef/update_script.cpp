@@ -824,7 +824,7 @@ std::string TDB_Copy::KeyLeftUnder(const std::string& T, const std::string& C, c
         const bool notNull = !R->SourceAutoInc && (R->SourceNotNull || InDefinitionKey(k.table, R->FieldName));
         reason = own_left_reasons_.emplace(key, OwnLeftReason(k.table, *R, notNull, empty)).first;
       }
-      const std::string column = k.table + "." + os::AsciiUpper(R->FieldName);
+      const std::string column = k.table + "." + os::SimpleUpperCase(R->FieldName);
       Step next{k.table, R->FieldName, at.foreignKey.empty() ? k.foreignKey : at.foreignKey,
                 at.joined.empty() ? column : at.joined};
       if (!reason->second.empty())
@@ -856,6 +856,9 @@ void TDB_Copy::LearnHeldForeignKeyEnds(const TDiffTree& Diff) {
       at = maps.emplace(NameKey(T), TFieldMap()).first;
       if (BuildFieldMap(T, at->second, true, false) < 0) at->second.clear();
     }
+    // The name as held first: a source that keeps quoted names exactly may hold "k" beside K.
+    for (const auto& r : at->second)
+      if (r->FieldName == C) return r.get();
     for (const auto& r : at->second)
       if (NameKey(r->FieldName) == NameKey(C)) return r.get();
     return nullptr;
@@ -907,7 +910,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     if (FirstPos < 0) FirstPos = static_cast<int>(Script.size());
   };
   // The server computes the column: it takes no ALTER COLUMN (4928) or MODIFY, and stays.
-  if (const std::string generated = missing ? std::string() : GeneratedColumnNote(T, os::AsciiUpper(R.FieldName));
+  if (const std::string generated = missing ? std::string() : GeneratedColumnNote(T, os::SimpleUpperCase(R.FieldName));
       !generated.empty()) {
     remember();
     Script.insert(Script.end(), {generated, ""});
@@ -929,6 +932,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool inOldKey = inIndex && prim && HoldsName(keyCols, R.FieldName);
   const bool inNewKey = !inOldKey && InDefinitionKey(T, R.FieldName);
   const std::string C = os::AsciiUpper(R.FieldName);
+  // The comments name the column as the comparison does, in every letter's upper case.
+  const std::string shown = os::SimpleUpperCase(R.FieldName);
   // Beside a held end of its foreign key, the held end's type where the comparison counts both as one.
   const auto heldEnd = fk_end_types_.find(NameKey(T, C));
   const std::string type = heldEnd != fk_end_types_.end() ? heldEnd->second : ScriptColumnType(R, true);
@@ -942,7 +947,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     if (const size_t n = DestRowsWhere(T, missing ? std::string() : DestReadName(T, C) + " IS NULL"); n > 0) {
       notNull = line.SourceNotNull = false;
       if (!inNewKey || R.SourceNotNull)
-        nullNote = "-- " + T + "." + C + " stays nullable: " + std::to_string(n) + (n == 1 ? " row has" : " rows have") +
+        nullNote = "-- " + T + "." + shown + " stays nullable: " + std::to_string(n) + (n == 1 ? " row has" : " rows have") +
                    " no value for it";
     }
   }
@@ -965,7 +970,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       Script.erase(Script.begin() + static_cast<std::ptrdiff_t>(fillAt), Script.begin() + static_cast<std::ptrdiff_t>(fillAt) + 4);
     fillAt = std::string::npos;
     columns_after_script_[NameKey(T, C)] = {nowType, true};
-    comment(T + "." + C + " is left as it is: " + why);
+    comment(T + "." + shown + " is left as it is: " + why);
   };
   // The table's and the column's names as the server holds them, for the reads of their values.
   const std::string name = DestReadName(T, C);
@@ -1024,7 +1029,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       } else MSSQLChangedTypeDefault(T, C, type, before, after);
       Script.insert(Script.end(), before.begin(), before.end());
       if (!nullNote.empty()) Script.push_back(nullNote);
-      if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type, DestServerVersion()); !loss.empty()) comment(T + "." + C + ": " + loss);
+      if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type, DestServerVersion()); !loss.empty()) comment(T + "." + shown + ": " + loss);
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
       Script.insert(Script.end(), after.begin(), after.end());
       // Indexes and keys over a column moved on a later version are dropped and made again by the caller.
@@ -1053,12 +1058,12 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
         if (const std::optional<std::string> fitted = DefaultForType(Dest_DB_Type, def, type)) {
           def = *fitted;
         } else {
-          notes.push_back("The default " + def + " of " + T + "." + C + " does not fit " + type + " and is dropped");
+          notes.push_back("The default " + def + " of " + T + "." + shown + " does not fit " + type + " and is dropped");
           def.clear();
         }
       }
       if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type); !loss.empty())
-        notes.push_back(T + "." + C + ": " + loss);
+        notes.push_back(T + "." + shown + ": " + loss);
       const std::vector<std::string> move =
           OraColumnMoveStatements(T, C, type, *value, notNull, def, [this](const std::string& n) { return ScriptName(n); });
       if (HasLine(Script, move.front())) return ColumnWritten::kNone;
@@ -1115,7 +1120,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptNotNullAgain(const std::string& T, const
   // The type the column has, never the definition's: a wider column stays as wide.
   const std::string now = PresentType(Dest_DB_Type, R, DestServerVersion());
   if (dialect.column_change == TColumnChange::kTransactSql && IsMSSQLLegacyLargeType(now)) {
-    Script.insert(Script.end(), {"-- " + T + "." + C + " stays nullable: SQL Server alters no " + now + " column", ""});
+    Script.insert(Script.end(), {"-- " + T + "." + os::SimpleUpperCase(R.FieldName) + " stays nullable: SQL Server alters no " + now + " column", ""});
     return ColumnWritten::kNone;
   }
   const std::string stmt = "ALTER TABLE " + ScriptName(T) + std::string(dialect.alter_column) + "\t" + ScriptName(C) +
@@ -2093,7 +2098,23 @@ bool TDB_Copy::IdentityNamesApart(const std::string& T, const std::string& Field
       NotifyHandledException();  // no default read: not that table's
     }
   }
-  return false;
+  // A source table of T's name in other letters' case (T beside a quoted "t") whose counter the
+  // server would feed from the same bare sequence: the creation's rule decides who yields.
+  if (T == os::SimpleUpperCase(T)) return false;
+  std::vector<std::pair<std::string, std::string>> beside;
+  if (XML && db_xml) {
+    for (const auto& [t, c] : db_xml->IdentityColumns())
+      if (t != T && os::SimpleUpperCase(t) == os::SimpleUpperCase(T))
+        beside.emplace_back(t, ColumnNameFromSource(c, Dest_DB_Type, DestServerVersion()));
+  } else {
+    TTableName tables;
+    ReadSourceTableNames(tables);
+    for (const auto& table : tables)
+      if (const std::string& t = table->Entry();
+          t != T && os::SimpleUpperCase(t) == os::SimpleUpperCase(T) && SourceIdentityColumn(t, Field))
+        beside.emplace_back(t, Field);
+  }
+  return IdentityNamesYield(T, Field, beside);
 }
 
 std::string TDB_Copy::FreeTriggerName(const std::string& Made, const std::string& T, const std::string& Field) {
