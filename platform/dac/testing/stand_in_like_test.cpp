@@ -184,7 +184,8 @@ TEST(StandInLike, EscapeInDeletesAndChecks) {
 
 // SQL Server passes over the trailing blanks of a non-Unicode text matched by LIKE (a VARCHAR or
 // a CHAR's padding); a Unicode one keeps them, and so does Oracle. A SELECT, an UPDATE and a DELETE
-// find the same rows. The controls: a pattern ending in "%", and the Unicode column.
+// find the same rows, and a CHECK takes the same values. The controls: a pattern ending in "%",
+// and the Unicode column.
 TEST(StandInLike, TrailingBlanksOfTheMatchedTextAsTheServerReadsThem) {
   const struct {
     const char *driver, *version, *type, *pattern;
@@ -202,16 +203,24 @@ TEST(StandInLike, TrailingBlanksOfTheMatchedTextAsTheServerReadsThem) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " " + r.version + " " + r.type + " LIKE " + r.pattern);
-    for (const char* how : {"SELECT", "UPDATE", "DELETE"}) {
+    for (const char* how : {"SELECT", "UPDATE", "DELETE", "CHECK"}) {
       SCOPED_TRACE(how);
       TestServer server(r.driver, std::string("version ") + r.version + "\n");
       auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
-      testing::Exec(*conn, std::string("CREATE TABLE T (ID INT, F INT, E ") + r.type + ")");
-      testing::Exec(*conn, "INSERT INTO T (ID, F, E) VALUES (1, 0, 'abc  ')");
-      const std::string where = std::string(" WHERE E LIKE ") + r.pattern;
       const std::string h = how;
+      const std::string check = h == "CHECK" ? std::string(", CHECK (E LIKE ") + r.pattern + ")" : "";
+      testing::Exec(*conn, std::string("CREATE TABLE T (ID INT, F INT, E ") + r.type + check + ")");
+      bool stored = true;
+      try {
+        testing::Exec(*conn, "INSERT INTO T (ID, F, E) VALUES (1, 0, 'abc  ')");
+      } catch (const DacError&) {
+        stored = false;
+      }
+      const std::string where = std::string(" WHERE E LIKE ") + r.pattern;
       Rows found;
-      if (h == "SELECT") {
+      if (h == "CHECK") {
+        found = stored ? testing::Lines(testing::Exec(*conn, "SELECT ID FROM T")) : Rows{};
+      } else if (h == "SELECT") {
         found = testing::Lines(testing::Exec(*conn, "SELECT ID FROM T" + where));
       } else if (h == "UPDATE") {
         testing::Exec(*conn, "UPDATE T SET F = 1" + where);

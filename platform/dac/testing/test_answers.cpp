@@ -616,11 +616,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     auto same = [same_text, blank_padded, this](const Value& a, const Value& b) {
       return blank_padded ? CompareAsServer(a, b, true) == 0 : same_text(a, b);
     };
-    return [col, op, value, escape, negated, same, ora = oracle](const std::vector<Value>& r) {
+    // A view's names are national texts.
+    const std::string type = measured != nullptr && col < measured->columns.size() ? measured->columns[col].type : "";
+    return [col, op, value, escape, negated, same, type, ora = oracle](const std::vector<Value>& r) {
       const Value& v = r[col];
       if (v.IsNull() || value.IsNull() || (escape && escape->IsNull())) return -1;
       if (op == "LIKE")
-        return test_server::ServerLike(v.AsString(), value.AsString(), ora,
+        return test_server::ColumnLike(v.AsString(), type, value.AsString(), ora,
                                        escape ? std::optional<std::string>(escape->AsString()) : std::nullopt) != negated
                    ? 1
                    : 0;
