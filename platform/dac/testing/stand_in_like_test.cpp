@@ -182,5 +182,58 @@ TEST(StandInLike, EscapeInDeletesAndChecks) {
   }
 }
 
+// SQL Server passes over the trailing blanks of a non-Unicode text matched by LIKE (a VARCHAR or
+// a CHAR's padding); a Unicode one keeps them, and so does Oracle. A SELECT, an UPDATE and a DELETE
+// find the same rows, and a CHECK takes the same values. The controls: a pattern ending in "%",
+// and the Unicode column.
+TEST(StandInLike, TrailingBlanksOfTheMatchedTextAsTheServerReadsThem) {
+  const struct {
+    const char *driver, *version, *type, *pattern;
+    bool match;
+  } rows[] = {
+      {"MSSQL", "8.00.2039", "VARCHAR(10)", "'abc%'", true},
+      {"MSSQL", "8.00.2039", "VARCHAR(10)", "'abc'", true},
+      {"MSSQL", "15.0.4153.1", "VARCHAR(10)", "'ABC'", true},
+      {"MSSQL", "15.0.4153.1", "CHAR(6)", "'abc'", true},
+      {"MSSQL", "15.0.4153.1", "NVARCHAR(10)", "N'abc'", false},
+      {"MSSQL", "15.0.4153.1", "NVARCHAR(10)", "N'abc%'", true},
+      {"Ora", "19.0.0.0.0", "VARCHAR2(10)", "'abc'", false},
+      {"Ora", "11.2.0.4.0", "CHAR(6)", "'abc'", false},
+      {"Ora", "11.2.0.4.0", "CHAR(6)", "'abc%'", true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + " " + r.type + " LIKE " + r.pattern);
+    for (const char* how : {"SELECT", "UPDATE", "DELETE", "CHECK"}) {
+      SCOPED_TRACE(how);
+      TestServer server(r.driver, std::string("version ") + r.version + "\n");
+      auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+      const std::string h = how;
+      const std::string check = h == "CHECK" ? std::string(", CHECK (E LIKE ") + r.pattern + ")" : "";
+      testing::Exec(*conn, std::string("CREATE TABLE T (ID INT, F INT, E ") + r.type + check + ")");
+      bool stored = true;
+      try {
+        testing::Exec(*conn, "INSERT INTO T (ID, F, E) VALUES (1, 0, 'abc  ')");
+      } catch (const DacError&) {
+        stored = false;
+      }
+      const std::string where = std::string(" WHERE E LIKE ") + r.pattern;
+      Rows found;
+      if (h == "CHECK") {
+        found = stored ? testing::Lines(testing::Exec(*conn, "SELECT ID FROM T")) : Rows{};
+      } else if (h == "SELECT") {
+        found = testing::Lines(testing::Exec(*conn, "SELECT ID FROM T" + where));
+      } else if (h == "UPDATE") {
+        testing::Exec(*conn, "UPDATE T SET F = 1" + where);
+        found = testing::Lines(testing::Exec(*conn, "SELECT ID FROM T WHERE F = 1"));
+      } else {
+        testing::Exec(*conn, "DELETE FROM T" + where);
+        found = testing::Lines(testing::Exec(*conn, "SELECT ID FROM T"));
+        found = found.empty() ? Rows{"1"} : Rows{};
+      }
+      EXPECT_EQ(found, r.match ? Rows{"1"} : Rows{});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvik::dac

@@ -372,14 +372,29 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     return JoinQuery(tokens, sql, params);
   if (c.Take("RIGHT") || c.Take("FULL") || c.Take("CROSS")) throw NotModelled("a join: " + sql);
   if (c.Take("WITH")) c.Parenthesised();  // SQL Server's table hints: (NOLOCK) ...
-  // A WHERE joins its conditions by AND only: with TABLE_NAME = 'x' among them only x's rows can
-  // match, and the dictionary view need not be built for every table on each query.
+  // Only where the view's own WHERE joins its conditions by AND and TABLE_NAME = 'x' is one of
+  // them can no other table's row match, and the view need not be built for every table; a name
+  // after an OR, in parentheses or in a subquery leaves the whole view.
   std::string only_table;
-  for (size_t i = 1; i + 2 < tokens.size(); ++i)
-    if (tokens[i].kind == Token::kWord && os::EqualsNoCase(tokens[i].text, "TABLE_NAME") && tokens[i + 1].text == "=" &&
-        tokens[i + 2].kind == Token::kString &&
-        (os::EqualsNoCase(tokens[i - 1].text, "WHERE") || os::EqualsNoCase(tokens[i - 1].text, "AND")))
-      only_table = tokens[i + 2].text;
+  if (c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "WHERE")) {
+    int depth = 0;
+    for (size_t i = c.pos(); i < tokens.size(); ++i) {
+      const Token& t = tokens[i];
+      if (t.text == "(") ++depth;
+      else if (t.text == ")") --depth;
+      if (depth != 0 || t.kind != Token::kWord) continue;
+      if (os::EqualsNoCase(t.text, "ORDER") || os::EqualsNoCase(t.text, "GROUP")) break;
+      if (os::EqualsNoCase(t.text, "OR") || os::EqualsNoCase(t.text, "UNION") || os::EqualsNoCase(t.text, "MINUS") ||
+          os::EqualsNoCase(t.text, "EXCEPT") || os::EqualsNoCase(t.text, "INTERSECT")) {
+        only_table.clear();
+        break;
+      }
+      if (only_table.empty() && i + 2 < tokens.size() && os::EqualsNoCase(t.text, "TABLE_NAME") &&
+          tokens[i + 1].text == "=" && tokens[i + 2].kind == Token::kString &&
+          (os::EqualsNoCase(tokens[i - 1].text, "WHERE") || os::EqualsNoCase(tokens[i - 1].text, "AND")))
+        only_table = tokens[i + 2].text;
+    }
+  }
   std::optional<ResultSet> source = SystemView(view, only_table);
   const Table* measured = nullptr;  // the table whose rows MAX and MIN read
   const bool table_source = !source.has_value();
@@ -601,11 +616,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     auto same = [same_text, blank_padded, this](const Value& a, const Value& b) {
       return blank_padded ? CompareAsServer(a, b, true) == 0 : same_text(a, b);
     };
-    return [col, op, value, escape, negated, same, ora = oracle](const std::vector<Value>& r) {
+    // A view's names are national texts.
+    const std::string type = measured != nullptr && col < measured->columns.size() ? measured->columns[col].type : "";
+    return [col, op, value, escape, negated, same, type, ora = oracle](const std::vector<Value>& r) {
       const Value& v = r[col];
       if (v.IsNull() || value.IsNull() || (escape && escape->IsNull())) return -1;
       if (op == "LIKE")
-        return test_server::ServerLike(v.AsString(), value.AsString(), ora,
+        return test_server::ColumnLike(v.AsString(), type, value.AsString(), ora,
                                        escape ? std::optional<std::string>(escape->AsString()) : std::nullopt) != negated
                    ? 1
                    : 0;

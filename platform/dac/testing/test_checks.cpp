@@ -357,7 +357,8 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
         escape = e->value.AsString();
       }
       if (!left->value.IsNull() &&
-          test_server::ServerLike(left->value.AsString(), pattern->value.AsString(), s.oracle, escape) == negated)
+          test_server::ColumnLike(left->value.AsString(), left->type, pattern->value.AsString(), s.oracle, escape) ==
+              negated)
         return false;
       and_next();
       continue;

@@ -558,6 +558,20 @@ std::vector<std::string> RenameObjectParts(const std::string& text) {
 
 }  // namespace
 
+namespace test_server {
+
+// SQL Server's LIKE reads every blank of the pattern, and passes over the trailing blanks of a
+// text that is not national (a VARCHAR, a CHAR's padding).
+bool ColumnLike(const std::string& text, const std::string& type, const std::string& pattern, bool oracle,
+                const std::optional<std::string>& escape) {
+  if (ServerLike(text, pattern, oracle, escape)) return true;
+  if (oracle || !IsText(type) || IsNational(type)) return false;
+  const size_t end = text.find_last_not_of(' ') + 1;
+  return end != text.size() && ServerLike(text.substr(0, end), pattern, oracle, escape);
+}
+
+}  // namespace test_server
+
 int TestServerState::CompareAsServer(const Value& a, const Value& b, bool padded) const {
   if (oracle && !padded) return CompareValues(a, b);
   auto unpadded = [](const Value& v) {
@@ -1762,20 +1776,14 @@ class RowReader {
         const bool oracle = s_.oracle;
         const std::string& type = table.columns[i].type;
         const bool padded = TestServerState::BlankPaddedType(type) && TestServerState::BlankPaddedType(e.type);
-        // SQL Server's LIKE reads every blank of the pattern, and passes over the trailing blanks
-        // of a text that is not national.
-        const bool like_unpadded = !oracle && IsText(type) && !IsNational(type);
         const TestServerState& s = s_;
-        test = [i, op, e, escape, oracle, padded, like_unpadded, &s](const auto& r) {
+        test = [i, op, e, escape, oracle, padded, type, &s](const auto& r) {
           const Value a = r[i], b = e.Eval(r);
           const std::optional<Value> esc = escape ? std::optional<Value>(escape->Eval(r)) : std::nullopt;
           if (a.IsNull() || b.IsNull() || (esc && esc->IsNull())) return -1;
           if (op == "LIKE") {
             const std::optional<std::string> with = esc ? std::optional<std::string>(esc->AsString()) : std::nullopt;
-            std::string text = a.AsString();
-            if (test_server::ServerLike(text, b.AsString(), oracle, with)) return 1;
-            text.erase(text.find_last_not_of(' ') + 1);
-            return like_unpadded && test_server::ServerLike(text, b.AsString(), oracle, with) ? 1 : 0;
+            return test_server::ColumnLike(a.AsString(), type, b.AsString(), oracle, with) ? 1 : 0;
           }
           const bool equal = s.CompareAsServer(a, b, padded) == 0;
           return (op == "=") == equal ? 1 : 0;

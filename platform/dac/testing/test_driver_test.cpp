@@ -152,6 +152,51 @@ std::vector<std::string> LinesOrRefusal(DriverConnection& conn, const std::strin
   }
 }
 
+// A dictionary view asked with TABLE_NAME = 'x' among other conditions answers as the whole view
+// filtered by the WHERE: a name met after OR, or inside a subquery, takes no other table's rows away.
+// The controls: the name alone, and the same tables through IN.
+TEST(TestServer, ADictionaryViewNamedInOrOrASubqueryKeepsEveryTablesRows) {
+  const std::string ss = "CREATE TABLE A (X INT, AX INT)\nCREATE TABLE B (X INT, BY1 INT)\n";
+  const std::string ora = "CREATE TABLE A (X NUMBER(10), AX NUMBER(10))\nCREATE TABLE B (X NUMBER(10), BY1 NUMBER(10))\n";
+  const struct {
+    const char *driver, *version, *sql;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"MSSQL", "15.0.4153.1", "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 'B'", {"B"}},
+      {"MSSQL", "15.0.4153.1",
+       "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME IN ('A', 'B') ORDER BY TABLE_NAME", {"A", "B"}},
+      {"MSSQL", "15.0.4153.1",
+       "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 'A' OR TABLE_NAME = 'B' ORDER BY TABLE_NAME",
+       {"A", "B"}},
+      {"MSSQL", "8.00.2039",
+       "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'A' AND COLUMN_NAME = 'AX' OR "
+       "TABLE_NAME = 'B' AND COLUMN_NAME = 'BY1' ORDER BY COLUMN_NAME",
+       {"AX", "BY1"}},
+      {"MSSQL", "15.0.4153.1",
+       "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE COLUMN_NAME = 'X' AND TABLE_NAME IN "
+       "(SELECT TABLE_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'B')",
+       {"B"}},
+      {"MSSQL", "15.0.4153.1",
+       "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE COLUMN_NAME = 'X' AND TABLE_NAME NOT IN "
+       "(SELECT TABLE_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'B')",
+       {"A"}},
+      {"Ora", "19.0.0.0.0", "SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'B'", {"B"}},
+      {"Ora", "11.2.0.4.0", "SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'A' OR TABLE_NAME = 'B' ORDER BY TABLE_NAME",
+       {"A", "B"}},
+      {"Ora", "19.0.0.0.0",
+       "SELECT TABLE_NAME FROM USER_TAB_COLUMNS WHERE COLUMN_NAME = 'X' AND TABLE_NAME NOT IN "
+       "(SELECT TABLE_NAME FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'B')",
+       {"A"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + " " + r.version + ": " + r.sql);
+    const bool is_ora = std::string(r.driver) == "Ora";
+    TestServer server(r.driver, std::string("version ") + r.version + "\n" + (is_ora ? ora : ss));
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    EXPECT_EQ(LinesOrRefusal(*conn, r.sql), r.want);
+  }
+}
+
 // The object catalog (sysobjects and syscolumns on every version, sys.objects from 2005) lists every
 // schema's objects, each with its uid or schema_id: dbo 1, the others from 5. USER_ID() names an
 // owner on every version, SCHEMA_ID() a schema from 2005 on; OBJECT_ID() reaches the session's own.

@@ -39,6 +39,9 @@ inline bool LikeNoCase(const std::string& text, const std::string& pattern) {
 // clause's text; a bad one, or a bad escape sequence on Oracle, throws the server's error.
 bool ServerLike(const std::string& text, const std::string& pattern, bool oracle,
                 const std::optional<std::string>& escape = std::nullopt);
+// LIKE over a column's text of this type, as every statement of the server reads it.
+bool ColumnLike(const std::string& text, const std::string& type, const std::string& pattern, bool oracle,
+                const std::optional<std::string>& escape = std::nullopt);
 
 inline Value TextOrNull(const std::string& s) { return s.empty() ? Value::Null() : Value(s); }
 
