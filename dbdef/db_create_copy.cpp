@@ -77,7 +77,7 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
         q.SetSQL(sql);
         q.Open();
         for (; !q.Eof(); q.Next())
-          if (const std::string holder = TextOf(q, "TABLE_NAME"); !DestADOConnection->SameCatalogName(holder, own)) {
+          if (const std::string holder = meta_fields::TextOf(q, "TABLE_NAME"); !DestADOConnection->SameCatalogName(holder, own)) {
             Log("Index " + i.name + " on " + TableName + " is not made: table " + holder + " holds the name");
             return true;
           }
