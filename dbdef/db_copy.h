@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -416,6 +417,17 @@ class TDB_Copy {
   // Helpers of the script writers.
   [[nodiscard]] std::string ScriptTerminator() const;
   [[nodiscard]] std::string ScriptName(const std::string& Name) const;
+  // Whether source table T stands beside a twin of its name in other letters' case where a bare
+  // name would reach the twin: every statement and dictionary read names it quoted.
+  [[nodiscard]] bool TwinTable(const std::string& T) const;
+  // Whether source table T, in any case, stands beside such a twin: it pairs by its exact name alone.
+  [[nodiscard]] bool HasTwinTable(const std::string& T) const;
+  // The key of table T in the held-name maps: a twin's exact name, else its folded one.
+  [[nodiscard]] std::string HeldTableKey(const std::string& T) const;
+  // Key or index Name of table T as the script writes it.
+  [[nodiscard]] std::string ScriptObjectName(const std::string& T, const std::string& Name) const;
+  // T as the dictionaries' readers take it: quoted where it is such a twin.
+  [[nodiscard]] std::string TwinReadName(const std::string& T) const;
   // An Oracle name as a dictionary holds it (its case kept), quoted where the bare name would
   // not be it: a reserved word, no plain identifier, not in upper case.
   [[nodiscard]] std::string ScriptHeldName(const std::string& Name) const;
@@ -646,6 +658,9 @@ class TDB_Copy {
   std::map<std::string, std::string> dest_held_folded_;
   // The destination's name rules (its quoting and reserved words), read once for ScriptName.
   mutable std::shared_ptr<const TFDPhysConnectionMetadata> dest_meta_;
+  // Oracle: source tables held beside another of their name in other letters' case (T beside a
+  // quoted "t") that no bare name reaches; read once.
+  mutable std::optional<std::set<std::string>> twin_tables_;
   // The name of table T, or of its column C, as the destination holds it: as given, or where it
   // is held in another case that name (in quotes for a statement: Quoted).
   [[nodiscard]] std::string DestHeldName(const std::string& TableName, const std::string& Column = {},
@@ -674,6 +689,8 @@ class TDB_Copy {
   [[nodiscard]] std::string HeldName(const std::vector<std::string>& Names, const std::string& Name) const;
   // True when the destination holds Held as a name no bare name reaches (Oracle's quoted "pk_t").
   [[nodiscard]] bool HeldInOtherCase(const std::string& Held) const;
+  // Whether table Table holds object Name as Held in another spelling.
+  [[nodiscard]] bool HeldInOtherCase(const std::string& Held, const std::string& Table, const std::string& Name) const;
   // A key, foreign key or index the destination holds, as a statement names it: quoted where held
   // in another case, unless the script renamed it back first.
   [[nodiscard]] std::string HeldObjectName(const std::string& Held) const;

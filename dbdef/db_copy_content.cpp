@@ -101,6 +101,8 @@ int TDB_Copy::TableToCopy(const std::string& Entry, const std::string& TableType
 
 int TDB_Copy::DestIndexOf(const TTableName& DestList, const std::string& Name) const {
   if (DestConnection == nullptr) return DestList.IndexOf(Name);
+  // A source twin (T beside "t") is its own held name alone: its twin takes the other.
+  if (HasTwinTable(Name)) return DestList.IndexOf(Name, [](std::string_view h, std::string_view n) { return h == n; });
   // Oracle may hold the bare name and a quoted one in another case: the bare one is the table.
   const std::string held = DestConnection->CatalogNameOf(Name);
   const int bare = DestList.IndexOf(held, [](std::string_view h, std::string_view n) { return h == n; });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/script_run.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/testing/test_folder.h"
 #include "platform/os/ascii.h"
@@ -733,6 +735,112 @@ TEST(TableCopyServers, TwinsHeldApartAreEachReadByTheirOwnName) {
       TDiffTree tree = TDiffTree::WithStandardRoots();
       ASSERT_EQ(copy.CompareTables(tree), -31);
       EXPECT_EQ(TwinScriptBody(kOraTarget, tree), row.body);
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source holding T beside a quoted "t" (each with its own columns, key, index, counter trigger
+// and sequence; T's foreign key references "t"), updated into a destination holding both, one or
+// none of them: on Oracle every statement names "t" quoted, each table's objects are made once and
+// on it, the script runs to its end, the values stay and the comparison after it is empty. Where a
+// new table would meet the other, and on SQL Server, the script is refused. Controls: T beside U.
+TEST(TableCopyServers, TablesOfANameInOtherCaseAreEachUpdatedOnTheirOwn) {
+  const auto source = [](const std::string& u, const std::string& su) {
+    return "CREATE TABLE " + u + " (K NUMBER(10) NOT NULL, B NUMBER(10), CONSTRAINT " + su + " PRIMARY KEY (K))\n"
+           "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K), "
+           "CONSTRAINT FK_T_A FOREIGN KEY (A) REFERENCES " + u + " (K))\n"
+           "CREATE INDEX IX_T ON T (A)\nCREATE INDEX " + (u == "U" ? "IX_U" : "\"ix_t\"") + " ON " + u + " (B)\n"
+           "CREATE SEQUENCE T_K_SEQ\nCREATE SEQUENCE " + (u == "U" ? "U_K_SEQ" : "\"t_K_SEQ\"") + "\n"
+           "CREATE TRIGGER T_K_TRG_I BEFORE INSERT ON T FOR EACH ROW BEGIN SELECT T_K_SEQ.NEXTVAL INTO :NEW.K FROM DUAL; END;\n"
+           "CREATE TRIGGER " + (u == "U" ? "U_K_TRG_I" : "\"t_K_TRG_I\"") + " BEFORE INSERT ON " + u +
+           " FOR EACH ROW BEGIN SELECT " + (u == "U" ? "U_K_SEQ" : "\"t_K_SEQ\"") + ".NEXTVAL INTO :NEW.K FROM DUAL; END;\n";
+  };
+  const std::string twins = source("\"t\"", "\"pk_t\""), plain = source("U", "PK_U");
+  const struct {
+    const char* what;
+    const std::string* source;
+    bool t, u;           // T held, the other held
+    const char* refusal;  // on Oracle; SQL Server refuses every twin row
+  } rows[] = {
+      {"plain, both held (control)", &plain, true, true, ""},
+      {"plain, T held (control)", &plain, true, false, ""},
+      {"plain, U held (control)", &plain, false, true, ""},
+      {"both held", &twins, true, true, ""},
+      {"t held", &twins, false, true, ""},
+      {"T held", &twins, true, false, ""},
+      {"none held", &twins, false, false, "tables t and T"},
+  };
+  const struct {
+    const char *driver, *version;
+  } targets[] = {{"Ora", "11.2.0.4.0"}, {"Ora", "19.0.0.0.0"}, {"MSSQL", "8.00.2039"}, {"MSSQL", "15.0.4153.1"}};
+  for (const auto& target : targets)
+    for (const auto& row : rows) {
+      const bool ora = std::string(target.driver) == "Ora", twin = row.source == &twins;
+      if (!ora && twin && row.t && row.u) continue;  // one name there
+      SCOPED_TRACE(std::string(target.driver) + " " + target.version + ": " + row.what);
+      const std::string u = twin ? (ora ? "\"t\"" : "[t]") : "U", uHeld = twin ? "t" : "U";
+      std::string held = ora ? "user QS\n" : "schema dbo\n";
+      if (row.t) held += "CREATE TABLE T (K " + std::string(ora ? "NUMBER(10)" : "INT") + " NOT NULL, A0 INT)\n";
+      if (row.u) held += "CREATE TABLE " + u + " (K " + std::string(ora ? "NUMBER(10)" : "INT") + " NOT NULL, B0 INT)\n";
+      dac::TestServer src("Ora", "version 19.0.0.0.0\nuser QS\n" + *row.source);
+      dac::TestServer dest(target.driver, std::string("version ") + target.version + "\n" + held);
+      dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
+        return def.Get("Database") == "src" ? src.Connect(def) : dest.Connect(def);
+      });
+      if (!ora) dest.Install();
+      const std::string target_conn = ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q";
+      {
+        dac::Connection fill(target_conn);
+        fill.Open();
+        if (row.t) fill.ExecSQL("INSERT INTO T (K, A0) VALUES (1, 10)");
+        if (row.u) fill.ExecSQL("INSERT INTO " + u + " (K, B0) VALUES (2, 20)");
+      }
+      const auto compare = [&] {
+        TDiffTree tree = TDiffTree::WithStandardRoots();
+        bool su = false, du = false;
+        (void)CompareDBStructure(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, su, du,
+                                 {}, true, true);
+        return tree;
+      };
+      TDiffTree tree = compare();
+      const lorvik::testing::TestFolder folder("twintables");
+      const std::string file = folder.path() + "/update.sql";
+      std::string error;
+      const int written = WriteUpdateScript(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr,
+                                            file, false, false, false, true, &error);
+      const std::string refusal = ora ? row.refusal : (twin ? "tables t and T" : "");
+      if (*refusal.c_str()) {
+        EXPECT_EQ(written, -1);
+        EXPECT_EQ(error.substr(0, error.find(';')),
+                  "The source database holds names apart that the destination takes for one: " + refusal);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        continue;
+      }
+      ASSERT_EQ(written, 0) << error;
+      std::ifstream in(file);
+      std::stringstream script;
+      script << in.rdbuf();
+      EXPECT_EQ(dac::testing::RunScript(target_conn, script.str()), "") << script.str();
+      if (!ora) continue;
+      // Each table holds its own columns and values, and one counter trigger of its own.
+      using Names = std::vector<std::string>;
+      using Held = std::vector<std::vector<dac::Value>>;
+      EXPECT_EQ(dest.ColumnNames("T"), (row.t ? Names{"K", "A0", "A"} : Names{"K", "A"}));
+      EXPECT_EQ(dest.ColumnNames(uHeld), (row.u ? Names{"K", "B0", "B"} : Names{"K", "B"}));
+      EXPECT_EQ(dest.Rows("T"), (row.t ? Held{{int64_t{1}, int64_t{10}, dac::Value()}} : Held{}));
+      EXPECT_EQ(dest.Rows(uHeld), (row.u ? Held{{int64_t{2}, int64_t{20}, dac::Value()}} : Held{}));
+      dac::Connection check(target_conn);
+      check.Open();
+      for (const std::string& table : {std::string("T"), uHeld})
+        EXPECT_EQ(check.ExecSQLScalar("SELECT COUNT(*) FROM USER_TRIGGERS WHERE TABLE_NAME = '" + table + "'").AsInteger(), 1)
+            << table;
+      const TDiffTree after = compare();
+      EXPECT_EQ(after.ToText(), TDiffTree::WithStandardRoots().ToText()) << script.str();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -53,7 +54,8 @@ std::vector<GeneratedColumn> GeneratedColumns(dac::Connection& Conn, bool Oracle
 
 bool ExpressionNamesColumn(const std::string& Expression, const std::string& Column, bool Oracle) {
   if (Oracle) return Expression.find("\"" + Column + "\"") != std::string::npos;
-  return os::AsciiUpper(Expression).find(dac::Enclosed(os::AsciiUpper(Column), '[', ']')) != std::string::npos;
+  // Letters beyond ASCII too: the collation takes [änderung] for Änderung.
+  return os::SimpleUpperCase(Expression).find(dac::Enclosed(os::SimpleUpperCase(Column), '[', ']')) != std::string::npos;
 }
 
 namespace {
@@ -119,8 +121,8 @@ struct EnclosingCall {
 
 bool ComputesOverLargeType(const std::string& Expression, const std::string& Column, bool Oracle,
                            const std::string& LargeType) {
-  const std::string expr = Oracle ? Expression : os::AsciiUpper(Expression);
-  const std::string name = Oracle ? "\"" + Column + "\"" : dac::Enclosed(os::AsciiUpper(Column), '[', ']');
+  const std::string expr = Oracle ? Expression : os::SimpleUpperCase(Expression);
+  const std::string name = Oracle ? "\"" + Column + "\"" : dac::Enclosed(os::SimpleUpperCase(Column), '[', ']');
   static const char* const kOracle[] = {"LENGTH",  "LENGTHB",  "DBMS_LOB.GETLENGTH", "DBMS_LOB.SUBSTR",
                                         "DBMS_LOB.INSTR", "INSTR", "TO_CHAR", "TO_NCHAR"};
   // SQL Server takes TEXT, NTEXT and IMAGE into DATALENGTH, PATINDEX, SUBSTRING and TEXTPTR only,

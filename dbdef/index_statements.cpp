@@ -491,7 +491,8 @@ int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const s
       return 0;
     }
   }
-  const std::string cols = ScriptNames(Upper(IndexCols), ", "), t = ScriptName(T), name = ScriptName(I);
+  const std::string cols = ScriptNames(Upper(IndexCols), ", "), t = ScriptName(T);
+  const std::string name = ScriptObjectName(T, I);
   std::string stmt;
   if (FK)
     stmt = "ALTER TABLE " + t + " ADD ( CONSTRAINT " + name + " FOREIGN KEY (" + cols + ") REFERENCES " +

@@ -1,4 +1,5 @@
 // The conversions, defaults and index rules of the update script's type changes, pair by pair.
+#include "dbdef/generated_columns.h"
 #include "dbdef/script_conversions.h"
 
 #include <gtest/gtest.h>
@@ -761,6 +762,31 @@ TEST(ScriptConversions, SpRenameGivesANameBeyondAsciiAsAUnicodeLiteral) {
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.table) + " " + r.column);
     EXPECT_EQ(MSSQLColumnMoveStatements(r.table, r.column, "NTEXT", false, bracketed).back(), r.expected);
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server names a column in any case of its letters, beyond ASCII too. Controls: ASCII names,
+// another column.
+TEST(GeneratedColumns, AnExpressionNamesAColumnInAnyCase) {
+  const struct {
+    const char *expression, *column;
+    bool named;
+  } rows[] = {
+    {"([menge]*(2))", "MENGE", true},  // control
+    {"(len([\xC3\xA4nderung]))", "\xC3\x84NDERUNG", true},
+    {"(len([\xC3\x84NDERUNG]))", "\xC3\xA4nderung", true},
+    {"(len([\xC3\xA4nderung]))", "ANDERUNG", false},  // control
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.expression);
+    EXPECT_EQ(ExpressionNamesColumn(row.expression, row.column, false), row.named);
+    EXPECT_EQ(ComputesOverLargeType(row.expression, row.column, false, "NTEXT"), row.named);
   }
 }
 

@@ -283,7 +283,7 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       // definition's unless it is over other columns and the quoted one over the definition's.
       std::string heldName = HeldName(dst, name);
       const std::vector<std::string> wanted = KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true);
-      if (!missing && !HeldInOtherCase(heldName) &&
+      if (!missing && !HeldInOtherCase(heldName, TableName, name) &&
           KeyColumnSet(DestConnection_, TableName, DestSchema_, false, heldName, false) != wanted) {
         for (const std::string& other : dst)
           if (other != heldName && NameKey(other) == NameKey(name) && HeldInOtherCase(other) &&
@@ -316,7 +316,7 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       if (missing) {
         TableNode(Node, TableName).Add(name);
         added = true;
-      } else if (HeldInOtherCase(heldName)) {
+      } else if (HeldInOtherCase(heldName, TableName, name)) {
         TableNode(Node, TableName).Add(std::string(kKeyCaseDiffers) + heldName);
         added = true;
       }
@@ -342,7 +342,7 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       if (std::find(dst.begin(), dst.end(), h) == dst.end() &&
           KeyColumnSet(SourceConnection_, TableName, SourceSchema_, false, name, true) ==
               KeyColumnSet(DestConnection_, TableName, DestSchema_, false, h, false)) {
-        if (HeldInOtherCase(h)) {
+        if (HeldInOtherCase(h, TableName, name)) {
           TableNode(Node, TableName).Add(std::string(kIndexCaseDiffers) + h);
           added = true;
         }
@@ -401,7 +401,7 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
       if (missing) {
         TableNode(Node, TableName).Add(name);
         added = true;
-      } else if (HeldInOtherCase(h)) {
+      } else if (HeldInOtherCase(h, TableName, name)) {
         TableNode(Node, TableName).Add(std::string(kKeyCaseDiffers) + h);
         added = true;
       }
@@ -416,6 +416,11 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
 bool TDB_Copy::HeldInOtherCase(const std::string& Held) const {
   // Oracle: a quoted name in another case is another name, which every bare name misses.
   return DialectOf(Dest_DB_Type).folds_bare_names_upper && Held != os::SimpleUpperCase(Held);
+}
+
+bool TDB_Copy::HeldInOtherCase(const std::string& Held, const std::string& Table, const std::string& Name) const {
+  // A twin's objects keep the source's names as they are: only another spelling differs.
+  return TwinTable(Table) ? Held != Name : HeldInOtherCase(Held);
 }
 
 std::string TDB_Copy::HeldObjectName(const std::string& Held) const {
@@ -475,14 +480,14 @@ bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*S
       for (const auto& t : list) srcKeys.push_back(t.key);
     } else {
       std::vector<TOraTriggerEntry> list;
-      GetOraTriggerScripts(*SourceConnection_, TableName, list, false);
+      GetOraTriggerScripts(*SourceConnection_, TwinReadName(TableName), list, false);
       // A disabled trigger runs on no statement: the destination needs none for it.
       for (const auto& t : list)
         if (t.trigger.enabled) srcKeys.push_back(t.key);
     }
     if (srcKeys.empty()) return false;
     std::vector<TOraTriggerEntry> dst;
-    GetOraTriggerScripts(*DestConnection_, TableName, dst, false);
+    GetOraTriggerScripts(*DestConnection_, TwinReadName(TableName), dst, false);
     for (const auto& key : srcKeys) {
       if (std::none_of(dst.begin(), dst.end(),
                        [&](const TOraTriggerEntry& e) { return e.trigger.enabled && os::EqualsNoCase(e.key, key); })) {
@@ -562,7 +567,7 @@ void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& Tr
         }
     } else if (SourceConnection) {
       std::vector<TOraTriggerEntry> list;
-      GetOraTriggerScripts(*SourceConnection, TableName, list, true);
+      GetOraTriggerScripts(*SourceConnection, TwinReadName(TableName), list, true);
       for (const auto& t : list)
         if (t.key == TriggerKey) {
           ScriptTrigger(t.trigger.name, TableName, t.trigger.Text, Script);
@@ -787,10 +792,11 @@ class MetaCacheScope {
 std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, bool Quoted) const {
   // A column by its exact name, else by its folded one where no twin shares it: a case-sensitive
   // source's twins ("a_col", A_COL) are held apart.
-  const std::string key = os::FoldCase(T) + (C.empty() ? std::string() : "." + C);
+  if (C.empty() && TwinTable(T)) return Quoted ? "\"" + T + "\"" : T;
+  const std::string key = HeldTableKey(T) + (C.empty() ? std::string() : "." + C);
   const std::string* held = nullptr;
   if (const auto it = dest_held_names_.find(key); it != dest_held_names_.end()) held = &it->second;
-  else if (const auto f = C.empty() ? dest_held_folded_.end() : dest_held_folded_.find(os::FoldCase(T) + "." + os::FoldCase(C));
+  else if (const auto f = C.empty() ? dest_held_folded_.end() : dest_held_folded_.find(HeldTableKey(T) + "." + os::FoldCase(C));
            f != dest_held_folded_.end() && !f->second.empty())
     held = &f->second;
   if (held) return Quoted ? "\"" + *held + "\"" : *held;
@@ -801,6 +807,10 @@ std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, b
   if (Quoted || !DestConnection || !DialectOf(Dest_DB_Type).folds_bare_names_upper) return name;
   if (!dest_meta_) dest_meta_ = ConnectionMetadataOf(*DestConnection);
   return dest_meta_->IsPlainIdentifier(name) ? DestConnection->CatalogNameOf(name) : os::SimpleUpperCase(name);
+}
+
+std::string TDB_Copy::HeldTableKey(const std::string& T) const {
+  return TwinTable(T) ? "\"" + T + "\"" : os::FoldCase(T);
 }
 
 std::string TDB_Copy::DestReadName(const std::string& T, const std::string& C) const {
@@ -863,12 +873,12 @@ void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {
     std::map<std::string, std::string> fieldOf;  // folded key: the first field name met under it
     for (const auto& n : table->Children) {
       if (!n->Data) continue;
-      const std::string folded = os::FoldCase(table->Text) + "." + os::FoldCase(n->Data->FieldName);
+      const std::string folded = HeldTableKey(table->Text) + "." + os::FoldCase(n->Data->FieldName);
       const auto [first, fresh] = fieldOf.emplace(folded, n->Data->FieldName);
       // Twins share the folded key: neither is found by it.
       if (!fresh && first->second != n->Data->FieldName) dest_held_folded_[folded].clear();
       if (n->Data->FNCaseDiff.empty()) continue;
-      dest_held_names_[os::FoldCase(table->Text) + "." + n->Data->FieldName] = n->Data->FNCaseDiff;
+      dest_held_names_[HeldTableKey(table->Text) + "." + n->Data->FieldName] = n->Data->FNCaseDiff;
       if (fresh) dest_held_folded_[folded] = n->Data->FNCaseDiff;
     }
   }
@@ -885,7 +895,7 @@ void TDB_Copy::ReadSourceTableNames(TTableName& Names) {
 std::string TDB_Copy::WantedDestTableName(const std::string& T) const {
   // Oracle reads the script's bare name upper-cased; SQL Server keeps the name as the script makes
   // it, the source's spelling, which a case-sensitive collation alone would find.
-  return DialectOf(Dest_DB_Type).folds_bare_names_upper ? os::SimpleUpperCase(T) : T;
+  return DialectOf(Dest_DB_Type).folds_bare_names_upper && !TwinTable(T) ? os::SimpleUpperCase(T) : T;
 }
 
 std::string TDB_Copy::RenameTargetOf(const std::string& Held, const TTableName& SourceTables) const {

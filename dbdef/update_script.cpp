@@ -638,6 +638,7 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
     return r;
   }
   if (!dialect.is_server || !DestConnection) return Name;
+  if (TwinTable(Name)) return "\"" + Name + "\"";
   // A name quoted already is a column held in that spelling beside the bare one of its name.
   if (dialect.folds_bare_names_upper && Name.size() > 2 && Name.front() == '"' && Name.back() == '"') return Name;
   // Elsewhere the connection's quoting, as the Unicode script and the creation write names: a
@@ -648,6 +649,35 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
   if (dest_meta_->IsPlainIdentifier(Name) && !dest_meta_->IsReservedWord(Name)) return Name;
   return dest_meta_->NormalizeBareNamePart(Name, npObject);
 }
+
+bool TDB_Copy::TwinTable(const std::string& T) const { return T != os::SimpleUpperCase(T) && HasTwinTable(T); }
+
+bool TDB_Copy::HasTwinTable(const std::string& T) const {
+  if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return false;
+  if (!twin_tables_) {
+    twin_tables_.emplace();
+    TTableName tables;
+    try {
+      if (XML && db_xml) db_xml->TableNames(&tables);
+      else if (SourceConnection) GetTableNamesOfConnection(*SourceConnection, SourceSchema, tables);
+    } catch (const dac::DacError& e) {
+      meta_fields::ExpectMissingObject(e);
+      NotifyHandledException();  // no twins known
+    }
+    std::map<std::string, int> bare;  // upper-cased name: how many source tables meet there
+    for (const auto& t : tables) ++bare[os::SimpleUpperCase(t->Entry())];
+    for (const auto& t : tables)
+      if (bare[os::SimpleUpperCase(t->Entry())] > 1) twin_tables_->insert(t->Entry());
+  }
+  return twin_tables_->count(T) > 0;
+}
+
+std::string TDB_Copy::ScriptObjectName(const std::string& T, const std::string& Name) const {
+  // A twin's keys and indexes keep their source names, which its twin's would meet bare.
+  return TwinTable(T) && Name != os::SimpleUpperCase(Name) ? "\"" + Name + "\"" : ScriptName(Name);
+}
+
+std::string TDB_Copy::TwinReadName(const std::string& T) const { return TwinTable(T) ? "\"" + T + "\"" : T; }
 
 std::string TDB_Copy::ScriptHeldName(const std::string& Name) const {
   if (!DestConnection) return Name;
@@ -712,7 +742,7 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   // Another table's object under the key's name would stop the whole CREATE (2714, ORA-02264).
   const std::string holder = key ? NameHeldElsewhere(T, K, false, true, true) : std::string();
   if (!holder.empty() && Script.back().ends_with(",")) Script.back().pop_back();
-  if (key && holder.empty()) Script.push_back("\tCONSTRAINT " + ScriptName(K) + " PRIMARY KEY ( " + ScriptNames(C, ",") + " )");
+  if (key && holder.empty()) Script.push_back("\tCONSTRAINT " + ScriptObjectName(T, K) + " PRIMARY KEY ( " + ScriptNames(C, ",") + " )");
   if (key) filter = "INDEX_NAME<>" + dac::SqlStringLiteral(K);
   Script.push_back(")");
   Script.push_back(ScriptTerminator());
@@ -2329,6 +2359,20 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
       TTableName made;
       for (const auto& node : Tree[drMissingTables].Children)
         if (!Contains(node->Text, "Tablename differ : ")) made.Add(node->Text, "TABLE");
+      // A server that holds one name for both pairs each of them with the held one: as if made.
+      if (!DialectOf(copy.Dest_DB_Type).folds_bare_names_upper) {
+        TTableName source;
+        GetTableNamesOfConnection(*copy.SourceConnection, copy.SourceSchema, source);
+        for (const auto& a : source)
+          for (const auto& b : source)
+            if (a->Entry() != b->Entry() &&
+                copy.DestConnection->SameCatalogName(copy.DestConnection->CatalogNameOf(a->Entry()),
+                                                     copy.DestConnection->CatalogNameOf(b->Entry())) &&
+                made.IndexOf(a->Entry(), [](std::string_view h, std::string_view n) { return h == n; }) < 0) {
+              made.Add(a->Entry(), "TABLE");
+              break;
+            }
+      }
       // And the columns it adds to held tables (one that meets a held column is left with a note).
       std::map<std::string, std::vector<std::string>> added;
       for (const auto& table : Tree[drMissingColumns].Children)
