@@ -622,6 +622,16 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
        "-- Index IX_A on T is not made: table W holds the name"},
       {"Ora", indexed + "CREATE INDEX IX_A ON T (A)\n", "CREATE TABLE W (A INT)\nCREATE INDEX IX_B ON W (A)\n", "",
        ""},  // control
+      // Names that meet only after the column name rule (blanks and umlauts written out).
+      {"", "CREATE TABLE T (K NUMBER(10), \"Ä B\" NUMBER(10), \"Ä C\" NUMBER(10))\n", "", "", ""},  // control
+      {"", "CREATE TABLE T (K NUMBER(10), \"Ä B\" NUMBER(10), AE_B NUMBER(10))\n", "",
+       "columns Ä B and AE_B of table T", ""},
+      {"", "CREATE TABLE T (K NUMBER(10), \"Ä B\" NUMBER(10), AE_B NUMBER(10))\n", "CREATE TABLE T (K INT)\n",
+       "columns Ä B and AE_B of table T", ""},
+      {"", "CREATE TABLE T (K NUMBER(10), \"A B\" NUMBER(10), A_B NUMBER(10))\n", "",
+       "columns A B and A_B of table T", ""},
+      {"", "CREATE TABLE T (K NUMBER(10), \"STRAßE\" NUMBER(10), STRASSE NUMBER(10))\n", "",
+       "columns STRAßE and STRASSE of table T", ""},
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
