@@ -632,6 +632,11 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
        "columns A B and A_B of table T", ""},
       {"", "CREATE TABLE T (K NUMBER(10), \"STRAßE\" NUMBER(10), STRASSE NUMBER(10))\n", "",
        "columns STRAßE and STRASSE of table T", ""},
+      // A held table already holding one of two tables that meet.
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE U (K NUMBER(10), B NUMBER(10))\n", "CREATE TABLE T (K INT)\n",
+       "", ""},  // control
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"t\" (K NUMBER(10), B NUMBER(10))\n",
+       "CREATE TABLE T (K INT)\n", "tables T and t", ""},
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
