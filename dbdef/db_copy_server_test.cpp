@@ -637,6 +637,10 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
        "", ""},  // control
       {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"t\" (K NUMBER(10), B NUMBER(10))\n",
        "CREATE TABLE T (K INT)\n", "tables T and t", ""},
+      // SQL Server takes ß for ss in a name as in a value.
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"STRAßE\" (K NUMBER(10))\nCREATE TABLE STRASSEN (K NUMBER(10))\n", "", "", ""},  // control
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"STRAßE\" (K NUMBER(10))\nCREATE TABLE STRASSE (K NUMBER(10))\n", "",
+       "tables STRAßE and STRASSE", ""},
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
