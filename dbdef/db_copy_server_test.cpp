@@ -641,6 +641,15 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
       {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"STRAßE\" (K NUMBER(10))\nCREATE TABLE STRASSEN (K NUMBER(10))\n", "", "", ""},  // control
       {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"STRAßE\" (K NUMBER(10))\nCREATE TABLE STRASSE (K NUMBER(10))\n", "",
        "tables STRAßE and STRASSE", ""},
+      // Held names a new table's index or foreign key meets in another case.
+      {"Ora", indexed + "CREATE INDEX \"ix_a\" ON T (A)\n", "CREATE TABLE W (A INT)\nCREATE INDEX IX_A ON W (A)\n", "",
+       "-- Index ix_a on T is not made: table W holds the name"},
+      {"", keyed + "CONSTRAINT FK_A FOREIGN KEY (A) REFERENCES T (K))\n",
+       "CREATE TABLE W (K INT NOT NULL, A INT, CONSTRAINT PK_W PRIMARY KEY (K), CONSTRAINT FK_B FOREIGN KEY (A) REFERENCES W (K))\n",
+       "", ""},  // control
+      {"", keyed + "CONSTRAINT FK_A FOREIGN KEY (A) REFERENCES T (K))\n",
+       "CREATE TABLE W (K INT NOT NULL, A INT, CONSTRAINT PK_W PRIMARY KEY (K), CONSTRAINT FK_A FOREIGN KEY (A) REFERENCES W (K))\n",
+       "", "-- Foreign key FK_A on U is not made: table W holds the name"},
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
@@ -699,9 +708,10 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
       // The creation from a live source makes no foreign keys.
       if (!*row.meet || std::string(row.meet).starts_with("foreign keys")) {
         EXPECT_EQ(result, 0) << log.str();
-        EXPECT_EQ(log.str().find(*row.note ? std::string(row.note).substr(3) + "\n" : std::string("Index ")) !=
+        const bool indexNote = std::string(row.note).starts_with("-- Index ");
+        EXPECT_EQ(log.str().find(indexNote ? std::string(row.note).substr(3) + "\n" : std::string("Index ")) !=
                       std::string::npos,
-                  *row.note != 0)
+                  indexNote)
             << log.str();
         EXPECT_TRUE(dest.HasTable("T")) << log.str();
         continue;
