@@ -597,6 +597,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       if (!dc && !IncludeMissing) continue;
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
       rec->FieldName = name;
+      rec->SourceName = sourceName;
       if (dc) rec->DestName = dc->name;
       rec->NameTakenBy = takenBy[at];
       if (dest.names_case_sensitive && dc && dc->name != name && dc->name != os::SimpleUpperCase(name))

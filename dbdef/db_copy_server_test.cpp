@@ -624,6 +624,34 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
        "-- Index IX_A on T is not made: table W holds the name"},
       {"Ora", indexed + "CREATE INDEX IX_A ON T (A)\n", "CREATE TABLE W (A INT)\nCREATE INDEX IX_B ON W (A)\n", "",
        ""},  // control
+      // Names that meet only after the column name rule (blanks and umlauts written out).
+      {"", "CREATE TABLE T (K NUMBER(10), \"Ä B\" NUMBER(10), \"Ä C\" NUMBER(10))\n", "", "", ""},  // control
+      {"", "CREATE TABLE T (K NUMBER(10), \"Ä B\" NUMBER(10), AE_B NUMBER(10))\n", "",
+       "columns Ä B and AE_B of table T", ""},
+      {"", "CREATE TABLE T (K NUMBER(10), \"Ä B\" NUMBER(10), AE_B NUMBER(10))\n", "CREATE TABLE T (K INT)\n",
+       "columns Ä B and AE_B of table T", ""},
+      {"", "CREATE TABLE T (K NUMBER(10), \"A B\" NUMBER(10), A_B NUMBER(10))\n", "",
+       "columns A B and A_B of table T", ""},
+      {"", "CREATE TABLE T (K NUMBER(10), \"STRAßE\" NUMBER(10), STRASSE NUMBER(10))\n", "",
+       "columns STRAßE and STRASSE of table T", ""},
+      // A held table already holding one of two tables that meet.
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE U (K NUMBER(10), B NUMBER(10))\n", "CREATE TABLE T (K INT)\n",
+       "", ""},  // control
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"t\" (K NUMBER(10), B NUMBER(10))\n",
+       "CREATE TABLE T (K INT)\n", "tables T and t", ""},
+      // SQL Server takes ß for ss in a name as in a value.
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"STRAßE\" (K NUMBER(10))\nCREATE TABLE STRASSEN (K NUMBER(10))\n", "", "", ""},  // control
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10))\nCREATE TABLE \"STRAßE\" (K NUMBER(10))\nCREATE TABLE STRASSE (K NUMBER(10))\n", "",
+       "tables STRAßE and STRASSE", ""},
+      // Held names a new table's index or foreign key meets in another case.
+      {"Ora", indexed + "CREATE INDEX \"ix_a\" ON T (A)\n", "CREATE TABLE W (A INT)\nCREATE INDEX IX_A ON W (A)\n", "",
+       "-- Index ix_a on T is not made: table W holds the name"},
+      {"", keyed + "CONSTRAINT FK_A FOREIGN KEY (A) REFERENCES T (K))\n",
+       "CREATE TABLE W (K INT NOT NULL, A INT, CONSTRAINT PK_W PRIMARY KEY (K), CONSTRAINT FK_B FOREIGN KEY (A) REFERENCES W (K))\n",
+       "", ""},  // control
+      {"", keyed + "CONSTRAINT FK_A FOREIGN KEY (A) REFERENCES T (K))\n",
+       "CREATE TABLE W (K INT NOT NULL, A INT, CONSTRAINT PK_W PRIMARY KEY (K), CONSTRAINT FK_A FOREIGN KEY (A) REFERENCES W (K))\n",
+       "", "-- Foreign key FK_A on U is not made: table W holds the name"},
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
@@ -682,9 +710,10 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
       // The creation from a live source makes no foreign keys.
       if (!*row.meet || std::string(row.meet).starts_with("foreign keys")) {
         EXPECT_EQ(result, 0) << log.str();
-        EXPECT_EQ(log.str().find(*row.note ? std::string(row.note).substr(3) + "\n" : std::string("Index ")) !=
+        const bool indexNote = std::string(row.note).starts_with("-- Index ");
+        EXPECT_EQ(log.str().find(indexNote ? std::string(row.note).substr(3) + "\n" : std::string("Index ")) !=
                       std::string::npos,
-                  *row.note != 0)
+                  indexNote)
             << log.str();
         EXPECT_TRUE(dest.HasTable("T")) << log.str();
         continue;

@@ -380,39 +380,44 @@ std::vector<std::string> TDB_XML::LiveNamesTooLong(TDBSystem System, uint64_t Se
   return NamesTooLong(System, ServerVersion, names);
 }
 
-std::vector<std::string> TDB_XML::LiveNamesThatMeet(const dac::Connection& Dest, TDBSystem System, uint64_t ServerVersion,
-                                                    const TTableName& Tables, const std::string& Suffix,
-                                                    bool Constraints,
-                                                    const std::map<std::string, std::vector<std::string>>& Added) {
+std::vector<std::string> TDB_XML::LiveNamesThatMeet(
+    const dac::Connection& Dest, TDBSystem System, uint64_t ServerVersion, const TTableName& Tables,
+    const std::string& Suffix, bool Constraints,
+    const std::map<std::string, std::vector<std::pair<std::string, std::string>>>& Added,
+    const std::vector<std::string>* AllTables) {
   std::vector<std::string> meetings;
-  // Each name written bare, as the creation and the script write it, and held as the server folds it.
-  const auto meet = [&](const std::string& a, const std::string& b) {
-    return a != b && Dest.SameCatalogName(Dest.CatalogNameOf(a), Dest.CatalogNameOf(b));
-  };
-  const auto pairs = [&](const std::vector<std::string>& names, const std::string& kind, const std::string& where) {
+  // Each name as (the source's, the one written bare, as the creation and the script write it):
+  // two source names meet where the written ones are held as one.
+  using Named = std::vector<std::pair<std::string, std::string>>;
+  const auto pairs = [&](const Named& names, const std::string& kind, const std::string& where) {
     for (size_t i = 0; i < names.size(); ++i)
       for (size_t j = i + 1; j < names.size(); ++j)
-        if (meet(names[i], names[j]))
-          if (std::string m = kind + " " + names[i] + " and " + names[j] + where;
+        if (names[i].first != names[j].first &&
+            Dest.SameCatalogName(Dest.CatalogNameOf(names[i].second), Dest.CatalogNameOf(names[j].second)))
+          if (std::string m = kind + " " + names[i].first + " and " + names[j].first + where;
               std::find(meetings.begin(), meetings.end(), m) == meetings.end())
             meetings.push_back(std::move(m));
   };
-  std::vector<std::string> tables, allIndexes, keys;
+  const auto same = [](const std::string& n) { return std::pair(n, n); };
+  Named tables, allIndexes, keys;
   for (const auto& e : Tables) {
-    tables.push_back(e->Entry() + Suffix);
+    if (!AllTables) tables.push_back(same(e->Entry() + Suffix));
     if (e->TableType() != "TABLE") continue;
     const TFKMemTab* tab = ReadTableShape(e->Entry());
     if (!tab) continue;
-    std::vector<std::string> columns, indexes;
-    for (const auto& f : tab->Definition.fields) columns.push_back(ColumnNameFromSource(f.name, System, ServerVersion));
-    for (const auto& i : tab->Definition.indexes) indexes.push_back(i.name);
+    Named columns, indexes;
+    for (const auto& f : tab->Definition.fields)
+      columns.emplace_back(f.name, ColumnNameFromSource(f.name, System, ServerVersion));
+    for (const auto& i : tab->Definition.indexes) indexes.push_back(same(i.name));
     pairs(columns, "columns", " of table " + e->Entry());
     if (!DialectOf(System).folds_bare_names_upper) pairs(indexes, "indexes", " of table " + e->Entry());
     allIndexes.insert(allIndexes.end(), indexes.begin(), indexes.end());
     if (Constraints)
-      for (const auto& c : tab->FKList) keys.push_back(c.first);
+      for (const auto& c : tab->FKList) keys.push_back(same(c.first));
   }
   for (const auto& [table, columns] : Added) pairs(columns, "columns", " of table " + table);
+  if (AllTables)
+    for (const std::string& t : *AllTables) tables.push_back(same(t + Suffix));
   pairs(tables, "tables", "");
   // An index name is the schema's on a server that keeps one name space for them, the table's elsewhere.
   if (DialectOf(System).folds_bare_names_upper) pairs(allIndexes, "indexes", "");

@@ -116,12 +116,15 @@ class TDB_XML {
   // The names a copy of the live Tables on this object's connection gives Dest as one though the
   // source holds them apart (a case-sensitive source's "a_col" beside "A_Col", table T beside "t"):
   // the second CREATE would fail half-way. Each meeting as "columns a_col and A_Col of table T";
-  // columns as the copy names them; with Constraints the foreign keys too. Added: the columns a
-  // script adds to each held table, by table.
+  // columns compared as the copy names them ("A B" meets A_B), each named as the source does; with
+  // Constraints the foreign keys too. Added: the columns a script adds to each held table, by
+  // table, as (source name, name made). AllTables: when given, the tables compared are these (the
+  // source's held ones too, which two source tables would both pair with), not Tables.
   [[nodiscard]] std::vector<std::string> LiveNamesThatMeet(
       const dac::Connection& Dest, TDBSystem System, uint64_t ServerVersion, const TTableName& Tables,
       const std::string& Suffix, bool Constraints,
-      const std::map<std::string, std::vector<std::string>>& Added = {});
+      const std::map<std::string, std::vector<std::pair<std::string, std::string>>>& Added = {},
+      const std::vector<std::string>* AllTables = nullptr);
   // The reason given for such meetings.
   [[nodiscard]] static std::string NamesMeetText(const std::vector<std::string>& Meetings, const std::string& Holder);
   // The names of Names such a server cannot take, in their order, without repeats.

@@ -12,6 +12,7 @@ namespace lorvik {
 // One source column and its destination counterpart. Plain value type.
 struct CopyDataFields_Rec_t {
   std::string FieldName;  // source column name as an SQL identifier (no brackets)
+  std::string SourceName;  // the column's name in the source, before the column name rule
   int32_t SourcePos = 0;  // 0-based
   int32_t DestPos = -1;   // 0-based; -1 when the destination lacks the column
   int32_t SourceType = 0;  // dac::TFDDataType

@@ -741,7 +741,7 @@ void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& 
       if (HoldsDrop(Before, drop)) continue;
       NoteIndexDrop(drop, T, I.name, fk);
       Before.insert(Before.end(), {drop, ScriptTerminator(), ""});
-      After.push_back(std::string("-- ") + (fk ? "Foreign key " : "Index ") + I.name + " on " + T + "." + C +
+      After.push_back(std::string("-- ") + (fk ? "Foreign key " : "Index ") + I.name + " on " + T + "." + os::SimpleUpperCase(C) +
                       " is not made again: SQL Server keeps no index or key on a column of type " + Type);
     }
   MSSQLChangedTypeDefault(T, C, Type, Before, After);
@@ -782,8 +782,9 @@ struct ColumnDefault {
           q.Fields(1).IsNull() ? std::string() : q.Fields(1).AsString()};
 }
 
-[[nodiscard]] std::string DefaultAgainOf(const std::string& T, const std::string& C, const std::string& Type,
-                                         const ColumnDefault& Default) {
+// Shown: the column as the script's comments name it.
+[[nodiscard]] std::string DefaultAgainOf(const std::string& T, const std::string& C, const std::string& Shown,
+                                         const std::string& Type, const ColumnDefault& Default) {
   std::string t, c, name;
   BracketIdentifier(T, true, t);
   BracketIdentifier(C, true, c);
@@ -792,7 +793,7 @@ struct ColumnDefault {
   // type, not at all.
   if (const std::optional<std::string> fitted = DefaultForType(TDBSystem::kMSSQL, Default.value, Type))
     return "ALTER TABLE " + t + " ADD CONSTRAINT " + name + " DEFAULT (" + *fitted + ") FOR " + c;
-  return "-- The default " + Default.value + " of " + T + "." + C + " does not fit " + Type + " and is dropped";
+  return "-- The default " + Default.value + " of " + T + "." + Shown + " does not fit " + Type + " and is dropped";
 }
 
 }  // namespace
@@ -804,11 +805,12 @@ TDB_Copy::MSSQLDefault TDB_Copy::MSSQLColumnDefault(const std::string& T, const 
 
 std::string TDB_Copy::MSSQLDefaultAgain(const std::string& T, const std::string& C, const std::string& Type,
                                         const MSSQLDefault& Default) const {
-  return DefaultAgainOf(T, C, Type, {Default.name, Default.type, Default.value});
+  return DefaultAgainOf(T, C, os::SimpleUpperCase(C), Type, {Default.name, Default.type, Default.value});
 }
 
-void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T, const std::string& C, const std::string& Type,
-                              std::vector<std::string>& Before, std::vector<std::string>& After) {
+void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T, const std::string& C,
+                              const std::string& Shown, const std::string& Type, std::vector<std::string>& Before,
+                              std::vector<std::string>& After) {
   const ColumnDefault df = ColumnDefaultOf(Connection, T, C);
   if (df.name.empty()) return;
   // A new length, precision or scale of the same data type is allowed under the default.
@@ -818,7 +820,7 @@ void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T,
   BracketIdentifier(df.name, true, name);
   Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP CONSTRAINT " + name, "GO", ""});
   if (df.value.empty()) return;
-  const std::string again = DefaultAgainOf(T, C, Type, df);
+  const std::string again = DefaultAgainOf(T, C, Shown, Type, df);
   if (again.rfind("--", 0) == 0)
     After.push_back(again);
   else
@@ -827,7 +829,7 @@ void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T,
 
 void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& C, const std::string& Type,
                                        std::vector<std::string>& Before, std::vector<std::string>& After) {
-  MSSQLChangedTypeDefaults(*DestConnection, T, C, Type, Before, After);
+  MSSQLChangedTypeDefaults(*DestConnection, T, C, os::SimpleUpperCase(C), Type, Before, After);
 }
 
 bool TDB_Copy::DefinitionKeysForeignKey(const std::string& Table, const std::string& Name, const std::string& T) {

@@ -237,7 +237,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
   std::string bracketed;
   BracketIdentifier(T, true, bracketed);
   auto underIt = [&](const ColumnRow& c, const std::string& type) {
-    MSSQLChangedTypeDefaults(Connection, T, c.name, type, drops, creates);
+    MSSQLChangedTypeDefaults(Connection, T, c.name, c.name, type, drops, creates);
     const ObjectsOverChangedColumns::Change change{c.name, c.name, typeOf(c), type};
     checks.Changed(change);
     ChecksOnChangedColumn(Connection, TDBSystem::kMSSQL, T, bracketed, change, kept, checks, drops);

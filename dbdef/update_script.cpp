@@ -2374,14 +2374,20 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
             }
       }
       // And the columns it adds to held tables (one that meets a held column is left with a note).
-      std::map<std::string, std::vector<std::string>> added;
+      std::map<std::string, std::vector<std::pair<std::string, std::string>>> added;
       for (const auto& table : Tree[drMissingColumns].Children)
         for (const auto& n : table->Children)
           if (n->Data && n->Data->NameTakenBy.empty() && Contains(n->Text, "Missing : "))
-            added[table->Text].push_back(n->Data->FieldName);
+            added[table->Text].emplace_back(n->Data->SourceName.empty() ? n->Data->FieldName : n->Data->SourceName,
+                                            n->Data->FieldName);
+      // Every source table, held ones too: two that meet would both pair with one held table.
+      TTableName sourceTables;
+      GetTableNamesOfConnection(*copy.SourceConnection, copy.SourceSchema, sourceTables);
+      std::vector<std::string> allTables;
+      for (const auto& e : sourceTables) allTables.push_back(e->Entry());
       TDB_XML shape(copy.SourceConnection, std::string(), std::string());
       if (const std::vector<std::string> meet = shape.LiveNamesThatMeet(*copy.DestConnection, copy.Dest_DB_Type, version,
-                                                                        made, std::string(), true, added);
+                                                                        made, std::string(), true, added, &allTables);
           !meet.empty())
         return failed(-1, TDB_XML::NamesMeetText(meet, "The source database"));
     }

@@ -83,9 +83,10 @@ void ChecksOnChangedColumn(dac::Connection& Connection, TDBSystem System, const 
                            const std::function<std::string(const std::string&)>& TypeOf,
                            ObjectsOverChangedColumns& Objects, std::vector<std::string>& Before);
 // SQL Server's default of T.C where C becomes Type: Before drops it, After gives it again as a
-// literal of Type or says in a comment that it does not fit (5074 under it).
-void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T, const std::string& C, const std::string& Type,
-                              std::vector<std::string>& Before, std::vector<std::string>& After);
+// literal of Type or says in a comment, naming the column as Shown, that it does not fit (5074 under it).
+void MSSQLChangedTypeDefaults(dac::Connection& Connection, const std::string& T, const std::string& C,
+                              const std::string& Shown, const std::string& Type, std::vector<std::string>& Before,
+                              std::vector<std::string>& After);
 
 // The temporary column through which an Oracle column's values move: TMP_ + the column, in at
 // most 30 bytes as CutObjectName makes it.

@@ -194,6 +194,17 @@ bool EqualsFolded(std::string_view text, std::string_view folded) {
 
 bool EqualsFoldCase(std::string_view a, std::string_view b) { return CompareFoldCase(a, b) == 0; }
 
+bool EqualsFoldCaseSharpSAsSs(std::string_view a, std::string_view b) {
+  if (EqualsFoldCase(a, b)) return true;
+  const auto written = [](std::string_view text) {
+    std::string folded = FoldCase(text);
+    for (size_t at = folded.find("\xC3\x9F"); at != std::string::npos; at = folded.find("\xC3\x9F", at + 2))
+      folded.replace(at, 2, "ss");
+    return folded;
+  };
+  return written(a) == written(b);
+}
+
 int CompareFoldCase(std::string_view a, std::string_view b) {
   // The common ASCII start byte by byte, in one pass (names are ASCII nearly always, and differ
   // early): an ASCII letter folds to its lower case, as CompareNoCase orders.

@@ -18,6 +18,22 @@
 namespace lorvik::os {
 namespace {
 
+// SQL Server's names: ß is ss there, in any case; nothing else widens. Controls: names that stay apart.
+TEST(TextCase, SharpSTakenForSs) {
+  const struct {
+    const char *a, *b;
+    bool equal;
+  } cases[] = {
+      {"STRAßE", "STRASSE", true}, {"straße", "STRASSE", true}, {"MAẞE", "masse", true}, {"ßß", "SSss", true},
+      {"STRAßE", "STRASSEN", false}, {"STRAßE", "STRASE", false}, {"ß", "s", false}, {"Müller", "Muller", false},
+      {"MÜLLER", "müller", true}, {"M\xFCller", "M\xE4ller", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EqualsFoldCaseSharpSAsSs(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(EqualsFoldCaseSharpSAsSs(c.b, c.a), c.equal) << c.b << " / " << c.a;
+  }
+}
+
 TEST(TextCase, EqualityBySimpleCaseFolding) {
   const struct {
     const char* a;

@@ -975,6 +975,16 @@ TEST(TestServerRows, RefusesRowsWithoutTheirKeyAndNamesOracleTellsApart) {
           {"Ora", ora11, "DROP TABLE c", "accepted"},
           {"MSSQL", ss15, "CREATE TABLE [p] (ID INT)", "2714 There is already an object named 'p' in the database."},
           {"MSSQL", ss15, "INSERT INTO [p] (ID, CODE) VALUES (3, 'c')", "accepted"},
+          // SQL Server's case-blind collations take ß for ss in names as in values; Oracle keeps them apart.
+          {"MSSQL", ss8, "CREATE TABLE STRASSE (ID INT)", "2714 There is already an object named 'STRASSE' in the database.",
+           "CREATE TABLE [STRAßE] (ID INT)"},
+          {"MSSQL", ss15, "CREATE TABLE STRASSE (ID INT)", "2714 There is already an object named 'STRASSE' in the database.",
+           "CREATE TABLE [STRAßE] (ID INT)"},
+          {"MSSQL", ss15, "CREATE TABLE STRASSEN (ID INT)", "accepted", "CREATE TABLE [STRAßE] (ID INT)"},
+          {"Ora", ora19, "CREATE TABLE STRASSE (ID NUMBER(10))", "accepted", "CREATE TABLE \"STRAßE\" (ID NUMBER(10))"},
+          {"MSSQL", ss15, "CREATE TABLE Q ([STRAßE] INT, STRASSE INT)",
+           "2705 Column names in each table must be unique. Column name 'STRASSE' in table 'Q' is specified more than once."},
+          {"MSSQL", ss15, "CREATE TABLE Q ([STRAßE] INT, STRASSEN INT)", "accepted"},
           // TO_CLOB of a BLOB, with a character set id, from 12.2.
           {"Ora", ora11, "UPDATE P SET C = TO_CLOB(B, 873)", "909 ORA-00909: invalid number of arguments"},
           {"Ora", ora19, "UPDATE P SET C = TO_CLOB(B)", "932 ORA-00932: inconsistent datatypes: expected CLOB got BLOB"},
