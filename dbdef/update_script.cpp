@@ -2380,14 +2380,18 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
           if (n->Data && n->Data->NameTakenBy.empty() && Contains(n->Text, "Missing : "))
             added[table->Text].emplace_back(n->Data->SourceName.empty() ? n->Data->FieldName : n->Data->SourceName,
                                             n->Data->FieldName);
-      // Every source table, held ones too: two that meet would both pair with one held table.
+      // Every source table, held ones too: two that meet would both pair with one held table. On
+      // Oracle a held table pairs only with the source's of its exact name (one in small letters
+      // is written quoted): there the tables the script makes are judged.
       TTableName sourceTables;
       GetTableNamesOfConnection(*copy.SourceConnection, copy.SourceSchema, sourceTables);
       std::vector<std::string> allTables;
       for (const auto& e : sourceTables) allTables.push_back(e->Entry());
+      const bool exactTables = DialectOf(copy.Dest_DB_Type).folds_bare_names_upper;
       TDB_XML shape(copy.SourceConnection, std::string(), std::string());
-      if (const std::vector<std::string> meet = shape.LiveNamesThatMeet(*copy.DestConnection, copy.Dest_DB_Type, version,
-                                                                        made, std::string(), true, added, &allTables);
+      if (const std::vector<std::string> meet =
+              shape.LiveNamesThatMeet(*copy.DestConnection, copy.Dest_DB_Type, version, made, std::string(), true, added,
+                                      exactTables ? nullptr : &allTables);
           !meet.empty())
         return failed(-1, TDB_XML::NamesMeetText(meet, "The source database"));
     }

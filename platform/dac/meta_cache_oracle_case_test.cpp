@@ -104,7 +104,9 @@ TEST(MetaCacheOracleCase, TableNamesByAPatternInAnyCase) {
     const bool ora = std::string(row.driver) == "Ora";
     TestServer server(row.driver, std::string(ora ? "version 19.0.0.0.0\n" : "") +
                                       "CREATE TABLE TEIL_A (A INT)\nCREATE TABLE \"Teil_b\" (A INT)\n"
-                                      "CREATE TABLE MA\xC3\x9F" "E (A INT)\nCREATE TABLE MASSE (A INT)\n");
+                                      "CREATE TABLE MA\xC3\x9F" "E (A INT)\n" +
+                                      // SQL Server takes MAßE and MASSE for one name (2714).
+                                      (ora ? "CREATE TABLE MASSE (A INT)\n" : ""));
     server.Install();
     Connection conn(std::string("DriverID=") + row.driver + ";Database=QS;User_Name=QS;Password=x");
     conn.Open();
