@@ -875,3 +875,133 @@ TEST(TableCopyServers, TablesOfANameInOtherCaseAreEachUpdatedOnTheirOwn) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A destination holding a table whose name meets the source's only where ß is taken for ss: on
+// SQL Server the held table is the source's (its columns added, its values kept, no second table),
+// on Oracle it is another table. Controls: the held table spelled as the source's.
+TEST(TableCopyServers, HeldTableNameWithSharpSPairsAsTheServerCompares) {
+  const struct {
+    const char *driver, *version, *held;  // held: the table's name as held
+    bool paired;                          // the held table is the source's
+  } rows[] = {
+      {"MSSQL", "8.00.2039", "STRASSE", true},  // control
+      {"MSSQL", "8.00.2039", "STRA\xC3\x9F" "E", true},
+      {"MSSQL", "15.0.4153.1", "STRASSE", true},  // control
+      {"MSSQL", "15.0.4153.1", "STRA\xC3\x9F" "E", true},
+      {"MSSQL", "15.0.4153.1", "Stra\xC3\x9F" "e", true},
+      {"Ora", "19.0.0.0.0", "STRASSE", true},  // control
+      {"Ora", "19.0.0.0.0", "STRA\xC3\x9F" "E", false},
+      {"Ora", "11.2.0.4.0", "STRASSE", true},  // control
+      {"Ora", "11.2.0.4.0", "STRA\xC3\x9F" "E", false},
+  };
+  for (const auto& row : rows) {
+    const bool ora = std::string(row.driver) == "Ora";
+    SCOPED_TRACE(std::string(row.driver) + " " + row.version + ": " + row.held);
+    const std::string held = ora ? "\"" + std::string(row.held) + "\"" : "[" + std::string(row.held) + "]";
+    dac::TestServer src("Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE STRASSE (K NUMBER(10) NOT NULL, B NUMBER(10))\n");
+    dac::TestServer dest(row.driver, std::string("version ") + row.version + (ora ? "\nuser QS\n" : "\nschema dbo\n") +
+                                         "CREATE TABLE " + held + " (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL)\n");
+    dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
+      return def.Get("Database") == "src" ? src.Connect(def) : dest.Connect(def);
+    });
+    if (!ora) dest.Install();
+    const std::string target_conn = ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q";
+    {
+      dac::Connection fill(target_conn);
+      fill.Open();
+      fill.ExecSQL("INSERT INTO " + held + " (K) VALUES (7)");
+    }
+    const auto compare = [&] {
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      bool su = false, du = false;
+      (void)CompareDBStructure(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
+                               true, true);
+      return tree;
+    };
+    TDiffTree tree = compare();
+    const lorvik::testing::TestFolder folder("sharps");
+    const std::string file = folder.path() + "/update.sql";
+    std::string error;
+    ASSERT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, file, false,
+                                false, false, true, &error),
+              0)
+        << error;
+    std::ifstream in(file);
+    std::stringstream script;
+    script << in.rdbuf();
+    EXPECT_EQ(dac::testing::RunScript(target_conn, script.str()), "") << script.str();
+    using Names = std::vector<std::string>;
+    using Held = std::vector<std::vector<dac::Value>>;
+    // Paired: the held table takes the column and keeps its row; else a table of the source's name is made beside it.
+    EXPECT_EQ(dest.ColumnNames(row.held), (row.paired ? Names{"K", "B"} : Names{"K"})) << script.str();
+    EXPECT_EQ(dest.Rows(row.held), (row.paired ? Held{{int64_t{7}, dac::Value()}} : Held{{int64_t{7}}}));
+    if (!row.paired) {
+      EXPECT_EQ(dest.ColumnNames("STRASSE"), (Names{"K", "B"}));
+    }
+    EXPECT_EQ(compare().ToText(), TDiffTree::WithStandardRoots().ToText()) << script.str();
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A source table named in small letters with no twin beside it, updated into Oracle holding
+// nothing, the bare T or the quoted "t": the table ends as T (written bare), the script runs to its
+// end, keeps the held row, and the comparison after it is empty. The control: a source table T.
+TEST(TableCopyServers, SmallLetteredTableWithoutTwinIsUpdatedIntoOracle) {
+  const struct {
+    const char *source, *held;  // held: "" nothing, else the table as created
+  } rows[] = {
+      {"T", ""}, {"T", "T"},  // controls
+      {"\"t\"", ""}, {"\"t\"", "T"}, {"\"t\"", "\"t\""},
+  };
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(version) + " " + row.source + " into " + row.held);
+      dac::TestServer src("Ora", std::string("version 19.0.0.0.0\nuser QS\nCREATE TABLE ") + row.source +
+                                     " (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n");
+      dac::TestServer dest("Ora", std::string("version ") + version + "\nuser QS\n" +
+                                      (*row.held ? std::string("CREATE TABLE ") + row.held + " (K NUMBER(10) NOT NULL)\n" : ""));
+      dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) {
+        return def.Get("Database") == "src" ? src.Connect(def) : dest.Connect(def);
+      });
+      if (*row.held) {
+        dac::Connection fill(kOraTarget);
+        fill.Open();
+        fill.ExecSQL(std::string("INSERT INTO ") + row.held + " (K) VALUES (5)");
+      }
+      const auto compare = [&] {
+        TDiffTree tree = TDiffTree::WithStandardRoots();
+        bool su = false, du = false;
+        (void)CompareDBStructure(nullptr, kTwinSource, true, kOraTarget, true, tree, nullptr, nullptr, nullptr, su, du, {},
+                                 true, true);
+        return tree;
+      };
+      TDiffTree tree = compare();
+      const lorvik::testing::TestFolder folder("smallt");
+      const std::string file = folder.path() + "/update.sql";
+      std::string error;
+      ASSERT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, kOraTarget, true, tree, nullptr, nullptr, nullptr, file, false,
+                                  false, false, true, &error),
+                0)
+          << error;
+      std::ifstream in(file);
+      std::stringstream script;
+      script << in.rdbuf();
+      EXPECT_EQ(dac::testing::RunScript(kOraTarget, script.str()), "") << script.str();
+      // A lone table is written bare, as every other one: held as T, "t" renamed to it.
+      const std::string held = "T";
+      EXPECT_EQ(dest.ColumnNames(held), (std::vector<std::string>{"K", "A"})) << script.str();
+      EXPECT_EQ(dest.Rows(held).size(), *row.held ? 1u : 0u);
+      EXPECT_EQ(compare().ToText(), TDiffTree::WithStandardRoots().ToText()) << script.str();
+    }
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -6521,6 +6521,48 @@ TEST(UpdateScriptServer, DefinitionFileNamesBeyondPlainWordsAreMadeAndCompareEmp
     }();
 }
 
+// Tables of an embedded source whose names SQL Server takes for one (ß meets ss there, not on the
+// embedded engine nor on Oracle): on SQL Server the update script is refused naming them, as the second CREATE TABLE would stop it (2714); on Oracle both are
+// made and the script runs to its end. The controls: STRAßE beside STRASSEN.
+TEST(UpdateScriptServer, TablesThatMeetOnlyWhereSharpSIsSsAreRefusedOnSqlServerAlone) {
+  const std::string sharp = "STRA\xC3\x9F" "E";
+  for (const std::string version : {"8.00.2039", "15.0.4153.1", "11.2.0.4.0", "19.0.0.0.0"})
+    for (const std::string other : {"STRASSEN", "STRASSE"}) {
+      const bool ora = version[1] != '5' && version[0] != '8';
+      SCOPED_TRACE(version + " " + other);
+      dac::testing::TempDb source;
+      {
+        auto c = source.Open();
+        c->ExecSQL("CREATE TABLE [" + sharp + "] (K INTEGER)");
+        c->ExecSQL("CREATE TABLE [" + other + "] (K INTEGER)");
+        c->ExecSQL("INSERT INTO [" + other + "] (K) VALUES (3)");
+      }
+      dac::TestServer server(ora ? "Ora" : "MSSQL", "version " + version + (ora ? "\nuser QS\n" : "\nschema dbo\n"));
+      server.Install();
+      const std::string conn = ora ? kOraConn : kMSSQLConn;
+      const std::string from = source.ConnectionString();
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      bool su = false, du = false;
+      (void)CompareDBStructure(nullptr, from, true, conn, true, tree, nullptr, nullptr, nullptr, su, du, {}, true,
+                               true);
+      const std::string out = source.dir() + "/update.sql";
+      std::string error;
+      const bool meet = !ora && other == "STRASSE";
+      EXPECT_EQ(WriteUpdateScript(nullptr, from, true, conn, true, tree, nullptr, nullptr, nullptr, out, su, du,
+                                  false, true, &error),
+                meet ? -1 : 0)
+          << ReadFile(out);
+      if (meet) {
+        EXPECT_NE(error.find("tables STRASSE and " + sharp), std::string::npos) << error;
+        continue;
+      }
+      EXPECT_EQ(RunScript(conn, ReadFile(out)), "") << ReadFile(out);
+      EXPECT_TRUE(server.HasTable(sharp));
+      EXPECT_TRUE(server.HasTable(other));
+      EXPECT_EQ(server.Rows(sharp).size(), 0u);
+    }
+}
+
 // A table and a column the server holds in another case are renamed through sp_rename, whose
 // first argument the server reads as a multi-part name: a point, a bracket or a quote in either
 // name stays part of it, and after the script the comparison finds nothing. The control: plain
