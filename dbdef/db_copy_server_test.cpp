@@ -1005,3 +1005,38 @@ TEST(TableCopyServers, SmallLetteredTableWithoutTwinIsUpdatedIntoOracle) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A held column whose name meets the source's only where ß is taken for ss is the source's column
+// on SQL Server: the copy fills it on both roads. The control: the held column spelled as the source's.
+TEST(TableCopyServers, HeldColumnWithSharpSTakesTheValueOnSqlServer) {
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const char* held : {"MASSE", "MA\xC3\x9F" "E"})
+      for (const bool counter : {false, true}) {
+        SCOPED_TRACE(std::string(version) + " " + held + (counter ? " counter" : ""));
+        dac::TestServer source("Ora", std::string("version 19.0.0.0.0\nuser QS\nCREATE SEQUENCE GEN_T\n") +
+                                          "CREATE TABLE T (K NUMBER(10) " + (counter ? "DEFAULT GEN_T.NEXTVAL " : "") +
+                                          "NOT NULL, MASSE NUMBER(10))\n");
+        dac::TestServer dest("MSSQL", std::string("version ") + version + "\nschema dbo\nCREATE TABLE T (K INT NOT NULL, [" +
+                                          held + "] INT)\n");
+        dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) { return source.Connect(def); });
+        dest.Install();
+        {
+          dac::Connection fill(kTwinSource);
+          fill.Open();
+          fill.ExecSQL("INSERT INTO T (K, MASSE) VALUES (1, 7)");
+        }
+        bool textOrConfig = false;
+        std::vector<std::string> log;
+        TDB_Copy copy(nullptr, nullptr, kTwinSource, true, "DriverID=MSSQL;Server=s;Database=q", true,
+                      TOperationType::otCopy, false, false, textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+        ASSERT_NE(copy.DestConnection, nullptr);
+        EXPECT_EQ(copy.CopyTable("T", "", false, true, false), 0) << copy.LastErrorText;
+        EXPECT_EQ(dest.Rows("T"), (std::vector<std::vector<dac::Value>>{{int64_t{1}, int64_t{7}}}));
+      }
+}
+
+}  // namespace
+}  // namespace lorvik

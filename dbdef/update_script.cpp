@@ -898,11 +898,20 @@ void TDB_Copy::LearnHeldForeignKeyEnds(const TDiffTree& Diff) {
   };
   TTableName tables;
   ReadSourceTableNames(tables);
+  struct MadeEnds {
+    std::string fromTable;
+    const CopyDataFields_Rec_t* from;
+    std::string toTable;
+    const CopyDataFields_Rec_t* to;
+  };
+  std::vector<MadeEnds> bothMade;
   for (const auto& table : tables) {
     const std::string& S = table->Entry();
     for (const SourceForeignKeyColumn& k : SourceForeignKeyColumns(S)) {
       const CopyDataFields_Rec_t *from = column(S, k.column), *to = column(k.table, k.referenced);
-      if (!from || !to || held(S, *from) == held(k.table, *to)) continue;
+      if (!from || !to) continue;
+      if (!held(S, *from) && !held(k.table, *to)) bothMade.push_back({S, from, k.table, to});
+      if (held(S, *from) == held(k.table, *to)) continue;
       const bool fromHeld = held(S, *from);
       const CopyDataFields_Rec_t& kept = fromHeld ? *from : *to;
       const CopyDataFields_Rec_t& written = fromHeld ? *to : *from;
@@ -914,6 +923,25 @@ void TDB_Copy::LearnHeldForeignKeyEnds(const TDiffTree& Diff) {
       const std::string wanted = ScriptColumnType(written, true);
       if (os::EqualsNoCase(wanted, ScriptColumnType(kept, true)) && ForeignKeyTypeChanges(Dest_DB_Type, type, wanted))
         fk_end_types_.emplace(NameKey(writtenTable, written.FieldName), type);
+    }
+  }
+  // A key whose both ends the script makes joins the type one end takes from a held key: the other
+  // takes it too, down a chain of such keys (else 1778, ORA-02267 on the next key).
+  for (bool more = true; more;) {
+    more = false;
+    for (const MadeEnds& m : bothMade) {
+      const auto a = fk_end_types_.find(NameKey(m.fromTable, m.from->FieldName));
+      const auto b = fk_end_types_.find(NameKey(m.toTable, m.to->FieldName));
+      if ((a == fk_end_types_.end()) == (b == fk_end_types_.end())) continue;
+      const bool fromTaken = a != fk_end_types_.end();
+      const CopyDataFields_Rec_t& other = fromTaken ? *m.to : *m.from;
+      const std::string& type = fromTaken ? a->second : b->second;
+      const std::string wanted = ScriptColumnType(other, true);
+      if (!os::EqualsNoCase(wanted, ScriptColumnType(fromTaken ? *m.from : *m.to, true)) ||
+          !ForeignKeyTypeChanges(Dest_DB_Type, type, wanted))
+        continue;
+      fk_end_types_.emplace(NameKey(fromTaken ? m.toTable : m.fromTable, other.FieldName), type);
+      more = true;
     }
   }
 }

@@ -7771,3 +7771,86 @@ TEST(UpdateScriptServer, SourceUniqueIndexIsMadeByTheFirstScriptOnEveryServer) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A held column whose name meets the source's only where ß is taken for ss: on SQL Server it is
+// the source's column (its value stays, no second column is added), on Oracle another one. The
+// controls: the held column spelled as the source's.
+TEST(UpdateScriptServer, HeldColumnNameWithSharpSPairsAsTheServerCompares) {
+  const std::string sharp = "MA\xC3\x9F" "E";
+  const struct {
+    const char *source, *held;
+  } rows[] = {
+      {"MASSE", "MASSE"},  // control
+      {"MASSE", "MA\xC3\x9F" "E"},
+      {"MA\xC3\x9F" "E", "MASSE"},
+      {"Ma\xC3\x9F" "e", "MASSE"},
+  };
+  for (const char* version : {"8.00.2039", "15.0.4153.1"})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(version) + " " + row.source + " / " + row.held);
+      dac::testing::TempDb src;
+      src.Open()->ExecSQL(std::string("CREATE TABLE T (K INTEGER, [") + row.source + "] INTEGER)");
+      dac::TestServer server("MSSQL", std::string("version ") + version + "\nschema dbo\nCREATE TABLE T (K INT, [" +
+                                          row.held + "] INT)\n");
+      server.Install();
+      {
+        dac::Connection fill(kMSSQLConn);
+        fill.Open();
+        fill.ExecSQL(std::string("INSERT INTO T (K, [") + row.held + "]) VALUES (1, 7)");
+      }
+      const ScriptRun first = Write(src, kMSSQLConn, false);
+      ASSERT_EQ(first.write, 0) << first.error;
+      EXPECT_EQ(RunScript(kMSSQLConn, first.script), "") << first.script;
+      EXPECT_EQ(server.Rows("T"), (std::vector<std::vector<dac::Value>>{{int64_t{1}, int64_t{7}}})) << first.script;
+      const ScriptRun second = Write(src, kMSSQLConn, false);
+      EXPECT_EQ(second.compare, 0) << second.diff << "\nfirst script:\n" << first.script;
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A chain of foreign keys the script makes from a held end: U.B takes the held T.K's type, and V.C,
+// which references U.B, takes it too, so every key is taken and refuses an orphan row. The control:
+// the held end's type is the one the script writes.
+TEST(UpdateScriptServer, ForeignKeyChainMadeFromAHeldEndTakesItsTypeThroughout) {
+  const struct {
+    const char *fixture, *held;
+  } rows[] = {
+      {kSS15, "DECIMAL(10, 0)"},  // control
+      {kSS15, "INT"},
+      {kSS8, "INT"},
+  };
+  for (const auto& r : rows) [&] {
+    SCOPED_TRACE(std::string(r.fixture) + r.held);
+    dac::TestServer source("Ora", std::string(kOra19) +
+                                      "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                      "CREATE TABLE U (B NUMBER(10) NOT NULL, CONSTRAINT PK_U PRIMARY KEY (B), "
+                                      "CONSTRAINT FK_U FOREIGN KEY (B) REFERENCES T (K))\n"
+                                      "CREATE TABLE V (C NUMBER(10), CONSTRAINT FK_V FOREIGN KEY (C) REFERENCES U (B))\n");
+    source.Install();
+    dac::TestServer server("MSSQL", std::string(r.fixture) + "CREATE TABLE T (K " + r.held +
+                                        " NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    server.Install();
+    dac::testing::TempDb folder;
+    const ScriptRun first = WriteFrom(kOraConn, folder.dir(), kMSSQLConn, false);
+    ASSERT_EQ(first.write, 0) << first.error;
+    ASSERT_EQ(RunScript(kMSSQLConn, first.script), "") << first.script;
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    for (const char* ok : {"INSERT INTO T (K) VALUES (1)", "INSERT INTO U (B) VALUES (1)", "INSERT INTO V (C) VALUES (1)"})
+      EXPECT_NO_THROW(c.ExecSQL(ok)) << ok;
+    EXPECT_THROW(c.ExecSQL("INSERT INTO V (C) VALUES (2)"), dac::DacError) << first.script;
+    const ScriptRun again = WriteFrom(kOraConn, folder.dir(), kMSSQLConn, false);
+    EXPECT_EQ(again.compare, 0) << again.diff << "\nfirst:\n" << first.script;
+  }();
+}
+
+}  // namespace
+}  // namespace lorvik

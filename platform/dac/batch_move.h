@@ -29,7 +29,8 @@ struct BatchMoveOptions {
 // For each held column (as the catalog lists them), the index of the source column written into it,
 // or -1: each side pairs at most once; a name the server keeps as written first, then the column a
 // bare name reaches (Oracle: upper case), then a quoted name spelled exactly, then without regard to
-// case among the held columns still free. A source column left without one is written nowhere.
+// case among the held columns still free, then as the server takes names for one (SQL Server: ß for
+// ss). A source column left without one is written nowhere.
 // Every copy road pairs by it, so one source and one held table pair alike.
 std::vector<int> PairColumnsByName(const std::vector<std::string>& source, const std::vector<std::string>& held,
                                    const Connection& dest);
