@@ -122,6 +122,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
   }
   int32_t result = 0;
   bool structureFailed = false;
+  std::vector<std::string> leftUnmade;
   if (Mode & 1) {
     auto makeCreate = [&](bool unicode) {
       return std::make_unique<TDB_Create>(System, SrcText, DBUsage, TOperationType::otCopy, progress.Progress,
@@ -165,12 +166,18 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
       else
         result = create->ConnectToServerDB(DestUDL, !KindName.empty() || IsDataAccessString(DestUDL));
       if (result == 0) result |= createTables(*create);
+      leftUnmade = create->LeftUnmade();
       if (create->DestConnection()) DestUDL = create->DestConnection()->ConnectionString();
     } else {
       LogLine(LogFile, "Ung\xC3\xBCltige Datenbank-Verbindung!");
       structureFailed = true;
     }
-    if (!structureFailed && result == 0) LogLine(LogFile, "Tabellen wurden erfolgreich angelegt.");
+    // A key or index left unmade is no plain success: the line names each.
+    std::string without;
+    for (const std::string& note : leftUnmade) without += (without.empty() ? "" : "; ") + note;
+    if (!structureFailed && result == 0)
+      LogLine(LogFile, without.empty() ? "Tabellen wurden erfolgreich angelegt."
+                                       : "Tabellen wurden angelegt, nicht alle Schl\xC3\xBCssel und Indizes: " + without);
   } else if (DestConnection) {
     DestUDL = DestConnection->ConnectionString();
   }

@@ -305,9 +305,10 @@ TEST(TableCopyOracle, LongNamesRefusedBeforeTheFirstStatement) {
     EXPECT_EQ(r, -1);
     EXPECT_FALSE(server.HasTable("ABT"));
     for (const std::string& s : server.Statements()) EXPECT_EQ(s.find("CREATE"), std::string::npos) << s;
+    // The column is made cut, as the update script makes it; the index keeps its name.
     EXPECT_EQ(log.str(),
               "Error: Oracle before 12.2 takes names of at most 30 bytes; the source database has longer ones: "
-              "ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM (34 bytes), I_ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM (36 bytes)\n");
+              "I_ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM (36 bytes)\n");
   }
 }
 
@@ -379,53 +380,108 @@ TEST(TableCopyOracle, ValuesGoIntoTheBareColumnBesideAQuotedOneOfItsName) {
 namespace lorvik {
 namespace {
 
-// The copy judges the source's names by the limit of the target's system and version: a column
-// at the limit is made, one past it refuses the creation before its first statement with the
-// limit in its unit (Oracle 11: 30 bytes, Oracle 19: 128 bytes, SQL Server 2000 and 2019: 128
-// characters). Controls: the rows at each limit.
+// The copy judges the source's names by the limit of the target's system and version, as the
+// update script from the same source does: a table at the limit is made, one past it refuses
+// both roads before their first statement with the limit in its unit (Oracle 11: 30 bytes,
+// Oracle 19: 128 bytes, SQL Server 2000 and 2019: 128 characters). A column is made under the
+// name the update script writes, cut within every limit, and the comparison after finds it.
+// Controls: the rows at each limit.
 TEST(TableCopyServers, NamesAtTheLimitMadeOnePastRefusedBeforeTheFirstStatement) {
+  const char kMSSQLTarget[] = "DriverID=MSSQL;Server=s;Database=q";
   const struct {
     const char *driver, *version, *target;
+    bool table;  // the long name is the table's, else a column's
     size_t length;
     const char* error;  // empty: made
   } rows[] = {
-      {"Ora", "11.2.0.4.0", kOraTarget, 30, ""},
-      {"Ora", "11.2.0.4.0", kOraTarget, 31, "Oracle before 12.2 takes names of at most 30 bytes"},
-      {"Ora", "19.0.0.0.0", kOraTarget, 128, ""},
-      {"Ora", "19.0.0.0.0", kOraTarget, 129, "Oracle takes names of at most 128 bytes"},
-      {"MSSQL", "8.00.2039", "DriverID=MSSQL;Server=s;Database=q", 128, ""},
-      {"MSSQL", "8.00.2039", "DriverID=MSSQL;Server=s;Database=q", 129, "SQL Server takes names of at most 128 characters"},
-      {"MSSQL", "15.0.4153.1", "DriverID=MSSQL;Server=s;Database=q", 128, ""},
-      {"MSSQL", "15.0.4153.1", "DriverID=MSSQL;Server=s;Database=q", 129, "SQL Server takes names of at most 128 characters"},
+      {"Ora", "11.2.0.4.0", kOraTarget, true, 30, ""},
+      {"Ora", "11.2.0.4.0", kOraTarget, true, 31, "Oracle before 12.2 takes names of at most 30 bytes"},
+      {"Ora", "19.0.0.0.0", kOraTarget, true, 128, ""},
+      {"Ora", "19.0.0.0.0", kOraTarget, true, 129, "Oracle takes names of at most 128 bytes"},
+      {"MSSQL", "8.00.2039", kMSSQLTarget, true, 128, ""},
+      {"MSSQL", "8.00.2039", kMSSQLTarget, true, 129, "SQL Server takes names of at most 128 characters"},
+      {"MSSQL", "15.0.4153.1", kMSSQLTarget, true, 128, ""},
+      {"MSSQL", "15.0.4153.1", kMSSQLTarget, true, 129, "SQL Server takes names of at most 128 characters"},
+      {"Ora", "11.2.0.4.0", kOraTarget, false, 30, ""},
+      {"Ora", "11.2.0.4.0", kOraTarget, false, 31, ""},
+      {"Ora", "19.0.0.0.0", kOraTarget, false, 129, ""},
+      {"MSSQL", "8.00.2039", kMSSQLTarget, false, 129, ""},
+      {"MSSQL", "15.0.4153.1", kMSSQLTarget, false, 129, ""},
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(std::string(r.version) + " " + std::to_string(r.length));
-    const std::string column(r.length, 'C');
+    SCOPED_TRACE(std::string(r.version) + (r.table ? " table " : " column ") + std::to_string(r.length));
+    const bool ora = std::string(r.driver) == "Ora";
+    const std::string name(r.length, r.table ? 'T' : 'C');
+    const std::string table = r.table ? name : "ABT";
     dac::testing::TempDb src;
-    src.Open()->ExecSQL("CREATE TABLE ABT (ABNR SMALLINT, " + column + " SMALLINT)");
-    const std::string logFile = src.dir() + "/create.log";
-    dac::TestServer server(r.driver, std::string("version ") + r.version +
-                                         (std::string(r.driver) == "Ora" ? "\nuser QS\n" : "\nschema dbo\n"));
+    src.Open()->ExecSQL("CREATE TABLE " + table + " (ABNR SMALLINT, " + (r.table ? "B" : name) + " SMALLINT)");
+    dac::TestServer server(r.driver, std::string("version ") + r.version + (ora ? "\nuser QS\n" : "\nschema dbo\n"));
     server.Install();
+    const std::string refusal = *r.error ? std::string(r.error) + "; the source database has longer ones: " + name +
+                                               " (" + std::to_string(r.length) + (ora ? " bytes" : " characters") + ")"
+                                         : std::string();
+    // The update script from the same source.
+    std::string script;
+    {
+      bool textOrConfig = false;
+      std::vector<std::string> log;
+      TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, r.target, true, TOperationType::otCopy, false,
+                    false, textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      ASSERT_EQ(copy.CompareTables(tree), -31) << copy.LastErrorText;
+      const lorvik::testing::TestFolder folder("limit");
+      const std::string file = folder.path() + "/limit.sql";
+      std::string error;
+      EXPECT_EQ(WriteUpdateScript(nullptr, src.ConnectionString(), true, r.target, true, tree, nullptr, nullptr, nullptr,
+                                  file, false, false, false, true, &error),
+                *r.error ? -1 : 0);
+      EXPECT_EQ(error, refusal);
+      std::ifstream in(file);
+      std::stringstream text;
+      text << in.rdbuf();
+      script = text.str();
+    }
+    const std::string logFile = src.dir() + "/create.log";
     TDB_Create create(nullptr, src.ConnectionString(), 3, TOperationType::otCopy, nullptr, nullptr, false, logFile,
                       false, {}, nullptr);
     ASSERT_EQ(create.ConnectToServerDB(r.target, true), 0);
     TTableName tables;
-    tables.Add("ABT", "TABLE");
+    tables.Add(table, "TABLE");
     server.ClearRecord();
     const int32_t result = create.CreateTables(&tables);
     std::ifstream in(logFile);
     std::stringstream log;
     log << in.rdbuf();
-    if (*r.error == '\0') {
-      EXPECT_EQ(result, 0) << log.str();
-      EXPECT_TRUE(server.HasTable("ABT")) << log.str();
+    if (*r.error != '\0') {
+      EXPECT_EQ(result, -1);
+      EXPECT_FALSE(server.HasTable(table));
+      EXPECT_EQ(log.str(), "Error: " + refusal + "\n");
       continue;
     }
-    EXPECT_EQ(result, -1);
-    EXPECT_FALSE(server.HasTable("ABT"));
-    EXPECT_EQ(log.str(), "Error: " + std::string(r.error) + "; the source database has longer ones: " + column + " (" +
-                             std::to_string(r.length) + (std::string(r.driver) == "Ora" ? " bytes" : " characters") + ")\n");
+    EXPECT_EQ(result, 0) << log.str();
+    ASSERT_TRUE(server.HasTable(table)) << log.str();
+    // The column the creation made is the one the script makes, and the comparison finds it.
+    const std::vector<std::string> held = server.ColumnNames(table);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_LE(held[1].size(), 30u);
+    if (!r.table) {
+      EXPECT_EQ(held[1].substr(0, 20), name.substr(0, 20));
+    }
+    std::vector<std::string> scriptColumns;  // the script's column lines, their names unbracketed
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("\t")) {
+        std::string n = line.substr(1, line.find_first_of(" \t", 1) - 1);
+        if (n.starts_with("[")) n = n.substr(1, n.size() - 2);
+        scriptColumns.push_back(n);
+      }
+    EXPECT_EQ(scriptColumns, held) << script;
+    bool textOrConfig = false;
+    std::vector<std::string> copyLog;
+    TDB_Copy after(nullptr, nullptr, src.ConnectionString(), true, r.target, true, TOperationType::otCopy, false, false,
+                   textOrConfig, nullptr, nullptr, nullptr, nullptr, &copyLog, false);
+    TDiffTree tree = TDiffTree::WithStandardRoots();
+    EXPECT_EQ(after.CompareTables(tree), 0) << after.LastErrorText;
   }
 }
 
@@ -652,6 +708,11 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
       {"", keyed + "CONSTRAINT FK_A FOREIGN KEY (A) REFERENCES T (K))\n",
        "CREATE TABLE W (K INT NOT NULL, A INT, CONSTRAINT PK_W PRIMARY KEY (K), CONSTRAINT FK_A FOREIGN KEY (A) REFERENCES W (K))\n",
        "", "-- Foreign key FK_A on U is not made: table W holds the name"},
+      // A new table's key under a name another table's key holds (the constraint names are the schema's).
+      {"", "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_W PRIMARY KEY (K))\n", "", ""},  // control
+      {"", "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n", "", "-- Key PK_T on T is not made: table W holds the name"},
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
@@ -710,12 +771,24 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
       // The creation from a live source makes no foreign keys.
       if (!*row.meet || std::string(row.meet).starts_with("foreign keys")) {
         EXPECT_EQ(result, 0) << log.str();
-        const bool indexNote = std::string(row.note).starts_with("-- Index ");
-        EXPECT_EQ(log.str().find(indexNote ? std::string(row.note).substr(3) + "\n" : std::string("Index ")) !=
-                      std::string::npos,
-                  indexNote)
+        // A key or index left unmade is logged and handed to the caller, and the comparison names a key.
+        const std::string note = row.note;
+        const bool unmade = note.starts_with("-- Index ") || note.starts_with("-- Key ");
+        EXPECT_EQ(log.str().find(unmade ? note.substr(3) + "\n" : std::string(" is not made")) != std::string::npos,
+                  unmade)
             << log.str();
+        EXPECT_EQ(create.LeftUnmade(), unmade ? std::vector<std::string>{note.substr(3)} : std::vector<std::string>{});
         EXPECT_TRUE(dest.HasTable("T")) << log.str();
+        // The comparison judges keys and unique indexes, not plain ones.
+        if (!note.starts_with("-- Key ")) continue;
+        bool textOrConfig = false;
+        std::vector<std::string> copyLog;
+        TDB_Copy after(nullptr, nullptr, kTwinSource, true, target_conn, true, TOperationType::otCopy, false, false,
+                       textOrConfig, nullptr, nullptr, nullptr, nullptr, &copyLog, false);
+        TDiffTree tree = TDiffTree::WithStandardRoots();
+        EXPECT_EQ(after.CompareTables(tree), -31);
+        const std::string name = note.substr(note.find(' ', 4) + 1, note.find(" on ") - note.find(' ', 4) - 1);
+        EXPECT_NE(tree.ToText().find(name), std::string::npos) << name << "\n" << tree.ToText();
         continue;
       }
       EXPECT_EQ(result, -1);

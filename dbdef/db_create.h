@@ -130,6 +130,10 @@ class TDB_Create {
   // source's table list is not created again after the split.
   [[nodiscard]] int32_t Create_Merkmal_MerkmalZus(const std::string& TableName);
   [[nodiscard]] DADIREZOZAdavizerov* SourceConnection() { return SourceADOConnection; }
+  // Copy mode: the keys and indexes CreateTables left unmade since another table holds their
+  // name, each as its log line ("Index IX_A on T is not made: table W holds the name"). The
+  // tables stand and the result stays 0: the caller reports these beside its success.
+  [[nodiscard]] const std::vector<std::string>& LeftUnmade() const { return left_unmade_; }
 
   // The definition (definition mode, after connecting), or null.
   [[nodiscard]] TDB_XML* Definition() { return db_xml.get(); }
@@ -158,6 +162,7 @@ class TDB_Create {
   bool Source_MsProvForOra = false;
 
  private:
+  std::vector<std::string> left_unmade_;
   // Copy mode: the table with the source table's live structure, no rows.
   [[nodiscard]] int32_t CreateCopyTable(const std::string& TableName);
   // The names of the tables a copy creates (their columns and indexes as the source has them)

@@ -65,22 +65,31 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
       }
       i.fields = fields;
     }
-    // Where index names are the schema's, a name another table's index holds stays that index's:
-    // this one is not made, as the update script leaves it (else ORA-00955 half-way).
+    // A name another table holds stays that table's (a key's among the constraints, an index's
+    // among the indexes where those are the schema's): this one is left unmade, as the update
+    // script leaves it (else 2714 or ORA-00955 half-way), and the run says so.
     const std::string own = DestADOConnection->CatalogNameOf(TableName + FTable_Suffix);
     if (const TDBDialect& d = DialectOf(Dest_DB_Type); d.name_holders_sql)
       std::erase_if(def.indexes, [&](const TableIndexDef& i) {
-        const std::string sql = d.name_holders_sql(DestADOConnection->CatalogNameOf(i.name), true, dest,
-                                                   DestADOConnection->ServerVersion());
-        if (sql.empty()) return false;
-        dac::Query q(DestADOConnection);
-        q.SetSQL(sql);
-        q.Open();
-        for (; !q.Eof(); q.Next())
-          if (const std::string holder = meta_fields::TextOf(q, "TABLE_NAME"); !DestADOConnection->SameCatalogName(holder, own)) {
-            Log("Index " + i.name + " on " + TableName + " is not made: table " + holder + " holds the name");
-            return true;
-          }
+        const bool primary = (i.options & ixPrimary) != 0;
+        for (const bool index : {false, true}) {
+          if (!index && !primary) continue;
+          const std::string sql = d.name_holders_sql(DestADOConnection->CatalogNameOf(i.name), index, dest,
+                                                     DestADOConnection->ServerVersion());
+          if (sql.empty()) continue;
+          dac::Query q(DestADOConnection);
+          q.SetSQL(sql);
+          q.Open();
+          for (; !q.Eof(); q.Next())
+            if (const std::string holder = meta_fields::TextOf(q, "TABLE_NAME");
+                !DestADOConnection->SameCatalogName(holder, own)) {
+              const std::string note = std::string(primary ? "Key " : "Index ") + i.name + " on " + TableName +
+                                       " is not made: table " + holder + " holds the name";
+              Log(note);
+              left_unmade_.push_back(note);
+              return true;
+            }
+        }
         return false;
       });
     def.update.generator_name = CopyGeneratorName(dest);

@@ -372,7 +372,8 @@ std::vector<std::string> TDB_XML::LiveNamesTooLong(TDBSystem System, uint64_t Se
     if (e->TableType() != "TABLE") continue;
     const TFKMemTab* tab = ReadTableShape(e->Entry());
     if (!tab) continue;
-    for (const auto& f : tab->Definition.fields) names.push_back(f.name);
+    // Columns are made under ColumnNameFromSource, within every limit; names that meet after it
+    // are LiveNamesThatMeet's.
     for (const auto& i : tab->Definition.indexes) names.push_back(i.name);
     if (Constraints)
       for (const auto& c : tab->FKList) names.push_back(c.first);

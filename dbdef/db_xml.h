@@ -108,8 +108,9 @@ class TDB_XML {
   [[nodiscard]] std::vector<std::string> NamesTooLong(TDBSystem System, uint64_t ServerVersion,
                                                       const TTableName& Tables) const;
   // The names a copy of the live Tables on this object's connection gives the server (each table
-  // with Suffix, its columns and indexes; with Constraints its keys, foreign keys, checks and
-  // triggers as well) that such a server cannot take, without repeats.
+  // with Suffix and its indexes; with Constraints its keys, foreign keys, checks and triggers as
+  // well) that such a server cannot take, without repeats. Columns are not judged: they are made
+  // under ColumnNameFromSource, which cuts them to every server's limit.
   [[nodiscard]] std::vector<std::string> LiveNamesTooLong(TDBSystem System, uint64_t ServerVersion,
                                                           const TTableName& Tables, const std::string& Suffix,
                                                           bool Constraints);
