@@ -281,6 +281,10 @@ std::string OracleNameHolders(std::string_view name, bool index, std::string_vie
                 : "SELECT TABLE_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = ") +
          dac::SqlStringLiteral(name);
 }
+std::string OracleHeldName(std::string_view written) {
+  if (written.size() >= 2 && written.front() == '"' && written.back() == '"') return std::string(written.substr(1, written.size() - 2));
+  return os::SimpleUpperCase(written);
+}
 std::string OracleColumnDefault(std::string_view table, std::string_view column) {
   return "SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(table) +
          " AND COLUMN_NAME = " + dac::SqlStringLiteral(column) + " AND DATA_DEFAULT IS NOT NULL";
@@ -405,6 +409,7 @@ constexpr TDBDialect kAccess{
     .has_synonyms = false,
     .names_case_sensitive = false,
     .folds_bare_names_upper = false,
+    .held_name = nullptr,
     .lock_tables_sql = nullptr,
     .constant_select = "SELECT 1",
     .text_concat = "+",
@@ -505,6 +510,7 @@ constexpr TDBDialect kMSSQL{
     .has_synonyms = false,
     .names_case_sensitive = true,
     .folds_bare_names_upper = false,
+    .held_name = nullptr,
     .lock_tables_sql = nullptr,
     .constant_select = "SELECT 1",
     .text_concat = "+",
@@ -605,6 +611,7 @@ constexpr TDBDialect kOracle{
     .has_synonyms = true,
     .names_case_sensitive = false,
     .folds_bare_names_upper = true,
+    .held_name = OracleHeldName,
     .lock_tables_sql = OracleLockTables,
     .constant_select = "SELECT 1 FROM DUAL",
     .text_concat = "||",
@@ -705,6 +712,7 @@ constexpr TDBDialect kPostgres{
     .has_synonyms = false,
     .names_case_sensitive = false,
     .folds_bare_names_upper = false,
+    .held_name = nullptr,
     .lock_tables_sql = nullptr,
     .constant_select = "SELECT 1",
     .text_concat = "||",
@@ -806,6 +814,7 @@ constexpr TDBDialect kUnknown{
     .has_synonyms = false,
     .names_case_sensitive = false,
     .folds_bare_names_upper = false,
+    .held_name = nullptr,
     .lock_tables_sql = nullptr,
     .constant_select = "SELECT 1",
     .text_concat = "+",

@@ -130,6 +130,17 @@ struct TDBDialect {
   bool has_synonyms;               // a table name may be a synonym of another owner's table
   bool names_case_sensitive;       // a collation may tell names apart by case
   bool folds_bare_names_upper;     // a bare name is read in upper case; a quoted one keeps its case
+  // The name the dictionary holds for a name a statement writes so: where bare names fold upper, a
+  // quoted one ("t") as it stands, a bare one upper-cased letter by letter (teil and Teil are TEIL,
+  // länge is LÄNGE). A held name no bare name reaches is written quoted and matched exactly. Null
+  // where names compare by the database's collation (dac::Connection::SameCatalogName).
+  std::string (*held_name)(std::string_view written);
+  // Whether a bare name reaches the name held as `held` (the rule above; always without one).
+  [[nodiscard]] bool BareNameReaches(std::string_view held) const { return !held_name || held_name(held) == held; }
+  // The name held as `held`, written so that held_name gives it back: quoted where no bare name reaches it.
+  [[nodiscard]] std::string HeldNameWritten(std::string_view held) const {
+    return BareNameReaches(held) ? std::string(held) : "\"" + std::string(held) + "\"";
+  }
   // Locks `tables` (a comma list) for the rest of the transaction; null where the file is
   // opened exclusively instead (the file database) or nothing is locked.
   std::string (*lock_tables_sql)(std::string_view tables);

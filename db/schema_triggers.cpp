@@ -19,12 +19,8 @@ namespace {
 
 const char kCrLf[] = "\r\n";
 
-// A name as Oracle's dictionary holds it: a quoted one exact, a bare one upper-cased letter by
-// letter (teil and Teil are TEIL, länge is LÄNGE).
-[[nodiscard]] std::string OraHeldName(const std::string& name) {
-  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return name.substr(1, name.size() - 2);
-  return os::SimpleUpperCase(name);
-}
+// A name as Oracle's dictionary holds it.
+[[nodiscard]] std::string OraHeldName(const std::string& name) { return DialectOf(TDBSystem::kOracle).held_name(name); }
 
 }  // namespace
 

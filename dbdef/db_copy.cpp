@@ -603,7 +603,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       if (dest.names_case_sensitive && dc && dc->name != name && dc->name != os::SimpleUpperCase(name))
         rec->FNCaseDiff = dc->name;
       // A column named in quotes in another case than upper is a name no bare name reaches.
-      if (dest.folds_bare_names_upper && dc && dc->name != os::SimpleUpperCase(dc->name)) rec->FNCaseDiff = dc->name;
+      if (dc && !dest.BareNameReaches(dc->name)) rec->FNCaseDiff = dc->name;
       rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
       if (!wertevar || IncludeMissing || DirectValueCopy)
         rec->DestPos = dc ? dc->pos - 1 : -1;

@@ -512,6 +512,13 @@ class TDB_Copy {
   // The columns referencing key column C of T by the destination's foreign keys from tables the
   // definition holds (foreignKey, referencing table, referencing column as held).
   [[nodiscard]] std::vector<ReferencedKeyColumn> ColumnsReferencing(const std::string& T, const std::string& C);
+  // The destination's foreign keys on a key or unique index of T over column C, each with whether
+  // the definition holds its table (by IsHeldTable; another schema's never).
+  struct KeyReference {
+    ReferencingForeignKey key;
+    bool inside;
+  };
+  [[nodiscard]] std::vector<KeyReference> ForeignKeysOnKeyOver(const std::string& T, const std::string& C);
   // The foreign key columns of table T as the destination holds them, read once per script.
   struct ForeignKeyColumn {
     std::string foreignKey, table, column, referenced;
@@ -669,6 +676,12 @@ class TDB_Copy {
   // A name for reading the destination's rows: as the server holds it, quoted, where the
   // comparison found it in another case, else the script's own spelling.
   [[nodiscard]] std::string DestReadName(const std::string& TableName, const std::string& Column = {}) const;
+  // Source table T as the destination's dictionary is asked for it: its held name, quoted where no
+  // bare name reaches it (a twin's "t" is never T's).
+  [[nodiscard]] std::string DestTableRead(const std::string& TableName) const;
+  // Whether the destination's table held as Held is source table T, by the server's rule (on
+  // Oracle exact, as DestHeldName gives it; elsewhere by the collation).
+  [[nodiscard]] bool IsHeldTable(const std::string& Held, const std::string& TableName) const;
   void LearnDestHeldNames(TDiffTree& Tree);
   // The source's table names, from the definition or the source connection.
   void ReadSourceTableNames(TTableName& Names);

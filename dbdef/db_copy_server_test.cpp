@@ -863,6 +863,15 @@ TEST(TableCopyServers, TablesOfANameInOtherCaseAreEachUpdatedOnTheirOwn) {
            " FOR EACH ROW BEGIN SELECT " + (u == "U" ? "U_K_SEQ" : "\"t_K_SEQ\"") + ".NEXTVAL INTO :NEW.K FROM DUAL; END;\n";
   };
   const std::string twins = source("\"t\"", "\"pk_t\""), plain = source("U", "PK_U");
+  // T's own key, foreign key and index named in small letters, "t"'s in capitals: a bare name would
+  // reach the other table's.
+  const std::string swapped =
+      "CREATE TABLE \"t\" (K NUMBER(10) NOT NULL, B NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K), "
+      "CONSTRAINT FK_T_A FOREIGN KEY (B) REFERENCES \"t\" (K))\n"
+      "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT \"pk_t\" PRIMARY KEY (K), "
+      "CONSTRAINT \"fk_t_a\" FOREIGN KEY (A) REFERENCES \"t\" (K))\n"
+      "CREATE INDEX \"ix_t\" ON T (A)\nCREATE INDEX IX_T ON \"t\" (B)\n" +
+      twins.substr(twins.find("CREATE SEQUENCE"));
   const struct {
     const char* what;
     const std::string* source;
@@ -876,13 +885,16 @@ TEST(TableCopyServers, TablesOfANameInOtherCaseAreEachUpdatedOnTheirOwn) {
       {"t held", &twins, false, true, ""},
       {"T held", &twins, true, false, ""},
       {"none held", &twins, false, false, "tables t and T"},
+      {"names swapped, both held", &swapped, true, true, ""},
+      {"names swapped, t held", &swapped, false, true, ""},
+      {"names swapped, T held", &swapped, true, false, ""},
   };
   const struct {
     const char *driver, *version;
   } targets[] = {{"Ora", "11.2.0.4.0"}, {"Ora", "19.0.0.0.0"}, {"MSSQL", "8.00.2039"}, {"MSSQL", "15.0.4153.1"}};
   for (const auto& target : targets)
     for (const auto& row : rows) {
-      const bool ora = std::string(target.driver) == "Ora", twin = row.source == &twins;
+      const bool ora = std::string(target.driver) == "Ora", twin = row.source != &plain;
       if (!ora && twin && row.t && row.u) continue;  // one name there
       SCOPED_TRACE(std::string(target.driver) + " " + target.version + ": " + row.what);
       const std::string u = twin ? (ora ? "\"t\"" : "[t]") : "U", uHeld = twin ? "t" : "U";
@@ -951,6 +963,50 @@ TEST(TableCopyServers, TablesOfANameInOtherCaseAreEachUpdatedOnTheirOwn) {
 
 namespace lorvik {
 namespace {
+
+// A definition's table T with a counter, into Oracle holding it as a quoted "t" whose counter its
+// trigger already feeds: the script renames "t" back and judges the counter by "t"'s own triggers
+// (which go with the rename), so T ends with one feed; an insert takes a key, the comparison after
+// is empty. Control: T held bare.
+TEST(TableCopyServers, ACounterFedOnATableHeldInOtherCaseIsNotFedTwice) {
+  const std::string definition =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"DATA\"><TABLES><T><FIELDS>"
+      "<K dataType=\"14\" fieldType=\"AutoInc\"/><A dataType=\"3\"/></FIELDS><INDEXES/><CONSTRAINTS/><ROWS/></T>"
+      "</TABLES></DB>";
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"})
+    for (const std::string held : {"\"t\"", "T"}) {
+      SCOPED_TRACE(std::string(version) + " " + held);
+      dac::TestServer dest("Ora", std::string("version ") + version + "\nuser QS\n"
+                           "CREATE TABLE " + held + " (K NUMBER(10) NOT NULL, A NUMBER(10))\n"
+                           "CREATE SEQUENCE T_K_SEQ\n"
+                           "CREATE TRIGGER T_K_TRG_I BEFORE INSERT ON " + held + " FOR EACH ROW BEGIN SELECT "
+                           "T_K_SEQ.NEXTVAL INTO :NEW.K FROM DUAL; END;\n");
+      dac::ScopedDriver ora_driver("Ora", [&](const dac::ConnectionDefinition& def) { return dest.Connect(def); });
+      const auto compare = [&](std::vector<std::string>* lines) {
+        bool textOrConfig = false;
+        TDB_Copy copy(nullptr, nullptr, "DATA", false, kOraTarget, true, TOperationType::otActivateOnly, false, false,
+                      textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+        EXPECT_TRUE(copy.db_xml && copy.db_xml->LoadXML(definition, false));
+        TDiffTree tree = TDiffTree::WithStandardRoots();
+        (void)copy.CompareTables(tree);
+        if (lines) {
+          EXPECT_EQ(copy.CreateUpdateScript(tree, *lines), 0) << copy.LastErrorText;
+        }
+        return tree.ToText();
+      };
+      std::vector<std::string> lines;
+      (void)compare(&lines);
+      std::string script;
+      for (const std::string& line : lines) script += line + "\n";
+      EXPECT_EQ(dac::testing::RunScript(kOraTarget, script), "") << script;
+      dac::Connection check(kOraTarget);
+      check.Open();
+      EXPECT_EQ(check.ExecSQLScalar("SELECT COUNT(*) FROM USER_TRIGGERS WHERE TABLE_NAME = 'T'").AsInteger(), 1) << script;
+      check.ExecSQL("INSERT INTO T (A) VALUES (1)");
+      EXPECT_EQ(check.ExecSQLScalar("SELECT K FROM T WHERE A = 1").AsInteger(), 1) << script;
+      EXPECT_EQ(compare(nullptr), TDiffTree::WithStandardRoots().ToText()) << script;
+    }
+}
 
 // A destination holding a table whose name meets the source's only where ß is taken for ss: on
 // SQL Server the held table is the source's (its columns added, its values kept, no second table),

@@ -98,8 +98,12 @@ namespace {
                                           std::vector<std::string>* referenced = nullptr, bool asHeld = false) {
   std::vector<std::string> cols;
   const std::string filter = std::string(fk ? "FKEY_NAME" : "INDEX_NAME") + " = " + dac::SqlStringLiteral(name);
+  // A foreign key no bare name reaches (Oracle's "fk_t_a": asked bare, FK_T_A, another table's) is
+  // read with the table's others and found by the filter, exactly.
+  const bool unreached = fk && conn && !(source && c.XML) && !DialectOf(conn->System()).BareNameReaches(name);
+  const std::string object = unreached ? std::string() : name;
   TMetaResult q =
-      c.GetMetaInfoQuery(conn, fk ? dac::mkForeignKeyFields : dac::mkIndexFields, T, schema, filter, name, source, false);
+      c.GetMetaInfoQuery(conn, fk ? dac::mkForeignKeyFields : dac::mkIndexFields, T, schema, filter, object, source, false);
   if (!q) return cols;
   for (q.ds->First(); !q.ds->Eof(); q.ds->Next()) {
     cols.push_back(asHeld ? TextOf(*q.ds, "COLUMN_NAME") : os::AsciiUpper(TextOf(*q.ds, "COLUMN_NAME")));
@@ -112,8 +116,9 @@ namespace {
 // quoted one alone is the definition's, renamed back.
 [[nodiscard]] bool QuotedBesideBare(TDB_Copy& c, dac::Connection* conn, const std::string& T, const std::string& schema,
                                     const std::string& held) {
-  const std::string bare = os::SimpleUpperCase(held);
-  if (held == bare) return false;
+  const TDBDialect& d = DialectOf(c.Dest_DB_Type);
+  if (d.BareNameReaches(held)) return false;
+  const std::string bare = d.held_name(held);
   TMetaResult f = c.GetMetaInfoQuery(conn, dac::mkTableFields, T, schema, {}, {}, false, false);
   if (f)
     for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
@@ -138,7 +143,7 @@ void TDB_Copy::QuoteColumnsBesideBare(const std::string& T, const std::string& I
   if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return;
   const std::vector<std::string> held = ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, Index, false, nullptr, true);
   for (size_t k = 0; k < Cols.size() && k < held.size(); ++k)
-    if (QuotedBesideBare(*this, DestConnection, T, DestSchema, held[k])) Cols[k] = "\"" + held[k] + "\"";
+    if (QuotedBesideBare(*this, DestConnection, T, DestSchema, held[k])) Cols[k] = DialectOf(Dest_DB_Type).HeldNameWritten(held[k]);
 }
 
 namespace {
@@ -846,18 +851,27 @@ bool TDB_Copy::DefinitionKeysForeignKey(const std::string& Table, const std::str
   return false;
 }
 
-std::string TDB_Copy::ForeignKeyOfOtherTable(const std::string& T, const std::string& C) {
+std::vector<TDB_Copy::KeyReference> TDB_Copy::ForeignKeysOnKeyOver(const std::string& T, const std::string& C) {
+  std::vector<KeyReference> found;
   std::optional<TTableName> source;
   for (const IndexRow& k : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
     if (k.type < dac::ikUnique && !IsPrimaryKeyIndex(k.name, T, false)) continue;
     const std::vector<std::string> keyCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false, nullptr, true);
     if (std::none_of(keyCols.begin(), keyCols.end(), [&](const std::string& h) { return IsHeldColumn(T, h, C); })) continue;
-    for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
+    for (ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
       if (!source) ReadSourceTableNames(source.emplace());
-      if (r.schema.empty() && source->IndexOf(r.table, os::EqualsFoldCase) >= 0) continue;
-      return r.name + " of " + (r.schema.empty() ? r.table : r.schema + "." + r.table);
+      const bool inside = r.schema.empty() && std::any_of(source->begin(), source->end(), [&](const auto& s) {
+                            return IsHeldTable(r.table, s->Entry());
+                          });
+      found.push_back({std::move(r), inside});
     }
   }
+  return found;
+}
+
+std::string TDB_Copy::ForeignKeyOfOtherTable(const std::string& T, const std::string& C) {
+  for (const KeyReference& k : ForeignKeysOnKeyOver(T, C))
+    if (!k.inside) return k.key.name + " of " + (k.key.schema.empty() ? k.key.table : k.key.schema + "." + k.key.table);
   return {};
 }
 
@@ -889,17 +903,10 @@ std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::KeyColumnsReferencedFrom(co
 
 std::vector<TDB_Copy::ReferencedKeyColumn> TDB_Copy::ColumnsReferencing(const std::string& T, const std::string& C) {
   std::vector<ReferencedKeyColumn> found;
-  std::optional<TTableName> source;
-  for (const IndexRow& k : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
-    if (k.type < dac::ikUnique && !IsPrimaryKeyIndex(k.name, T, false)) continue;
-    const std::vector<std::string> keyCols = ReadIndexColumns(*this, DestConnection, T, DestSchema, false, k.name, false, nullptr, true);
-    if (std::none_of(keyCols.begin(), keyCols.end(), [&](const std::string& h) { return IsHeldColumn(T, h, C); })) continue;
-    for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, k.name, DestHeldName(T))) {
-      if (!source) ReadSourceTableNames(source.emplace());
-      if (!r.schema.empty() || source->IndexOf(r.table, os::EqualsFoldCase) < 0) continue;
-      for (const ForeignKeyColumn& f : ForeignKeyColumnsOf(r.table))
-        if (f.foreignKey == r.name && IsHeldColumn(T, f.referenced, C)) found.push_back({r.name, r.table, f.column});
-    }
+  for (const KeyReference& k : ForeignKeysOnKeyOver(T, C)) {
+    if (!k.inside) continue;
+    for (const ForeignKeyColumn& f : ForeignKeyColumnsOf(k.key.table))
+      if (f.foreignKey == k.key.name && IsHeldColumn(T, f.referenced, C)) found.push_back({k.key.name, k.key.table, f.column});
   }
   return found;
 }

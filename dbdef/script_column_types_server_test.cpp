@@ -2767,6 +2767,26 @@ TEST(ScriptColumnTypes, AColumnLeftAsItIsKeepsItsWholeForeignKeyGroup) {
       c.then = "INSERT INTO RI (K) VALUES ('99')";
       cases.push_back(c);
     }
+    // Oracle: an outside table held as "ri" beside the definition's RI is another table; its foreign
+    // key keeps the key as RO's does. Control: RO.
+    for (const char* outside : {"\"ri\"", "RO"}) {
+      Case c;
+      c.what = std::string("Oracle, outside foreign key of ") + outside;
+      c.ora_only = true;
+      c.def = Tables(TableOf("T", strKey + aCol, pk("T")) +
+                     TableOf("RI", "<K dataType=\"1\" size=\"20\"/>", "", fk("FK_RI", "T")));
+      c.dest = "CREATE TABLE T (K " + num + " NOT NULL, A_COL " + num + ", CONSTRAINT PK_T PRIMARY KEY (K))\n"
+               "CREATE TABLE RI (K " + num + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))\n"
+               "CREATE TABLE " + outside + " (K " + num + ", CONSTRAINT FK_RO FOREIGN KEY (K) REFERENCES T (K))";
+      c.rows = {"INSERT INTO T (K, A_COL) VALUES (1, 7)", "INSERT INTO RI (K) VALUES (1)",
+                "INSERT INTO " + std::string(outside) + " (K) VALUES (1)"};
+      const std::string held = outside == std::string("RO") ? "RO" : "ri";
+      const std::string why = "the foreign key FK_RO of " + held + ", a table the definition does not hold, references it";
+      c.left = {"T.K is left as it is: " + why, "RI.K is left as it is: the foreign key FK_RI joins it to T.K, which stays: " + why};
+      c.after = differs({"T", "RI"}, "K", heldNumber, "AnsiString");
+      c.then = "INSERT INTO RI (K) VALUES ('99')";
+      cases.push_back(c);
+    }
     // The same, one step further: RI.K is itself a key, referenced by SI.K.
     for (const bool outside : {true, false}) {
       Case c;

@@ -415,12 +415,12 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
 
 bool TDB_Copy::HeldInOtherCase(const std::string& Held) const {
   // Oracle: a quoted name in another case is another name, which every bare name misses.
-  return DialectOf(Dest_DB_Type).folds_bare_names_upper && Held != os::SimpleUpperCase(Held);
+  return !DialectOf(Dest_DB_Type).BareNameReaches(Held);
 }
 
 bool TDB_Copy::HeldInOtherCase(const std::string& Held, const std::string& Table, const std::string& Name) const {
-  // A twin's objects keep the source's names as they are: only another spelling differs.
-  return TwinTable(Table) ? Held != Name : HeldInOtherCase(Held);
+  // The objects of either twin keep the source's names as they are: only another spelling differs.
+  return HasTwinTable(Table) ? Held != Name : HeldInOtherCase(Held);
 }
 
 std::string TDB_Copy::HeldObjectName(const std::string& Held) const {
@@ -520,7 +520,7 @@ bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::
   // Every trigger of the table in its whole source (its events and WHEN clause with it), not
   // only the first of each event: the one of this column may sort after another.
   std::vector<TTrigg> triggers;
-  (void)GetOraTableTriggers(*DestConnection, TableName, triggers);  // the list tells what was read
+  (void)GetOraTableTriggers(*DestConnection, DestTableRead(TableName), triggers);  // the list tells what was read
   for (const bool enabled : {true, false}) {
     for (const TTrigg& t : triggers) {
       if (t.enabled != enabled) continue;
@@ -804,9 +804,9 @@ std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, b
   // statement takes it alike); a name that is no plain word is held as the script writes it, in the
   // folded case ("länge" is made as "LÄNGE").
   const std::string& name = C.empty() ? T : C;
-  if (Quoted || !DestConnection || !DialectOf(Dest_DB_Type).folds_bare_names_upper) return name;
-  if (!dest_meta_) dest_meta_ = ConnectionMetadataOf(*DestConnection);
-  return dest_meta_->IsPlainIdentifier(name) ? DestConnection->CatalogNameOf(name) : os::SimpleUpperCase(name);
+  const TDBDialect& d = DialectOf(Dest_DB_Type);
+  if (Quoted || !DestConnection || !d.held_name) return name;
+  return d.held_name(name);
 }
 
 std::string TDB_Copy::HeldTableKey(const std::string& T) const {
@@ -819,10 +819,21 @@ std::string TDB_Copy::DestReadName(const std::string& T, const std::string& C) c
   return held == plain ? ScriptName(plain) : held;
 }
 
+std::string TDB_Copy::DestTableRead(const std::string& T) const {
+  return DialectOf(Dest_DB_Type).HeldNameWritten(DestHeldName(T));
+}
+
+bool TDB_Copy::IsHeldTable(const std::string& Held, const std::string& T) const {
+  if (DialectOf(Dest_DB_Type).held_name) return Held == DestHeldName(T);
+  return DestConnection ? DestConnection->SameCatalogName(Held, T) : os::EqualsFoldCase(Held, T);
+}
+
 std::string TDB_Copy::NameKey(const std::string& T, const std::string& C) const {
   const bool upper = DialectOf(Dest_DB_Type).folds_bare_names_upper;
   auto key = [upper](const std::string& n) { return upper ? os::SimpleUpperCase(n) : os::FoldCase(n); };
-  return C.empty() ? key(T) : key(T) + "." + key(C);
+  // A twin no bare name reaches ("t" beside T) is a table of its own in the script's lists too.
+  const std::string table = TwinTable(T) ? "\"" + T + "\"" : key(T);
+  return C.empty() ? table : table + "." + key(C);
 }
 
 bool TDB_Copy::HoldsName(const std::vector<std::string>& Names, const std::string& Name) const {
@@ -834,8 +845,9 @@ std::string TDB_Copy::HeldName(const std::vector<std::string>& Names, const std:
   const std::string key = NameKey(Name);
   // Oracle: the bare name is the object, whatever the catalog lists first; a quoted one in another
   // case stands for it only where the bare one is missing.
-  if (DialectOf(Dest_DB_Type).folds_bare_names_upper && std::find(Names.begin(), Names.end(), key) != Names.end())
-    return key;
+  const TDBDialect& d = DialectOf(Dest_DB_Type);
+  if (d.held_name)
+    if (const std::string bare = d.held_name(Name); std::find(Names.begin(), Names.end(), bare) != Names.end()) return bare;
   const auto at = std::find_if(Names.begin(), Names.end(), [&](const std::string& n) { return NameKey(n) == key; });
   return at == Names.end() ? Name : *at;
 }
@@ -895,7 +907,8 @@ void TDB_Copy::ReadSourceTableNames(TTableName& Names) {
 std::string TDB_Copy::WantedDestTableName(const std::string& T) const {
   // Oracle reads the script's bare name upper-cased; SQL Server keeps the name as the script makes
   // it, the source's spelling, which a case-sensitive collation alone would find.
-  return DialectOf(Dest_DB_Type).folds_bare_names_upper && !TwinTable(T) ? os::SimpleUpperCase(T) : T;
+  const TDBDialect& d = DialectOf(Dest_DB_Type);
+  return d.held_name && !TwinTable(T) ? d.held_name(T) : T;
 }
 
 std::string TDB_Copy::RenameTargetOf(const std::string& Held, const TTableName& SourceTables) const {

@@ -650,7 +650,7 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
   return dest_meta_->NormalizeBareNamePart(Name, npObject);
 }
 
-bool TDB_Copy::TwinTable(const std::string& T) const { return T != os::SimpleUpperCase(T) && HasTwinTable(T); }
+bool TDB_Copy::TwinTable(const std::string& T) const { return !DialectOf(Dest_DB_Type).BareNameReaches(T) && HasTwinTable(T); }
 
 bool TDB_Copy::HasTwinTable(const std::string& T) const {
   if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return false;
@@ -673,8 +673,8 @@ bool TDB_Copy::HasTwinTable(const std::string& T) const {
 }
 
 std::string TDB_Copy::ScriptObjectName(const std::string& T, const std::string& Name) const {
-  // A twin's keys and indexes keep their source names, which its twin's would meet bare.
-  return TwinTable(T) && Name != os::SimpleUpperCase(Name) ? "\"" + Name + "\"" : ScriptName(Name);
+  // The keys and indexes of either twin keep their source names, which the other's would meet bare.
+  return HasTwinTable(T) && !DialectOf(Dest_DB_Type).BareNameReaches(Name) ? "\"" + Name + "\"" : ScriptName(Name);
 }
 
 std::string TDB_Copy::TwinReadName(const std::string& T) const { return TwinTable(T) ? "\"" + T + "\"" : T; }
@@ -2150,7 +2150,7 @@ bool TDB_Copy::IdentityNamesApart(const std::string& T, const std::string& Field
     std::string trigger, sequence;
     if (CheckOraDestInsertTriggerSequence(trigger, sequence, t, c) && os::EqualsNoCase(os::Trim(sequence), joined)) return true;
     try {
-      if (os::EqualsNoCase(OraColumnDefaultSequence(*DestConnection, t, c), joined)) return true;
+      if (os::EqualsNoCase(OraColumnDefaultSequence(*DestConnection, DestTableRead(t), c), joined)) return true;
     } catch (const dac::DacError& e) {
       meta_fields::ExpectMissingObject(e);
       NotifyHandledException();  // no default read: not that table's
@@ -2158,7 +2158,7 @@ bool TDB_Copy::IdentityNamesApart(const std::string& T, const std::string& Field
   }
   // A source table of T's name in other letters' case (T beside a quoted "t") whose counter the
   // server would feed from the same bare sequence: the creation's rule decides who yields.
-  if (T == os::SimpleUpperCase(T)) return false;
+  if (DialectOf(Dest_DB_Type).BareNameReaches(T)) return false;
   std::vector<std::pair<std::string, std::string>> beside;
   if (XML && db_xml) {
     for (const auto& [t, c] : db_xml->IdentityColumns())
@@ -2221,7 +2221,7 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   if (!held) {
     std::string inUse;
     try {
-      inUse = OraColumnDefaultSequence(*DestConnection, T, field);
+      inUse = OraColumnDefaultSequence(*DestConnection, DestTableRead(T), field);
     } catch (const dac::DacError& e) {
       meta_fields::ExpectMissingObject(e);
       NotifyHandledException();  // no default read: the made names
@@ -2243,7 +2243,7 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   const std::string create = CreateSequenceStatement(*DestConnection, seq, DestReadName(T), DestReadName(T, field)) + ";";
   std::string text, feeding;
   // The comparison's rule: an enabled trigger that compiles and feeds this very column.
-  const bool fed = FindOraIdentityTrigger(*DestConnection, T, text, feeding, field);
+  const bool fed = FindOraIdentityTrigger(*DestConnection, DestTableRead(T), text, feeding, field);
   if (!fed && held && triggerEnabled) {
     // Enabled, it does not compile. Left as it is: missing only the sequence this script makes, it
     // compiles when it next fires and feeds the counter, so nothing else may feed it too.
@@ -2275,7 +2275,7 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
                                "\tBEGIN", "\t  SELECT " + seq + ".NEXTVAL INTO :new." + ScriptName(field) + " FROM DUAL;",
                                "\tEND;", "\t/", ""});
     }
-  } else if (!F->DestAutoIncA) {
+  } else if (!F->DestAutoIncA && !fed) {  // a trigger that feeds it already would take a second value
     if (sequenceMissing) List.insert(List.end(), {create, ""});
     List.insert(List.end(), {"ALTER TABLE " + ScriptName(T) + " MODIFY (" + ScriptName(field) + " DEFAULT " + seq + ".nextval);", ""});
   }
