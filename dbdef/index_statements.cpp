@@ -1419,6 +1419,19 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
   } else {
     n = d.folds_bare_names_upper ? os::AsciiUpper(written) : written;
   }
+  // Where index names are the table's, another index of T may hold the name by the server's rule
+  // alone (its collation takes ß for ss), which the comparison keeps apart.
+  if (!indexesWide && !FK) {
+    try {
+      for (const IndexRow& h : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false))
+        if (NameKey(h.name) != NameKey(I) && !HasLine(DropDupKeyList, NameKey(T, h.name)) &&
+            DestConnection->SameCatalogName(DestConnection->CatalogNameOf(h.name), DestConnection->CatalogNameOf(n)))
+          return "index " + h.name + " of table " + T;
+    } catch (const dac::DacError& e) {
+      meta_fields::ExpectMissingObject(e);
+      NotifyHandledException();  // a table the script makes holds no index yet
+    }
+  }
   for (const bool index : kinds) {
     dac::Query q(DestConnection);
     q.SetSQL(d.name_holders_sql(n, index, own, DestServerVersion()));
