@@ -1243,6 +1243,48 @@ TEST(UpdateScriptServer, OracleMovesValuesWhereModifyIsRefused) {
 namespace lorvik {
 namespace {
 
+// The comments of the SQL Server 2000 move name a column beyond ASCII as they name any other (in
+// upper case, whichever case the definition and the server spell it in): a foreign key over a
+// column that becomes TEXT, and a default that does not fit INT. The script runs. The control: M.
+TEST(UpdateScriptServer, SqlServer2000MoveCommentsNameAColumnBeyondAscii) {
+  const struct {
+    const char *def, *held, *shown;
+  } rows[] = {
+      {"M", "M", "M"},  // control
+      {"\xC3\x84nderung", "\xC3\x84nderung", "\xC3\x84NDERUNG"},
+      {"\xC3\xA4nderung", "\xC3\x84NDERUNG", "\xC3\x84NDERUNG"},
+      {"\xC3\x84NDERUNG", "\xC3\xA4nderung", "\xC3\x84NDERUNG"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.def) + " held as " + row.held);
+    const std::string def = row.def, held = row.held, shown = row.shown;
+    dac::testing::TempDb source;
+    {
+      auto c = source.Open();
+      c->ExecSQL("CREATE TABLE P (CODE TEXT(10) NOT NULL, CONSTRAINT PK_P PRIMARY KEY (CODE))");
+      c->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, [" + def + "_M] MEMO, [" + def +
+                 "_N] INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+    }
+    dac::TestServer server("MSSQL", "version 8.00.2039\nschema dbo\n"
+                                    "CREATE TABLE P (CODE VARCHAR(10) NOT NULL, CONSTRAINT PK_P PRIMARY KEY (CODE))\n"
+                                    "CREATE TABLE T (K INT NOT NULL, [" + held + "_M] VARCHAR(10), [" + held +
+                                    "_N] NTEXT CONSTRAINT DF_T_N DEFAULT N'd', CONSTRAINT PK_T PRIMARY KEY (K), "
+                                    "CONSTRAINT FK_T_P FOREIGN KEY ([" + held + "_M]) REFERENCES P (CODE))\n");
+    server.Install();
+    const ScriptRun r = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    std::string comments;
+    std::istringstream body(Body(r));
+    for (std::string line; std::getline(body, line);)
+      if (line.starts_with("--")) comments += line + "\n";
+    EXPECT_EQ(comments, "-- The default (N'd') of T." + shown + "_N does not fit INT and is dropped\n"
+                        "-- Foreign key FK_T_P on T." + shown +
+                            "_M is not made again: SQL Server keeps no index or key on a column of type TEXT\n")
+        << r.script;
+    EXPECT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
+  }
+}
+
 // SQL Server 2000 moves values between its large types and the others only through the
 // conversions its chart documents; a column holding no value takes its type without one; a default that does not fit the new type is dropped and named, one that fits comes
 // back as the new type's literal. Every statement runs and the values arrive.
@@ -2627,6 +2669,9 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
       {"quoted lower-case on the server", "A", "\"a\""},
       {"accented, other case", "\xC3\xA9", "\xC3\x89"},
       {"accented, same case (control)", "\xC3\x89", "\xC3\x89"},
+      {"beyond ASCII in mixed case", "\xC3\x84nderung", "\xC3\x84nderung"},
+      {"beyond ASCII, lower-case definition", "\xC3\xA4nderung", "\xC3\x84NDERUNG"},
+      {"beyond ASCII, quoted lower-case on the server", "\xC3\x84NDERUNG", "\"\xC3\xA4nderung\""},
   };
   struct Under {
     const char* what;
@@ -2637,6 +2682,7 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
       {"an index", "", ""},
       {"a unique key", "", ""},
       {"a CHECK", "", ""},
+      {"the primary key", " NOT NULL", " NOT NULL"},
   };
   for (const auto& [server, driver, fixture] :
        {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
@@ -2646,15 +2692,18 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
         SCOPED_TRACE(std::string(server) + ", " + n.what + ", " + u.what);
         const bool ora = std::string(driver) == "Ora";
         const std::string held = n.held, what = u.what;
+        const bool key = what == "the primary key";
         std::string table = std::string(fixture) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, " +
                             held + (ora ? " NVARCHAR2(10)" : " NVARCHAR(10)") + (ora ? u.ora : u.ss) +
-                            ", CONSTRAINT PK_T PRIMARY KEY (K)";
+                            ", CONSTRAINT PK_T PRIMARY KEY (" + (key ? "K, " + held : "K") + ")";
         if (what == "a unique key") table += ", CONSTRAINT U_T_A UNIQUE (" + held + ")";
         if (what == "a CHECK") table += ", CONSTRAINT CK_T_A CHECK (" + held + " IS NOT NULL)";
         table += ")\n";
         if (what == "an index") table += "CREATE INDEX IX_T_A ON T (" + held + ")\n";
         const OneDrift d = RunOneDrift(
-            driver, "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(n.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+            driver,
+            "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(n.def) + " INTEGER" + (key ? " NOT NULL" : "") +
+                ", CONSTRAINT PK_T PRIMARY KEY (" + (key ? "K, " + std::string(n.def) : "K") + "))",
             table, {"INSERT INTO T (K, " + held + ") VALUES (1, '5')"}, {}, n.def);
         ASSERT_EQ(d.r.write, 0) << d.r.error;
         EXPECT_EQ(d.errors, "") << d.r.script;
