@@ -2317,8 +2317,9 @@ TEST(UpdateScriptServer, MandatoryColumnsOnFilledTablesRunToTheEnd) {
   });
 }
 
-// One drift over the given rows on a server: the script, its run, T.A of the first row read
-// back, the comparison after it, and the rows to come that the server takes.
+// One drift over the given rows on a server (the source made by sourceTable's statements, one a
+// line): the script, its run, T.A of the first row read back, the comparison after it, and the
+// rows to come that the server takes.
 struct OneDrift {
   ScriptRun r;
   std::string errors, value, after, afterwards;
@@ -2330,7 +2331,11 @@ OneDrift RunOneDrift(const char* driver, const std::string& sourceTable, const s
                      const std::string& column = "A") {
   OneDrift d;
   dac::testing::TempDb source;
-  source.Open()->ExecSQL(sourceTable);
+  {
+    auto c = source.Open();
+    std::istringstream statements(sourceTable);
+    for (std::string statement; std::getline(statements, statement);) c->ExecSQL(statement);
+  }
   dac::TestServer server(driver, dest);
   server.Install();
   const char* conn = std::string(driver) == "Ora" ? kOraConn : kMSSQLConn;
@@ -2556,6 +2561,10 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
   const Names quoted{"quoted lower-case server columns", "ID", "PID", "\"id\"", "\"pid\""};
   const Names accented{"accented columns in other cases", "\xC3\xAF" "d", "p\xC3\xAF" "d", "\xC3\x8F" "D",
                        "P\xC3\x8F" "D"};
+  const Names quotedAccented{"quoted lower-case accented server columns", "\xC3\x8F" "D", "P\xC3\x8F" "D",
+                             "\"\xC3\xAF" "d\"", "\"p\xC3\xAF" "d\""};
+  const Names mixedAccented{"accented columns in mixed case", "\xC3\x84nderung", "P\xC3\x84nderung",
+                            "\xC3\x84nderung", "P\xC3\x84nderung"};
   const Names lowerTables{"lower-case server tables", "ID", "PID", "ID", "PID", "p", "c"};
   const Names quotedTables{"quoted lower-case server tables", "ID", "PID", "ID", "PID", "\"p\"", "\"c\""};
   struct Row {
@@ -2583,7 +2592,7 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
   for (const auto& [server, driver, fixture] :
        {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
         std::tuple{"Oracle 11", "Ora", kOra11}, std::tuple{"Oracle 19", "Ora", kOra19}})
-    for (const Names* names : {&lower, &mixed, &quoted, &accented, &lowerTables, &quotedTables}) {
+    for (const Names* names : {&lower, &mixed, &quoted, &accented, &quotedAccented, &mixedAccented, &lowerTables, &quotedTables}) {
       const std::string at = std::string(server) + ", " + names->what;
       rows.push_back({at + ", parent left, child changed", driver, fixture, "NULL", true, "x", names});
       rows.push_back({at + ", both changed (control)", driver, fixture, "'4'", false, "4", names});
@@ -2714,7 +2723,8 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
 
 // A table SQL Server rebuilds (its counter column changes) takes each of its columns once, the
 // server's spelling found by the collation's rule in every letter: a column named in another case
-// is no column beyond the definition's (a second one is 2705). The control: the same case.
+// is no column beyond the definition's (a second one is 2705); the unique key over it comes back
+// once. The control: the same case.
 TEST(UpdateScriptServer, ARebuiltTableTakesEachColumnOnceWhateverTheCaseOfItsName) {
   struct Row {
     const char* name;
@@ -2724,14 +2734,19 @@ TEST(UpdateScriptServer, ARebuiltTableTakesEachColumnOnceWhateverTheCaseOfItsNam
       {"same case (control)", "\xC3\x89", "\xC3\x89"},
       {"accented, other case", "\xC3\xA9", "\xC3\x89"},
       {"lower-case definition", "a", "A"},
+      {"beyond ASCII in mixed case", "\xC3\x84nderung", "\xC3\x84nderung"},
+      {"beyond ASCII, upper-case definition", "\xC3\x84NDERUNG", "\xC3\xA4nderung"},
   };
   for (const char* fixture : {kSS8, kSS15})
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(fixture == kSS8 ? "SQL Server 8, " : "SQL Server 15, ") + row.name);
       const std::string held = row.held;
       const OneDrift d = RunOneDrift(
-          "MSSQL", "CREATE TABLE T (K COUNTER, " + std::string(row.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
-          std::string(fixture) + "CREATE TABLE T (K INT NOT NULL, " + held + " INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          "MSSQL",
+          "CREATE TABLE T (K COUNTER, " + std::string(row.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+          "CREATE UNIQUE INDEX U_T_A ON T (" + row.def + ")",
+          std::string(fixture) + "CREATE TABLE T (K INT NOT NULL, " + held + " INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (" +
+              held + "))\n",
           {"INSERT INTO T (K, " + held + ") VALUES (1, 5)"}, {}, row.def);
       ASSERT_EQ(d.r.write, 0) << d.r.error;
       EXPECT_EQ(d.errors, "") << d.r.script;
