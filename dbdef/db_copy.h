@@ -645,6 +645,8 @@ class TDB_Copy {
   // script dropped the server's object over the same columns for: made whatever the version.
   std::set<std::string> owed_indexes_;
   std::map<std::string, std::string> indexes_made_;
+  // The names of keys, indexes and foreign keys the script makes (by NameKey), each with its table.
+  std::map<std::string, std::string> names_made_;
   void NoteIndexDrop(const std::string& Statement, const std::string& TableName, const std::string& Name, bool FK);
   // Lines with the drops of index_drops_ before every other statement, the foreign keys' first,
   // each drop once: no key goes while a foreign key references it (3725, ORA-02273), no foreign

@@ -328,6 +328,11 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
                              " takes no unique key over the primary key's columns (" + colText + ")");
       return 0;
     }
+    // Kept where the name is the schema's: Oracle's every one, SQL Server's constraints.
+    if (d.name_holders_sql &&
+        (FK || Primary || !d.name_holders_sql(name, true, DestHeldName(T), DestServerVersion()).empty() ||
+         (Uniqueness && IsTableConstraint(name, T))))
+      names_made_.emplace(NameKey(name), T);
     switch (d.index_ddl) {
       case TIndexDdl::kOracle:
         return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0, FKRules);
@@ -1426,6 +1431,24 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
   } else {
     n = d.folds_bare_names_upper ? os::AsciiUpper(written) : written;
   }
+  // Where index names are the table's, another index of T may hold the name by the server's rule
+  // alone (its collation takes ß for ss), which the comparison keeps apart.
+  if (!indexesWide && !FK) {
+    try {
+      for (const IndexRow& h : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false))
+        if (NameKey(h.name) != NameKey(I) && !HasLine(DropDupKeyList, NameKey(T, h.name)) &&
+            DestConnection->SameCatalogName(DestConnection->CatalogNameOf(h.name), DestConnection->CatalogNameOf(n)))
+          return "index " + h.name + " of table " + T;
+    } catch (const dac::DacError& e) {
+      meta_fields::ExpectMissingObject(e);
+      NotifyHandledException();  // a table the script makes holds no index yet
+    }
+  }
+  // A name of the schema's the script already makes on another table (two of the definition's
+  // tables whose keys or indexes share a name).
+  if (!kinds.empty())
+    if (const auto made = names_made_.find(NameKey(I)); made != names_made_.end() && NameKey(made->second) != NameKey(T))
+      return "table " + made->second;
   for (const bool index : kinds) {
     dac::Query q(DestConnection);
     q.SetSQL(d.name_holders_sql(n, index, own, DestServerVersion()));

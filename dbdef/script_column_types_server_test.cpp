@@ -1695,6 +1695,101 @@ TEST(ScriptColumnTypes, ANameHeldElsewhereInAnotherCaseIsHeldAsTheServerFoldsIt)
 }
 
 
+// An index the script makes on T whose name meets one the server holds by the server's own rule,
+// though not letter for letter: SQL Server's collation per table, where "ß" is "ss" (1913);
+// Oracle's upper case of a bare name in every letter, schema-wide (ORA-00955). It is left unmade
+// with a comment, and the comparison after names it. The controls: the name held as written over
+// other columns (made again), a name that does not meet, SQL Server's index on another table,
+// Oracle's quoted name in another case.
+TEST(ScriptColumnTypes, AnAddedIndexWhoseNameMeetsAHeldOneByTheServersRuleIsLeft) {
+  const struct {
+    const char *driver, *name;
+    bool unique;
+    const char *held, *holder;  // holder: empty where the index is made
+  } rows[] = {
+      {"MSSQL", "IX_STRA\xC3\x9F" "E", false, "CREATE INDEX IX_STRASSE ON T (K)", "index IX_STRASSE of table T"},
+      {"MSSQL", "U_STRA\xC3\x9F" "E", true, "CREATE INDEX U_STRASSE ON T (K)", "index U_STRASSE of table T"},
+      {"MSSQL", "IX_STRA\xC3\x9F" "E", false, "CREATE INDEX IX_STRA\xC3\x9F" "E ON T (K)", ""},  // control
+      {"MSSQL", "U_STRA\xC3\x9F" "E", true, "CREATE INDEX U_STRASSEN ON T (K)", ""},  // control
+      {"MSSQL", "U_STRA\xC3\x9F" "E", true, "CREATE INDEX U_STRASSE ON Q (B_COL)", ""},  // control
+      {"Ora", "u_\xC3\xA4", true, "CREATE INDEX U_\xC3\x84 ON Q (B_COL)", "table Q"},
+      {"Ora", "u_\xC3\xA4", true, "CREATE INDEX U_\xC3\x96 ON Q (B_COL)", ""},  // control
+      {"Ora", "u_\xC3\xA4", true, "CREATE INDEX \"u_\xC3\xA4\" ON Q (B_COL)", ""},  // control
+  };
+  for (const Server& s : kServers)
+    for (const auto& r : rows) {
+      if (std::string(s.driver) != r.driver) continue;
+      SCOPED_TRACE(ServerName(s) + " " + r.name + ": " + r.held);
+      const std::string def = Tables(
+          TableOf("Q", IntField("K", true) + IntField("B_COL"), "<PK_Q fields=\"K\" unique=\"1\" primary=\"1\"/>") +
+          TableOf("T", IntField("K", true) + IntField("A_COL"),
+                  "<PK_T fields=\"K\" unique=\"1\" primary=\"1\"/><" + std::string(r.name) + " fields=\"A_COL\"" +
+                      (r.unique ? " unique=\"1\"" : "") + "/>"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE Q (K INT NOT NULL, B_COL INT, CONSTRAINT PK_Q PRIMARY KEY (K))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n") +
+              r.held,
+          {"INSERT INTO Q (K, B_COL) VALUES (1, 1)", "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      const bool left = *r.holder != '\0';
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find(std::string(" ") + r.name + " on T is not made: " + r.holder + " holds the name") !=
+                    std::string::npos,
+                left) << run.text;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text << run.diff_after;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
+// Two tables of the definition whose keys, indexes or foreign keys the script makes under one
+// name where the server keeps one name space for them (Oracle's schema for each; SQL Server's for
+// constraints, while its indexes are the table's): the second is left unmade with a comment
+// (ORA-02264, 2714 otherwise), the script runs to its end and the comparison after names it. The
+// controls: names apart, and SQL Server's unique indexes.
+TEST(ScriptColumnTypes, ObjectsTheScriptMakesOnTwoTablesUnderOneNameAreMadeOnce) {
+  const struct {
+    const char *object, *name;  // Q's object over B_COL; T's is U_X, or FK_X, over A_COL
+    bool mssql_left, ora_left;
+  } rows[] = {
+      {"UNIQUE", "U_X", false, true},
+      {"UNIQUE", "U_Y", false, false},  // control
+      {"FK", "FK_X", true, true},
+      {"FK", "FK_Y", false, false},  // control
+  };
+  for (const Server& s : kServers)
+    for (const auto& r : rows) {
+      SCOPED_TRACE(ServerName(s) + " " + r.object + " " + r.name);
+      const bool fk = std::string(r.object) == "FK";
+      const auto object = [&](const std::string& name, const std::string& column) {
+        return fk ? "<" + name + " constraint_type=\"R\" pkey_table_name=\"P\" column_name=\"" + column +
+                        "\" pkey_column_name=\"ID\"/>"
+                  : "<" + name + " fields=\"" + column + "\" unique=\"1\"/>";
+      };
+      const auto table = [&](const std::string& t, const std::string& column, const std::string& name) {
+        return TableOf(t, IntField("K", true) + IntField(column),
+                       "<PK_" + t + " fields=\"K\" unique=\"1\" primary=\"1\"/>" + (fk ? "" : object(name, column)),
+                       fk ? object(name, column) : "");
+      };
+      const std::string def =
+          Tables(TableOf("P", IntField("ID", true), "<PK_P fields=\"ID\" unique=\"1\" primary=\"1\"/>") +
+                 table("Q", "B_COL", r.name) + table("T", "A_COL", fk ? "FK_X" : "U_X"));
+      const Outcome run = WriteAndRun(
+          s, def,
+          OnServer(s, "CREATE TABLE P (ID INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID))\n"
+                      "CREATE TABLE Q (K INT NOT NULL, B_COL INT, CONSTRAINT PK_Q PRIMARY KEY (K))\n"
+                      "CREATE TABLE T (K INT NOT NULL, A_COL INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"),
+          {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO Q (K, B_COL) VALUES (1, 1)",
+           "INSERT INTO T (K, A_COL) VALUES (1, 1)"});
+      const bool left = std::string(s.driver) == "Ora" ? r.ora_left : r.mssql_left;
+      EXPECT_EQ(run.refused, "") << run.text;
+      EXPECT_EQ(run.text.find(std::string(fk ? "-- Foreign key FK_X" : "-- Index U_X") +
+                              " on T is not made: table Q holds the name") != std::string::npos,
+                left) << run.text;
+      EXPECT_EQ(run.compared_after != 0, left) << run.text << run.diff_after;
+      EXPECT_EQ(run.rows, 1) << run.text;
+    }
+}
+
 // The table's key under another name, and the definition's key name held on the same table by a
 // unique key or index over other columns: that one is a drift under the key's name, dropped so
 // the key takes its name (as a foreign key under it is). The controls: a plain index of the name,

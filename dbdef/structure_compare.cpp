@@ -335,6 +335,17 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
     names(SourceConnection_, SourceSchema_, true, plain, true);
     names(DestConnection_, DestSchema_, false, held, false);
     for (const auto& name : plain) {
+      // A name the server's rule alone finds on the table (SQL Server's collation takes ß for ss):
+      // the index is missing, its name held.
+      if (!HoldsName(src, name) && !HoldsName(held, name) && DestConnection_ &&
+          std::any_of(held.begin(), held.end(), [&](const std::string& h) {
+            return DestConnection_->SameCatalogName(DestConnection_->CatalogNameOf(h),
+                                                    DestConnection_->CatalogNameOf(name));
+          })) {
+        TableNode(Node, TableName).Add(name);
+        added = true;
+        continue;
+      }
       if (HoldsName(src, name) || !HoldsName(held, name)) continue;
       // The index the name reaches (on Oracle the bare one before a quoted one) is plain over the
       // definition's columns: in place.

@@ -1506,6 +1506,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   index_drops_.clear();
   owed_indexes_.clear();
   indexes_made_.clear();
+  names_made_.clear();
   table_objects_ = {};
   written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];

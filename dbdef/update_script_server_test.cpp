@@ -1243,6 +1243,48 @@ TEST(UpdateScriptServer, OracleMovesValuesWhereModifyIsRefused) {
 namespace lorvik {
 namespace {
 
+// The comments of the SQL Server 2000 move name a column beyond ASCII as they name any other (in
+// upper case, whichever case the definition and the server spell it in): a foreign key over a
+// column that becomes TEXT, and a default that does not fit INT. The script runs. The control: M.
+TEST(UpdateScriptServer, SqlServer2000MoveCommentsNameAColumnBeyondAscii) {
+  const struct {
+    const char *def, *held, *shown;
+  } rows[] = {
+      {"M", "M", "M"},  // control
+      {"\xC3\x84nderung", "\xC3\x84nderung", "\xC3\x84NDERUNG"},
+      {"\xC3\xA4nderung", "\xC3\x84NDERUNG", "\xC3\x84NDERUNG"},
+      {"\xC3\x84NDERUNG", "\xC3\xA4nderung", "\xC3\x84NDERUNG"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.def) + " held as " + row.held);
+    const std::string def = row.def, held = row.held, shown = row.shown;
+    dac::testing::TempDb source;
+    {
+      auto c = source.Open();
+      c->ExecSQL("CREATE TABLE P (CODE TEXT(10) NOT NULL, CONSTRAINT PK_P PRIMARY KEY (CODE))");
+      c->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, [" + def + "_M] MEMO, [" + def +
+                 "_N] INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+    }
+    dac::TestServer server("MSSQL", "version 8.00.2039\nschema dbo\n"
+                                    "CREATE TABLE P (CODE VARCHAR(10) NOT NULL, CONSTRAINT PK_P PRIMARY KEY (CODE))\n"
+                                    "CREATE TABLE T (K INT NOT NULL, [" + held + "_M] VARCHAR(10), [" + held +
+                                    "_N] NTEXT CONSTRAINT DF_T_N DEFAULT N'd', CONSTRAINT PK_T PRIMARY KEY (K), "
+                                    "CONSTRAINT FK_T_P FOREIGN KEY ([" + held + "_M]) REFERENCES P (CODE))\n");
+    server.Install();
+    const ScriptRun r = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    std::string comments;
+    std::istringstream body(Body(r));
+    for (std::string line; std::getline(body, line);)
+      if (line.starts_with("--")) comments += line + "\n";
+    EXPECT_EQ(comments, "-- The default (N'd') of T." + shown + "_N does not fit INT and is dropped\n"
+                        "-- Foreign key FK_T_P on T." + shown +
+                            "_M is not made again: SQL Server keeps no index or key on a column of type TEXT\n")
+        << r.script;
+    EXPECT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
+  }
+}
+
 // SQL Server 2000 moves values between its large types and the others only through the
 // conversions its chart documents; a column holding no value takes its type without one; a default that does not fit the new type is dropped and named, one that fits comes
 // back as the new type's literal. Every statement runs and the values arrive.
@@ -2275,8 +2317,9 @@ TEST(UpdateScriptServer, MandatoryColumnsOnFilledTablesRunToTheEnd) {
   });
 }
 
-// One drift over the given rows on a server: the script, its run, T.A of the first row read
-// back, the comparison after it, and the rows to come that the server takes.
+// One drift over the given rows on a server (the source made by sourceTable's statements, one a
+// line): the script, its run, T.A of the first row read back, the comparison after it, and the
+// rows to come that the server takes.
 struct OneDrift {
   ScriptRun r;
   std::string errors, value, after, afterwards;
@@ -2288,7 +2331,11 @@ OneDrift RunOneDrift(const char* driver, const std::string& sourceTable, const s
                      const std::string& column = "A") {
   OneDrift d;
   dac::testing::TempDb source;
-  source.Open()->ExecSQL(sourceTable);
+  {
+    auto c = source.Open();
+    std::istringstream statements(sourceTable);
+    for (std::string statement; std::getline(statements, statement);) c->ExecSQL(statement);
+  }
   dac::TestServer server(driver, dest);
   server.Install();
   const char* conn = std::string(driver) == "Ora" ? kOraConn : kMSSQLConn;
@@ -2514,6 +2561,10 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
   const Names quoted{"quoted lower-case server columns", "ID", "PID", "\"id\"", "\"pid\""};
   const Names accented{"accented columns in other cases", "\xC3\xAF" "d", "p\xC3\xAF" "d", "\xC3\x8F" "D",
                        "P\xC3\x8F" "D"};
+  const Names quotedAccented{"quoted lower-case accented server columns", "\xC3\x8F" "D", "P\xC3\x8F" "D",
+                             "\"\xC3\xAF" "d\"", "\"p\xC3\xAF" "d\""};
+  const Names mixedAccented{"accented columns in mixed case", "\xC3\x84nderung", "P\xC3\x84nderung",
+                            "\xC3\x84nderung", "P\xC3\x84nderung"};
   const Names lowerTables{"lower-case server tables", "ID", "PID", "ID", "PID", "p", "c"};
   const Names quotedTables{"quoted lower-case server tables", "ID", "PID", "ID", "PID", "\"p\"", "\"c\""};
   struct Row {
@@ -2541,7 +2592,7 @@ TEST(UpdateScriptServer, ForeignKeysOverAColumnLeftAsItIsAreNamedWhereTheTypesDi
   for (const auto& [server, driver, fixture] :
        {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
         std::tuple{"Oracle 11", "Ora", kOra11}, std::tuple{"Oracle 19", "Ora", kOra19}})
-    for (const Names* names : {&lower, &mixed, &quoted, &accented, &lowerTables, &quotedTables}) {
+    for (const Names* names : {&lower, &mixed, &quoted, &accented, &quotedAccented, &mixedAccented, &lowerTables, &quotedTables}) {
       const std::string at = std::string(server) + ", " + names->what;
       rows.push_back({at + ", parent left, child changed", driver, fixture, "NULL", true, "x", names});
       rows.push_back({at + ", both changed (control)", driver, fixture, "'4'", false, "4", names});
@@ -2627,6 +2678,9 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
       {"quoted lower-case on the server", "A", "\"a\""},
       {"accented, other case", "\xC3\xA9", "\xC3\x89"},
       {"accented, same case (control)", "\xC3\x89", "\xC3\x89"},
+      {"beyond ASCII in mixed case", "\xC3\x84nderung", "\xC3\x84nderung"},
+      {"beyond ASCII, lower-case definition", "\xC3\xA4nderung", "\xC3\x84NDERUNG"},
+      {"beyond ASCII, quoted lower-case on the server", "\xC3\x84NDERUNG", "\"\xC3\xA4nderung\""},
   };
   struct Under {
     const char* what;
@@ -2637,6 +2691,7 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
       {"an index", "", ""},
       {"a unique key", "", ""},
       {"a CHECK", "", ""},
+      {"the primary key", " NOT NULL", " NOT NULL"},
   };
   for (const auto& [server, driver, fixture] :
        {std::tuple{"SQL Server 8", "MSSQL", kSS8}, std::tuple{"SQL Server 15", "MSSQL", kSS15},
@@ -2646,15 +2701,18 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
         SCOPED_TRACE(std::string(server) + ", " + n.what + ", " + u.what);
         const bool ora = std::string(driver) == "Ora";
         const std::string held = n.held, what = u.what;
+        const bool key = what == "the primary key";
         std::string table = std::string(fixture) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") + " NOT NULL, " +
                             held + (ora ? " NVARCHAR2(10)" : " NVARCHAR(10)") + (ora ? u.ora : u.ss) +
-                            ", CONSTRAINT PK_T PRIMARY KEY (K)";
+                            ", CONSTRAINT PK_T PRIMARY KEY (" + (key ? "K, " + held : "K") + ")";
         if (what == "a unique key") table += ", CONSTRAINT U_T_A UNIQUE (" + held + ")";
         if (what == "a CHECK") table += ", CONSTRAINT CK_T_A CHECK (" + held + " IS NOT NULL)";
         table += ")\n";
         if (what == "an index") table += "CREATE INDEX IX_T_A ON T (" + held + ")\n";
         const OneDrift d = RunOneDrift(
-            driver, "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(n.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+            driver,
+            "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(n.def) + " INTEGER" + (key ? " NOT NULL" : "") +
+                ", CONSTRAINT PK_T PRIMARY KEY (" + (key ? "K, " + std::string(n.def) : "K") + "))",
             table, {"INSERT INTO T (K, " + held + ") VALUES (1, '5')"}, {}, n.def);
         ASSERT_EQ(d.r.write, 0) << d.r.error;
         EXPECT_EQ(d.errors, "") << d.r.script;
@@ -2665,7 +2723,8 @@ TEST(UpdateScriptServer, ObjectsOverAChangedColumnAreFoundWhateverTheCaseOfItsNa
 
 // A table SQL Server rebuilds (its counter column changes) takes each of its columns once, the
 // server's spelling found by the collation's rule in every letter: a column named in another case
-// is no column beyond the definition's (a second one is 2705). The control: the same case.
+// is no column beyond the definition's (a second one is 2705); the unique key over it comes back
+// once. The control: the same case.
 TEST(UpdateScriptServer, ARebuiltTableTakesEachColumnOnceWhateverTheCaseOfItsName) {
   struct Row {
     const char* name;
@@ -2675,14 +2734,19 @@ TEST(UpdateScriptServer, ARebuiltTableTakesEachColumnOnceWhateverTheCaseOfItsNam
       {"same case (control)", "\xC3\x89", "\xC3\x89"},
       {"accented, other case", "\xC3\xA9", "\xC3\x89"},
       {"lower-case definition", "a", "A"},
+      {"beyond ASCII in mixed case", "\xC3\x84nderung", "\xC3\x84nderung"},
+      {"beyond ASCII, upper-case definition", "\xC3\x84NDERUNG", "\xC3\xA4nderung"},
   };
   for (const char* fixture : {kSS8, kSS15})
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(fixture == kSS8 ? "SQL Server 8, " : "SQL Server 15, ") + row.name);
       const std::string held = row.held;
       const OneDrift d = RunOneDrift(
-          "MSSQL", "CREATE TABLE T (K COUNTER, " + std::string(row.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
-          std::string(fixture) + "CREATE TABLE T (K INT NOT NULL, " + held + " INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+          "MSSQL",
+          "CREATE TABLE T (K COUNTER, " + std::string(row.def) + " INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+          "CREATE UNIQUE INDEX U_T_A ON T (" + row.def + ")",
+          std::string(fixture) + "CREATE TABLE T (K INT NOT NULL, " + held + " INT, CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT U_T_A UNIQUE (" +
+              held + "))\n",
           {"INSERT INTO T (K, " + held + ") VALUES (1, 5)"}, {}, row.def);
       ASSERT_EQ(d.r.write, 0) << d.r.error;
       EXPECT_EQ(d.errors, "") << d.r.script;

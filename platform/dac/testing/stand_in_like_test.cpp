@@ -184,8 +184,8 @@ TEST(StandInLike, EscapeInDeletesAndChecks) {
 
 // SQL Server passes over the trailing blanks of a non-Unicode text matched by LIKE (a VARCHAR or
 // a CHAR's padding); a Unicode one keeps them, and so does Oracle. A SELECT, an UPDATE and a DELETE
-// find the same rows, and a CHECK takes the same values. The controls: a pattern ending in "%",
-// and the Unicode column.
+// find the same rows, a join on LIKE pairs the same rows, and a CHECK takes the same values. The
+// controls: a pattern ending in "%", and the Unicode column.
 TEST(StandInLike, TrailingBlanksOfTheMatchedTextAsTheServerReadsThem) {
   const struct {
     const char *driver, *version, *type, *pattern;
@@ -203,7 +203,7 @@ TEST(StandInLike, TrailingBlanksOfTheMatchedTextAsTheServerReadsThem) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.driver) + " " + r.version + " " + r.type + " LIKE " + r.pattern);
-    for (const char* how : {"SELECT", "UPDATE", "DELETE", "CHECK"}) {
+    for (const char* how : {"SELECT", "UPDATE", "DELETE", "CHECK", "JOIN"}) {
       SCOPED_TRACE(how);
       TestServer server(r.driver, std::string("version ") + r.version + "\n");
       auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
@@ -220,6 +220,14 @@ TEST(StandInLike, TrailingBlanksOfTheMatchedTextAsTheServerReadsThem) {
       Rows found;
       if (h == "CHECK") {
         found = stored ? testing::Lines(testing::Exec(*conn, "SELECT ID FROM T")) : Rows{};
+      } else if (h == "JOIN") {
+        // The pattern as a column's value, of the matched column's kind (Unicode or not).
+        const std::string ptype = std::string(r.driver) == "Ora" ? "VARCHAR2(10)"
+                                  : r.pattern[0] == 'N'          ? "NVARCHAR(10)"
+                                                                 : "VARCHAR(10)";
+        testing::Exec(*conn, "CREATE TABLE P (Q " + ptype + ")");
+        testing::Exec(*conn, std::string("INSERT INTO P (Q) VALUES (") + r.pattern + ")");
+        found = testing::Lines(testing::Exec(*conn, "SELECT T.ID FROM T JOIN P ON T.E LIKE P.Q"));
       } else if (h == "SELECT") {
         found = testing::Lines(testing::Exec(*conn, "SELECT ID FROM T" + where));
       } else if (h == "UPDATE") {

@@ -376,7 +376,13 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
     if (k.op == "NOT NULL") return !a.IsNull();
     const Value& b = value_of(k.right, row);
     if (a.IsNull() || b.IsNull()) return false;
-    if (k.op == "LIKE") return test_server::ServerLike(a.AsString(), b.AsString(), oracle);
+    if (k.op == "LIKE") {
+      // A column's type decides whether SQL Server passes over its trailing blanks.
+      const std::string type =
+          k.left.column ? sources[k.left.source].table->columns[k.left.index - sources[k.left.source].offset].type : "";
+      return k.left.column ? test_server::ColumnLike(a.AsString(), type, b.AsString(), oracle)
+                           : test_server::ServerLike(a.AsString(), b.AsString(), oracle);
+    }
     const int order = CompareAsServer(a, b);
     if (k.op == "=") return order == 0;
     if (k.op == "<>" || k.op == "!=") return order != 0;
