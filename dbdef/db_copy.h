@@ -600,6 +600,11 @@ class TDB_Copy {
   [[nodiscard]] std::string OracleKeyOfIndex(const std::string& D, const std::string& T);
   // The table of the Oracle index that holds Name, which a renamed index could not take; empty: none.
   [[nodiscard]] std::string OracleIndexHolder(const std::string& Name);
+  // Where Oracle key or index Name of table T lies before the script, as the clause that places
+  // it there again (" TABLESPACE X"); empty where it lies in the user's default tablespace or is
+  // not there.
+  [[nodiscard]] std::string OracleIndexTablespace(const std::string& T, const std::string& Name, bool Key);
+  std::optional<std::string> ora_default_tablespace_;  // the destination user's; "" when unread
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);

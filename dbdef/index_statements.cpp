@@ -377,6 +377,11 @@ std::string TDB_Copy::NoIndexComment(const std::string& T, const std::string& I,
 
 namespace {
 
+// A key's placement: Oracle takes TABLESPACE only inside USING INDEX (ORA-01735 else).
+[[nodiscard]] std::string UsingIndex(const std::string& tablespace) {
+  return tablespace.empty() ? std::string() : " USING INDEX" + tablespace;
+}
+
 // The columns of a foreign key's REFERENCES list ("A,B" or "A, B").
 [[nodiscard]] std::vector<std::string> ReferencedColumns(const std::string& list) {
   std::vector<std::string> out;
@@ -481,6 +486,42 @@ std::vector<std::string> TDB_Copy::ForeignKeysOverLeftColumnsNamed(const std::ve
   return out;
 }
 
+std::string TDB_Copy::OracleIndexTablespace(const std::string& T, const std::string& Name, bool Key) {
+  if (!DestConnection) return {};
+  try {
+    auto first = [&](const std::string& sql, const char* field) {
+      dac::Query q(DestConnection);
+      q.SetSQL(sql);
+      q.Open();
+      return q.Eof() ? std::string() : TextOf(q, field);
+    };
+    if (!ora_default_tablespace_)
+      ora_default_tablespace_ = first("SELECT DEFAULT_TABLESPACE FROM USER_USERS", "DEFAULT_TABLESPACE");
+    const std::string table = dac::SqlStringLiteral(DestHeldName(T));
+    // The dictionary holds a bare name in upper case; a twin's keeps its own.
+    const std::string held = TwinTable(T) ? Name : os::SimpleUpperCase(Name);
+    std::string index = held;
+    // A key may be enforced by an index of another name.
+    if (Key)
+      if (std::string used = first("SELECT INDEX_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+                                        dac::SqlStringLiteral(held) + " AND TABLE_NAME = " + table,
+                                    "INDEX_NAME");
+          !used.empty())
+        index = std::move(used);
+    const std::string tablespace =
+        first("SELECT TABLESPACE_NAME FROM USER_INDEXES WHERE INDEX_NAME = " + dac::SqlStringLiteral(index) +
+                  " AND TABLE_NAME = " + table,
+              "TABLESPACE_NAME");
+    if (tablespace.empty() || tablespace == *ora_default_tablespace_) return {};
+    return " TABLESPACE " + ScriptHeldName(tablespace);
+  } catch (const dac::DacError& e) {
+    // A server that answers neither places the object as before: in the user's default.
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();
+  }
+  return {};
+}
+
 int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const std::vector<std::string>& IndexCols,
                              bool Primary, bool Uniqueness, std::vector<std::string>& Script, bool FK,
                              const std::string& FKTab, const std::string& FKFld, bool insert0,
@@ -508,11 +549,13 @@ int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const s
     stmt = "ALTER TABLE " + t + " ADD ( CONSTRAINT " + name + " FOREIGN KEY (" + cols + ") REFERENCES " +
            ScriptName(FKTab) + " (" + ScriptNames(ReferencedColumns(FKFld), ",") + ")" + FKRules + " ENABLE VALIDATE);";
   else if (Primary)
-    stmt = "ALTER TABLE " + t + " ADD ( CONSTRAINT " + name + " PRIMARY KEY (" + cols + "));";
+    stmt = "ALTER TABLE " + t + " ADD ( CONSTRAINT " + name + " PRIMARY KEY (" + cols + ")" +
+           UsingIndex(OracleIndexTablespace(T, I, true)) + ");";
   else if (Uniqueness)
-    stmt = "ALTER TABLE " + t + " ADD CONSTRAINT " + name + " UNIQUE (" + cols + ");";
+    stmt = "ALTER TABLE " + t + " ADD CONSTRAINT " + name + " UNIQUE (" + cols + ")" +
+           UsingIndex(OracleIndexTablespace(T, I, true)) + ";";
   else
-    stmt = "CREATE INDEX " + name + " ON " + t + "(" + cols + ");";
+    stmt = "CREATE INDEX " + name + " ON " + t + "(" + cols + ")" + OracleIndexTablespace(T, I, false) + ";";
   if (FK) foreign_keys_made_[stmt] = {T, I, IndexCols, FKTab, FKFld};
   indexes_made_[stmt] = NameKey(T, I);
   PlaceStatement(Script, stmt, false, insert0);

@@ -3069,6 +3069,7 @@ TEST(ScriptColumnTypes, AForeignKeyGroupOfAnyShapeStaysWhole) {
     std::set<std::string> left;    // the columns left as they are ("T.K")
     bool fk_kept = true;           // else the foreign key is named in a comment, not made, and named after
     bool any_left = false;         // the columns left are the server's to choose: those named after
+    std::vector<std::string> written;  // whole statements the script holds
   };
   auto pkOn = [](const std::string& table, const std::string& fields) {
     return "<PK_" + table + " fields=\"" + fields + "\" unique=\"1\" primary=\"1\"/>";
@@ -3222,6 +3223,29 @@ TEST(ScriptColumnTypes, AForeignKeyGroupOfAnyShapeStaysWhole) {
       c.then = "INSERT INTO RI (K) VALUES ('99')";
       cases.push_back(c);
     }
+    // A key, a unique key and an index of columns that change, each made again where it lay: in a
+    // tablespace of its own; the user's default (USERS), named or not, is written as before.
+    for (const std::string placed : {"INDX", "USERS", ""}) {
+      if (!ora) break;
+      Case c;
+      c.what = "a key and indexes in " + (placed.empty() ? std::string("no tablespace (control)") : placed);
+      const std::string at = placed.empty() ? "" : " USING INDEX TABLESPACE " + placed;
+      c.def = Tables(TableOf("T", num("K", true) + aCol + num("X") + num("Y"),
+                             pkOn("T", "K") + "<U_T fields=\"X\" unique=\"1\"/><IX_T_Y fields=\"Y\"/>") +
+                     TableOf("RI", num("K"), "", fk("FK_RI", "T", "K", "K")));
+      c.dest = "CREATE TABLE T (K " + text + " NOT NULL, A_COL " + n10 + ", X " + text + ", Y " + text +
+               ", CONSTRAINT PK_T PRIMARY KEY (K)" + at + ", CONSTRAINT U_T UNIQUE (X)" + at + ")\n"
+               "CREATE TABLE RI (K " + text + ", CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K))";
+      c.rows = {"CREATE INDEX IX_T_Y ON T (Y)" + (placed.empty() ? "" : " TABLESPACE " + placed),
+                "INSERT INTO T (K, A_COL, X, Y) VALUES ('1', 7, '2', '3')", "INSERT INTO RI (K) VALUES ('1')"};
+      c.then = "INSERT INTO RI (K) VALUES ('99')";
+      const std::string again = placed == "INDX" ? " TABLESPACE INDX" : "";
+      c.written = {"ALTER TABLE T ADD ( CONSTRAINT PK_T PRIMARY KEY (K)" + (again.empty() ? "" : " USING INDEX" + again) + ");",
+                   "ALTER TABLE T ADD CONSTRAINT U_T UNIQUE (X)" + (again.empty() ? "" : " USING INDEX" + again) + ";",
+                   "CREATE INDEX IX_T_Y ON T(Y)" + again + ";",
+                   "ALTER TABLE RI ADD ( CONSTRAINT FK_RI FOREIGN KEY (K) REFERENCES T (K) ENABLE VALIDATE);"};
+      cases.push_back(c);
+    }
     for (const Case& c : cases)
       for (const bool tablespace : {false, true}) {
       if (tablespace && !ora) continue;
@@ -3259,6 +3283,11 @@ TEST(ScriptColumnTypes, AForeignKeyGroupOfAnyShapeStaysWhole) {
         }
       }
       EXPECT_EQ(named, c.any_left ? left : c.left) << run->diff_after << run->text;
+      std::vector<std::string> statements;
+      std::istringstream script(run->text);
+      for (std::string line; std::getline(script, line);) statements.push_back(line);
+      for (const std::string& w : c.written)
+        EXPECT_NE(std::find(statements.begin(), statements.end(), w), statements.end()) << w << "\n" << run->text;
       }
   }
 }

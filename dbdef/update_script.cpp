@@ -1498,6 +1498,7 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
 int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script) {
   AutoIncList.clear();
   no_index_columns_.clear();
+  ora_default_tablespace_.reset();
   columns_after_script_.clear();
   foreign_keys_made_.clear();
   keys_left_.clear();

@@ -1520,6 +1520,7 @@ void TestServerState::DropColumn(Table& table, const std::string& name, bool cas
     if (uses(table.pk_columns)) {
       table.pk_name.clear();
       table.pk_columns.clear();
+      table.pk_tablespace.clear();
     }
     std::erase_if(table.indexes, index_uses);
     std::erase_if(table.fks, [&](const ForeignKey& fk) { return uses(fk.columns) || references(fk); });

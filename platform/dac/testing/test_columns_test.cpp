@@ -1098,6 +1098,55 @@ TEST(TestServerRows, RefusesTablespacesAndFilegroupsTheDatabaseLacks) {
   EXPECT_EQ(Outcome(*conn, "CREATE INDEX IX_X ON X (A) TABLESPACE data2"), "accepted");
 }
 
+// Oracle keeps where each table and index lies: a table's TABLESPACE, an index's, a key's USING
+// INDEX TABLESPACE, MOVE and REBUILD; an object that names none lies in the user's default
+// tablespace (USERS; a key's index too, whatever its table's). A refused placement makes nothing.
+TEST(TestServerRows, OracleKeepsTheTablespaceOfEachTableAndIndex) {
+  const std::string tables = "version 19.0.0.0.0\nCREATE TABLE T (K NUMBER(10) NOT NULL, V NUMBER(10))\n";
+  const std::string where_t = "SELECT TABLESPACE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'T'";
+  const std::string where_x = "SELECT TABLESPACE_NAME FROM USER_INDEXES WHERE INDEX_NAME = 'X'";
+  const struct {
+    std::vector<std::string> statements;
+    std::string query;
+    std::vector<std::string> want;
+    std::string last = "accepted";  // the last statement's outcome
+  } rows[] = {
+      {{}, where_t, {"USERS"}},
+      {{"DROP TABLE T", "CREATE TABLE T (K NUMBER(10)) TABLESPACE QS_DATA"}, where_t, {"QS_DATA"}},
+      {{"ALTER TABLE T MOVE TABLESPACE qs_data"}, where_t, {"QS_DATA"}},
+      {{"CREATE INDEX X ON T (V)"}, where_x, {"USERS"}},
+      {{"CREATE INDEX X ON T (V) TABLESPACE INDX"}, where_x, {"INDX"}},
+      {{"CREATE INDEX X ON T (V) TABLESPACE NOPE"}, where_x, {}, "959 ORA-00959: tablespace 'NOPE' does not exist"},
+      {{"CREATE INDEX X ON T (V)", "ALTER INDEX X REBUILD TABLESPACE INDX"}, where_x, {"INDX"}},
+      {{"ALTER TABLE T ADD CONSTRAINT X PRIMARY KEY (K)"}, where_x, {"USERS"}},
+      {{"ALTER TABLE T ADD CONSTRAINT X PRIMARY KEY (K) USING INDEX TABLESPACE INDX"}, where_x, {"INDX"}},
+      {{"ALTER TABLE T ADD ( CONSTRAINT X PRIMARY KEY (K) USING INDEX TABLESPACE INDX)",
+        "ALTER TABLE T DROP CONSTRAINT X", "ALTER TABLE T ADD CONSTRAINT X PRIMARY KEY (K)"},
+       where_x, {"USERS"}},
+      {{"ALTER TABLE T ADD CONSTRAINT X UNIQUE (V) USING INDEX TABLESPACE INDX"}, where_x, {"INDX"}},
+      {{"ALTER TABLE T ADD CONSTRAINT X UNIQUE (V)"}, where_x, {"USERS"}},
+      {{"DROP TABLE T", "CREATE TABLE T (K NUMBER(10), CONSTRAINT X PRIMARY KEY (K)) TABLESPACE QS_DATA"},
+       where_x, {"USERS"}},
+      {{"DROP TABLE T", "CREATE TABLE T (K NUMBER(10), CONSTRAINT X PRIMARY KEY (K) USING INDEX TABLESPACE INDX) "
+                        "TABLESPACE QS_DATA"},
+       where_x, {"INDX"}},
+      {{}, "SELECT DEFAULT_TABLESPACE FROM USER_USERS", {"USERS"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.statements.empty() ? r.query : r.statements.back());
+    TestServer server("Ora", tables);
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    for (size_t k = 0; k < r.statements.size(); ++k)
+      EXPECT_EQ(Outcome(*conn, r.statements[k]), k + 1 == r.statements.size() ? r.last : "accepted");
+    EXPECT_EQ(Lines(Exec(*conn, r.query)), r.want);
+  }
+  // A database of other tablespaces: the first the fixture names is the user's default.
+  TestServer server("Ora", "version 11.2.0.4.0\ntablespaces DATA2 INDX\nCREATE TABLE T (K NUMBER(10))\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT DEFAULT_TABLESPACE FROM USER_USERS")), std::vector<std::string>{"DATA2"});
+  EXPECT_EQ(Lines(Exec(*conn, where_t)), std::vector<std::string>{"DATA2"});
+}
+
 // Values at the edges of their types: Oracle's VARCHAR2 counts bytes (an umlaut takes two),
 // NVARCHAR2 and VARCHAR2(n CHAR) characters; SQL Server's DATETIME rounds to 1/300 s, so .999 on
 // its last day is past its range, as is SMALLDATETIME's half minute; an integer constant beyond

@@ -414,11 +414,15 @@ constexpr std::string_view kBuildOptions[] = {"FILLFACTOR", "PAD_INDEX", "SORT_I
 
 }  // namespace
 
-void TestServerState::TakeStorageClauses(Cursor& c) const {
+std::string TestServerState::DefaultTablespace() const { return tablespaces.empty() ? "USERS" : tablespaces.front(); }
+
+std::string TestServerState::TakeStorageClauses(Cursor& c) const {
+  std::string placed;
   for (;;) {
     const Token* next = c.Peek(1);
     const bool named = next != nullptr && (next->kind == Token::kWord || next->kind == Token::kQuoted);
     if (oracle && named && c.Take("TABLESPACE")) {
+      placed = next->kind == Token::kWord ? test_server::OracleBareName(next->text) : next->text;
       c.Skip();
     } else if (oracle && (c.TakeAll({"USING", "INDEX"}) || c.Take("LOGGING") || c.Take("NOLOGGING") || c.Take("ENABLE") ||
                           c.Take("VALIDATE"))) {
@@ -426,7 +430,7 @@ void TestServerState::TakeStorageClauses(Cursor& c) const {
     } else if (oracle && next != nullptr && next->text == "(" && c.Take("LOB")) {
       // LOB (columns) STORE AS [segment] [(storage)]: where the values lie.
       c.Parenthesised();
-      if (!c.TakeAll({"STORE", "AS"})) return;
+      if (!c.TakeAll({"STORE", "AS"})) return placed;
       if (!c.Take("SECUREFILE")) c.Take("BASICFILE");
       if (c.Peek() != nullptr && (c.Peek()->kind == Token::kWord || c.Peek()->kind == Token::kQuoted)) c.Skip();
       c.Parenthesised();
@@ -441,11 +445,11 @@ void TestServerState::TakeStorageClauses(Cursor& c) const {
         if (std::none_of(std::begin(kBuildOptions), std::end(kBuildOptions),
                          [&](std::string_view o) { return os::EqualsNoCase(word, o); })) {
           c.set_pos(open - 1);
-          return;
+          return placed;
         }
       }
     } else {
-      return;
+      return placed;
     }
   }
 }
@@ -474,6 +478,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     RefuseReservedName(c, false);
     constraint = c.Name();
   }
+  std::string* placed = nullptr;  // the tablespace of the key's index the item makes
   // Oracle keeps constraint names apart from its objects' (ORA-02264); only a key's index takes
   // its name among the indexes. SQL Server's constraints are objects.
   auto check_free = [&](const std::string& name, bool makes_index) {
@@ -549,6 +554,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     table.pk_columns = std::move(columns);
     table.pk_using_index = std::move(using_index);
     MakeKeyColumnsNotNull(table);
+    placed = &table.pk_tablespace;
   } else if (c.Take("UNIQUE")) {
     c.Take("CLUSTERED");
     c.Take("NONCLUSTERED");
@@ -567,6 +573,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     CheckNoDuplicates(table, columns, index.name, "UNIQUE KEY");
     for (auto& [n, desc] : index.columns) n = HeldColumnName(table, n);
     table.indexes.push_back(std::move(index));
+    placed = &table.indexes.back().tablespace;
   } else if (c.TakeAll({"FOREIGN", "KEY"})) {
     check_free(constraint, false);
     ForeignKey fk;
@@ -739,8 +746,9 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     if (key) MakeKeyColumnsNotNull(table);
     AddColumnConstraints(table, column, own, in_create);
   }
-  // Storage clauses; anything else left is beyond this catalog.
-  TakeStorageClauses(c);
+  // Storage clauses; anything else left is beyond this catalog. A key's USING INDEX TABLESPACE
+  // places its own index.
+  if (std::string tablespace = TakeStorageClauses(c); placed != nullptr) *placed = std::move(tablespace);
   RefuseUnread(c, "a clause of a column or constraint", {",", ")"});
 }
 
@@ -992,6 +1000,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
         table.pk_name.clear();
         table.pk_columns.clear();
         table.pk_using_index.clear();
+        table.pk_tablespace.clear();
         for (Column& col : table.columns) {
           if (oracle && col.key_not_null) col.not_null = false;
           col.key_not_null = false;
@@ -1121,7 +1130,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   } else if (oracle && c.Take("MOVE")) {
     // The rows move: the table's indexes are unusable until rebuilt, and a unique one (a key's)
     // stops every row statement that must keep it (ORA-01502).
-    TakeStorageClauses(c);
+    if (std::string tablespace = TakeStorageClauses(c); !tablespace.empty()) table.tablespace = std::move(tablespace);
     if (!table.pk_name.empty() && table.pk_using_index.empty()) table.unusable.push_back(table.pk_name);
     for (const Index& i : table.indexes)
       if (i.using_index.empty()) table.unusable.push_back(i.name);
@@ -1239,7 +1248,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     c.Take("PUBLIC");
     if (c.Take("TABLE")) {
       CreateTable(c);
-      TakeStorageClauses(c);
+      tables.back().tablespace = TakeStorageClauses(c);
       RefuseUnread(c, "a clause of CREATE TABLE");
     } else if (c.Take("INDEX")) {
       Index index;
@@ -1249,7 +1258,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       if (!c.Take("ON")) throw DacError(ErrorKind::kOther, "ON missing");
       Table& table = RequireTable(TableName(c));
       index.columns = KeyColumns(c);
-      TakeStorageClauses(c);
+      index.tablespace = TakeStorageClauses(c);
       RefuseUnread(c, "a clause of CREATE INDEX");
       std::vector<std::string> columns;
       for (const auto& [name, desc] : index.columns) columns.push_back(name);
@@ -1403,9 +1412,15 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     // REBUILD [ONLINE] [TABLESPACE name] keeps what this catalog holds; UNUSABLE ... are beyond it.
     if (!c.Take("REBUILD")) RefuseUnread(c, "a clause of ALTER INDEX");
     c.Take("ONLINE");
-    TakeStorageClauses(c);
+    const std::string tablespace = TakeStorageClauses(c);
     RefuseUnread(c, "a clause of ALTER INDEX");
-    for (Table& t : tables) std::erase_if(t.unusable, [&](const std::string& n) { return SameName(n, name); });
+    for (Table& t : tables) {
+      std::erase_if(t.unusable, [&](const std::string& n) { return SameName(n, name); });
+      if (tablespace.empty()) continue;
+      if (t.pk_using_index.empty() && SameName(t.pk_name, name)) t.pk_tablespace = tablespace;
+      for (Index& i : t.indexes)
+        if (i.using_index.empty() && SameName(i.name, name)) i.tablespace = tablespace;
+    }
     return true;
   }
   if (c.Take("DROP")) {

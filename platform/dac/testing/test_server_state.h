@@ -233,6 +233,7 @@ struct Index {
   // Oracle: a key's own index under a name of its own (after a rename): it goes with the key.
   bool by_key = false;
   std::vector<std::pair<std::string, bool>> columns;
+  std::string tablespace;  // Oracle: where it lies; empty: the user's default tablespace
 };
 
 struct ForeignKey {
@@ -255,6 +256,8 @@ struct Table {
   std::string pk_name;
   std::vector<std::string> pk_columns;
   std::string pk_using_index;     // Oracle: the index made before the key that enforces it
+  std::string pk_tablespace;      // Oracle: where the key's own index lies; empty: the user's default
+  std::string tablespace;         // Oracle: where the table lies; empty: the user's default
   std::vector<Index> indexes;     // without the primary key's own index
   std::vector<ForeignKey> fks;
   std::vector<CheckConstraint> checks;
@@ -701,10 +704,12 @@ struct TestServerState {
   void AddColumnConstraints(Table& table, const std::string& column, const std::vector<std::string>& constraints,
                             bool in_create);
   void RefuseBareStorageClause(Cursor& c) const;
-  // Clauses that place an object or set its storage, which this catalog does not keep (Oracle's
-  // TABLESPACE name, USING INDEX [TABLESPACE name], LOGGING, NOLOGGING; SQL Server's ON filegroup
-  // and TEXTIMAGE_ON filegroup): taken while one comes.
-  void TakeStorageClauses(Cursor& c) const;
+  // Clauses that place an object or set its storage (Oracle's TABLESPACE name, USING INDEX
+  // [TABLESPACE name], LOGGING, NOLOGGING; SQL Server's ON filegroup and TEXTIMAGE_ON filegroup):
+  // taken while one comes. Returns the Oracle tablespace named outside a LOB's storage, or "".
+  std::string TakeStorageClauses(Cursor& c) const;
+  // Oracle: where an object lies that names no tablespace (the user's default).
+  std::string DefaultTablespace() const;
   // The statement ends at c, or the item at one of stops: a clause left there is one this server
   // does not model, refused as such rather than passed over (what: where it stands).
   void RefuseUnread(const Cursor& c, const std::string& what, std::initializer_list<std::string_view> stops = {}) const;

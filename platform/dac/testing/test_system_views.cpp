@@ -120,7 +120,10 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     if (view == "USER_TABLES" || view == "ALL_TABLES") {
       r.columns = {"TABLE_NAME", "OWNER", "TABLESPACE_NAME"};
       for (const Table& t : tables)
-        if (t.kind == tkTable && !skip(t)) row({t.name, schema, "USERS"});
+        if (t.kind == tkTable && !skip(t)) row({t.name, schema, t.tablespace.empty() ? DefaultTablespace() : t.tablespace});
+    } else if (view == "USER_USERS") {
+      r.columns = {"USERNAME", "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE"};
+      row({schema, DefaultTablespace(), "TEMP"});
     } else if (view == "USER_SEQUENCES" || view == "ALL_SEQUENCES") {
       r.columns = {"SEQUENCE_NAME", "SEQUENCE_OWNER", "MIN_VALUE", "MAX_VALUE", "INCREMENT_BY",
                    "CYCLE_FLAG", "ORDER_FLAG", "CACHE_SIZE", "LAST_NUMBER"};
@@ -243,12 +246,15 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
           for (const auto& col : k.columns) row({schema, k.name, t.name, col, Value::Null()});
       }
     } else if (view == "USER_INDEXES" || view == "ALL_INDEXES") {
-      r.columns = {"INDEX_NAME", "TABLE_NAME", "UNIQUENESS", "INDEX_TYPE"};
+      r.columns = {"INDEX_NAME", "TABLE_NAME", "UNIQUENESS", "INDEX_TYPE", "TABLESPACE_NAME"};
+      auto placed = [&](const std::string& tablespace) { return tablespace.empty() ? DefaultTablespace() : tablespace; };
       for (const Table& t : tables) {
         if (skip(t)) continue;
-        if (!t.pk_name.empty() && t.pk_using_index.empty()) row({t.pk_name, t.name, "UNIQUE", "NORMAL"});
+        if (!t.pk_name.empty() && t.pk_using_index.empty())
+          row({t.pk_name, t.name, "UNIQUE", "NORMAL", placed(t.pk_tablespace)});
         for (const Index& i : t.indexes)
-          if (i.using_index.empty()) row({i.name, t.name, i.unique ? "UNIQUE" : "NONUNIQUE", "NORMAL"});
+          if (i.using_index.empty())
+            row({i.name, t.name, i.unique ? "UNIQUE" : "NONUNIQUE", "NORMAL", placed(i.tablespace)});
       }
     } else if (view == "USER_IND_COLUMNS" || view == "ALL_IND_COLUMNS") {
       r.columns = {"INDEX_NAME", "TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION", "DESCEND"};
