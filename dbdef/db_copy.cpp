@@ -344,11 +344,7 @@ namespace {
 // An Oracle key may use an index made before it under another name; the driver lists only that
 // index. The key is listed under its own name with its own columns, and the index, where it holds
 // just the key's columns and the definition has no index of its name, is the key's.
-struct OracleKeyIndex {
-  std::string key, index;
-  bool primary = false, absorbed = false;
-  std::vector<std::string> columns;
-};
+using OracleKeyIndex = TDB_Copy::OracleKeyIndex;
 
 std::vector<OracleKeyIndex> ReadOracleKeyIndexes(dac::Connection* Conn, const std::string& Table) {
   std::vector<OracleKeyIndex> keys;
@@ -384,7 +380,14 @@ std::vector<OracleKeyIndex> ReadOracleKeyIndexes(dac::Connection* Conn, const st
 
 void TDB_Copy::NameOracleKeys(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind, const std::string& TableName,
                               const std::string& HeldName, const std::string& ObjectName, dac::MemTable& Rows) {
-  std::vector<OracleKeyIndex> keys = ReadOracleKeyIndexes(Conn, HeldName);
+  std::vector<OracleKeyIndex> keys;
+  if (meta_cache_on_) {
+    auto hit = oracle_keys_cache_.find({Conn, HeldName});
+    if (hit == oracle_keys_cache_.end()) hit = oracle_keys_cache_.emplace(std::pair{Conn, HeldName}, ReadOracleKeyIndexes(Conn, HeldName)).first;
+    keys = hit->second;
+  } else {
+    keys = ReadOracleKeyIndexes(Conn, HeldName);
+  }
   if (keys.empty()) return;
   for (OracleKeyIndex& k : keys)
     if (k.absorbed && Conn == DestConnection && (SourceConnection || XML)) {

@@ -759,12 +759,25 @@ class TDB_Copy {
   bool inside_copy_all_ = false;
 
   std::vector<std::pair<std::string, int64_t>> pending_sequences_;  // sequence, next value
-  // Catalog answers kept while one comparison runs: its checks ask a table's index list and key
-  // more than once. Only the unfiltered rows are kept; each caller gets its own copy to filter.
+  // Catalog answers kept while one comparison or one script's writing runs, neither of which
+  // changes a structure: their checks ask a table's index list and key more than once. Only the
+  // unfiltered rows are kept; each caller gets its own copy to filter.
   friend class MetaCacheScope;
   using MetaCacheKey = std::tuple<const dac::Connection*, int, std::string, std::string, std::string>;
   std::map<MetaCacheKey, std::vector<dac::Row>> meta_cache_;
   bool meta_cache_on_ = false;
+
+ public:
+  // An Oracle key over an index of another name (db_copy.cpp).
+  struct OracleKeyIndex {
+    std::string key, index;
+    bool primary = false, absorbed = false;
+    std::vector<std::string> columns;
+  };
+
+ private:
+  // Oracle's keys over an index of another name, by connection and held table, kept alike.
+  std::map<std::pair<const dac::Connection*, std::string>, std::vector<OracleKeyIndex>> oracle_keys_cache_;
 
   // Value copy helpers (db_archive.cpp).
   [[nodiscard]] int OpenDestSession(bool DropProcedures);
@@ -789,6 +802,25 @@ class TDB_Copy {
   bool process_old = false;
   bool ora_native_timeout_old_ = true;
   bool ora_native_timeout_set_ = false;  // only the second constructor changes the flag
+};
+
+// Keeps the catalog answers of one comparison or one script's writing (neither runs a statement
+// that changes a structure) and forgets them when the outermost one ends, however it ends.
+class MetaCacheScope {
+ public:
+  explicit MetaCacheScope(TDB_Copy& copy) : copy_(copy), outer_(!copy.meta_cache_on_) { copy_.meta_cache_on_ = true; }
+  ~MetaCacheScope() {
+    if (!outer_) return;
+    copy_.meta_cache_on_ = false;
+    copy_.meta_cache_.clear();
+    copy_.oracle_keys_cache_.clear();
+  }
+  MetaCacheScope(const MetaCacheScope&) = delete;
+  MetaCacheScope& operator=(const MetaCacheScope&) = delete;
+
+ private:
+  TDB_Copy& copy_;
+  bool outer_;
 };
 
 // True for a column that holds a password: its values never reach a log.

@@ -3466,6 +3466,64 @@ TEST(ScriptColumnTypes, TwoQuotedTwinsWithoutTheBareColumnGiveOneRenameOnOracle)
   }
 }
 
+// One copy object compares and writes its script twice, the server's structure changed between
+// the two by another session: the second script answers the structure as it is then, not as the
+// first read it (the catalog answers kept while one writing runs are forgotten when it ends). The
+// control: the same two writings with no change between them give one script.
+TEST(ScriptColumnTypes, ASecondWritingReadsTheStructureAnew) {
+  const std::string definition = Definition(ftString, "size=\"20\"", "<UX_T_A fields=\"A_COL\" unique=\"1\"/>");
+  const char* const kHeldKey = "CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  // The key over an index made before it under another name.
+  const char* const kKeyOverOldIndex = "CREATE TABLE T (K NUMBER(10) NOT NULL, A_COL VARCHAR2(10))\n"
+                                       "CREATE UNIQUE INDEX IX_OLD ON T (K)\n"
+                                       "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)\n";
+  const struct {
+    const char* name;
+    const char* dest;
+    std::vector<std::string> change;  // run between the writings by another session
+    const char* gone;                 // a text of the first writing the second lacks; none for the control
+  } cases[] = {
+      {"the column widened", kHeldKey, {"ALTER TABLE T MODIFY A_COL VARCHAR2(20)"}, "MODIFY"},
+      {"the unique index made", kHeldKey, {"CREATE UNIQUE INDEX UX_T_A ON T (A_COL)"}, "Fehlender Unique Index\n\tT\n"},
+      {"the key over an index of another name, the column widened", kKeyOverOldIndex,
+       {"ALTER TABLE T MODIFY A_COL VARCHAR2(20)"}, "MODIFY"},
+      {"nothing changed (control)", kKeyOverOldIndex, {}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dac::TestServer server("Ora", std::string("version 19.0.0.0.0\nuser QS\n") + c.dest);
+    server.Install();
+    bool textOrConfig = false;
+    TDB_Copy copy(nullptr, nullptr, "DATA", false, kOraConn, true, TOperationType::otActivateOnly, false, false,
+                  textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    ASSERT_TRUE(copy.db_xml && copy.db_xml->LoadXML(definition, false));
+    const auto write = [&copy] {
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      std::vector<std::string> lines;
+      (void)copy.CompareTables(tree);
+      EXPECT_EQ(copy.CreateUpdateScript(tree, lines), 0) << copy.LastErrorText;
+      std::string text = tree.ToText();
+      for (const std::string& line : lines)
+        if (line.rfind("-- Creation Date", 0) != 0) text += line + "\n";
+      return text;
+    };
+    const std::string first = write();
+    if (!c.change.empty()) {
+      dac::Connection other(kOraConn);
+      other.Open();
+      for (const std::string& sql : c.change) other.ExecSQL(sql);
+    }
+    const std::string second = write();
+    if (c.gone) {
+      EXPECT_NE(first.find(c.gone), std::string::npos) << first;
+      EXPECT_EQ(second.find(c.gone), std::string::npos) << second;
+    } else {
+      EXPECT_NE(first.find("MODIFY"), std::string::npos) << first;
+      EXPECT_EQ(second, first);
+    }
+  }
+}
+
 }  // namespace script_column_types
 }  // namespace lorvik
 

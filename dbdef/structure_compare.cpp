@@ -785,21 +785,6 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
   }
 }
 
-// Keeps the catalog answers of one comparison and forgets them when it ends, however it ends.
-class MetaCacheScope {
- public:
-  explicit MetaCacheScope(TDB_Copy& copy) : copy_(copy) { copy_.meta_cache_on_ = true; }
-  ~MetaCacheScope() {
-    copy_.meta_cache_on_ = false;
-    copy_.meta_cache_.clear();
-  }
-  MetaCacheScope(const MetaCacheScope&) = delete;
-  MetaCacheScope& operator=(const MetaCacheScope&) = delete;
-
- private:
-  TDB_Copy& copy_;
-};
-
 std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, bool Quoted) const {
   // A column by its exact name, else by its folded one where no twin shares it: a case-sensitive
   // source's twins ("a_col", A_COL) are held apart.

@@ -1496,6 +1496,7 @@ bool TDB_Copy::RenameObjectBack(const std::string& T, const std::string& Entry, 
 }
 
 int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script) {
+  MetaCacheScope cache(*this);
   AutoIncList.clear();
   no_index_columns_.clear();
   ora_default_tablespace_.reset();

@@ -178,11 +178,18 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     return n.empty() ? PlainLiteralText(v) : v;
   };
   static const std::regex kBanner(R"(^\s*select\s+banner\s+from\s+v\$version)", std::regex::icase);
+  // Each pattern runs only on a text holding its fixed word: a search of every statement costs
+  // much under the sanitizers, and a text without the word cannot match.
+  const bool property = !oracle && os::ContainsNoCase(sql, "serverproperty");
+  const bool help_text = !oracle && os::ContainsNoCase(sql, "sp_helptext");
+  const bool table_triggers = !oracle && os::ContainsNoCase(sql, "sys.triggers");
+  const bool trigger_text = !oracle && os::ContainsNoCase(sql, "sys.syscomments");
+  const bool banner = oracle && os::ContainsNoCase(sql, "banner");
   std::smatch m;
-  if (!oracle && std::regex_search(sql, m, kServerProperty)) {
+  if (property && std::regex_search(sql, m, kServerProperty)) {
     return ResultSet{{"", "", ""}, {{version_text, "RTM", edition}}, {}};
   }
-  if (!oracle && std::regex_search(sql, m, kHelpText)) {
+  if (help_text && std::regex_search(sql, m, kHelpText)) {
     const std::string name = unquoted(m[2], m[3]);
     for (const Routine& r : routines) if (SameName(r.name, name)) return HelpText(r.text);
     for (const Trigger& t : triggers) if (SameName(t.name, name)) return HelpText(t.text);
@@ -193,9 +200,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
                    15009, "42000");
   }
   constexpr uint64_t kSqlServer2005 = 900000000;  // the sys catalog views came with version 9
-  if (!oracle && version < kSqlServer2005 && (std::regex_search(sql, m, kTableTriggers) || std::regex_search(sql, m, kTriggerText)))
-    throw InvalidObject(std::regex_search(sql, m, kTableTriggers) ? "sys.triggers" : "sys.objects");
-  if (!oracle && std::regex_search(sql, m, kTableTriggers)) {
+  if (!oracle && version < kSqlServer2005 && ((table_triggers && std::regex_search(sql, m, kTableTriggers)) ||
+                                               (trigger_text && std::regex_search(sql, m, kTriggerText))))
+    throw InvalidObject(table_triggers && std::regex_search(sql, m, kTableTriggers) ? "sys.triggers" : "sys.objects");
+  if (table_triggers && std::regex_search(sql, m, kTableTriggers)) {
     // sys.objects lists every schema's tables of the name.
     ResultSet r{{"name", "is_disabled"}, {}, {}};
     for (const Trigger& t : triggers)
@@ -203,7 +211,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
         r.rows.push_back({t.name, Value(!t.enabled)});
     return r;
   }
-  if (!oracle && std::regex_search(sql, m, kTriggerText)) {
+  if (trigger_text && std::regex_search(sql, m, kTriggerText)) {
     const std::string name = unquoted(m[1], m[2]);
     // o.parent_object_id = OBJECT_ID(...): the trigger of the table the name reaches only.
     const bool by_parent = std::regex_search(sql, m, kParentObject);
@@ -214,7 +222,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
         r.rows.push_back({t.name, t.text});
     return r;
   }
-  if (oracle && std::regex_search(sql, m, kBanner)) {
+  if (banner && std::regex_search(sql, m, kBanner)) {
     std::string banner = edition.empty() ? "Oracle Database Release " + version_text : edition;
     return ResultSet{{"BANNER"}, {{banner}}, {}};
   }
