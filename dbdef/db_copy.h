@@ -488,6 +488,10 @@ class TDB_Copy {
   // (SQL Server's constraint names are the schema's objects': 2714; Oracle's are the schema's
   // constraints', ORA-02264, its index names the schema's indexes', ORA-00955); empty when
   // nothing does or the script drops that one first.
+  // An object name I of T as the dictionary holds it once the script's statement made it.
+  [[nodiscard]] std::string NameAsHeld(const std::string& T, const std::string& I) const;
+  // names_made_'s key of I on T: compared as the server compares names of its schema.
+  [[nodiscard]] std::string MadeNameKey(const std::string& T, const std::string& I) const;
   [[nodiscard]] std::string NameHeldElsewhere(const std::string& TableName, const std::string& I, bool FK, bool Primary,
                                               bool Uniqueness);
   [[nodiscard]] bool OracleKeepsAsPrimaryKey(const std::string& TableName, const std::string& I,

@@ -332,7 +332,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     if (d.name_holders_sql &&
         (FK || Primary || !d.name_holders_sql(name, true, DestHeldName(T), DestServerVersion()).empty() ||
          (Uniqueness && IsTableConstraint(name, T))))
-      names_made_.emplace(NameKey(name), T);
+      names_made_.emplace(MadeNameKey(T, name), T);
     switch (d.index_ddl) {
       case TIndexDdl::kOracle:
         return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0, FKRules);
@@ -1448,6 +1448,31 @@ bool TDB_Copy::OracleKeepsAsPrimaryKey(const std::string& T, const std::string& 
   return a == b;
 }
 
+std::string TDB_Copy::NameAsHeld(const std::string& T, const std::string& I) const {
+  // The name as the script's statement leaves it held: a bare one folded as the server folds it
+  // (a quoted name in another case is another name there, as a twin's objects are written); the
+  // dictionary compares it as stored.
+  const std::string written = ScriptObjectName(T, I);
+  const char open = written.size() > 1 ? written.front() : '\0';
+  const char close = open == '[' ? ']' : open == '"' ? '"' : '\0';
+  std::string n;
+  if (close != 0 && written.back() == close) {
+    for (size_t i = 1; i + 1 < written.size(); ++i) {
+      n += written[i];
+      if (written[i] == close) ++i;  // a doubled closing character
+    }
+  } else {
+    n = DialectOf(Dest_DB_Type).folds_bare_names_upper ? os::AsciiUpper(written) : written;
+  }
+  return n;
+}
+
+std::string TDB_Copy::MadeNameKey(const std::string& T, const std::string& I) const {
+  // Oracle keeps held names as stored; elsewhere the collation takes case for one.
+  const std::string held = NameAsHeld(T, I);
+  return DialectOf(Dest_DB_Type).folds_bare_names_upper ? held : os::FoldCase(held);
+}
+
 std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string& I, bool FK, bool Primary,
                                         bool Uniqueness) {
   const TDBDialect& d = DialectOf(Dest_DB_Type);
@@ -1460,20 +1485,7 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
   std::vector<bool> kinds;  // whether each read is of indexes
   if (constraint) kinds.push_back(false);
   if (indexesWide && !FK) kinds.push_back(true);
-  // The name as the script's statement leaves it held: a bare one folded as the server folds it
-  // (a quoted name in another case is another name there); the dictionary compares it as stored.
-  const std::string written = ScriptName(I);
-  const char open = written.size() > 1 ? written.front() : '\0';
-  const char close = open == '[' ? ']' : open == '"' ? '"' : '\0';
-  std::string n;
-  if (close != 0 && written.back() == close) {
-    for (size_t i = 1; i + 1 < written.size(); ++i) {
-      n += written[i];
-      if (written[i] == close) ++i;  // a doubled closing character
-    }
-  } else {
-    n = d.folds_bare_names_upper ? os::AsciiUpper(written) : written;
-  }
+  const std::string n = NameAsHeld(T, I);
   // Where index names are the table's, another index of T may hold the name by the server's rule
   // alone (its collation takes ß for ss), which the comparison keeps apart.
   if (!indexesWide && !FK) {
@@ -1490,7 +1502,7 @@ std::string TDB_Copy::NameHeldElsewhere(const std::string& T, const std::string&
   // A name of the schema's the script already makes on another table (two of the definition's
   // tables whose keys or indexes share a name).
   if (!kinds.empty())
-    if (const auto made = names_made_.find(NameKey(I)); made != names_made_.end() && NameKey(made->second) != NameKey(T))
+    if (const auto made = names_made_.find(MadeNameKey(T, I)); made != names_made_.end() && NameKey(made->second) != NameKey(T))
       return "table " + made->second;
   for (const bool index : kinds) {
     dac::Query q(DestConnection);
