@@ -130,6 +130,7 @@ struct TDBDialect {
   bool has_synonyms;               // a table name may be a synonym of another owner's table
   bool names_case_sensitive;       // a collation may tell names apart by case
   bool folds_bare_names_upper;     // a bare name is read in upper case; a quoted one keeps its case
+  bool names_sharp_s_as_ss;        // the collation takes ß for ss in names ("MAßE" is MASSE)
   // Locks `tables` (a comma list) for the rest of the transaction; null where the file is
   // opened exclusively instead (the file database) or nothing is locked.
   std::string (*lock_tables_sql)(std::string_view tables);
