@@ -10,6 +10,8 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/driver.h"
+#include "platform/dac/testing/test_driver.h"
 #include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
@@ -100,6 +102,49 @@ TEST(Transfer, StructureOnlyWithoutAUsableDestination) {
             -1);
   EXPECT_EQ(ReadFileBytes(log),
             "Ung\xC3\xBCltige Datenbank-Verbindung!\nEs ist ein Fehler beim Anlegen der Tabellen aufgetreten\n");
+}
+
+// A structure transfer from a live source into SQL Server: a key whose name another table or
+// object holds is left unmade, and the success line names each such key. The control: every key
+// made, the plain success line.
+TEST(Transfer, SuccessLineNamesTheKeysLeftUnmade) {
+  const std::string unmade = "Tabellen wurden angelegt, nicht alle Schl\xC3\xBCssel und Indizes: ";
+  const struct {
+    const char* held;  // the destination's tables
+    std::string notes, line;
+  } rows[] = {
+      {"CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_W PRIMARY KEY (K))\n", "",
+       "Tabellen wurden erfolgreich angelegt."},  // control
+      {"CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "Key PK_T on T is not made: table W holds the name\n",
+       unmade + "Key PK_T on T is not made: table W holds the name"},
+      {"CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE PK_U (K INT)\n",
+       "Key PK_T on T is not made: table W holds the name\nKey PK_U on U is not made: object PK_U holds the name\n",
+       unmade + "Key PK_T on T is not made: table W holds the name; Key PK_U on U is not made: object PK_U holds the name"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.held);
+    dac::TestServer source("MSSQL",
+                           "version 15.0.4153.1\nschema dbo\n"
+                           "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                           "CREATE TABLE U (K INT NOT NULL, CONSTRAINT PK_U PRIMARY KEY (K))\n");
+    dac::TestServer dest("MSSQL", std::string("version 15.0.4153.1\nschema dbo\n") + row.held);
+    dac::ScopedDriver servers("MSSQL", [&](const dac::ConnectionDefinition& def) {
+      return def.Get("Database") == "src" ? source.Connect(def) : dest.Connect(def);
+    });
+    Folder dir;
+    const std::string log = dir.path + "/create.log";
+    dac::Connection src("DriverID=MSSQL;Server=s;Database=src");
+    src.Open();
+    EXPECT_EQ(CreateOrTransferDatabase("TRANSFER_STRUCTURE,DATADB", log, &src, nullptr, {}, "DriverID=MSSQL;Server=s;Database=q",
+                                       {}, {}, {}),
+              0);
+    const std::string t = "Creating Table : T\n", u = "Creating Table : U\n";
+    const size_t split = row.notes.find('\n') + 1;
+    EXPECT_EQ(ReadFileBytes(log), t + row.notes.substr(0, split) + u + row.notes.substr(split) + row.line + "\n");
+    EXPECT_TRUE(dest.HasTable("T"));
+    EXPECT_TRUE(dest.HasTable("U"));
+  }
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ struct TDBDialect {
   [[nodiscard]] std::string HeldNameWritten(std::string_view held) const {
     return BareNameReaches(held) ? std::string(held) : "\"" + std::string(held) + "\"";
   }
+  bool names_sharp_s_as_ss;        // the collation takes ß for ss in names ("MAßE" is MASSE)
   // Locks `tables` (a comma list) for the rest of the transaction; null where the file is
   // opened exclusively instead (the file database) or nothing is locked.
   std::string (*lock_tables_sql)(std::string_view tables);

@@ -278,16 +278,29 @@ std::vector<std::string> EarlierColumnNames(std::string_view name) {
 
 std::vector<std::string> ColumnNamesInHeldTable(const std::vector<std::string>& source, const std::vector<std::string>& held,
                                                 TDBSystem system, uint64_t server_version) {
+  // Names pair as the server compares them: SQL Server's collations take ß for ss (MAßE is MASSE).
+  const bool sharpS = DialectOf(system).names_sharp_s_as_ss;
+  const auto fold = [sharpS](std::string_view name) {
+    std::string folded = os::FoldCase(name);
+    if (sharpS)
+      for (size_t at = folded.find("\xC3\x9F"); at != std::string::npos; at = folded.find("\xC3\x9F", at + 2))
+        folded.replace(at, 2, "ss");
+    return folded;
+  };
   std::unordered_map<std::string, std::string> heldByFold;  // the first of each folded name wins
-  for (const std::string& h : held) heldByFold.emplace(os::FoldCase(h), h);
+  for (const std::string& h : held) heldByFold.emplace(fold(h), h);
   std::vector<std::string> out;
   std::vector<bool> placed;
   std::unordered_set<std::string> claimed;
   for (const std::string& c : source) {
     out.push_back(ColumnNameFromSource(c, system, server_version));
-    std::string folded = os::FoldCase(out.back());
-    placed.push_back(heldByFold.contains(folded));
-    if (placed.back()) claimed.insert(std::move(folded));
+    std::string folded = fold(out.back());
+    const auto it = heldByFold.find(folded);
+    placed.push_back(it != heldByFold.end());
+    if (!placed.back()) continue;
+    // Held only by the collation's ß (MAßE for MASSE): the held spelling, which a case-blind pairing finds.
+    if (!os::EqualsFoldCase(it->second, out.back())) out.back() = it->second;
+    claimed.insert(std::move(folded));
   }
   // A held column another source column is made as, or took first, is that column's: taking it
   // would leave this one unmade and pair its values into the other's. The columns with fewer held
@@ -299,12 +312,12 @@ std::vector<std::string> ColumnNamesInHeldTable(const std::vector<std::string>& 
     if (placed[i]) continue;
     order.push_back(i);
     for (const std::string& earlier : EarlierColumnNames(source[i]))
-      if (heldByFold.contains(os::FoldCase(earlier))) ++choices[i];
+      if (heldByFold.contains(fold(earlier))) ++choices[i];
   }
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return choices[a] < choices[b]; });
   for (const size_t i : order) {
     for (const std::string& earlier : EarlierColumnNames(source[i])) {
-      std::string folded = os::FoldCase(earlier);
+      std::string folded = fold(earlier);
       const auto it = heldByFold.find(folded);
       if (it == heldByFold.end() || claimed.contains(folded)) continue;
       out[i] = it->second;

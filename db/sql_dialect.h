@@ -54,7 +54,8 @@ void GetDBTypeOfOpenConnection(const dac::Connection& conn, TDBSystem& db_system
 // The names a table's source columns (all of them, in order) have in the table as it is held
 // (`held`: its columns' names): the made name where the table holds it or holds none of the
 // column's names; else the first earlier name it holds that no other source column claims by its
-// made name or took before. Names pair case-blind, as the comparison does.
+// made name or took before. Names pair case-blind, as the comparison does, and on SQL Server with
+// ß for ss as its collations do: a made name held so comes back in the held spelling.
 [[nodiscard]] std::vector<std::string> ColumnNamesInHeldTable(const std::vector<std::string>& source,
                                                               const std::vector<std::string>& held,
                                                               TDBSystem system, uint64_t server_version);

@@ -545,6 +545,7 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
     std::map<std::string, int64_t> filled;  // held column: the value it takes; the others stay empty
     const char* missing;                    // the source column named missing, "" for none
     const char* left = missing;             // the source column the update script leaves with a note
+    bool sql_server_only = false;           // names only SQL Server's collations take for one
   } rows[] = {
       {"A_COL, B_COL", "7, 8", "A_COL INTEGER, B_COL INTEGER", false, {{"A_COL", 7}, {"B_COL", 8}}, ""},  // control
       {"\"a_col\", B_COL", "5, 8", "A_COL INTEGER, B_COL INTEGER", false, {{"A_COL", 5}, {"B_COL", 8}},
@@ -558,12 +559,15 @@ TEST(TableCopyServers, TwinsOfACaseSensitiveSourceFillOneHeldColumnEachOnBothRoa
        "a_col"},
       {"\"a_col\", \"A_Col\"", "5, 6", "\"a_col\" INTEGER, A_COL INTEGER", true, {{"A_COL", 5}, {"a_col", 6}}, "",
        "A_Col"},
+      // SQL Server takes ß for ss: the held MAßE is the source's MASSE.
+      {"MASSE", "7", "MASSE INTEGER", false, {{"MASSE", 7}}, ""},  // control
+      {"MASSE", "7", "[MA\xC3\x9F" "E] INTEGER", false, {{"MA\xC3\x9F" "E", 7}}, "", "", true},
   };
   for (const auto& target : targets)
     for (const auto& row : rows)
       for (const bool counter : {false, true}) {
         const bool ora = std::string(target.driver) == "Ora";
-        if (row.oracle_only && !ora) continue;
+        if ((row.oracle_only && !ora) || (row.sql_server_only && ora)) continue;
         SCOPED_TRACE(std::string(target.driver) + " " + target.version + (counter ? " counter: " : ": ") + row.source +
                      " into " + row.held);
         dac::TestServer source("Ora", std::string("version 19.0.0.0.0\nuser QS\nCREATE SEQUENCE GEN_T\n") +
@@ -644,6 +648,8 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
     const char* held;    // the destination's tables
     const char* meet;    // the meeting named, "" for none
     const char* note;    // a line the script holds, "" for none
+    bool foreign = false;  // the meeting is of a foreign key, which the creation does not make
+    const char* held_error = "";  // both roads refuse with this, naming what the destination holds
   } rows[] = {
       {"", "CREATE TABLE T (K NUMBER(10), A_COL NUMBER(10), B_COL NUMBER(10))\n", "", "", ""},  // control
       {"", "CREATE TABLE T (K NUMBER(10), \"a_col\" NUMBER(10), \"b_Col\" NUMBER(10))\n", "", "", ""},  // control
@@ -713,6 +719,35 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
        "CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_W PRIMARY KEY (K))\n", "", ""},  // control
       {"", "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
        "CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n", "", "-- Key PK_T on T is not made: table W holds the name"},
+      // SQL Server keeps tables and constraints in one name space, Oracle keys apart from tables.
+      {"MSSQL", keyed + "CONSTRAINT T FOREIGN KEY (A) REFERENCES T (K))\n", "", "table T and constraint T of table U", "",
+       true},
+      {"Ora", keyed + "CONSTRAINT T FOREIGN KEY (A) REFERENCES T (K))\n", "", "", ""},  // control
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT \"u\" PRIMARY KEY (K))\nCREATE TABLE U (A NUMBER(10))\n", "",
+       "table U and constraint u of table T", ""},
+      {"Ora", "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT U PRIMARY KEY (K))\nCREATE TABLE U (A NUMBER(10))\n", "", "",
+       ""},  // control
+      {"", keyed + "CONSTRAINT \"pk_t\" FOREIGN KEY (A) REFERENCES T (K))\n", "", "foreign keys PK_T and pk_t", ""},
+      // A constraint the script adds to a held table beside a new table's of the name in another case.
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"fk_x\" "
+                "FOREIGN KEY (A) REFERENCES T (K))\nCREATE TABLE U (K NUMBER(10), A NUMBER(10), CONSTRAINT FK_X FOREIGN KEY "
+                "(A) REFERENCES T (K))\n",
+       "CREATE TABLE T (K DECIMAL(10, 0) NOT NULL, A DECIMAL(10, 0), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "foreign keys FK_X and fk_x", ""},
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT \"fk_x\" "
+                "FOREIGN KEY (A) REFERENCES T (K))\nCREATE TABLE U (K NUMBER(10), A NUMBER(10), CONSTRAINT FK_Y FOREIGN KEY "
+                "(A) REFERENCES T (K))\n",
+       "CREATE TABLE T (K DECIMAL(10, 0) NOT NULL, A DECIMAL(10, 0), CONSTRAINT PK_T PRIMARY KEY (K))\n", "", ""},  // control
+      // A new table under a held constraint's name; a new key under a held table's.
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE \"pk_w\" (K NUMBER(10))\n",
+       "CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_W PRIMARY KEY (K))\n", "", "", false,
+       "The destination holds the names of tables to be made: pk_w (a constraint of table W)"},
+      {"Ora", "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\nCREATE TABLE \"pk_w\" (K NUMBER(10))\n",
+       "CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_W PRIMARY KEY (K))\n", "", ""},  // control
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n", "CREATE TABLE PK_T (K INT)\n", "",
+       "-- Key PK_T on T is not made: object PK_T holds the name"},
+      {"MSSQL", "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n", "CREATE TABLE PK_U (K INT)\n", "",
+       ""},  // control
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
@@ -728,8 +763,9 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
       if (!ora) dest.Install();
       const std::string target_conn = ora ? kOraTarget : "DriverID=MSSQL;Server=s;Database=q";
       const std::string refusal =
-          *row.meet ? std::string("The source database holds names apart that the destination takes for one: ") + row.meet
-                    : std::string();
+          *row.held_error ? std::string(row.held_error)
+          : *row.meet     ? std::string("The source database holds names apart that the destination takes for one: ") + row.meet
+                          : std::string();
       // The update script.
       {
         bool textOrConfig = false;
@@ -743,9 +779,9 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
         std::string error;
         EXPECT_EQ(WriteUpdateScript(nullptr, kTwinSource, true, target_conn, true, tree, nullptr, nullptr, nullptr, file,
                                     false, false, false, true, &error),
-                  *row.meet ? -1 : 0);
+                  refusal.empty() ? 0 : -1);
         EXPECT_EQ(error, refusal);
-        EXPECT_EQ(std::filesystem::exists(file), !*row.meet);
+        EXPECT_EQ(std::filesystem::exists(file), refusal.empty());
         std::ifstream in(file);
         std::stringstream script;
         script << in.rdbuf();
@@ -769,7 +805,7 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
       std::stringstream log;
       log << in.rdbuf();
       // The creation from a live source makes no foreign keys.
-      if (!*row.meet || std::string(row.meet).starts_with("foreign keys")) {
+      if (refusal.empty() || std::string(row.meet).starts_with("foreign keys") || row.foreign) {
         EXPECT_EQ(result, 0) << log.str();
         // A key or index left unmade is logged and handed to the caller, and the comparison names a key.
         const std::string note = row.note;

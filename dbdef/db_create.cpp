@@ -504,6 +504,13 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
         Log("Error: " + TDB_XML::NamesMeetText(meet, "The source database"));
         return -1;
       }
+      std::vector<std::string> names;
+      for (const auto& e : tables) names.push_back(e->Entry() + FTable_Suffix);
+      if (const std::vector<std::string> held = TDB_XML::NamesHeldByConstraints(*DestADOConnection, Dest_DB_Type, names);
+          !held.empty()) {
+        Log("Error: " + TDB_XML::NamesHeldText(held));
+        return -1;
+      }
     }
     BeginFileTransaction();
     if (xml && db_xml && DialectOf(Dest_DB_Type).has_tablespaces) db_xml->AskTablespaces();

@@ -90,7 +90,20 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
               return true;
             }
         }
-        return false;
+        // Where keys share the tables' name space, a held table or other object holds it too.
+        if (!primary || !d.name_objects_sql) return false;
+        const std::string objects = d.name_objects_sql(DestADOConnection->CatalogNameOf(i.name), false, dest,
+                                                       DestADOConnection->ServerVersion());
+        if (objects.empty()) return false;
+        dac::Query o(DestADOConnection);
+        o.SetSQL(objects);
+        o.Open();
+        if (o.Eof()) return false;
+        const std::string note =
+            "Key " + i.name + " on " + TableName + " is not made: object " + meta_fields::TextOf(o, "OBJECT_NAME") + " holds the name";
+        Log(note);
+        left_unmade_.push_back(note);
+        return true;
       });
     def.update.generator_name = CopyGeneratorName(dest);
     lorvik::CreateTable(*DestADOConnection, def);

@@ -401,6 +401,7 @@ std::vector<std::string> TDB_XML::LiveNamesThatMeet(
   };
   const auto same = [](const std::string& n) { return std::pair(n, n); };
   Named tables, allIndexes, keys;
+  std::vector<std::pair<std::string, std::string>> constraints;  // (name, its table)
   for (const auto& e : Tables) {
     if (!AllTables) tables.push_back(same(e->Entry() + Suffix));
     if (e->TableType() != "TABLE") continue;
@@ -413,17 +414,60 @@ std::vector<std::string> TDB_XML::LiveNamesThatMeet(
     pairs(columns, "columns", " of table " + e->Entry());
     if (!DialectOf(System).folds_bare_names_upper) pairs(indexes, "indexes", " of table " + e->Entry());
     allIndexes.insert(allIndexes.end(), indexes.begin(), indexes.end());
+    for (const auto& i : tab->Definition.indexes)
+      if (i.options & ixPrimary) constraints.emplace_back(i.name, e->Entry());
     if (Constraints)
-      for (const auto& c : tab->FKList) keys.push_back(same(c.first));
+      for (const auto& c : tab->FKList) {
+        keys.push_back(same(c.first));
+        constraints.emplace_back(c.first, e->Entry());
+      }
   }
   for (const auto& [table, columns] : Added) pairs(columns, "columns", " of table " + table);
   if (AllTables)
-    for (const std::string& t : *AllTables) tables.push_back(same(t + Suffix));
+    for (const std::string& t : *AllTables) {
+      tables.push_back(same(t + Suffix));
+      // A held table's constraints the script adds meet a new table's as well.
+      if (!Constraints || Tables.IndexOf(t, [](std::string_view h, std::string_view n) { return h == n; }) >= 0) continue;
+      if (const TFKMemTab* tab = ReadTableShape(t))
+        for (const auto& c : tab->FKList) {
+          keys.push_back(same(c.first));
+          constraints.emplace_back(c.first, t);
+        }
+    }
   pairs(tables, "tables", "");
   // An index name is the schema's on a server that keeps one name space for them, the table's elsewhere.
   if (DialectOf(System).folds_bare_names_upper) pairs(allIndexes, "indexes", "");
   pairs(keys, "foreign keys", "");
+  // SQL Server keeps tables and constraints in one name space (2714), the same spelling too.
+  if (DialectOf(System).name_objects_sql)
+    for (const auto& [table, written] : tables)
+      for (const auto& [name, of] : constraints)
+        if (Dest.SameCatalogName(Dest.CatalogNameOf(written), Dest.CatalogNameOf(name)))
+          if (std::string m = "table " + table + " and constraint " + name + " of table " + of;
+              std::find(meetings.begin(), meetings.end(), m) == meetings.end())
+            meetings.push_back(std::move(m));
   return meetings;
+}
+
+std::vector<std::string> TDB_XML::NamesHeldByConstraints(dac::Connection& Dest, TDBSystem System,
+                                                         const std::vector<std::string>& Names) {
+  std::vector<std::string> held;
+  const TDBDialect& d = DialectOf(System);
+  if (!d.name_objects_sql || !d.name_holders_sql) return held;
+  for (const std::string& n : Names) {
+    const std::string name = Dest.CatalogNameOf(n);
+    dac::Query q(&Dest);
+    q.SetSQL(d.name_holders_sql(name, false, name, Dest.ServerVersion()));
+    q.Open();
+    if (!q.Eof()) held.push_back(n + " (a constraint of table " + q.ValueOf("TABLE_NAME").AsString() + ")");
+  }
+  return held;
+}
+
+std::string TDB_XML::NamesHeldText(const std::vector<std::string>& Held) {
+  std::string text = "The destination holds the names of tables to be made: ";
+  for (size_t i = 0; i < Held.size(); ++i) text += (i ? "; " : "") + Held[i];
+  return text;
 }
 
 std::string TDB_XML::NamesMeetText(const std::vector<std::string>& Meetings, const std::string& Holder) {

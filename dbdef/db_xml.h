@@ -118,7 +118,9 @@ class TDB_XML {
   // source holds them apart (a case-sensitive source's "a_col" beside "A_Col", table T beside "t"):
   // the second CREATE would fail half-way. Each meeting as "columns a_col and A_Col of table T";
   // columns compared as the copy names them ("A B" meets A_B), each named as the source does; with
-  // Constraints the foreign keys too. Added: the columns a script adds to each held table, by
+  // Constraints the foreign keys too. Where tables and constraints share a name space, a table
+  // meets a key (with Constraints any constraint) of its name, as "table T and constraint T of
+  // table U". Added: the columns a script adds to each held table, by
   // table, as (source name, name made). AllTables: when given, the tables compared are these (the
   // source's held ones too, which two source tables would both pair with), not Tables.
   [[nodiscard]] std::vector<std::string> LiveNamesThatMeet(
@@ -126,6 +128,13 @@ class TDB_XML {
       const std::string& Suffix, bool Constraints,
       const std::map<std::string, std::vector<std::pair<std::string, std::string>>>& Added = {},
       const std::vector<std::string>* AllTables = nullptr);
+  // On a server whose constraints share the tables' name space (SQL Server), each of Names (tables
+  // to be made) that a held constraint, default or trigger holds, as "pk_w (a constraint of table
+  // W)": CREATE TABLE would stop half-way (2714).
+  [[nodiscard]] static std::vector<std::string> NamesHeldByConstraints(dac::Connection& Dest, TDBSystem System,
+                                                                       const std::vector<std::string>& Names);
+  // The reason given for such names.
+  [[nodiscard]] static std::string NamesHeldText(const std::vector<std::string>& Held);
   // The reason given for such meetings.
   [[nodiscard]] static std::string NamesMeetText(const std::vector<std::string>& Meetings, const std::string& Holder);
   // The names of Names such a server cannot take, in their order, without repeats.

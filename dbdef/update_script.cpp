@@ -2425,6 +2425,11 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
                                       exactTables ? nullptr : &allTables);
           !meet.empty())
         return failed(-1, TDB_XML::NamesMeetText(meet, "The source database"));
+      std::vector<std::string> names;
+      for (const auto& e : made) names.push_back(e->Entry());
+      if (const std::vector<std::string> held = TDB_XML::NamesHeldByConstraints(*copy.DestConnection, copy.Dest_DB_Type, names);
+          !held.empty())
+        return failed(-1, TDB_XML::NamesHeldText(held));
     }
     if (!OutputFile.empty()) SaveScriptLines(script, OutputFile);
     return result;

@@ -2213,6 +2213,33 @@ TEST(TestServerRows, StoresANationalTextThroughTheCodePage) {
   }
 }
 
+// SQL Server keeps tables, keys, unique constraints, foreign keys, checks and defaults in one
+// name space per schema, compared by its case-blind collation (2714); Oracle keeps tables,
+// constraints and indexes apart. Controls: a name nothing holds, and the same names on Oracle.
+TEST(TestServerRows, RefusesANameAnotherKindOfObjectHolds) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  RunRefusals({
+      {"MSSQL", ss15, "CREATE TABLE pk_p (ID INT)", "2714 There is already an object named 'pk_p' in the database."},
+      {"MSSQL", ss8, "CREATE TABLE [Df_P_n] (ID INT)", "2714 There is already an object named 'Df_P_n' in the database."},
+      {"MSSQL", ss15, "CREATE TABLE PK_Q (ID INT)", "accepted"},
+      {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT [p] PRIMARY KEY (ID)", "2714 There is already an object named 'p' in the database."},
+      {"MSSQL", ss8, "ALTER TABLE C ADD CONSTRAINT [fk_c_p] UNIQUE (ID)", "2714 There is already an object named 'fk_c_p' in the database."},
+      {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT [df_p_n] CHECK (ID > 0)", "2714 There is already an object named 'df_p_n' in the database."},
+      {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT [fk_c_x] UNIQUE (ID)", "accepted"},
+      {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_X FOREIGN KEY (PID) REFERENCES P (ID)",
+       "2714 There is already an object named 'FK_X' in the database.", "ALTER TABLE P ADD CONSTRAINT [fk_x] UNIQUE (N)"},
+      {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_Y FOREIGN KEY (PID) REFERENCES P (ID)", "accepted",
+       "ALTER TABLE P ADD CONSTRAINT [fk_x] UNIQUE (N)"},
+      {"Ora", ora19, "CREATE TABLE PK_P (ID NUMBER(10))", "accepted"},
+      {"Ora", ora11, "ALTER TABLE C ADD CONSTRAINT P UNIQUE (ID)", "accepted"},
+      {"Ora", ora11, "CREATE INDEX P ON C (ID)", "accepted"},
+      {"Ora", ora19, "CREATE INDEX PK_P ON C (ID)", "955 ORA-00955: name is already used by an existing object"},
+  });
+}
+
 // SQL Server alters no column (not even its nullability) a foreign key starts from, nor an INT
 // column under an index or a UNIQUE constraint (5074); an NVARCHAR column keeping its length
 // under an index it alters. Index names are the table's own on SQL Server (1913 for a second
