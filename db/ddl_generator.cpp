@@ -289,8 +289,8 @@ std::string TFDPhysCommandGenerator::PrimaryKeyText(const std::string& keys) {
     named.name = k;
     columns += ColumnNameText(col ? *col : named);
   }
-  return "ALTER TABLE " + TableNameText() + " ADD CONSTRAINT " + DerivedName("PK_") +
-         " PRIMARY KEY (" + columns + ")";
+  const std::string name = update_.primary_key_name.empty() ? DerivedName("PK_") : NameBesideTable(update_.primary_key_name);
+  return "ALTER TABLE " + TableNameText() + " ADD CONSTRAINT " + name + " PRIMARY KEY (" + columns + ")";
 }
 
 std::string TFDPhysCommandGenerator::CreateIndexText(const std::string& name,

@@ -130,6 +130,8 @@ struct TableUpdateOptions {
   std::string generator_name;   // sequence of auto-increment columns without their own
   std::string auto_inc_fields;  // further auto-increment fields, ";"-separated
   std::string key_fields;       // key fields, ";"-separated (coInKey)
+  // The key constraint's name as the server holds it; empty: PK_ and the table's name.
+  std::string primary_key_name;
   // Read-only columns stay out of an INSERT; off, a read-only column that is no auto-increment
   // column is written like any other.
   bool check_read_only = true;

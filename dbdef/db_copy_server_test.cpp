@@ -748,6 +748,11 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
        "-- Key PK_T on T is not made: object PK_T holds the name"},
       {"MSSQL", "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n", "CREATE TABLE PK_U (K INT)\n", "",
        ""},  // control
+      // The key is made under the source's name, as the update script makes it, whatever another table holds.
+      {"", "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT T_KEY PRIMARY KEY (K))\n",
+       "CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_W PRIMARY KEY (K))\n", "", ""},  // control
+      {"", "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT T_KEY PRIMARY KEY (K))\n",
+       "CREATE TABLE W (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n", "", ""},
   };
   for (const auto& target : targets)
     for (const auto& row : rows) {
@@ -815,6 +820,12 @@ TEST(TableCopyServers, NamesOfACaseSensitiveSourceThatMeetRefuseTheNewTableBefor
             << log.str();
         EXPECT_EQ(create.LeftUnmade(), unmade ? std::vector<std::string>{note.substr(3)} : std::vector<std::string>{});
         EXPECT_TRUE(dest.HasTable("T")) << log.str();
+        // A key is made under the source's name, as the update script makes it.
+        if (row.source.find("CONSTRAINT T_KEY") != std::string::npos) {
+          const auto keys = From(dest, "ALTER TABLE T ADD CONSTRAINT");
+          ASSERT_EQ(keys.size(), 1u);
+          EXPECT_EQ(keys[0], std::string("ALTER TABLE T ADD CONSTRAINT ") + (ora ? "\"T_KEY\"" : "[T_KEY]") + " PRIMARY KEY (K)");
+        }
         // The comparison judges keys and unique indexes, not plain ones.
         if (!note.starts_with("-- Key ")) continue;
         bool textOrConfig = false;

@@ -69,7 +69,14 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
     // among the indexes where those are the schema's): this one is left unmade, as the update
     // script leaves it (else 2714 or ORA-00955 half-way), and the run says so.
     const std::string own = DestADOConnection->CatalogNameOf(TableName + FTable_Suffix);
-    if (const TDBDialect& d = DialectOf(Dest_DB_Type); d.name_holders_sql)
+    if (const TDBDialect& d = DialectOf(Dest_DB_Type); d.name_holders_sql) {
+      // The key is made under the name the update script gives it (else PK_ and the table's name,
+      // which the check below never judged: 2714 or ORA-02264 half-way).
+      for (TableIndexDef& i : def.indexes)
+        if ((i.options & ixPrimary) != 0 && !i.name.empty()) {
+          if (os::AsciiUpper(i.name) == "PRIMARYKEY") i.name = ServerObjectName(Dest_DB_Type, 0, "PK_", TableName);
+          def.update.primary_key_name = DestADOConnection->CatalogNameOf(i.name);
+        }
       std::erase_if(def.indexes, [&](const TableIndexDef& i) {
         const bool primary = (i.options & ixPrimary) != 0;
         for (const bool index : {false, true}) {
@@ -105,6 +112,7 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
         left_unmade_.push_back(note);
         return true;
       });
+    }
     def.update.generator_name = CopyGeneratorName(dest);
     lorvik::CreateTable(*DestADOConnection, def);
     return DialectOf(Dest_DB_Type).file_database ? CopyModeAccessColumnStep(dest, tab->Definition) : 0;
