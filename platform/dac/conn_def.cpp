@@ -310,6 +310,7 @@ std::vector<ConnectionItem> ReadConnectionItems(std::string_view text, ConnReadi
 ConnectionDefinition ConnectionDefinition::Parse(const std::string& text, ConnReading mode) {
   ConnectionDefinition def;
   def.items_ = ReadConnectionItems(text, mode);
+  def.Refresh();
   return def;
 }
 
@@ -350,6 +351,7 @@ void ConnectionDefinition::Set(const std::string& key, const std::string& value)
     item->value = value;
     item->text.clear();
   }
+  Refresh();
 }
 
 void ConnectionDefinition::SetWritten(const std::string& key, const std::string& written) {
@@ -363,9 +365,18 @@ void ConnectionDefinition::SetWritten(const std::string& key, const std::string&
     item->value = std::move(read.front().value);
     item->text = item->key + "=" + std::string(TrimBlanks(written));
   }
+  Refresh();
 }
 
-void ConnectionDefinition::Add(ConnectionItem item) { items_.push_back(std::move(item)); }
+void ConnectionDefinition::Add(ConnectionItem item) {
+  items_.push_back(std::move(item));
+  Refresh();
+}
+
+void ConnectionDefinition::Refresh() {
+  driver_id_ = Get("DriverID");
+  system_ = DatabaseSystemOf(driver_id_);
+}
 
 void ConnectionDefinition::Put(ConnectionItem item) {
   const auto same = [&](const ConnectionItem& i) {
@@ -376,16 +387,21 @@ void ConnectionDefinition::Put(ConnectionItem item) {
     items_.push_back(std::move(item));
   else
     *at = std::move(item);
+  Refresh();
 }
 
 size_t ConnectionDefinition::RemoveAll(const std::string& key) {
-  return std::erase_if(items_, [&](const ConnectionItem& i) { return !i.key.empty() && os::EqualsNoCase(i.key, key); });
+  const size_t gone =
+      std::erase_if(items_, [&](const ConnectionItem& i) { return !i.key.empty() && os::EqualsNoCase(i.key, key); });
+  Refresh();
+  return gone;
 }
 
 bool ConnectionDefinition::Remove(const std::string& key) {
   const ConnectionItem* item = FirstOf(items_, key);
   if (!item) return false;
   items_.erase(items_.begin() + (item - items_.data()));
+  Refresh();
   return true;
 }
 

@@ -159,7 +159,10 @@ class ConnectionDefinition {
   bool Remove(const std::string& key);
   // Removes every item with the key, so that no later one comes to count; how many went.
   size_t RemoveAll(const std::string& key);
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    Refresh();
+  }
   bool empty() const { return items_.empty(); }
 
   // Every item in its order, a repeated key too; an item set anew has an empty `text`.
@@ -168,9 +171,9 @@ class ConnectionDefinition {
   std::vector<std::pair<std::string, std::string>> pairs() const;
 
   // Common keys.
-  std::string DriverID() const { return Get("DriverID"); }
+  const std::string& DriverID() const { return driver_id_; }
   std::string Database() const { return Get("Database"); }
-  DatabaseSystem System() const { return DatabaseSystemOf(DriverID()); }
+  DatabaseSystem System() const { return system_; }
   // Boolean parameter: "True", "Yes", "1" (any case) are true; absent gives def.
   bool GetBool(const std::string& key, bool def = false) const;
 
@@ -178,6 +181,11 @@ class ConnectionDefinition {
   // As read, or set: an item set anew has an empty `text`.
   std::vector<ConnectionItem> items_;
   ConnQuoting quoting_ = ConnQuoting::kList;
+  // DriverID and its system, read again by each change of the items: names are compared by them
+  // often.
+  std::string driver_id_;
+  DatabaseSystem system_ = DatabaseSystem::kUnknown;
+  void Refresh();
 };
 
 }  // namespace lorvik::dac

@@ -315,9 +315,9 @@ enum class MetaNameRule {
 MetaNameRule MetaNameRuleOf(const ConnectionDefinition& def, DatabaseSystem system) {
   // system: the data-access layer lies below the dialect records; Oracle's bare-name rule
   if (IsSystem(system, DatabaseSystem::kOracle)) return MetaNameRule::kUpperBare;
-  const bool embedded = def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
   // system: this DriverID names the driver itself, not the server: the embedded engine's rule
-  if (embedded && os::EqualsNoCase(def.DriverID(), "MSAcc")) return MetaNameRule::kAsciiBlind;
+  if (os::EqualsNoCase(def.DriverID(), "MSAcc") && def.Get("ODBCDriver").empty() && def.Get("DataSource").empty())
+    return MetaNameRule::kAsciiBlind;
   return MetaNameRule::kCaseBlind;
 }
 

@@ -69,7 +69,7 @@ class Connection {
   // parameters are unchanged).
   void SetConnectionString(const std::string& text);
   std::string ConnectionString() const { return params_.ToString(); }
-  std::string DriverID() const { return params_.DriverID(); }
+  const std::string& DriverID() const { return params_.DriverID(); }
 
   // --- opening
   // Runs BeforeConnect, opens the driver session, reads the server facts, runs AfterConnect.
@@ -115,7 +115,7 @@ class Connection {
   // The system of the server: as the driver reports it, else as the DriverID names it.
   DatabaseSystem System() const {
     // system: the data-access layer lies below the dialect records; here it learns which system it is
-    return !IsSystem(info_.system, DatabaseSystem::kUnknown) ? info_.system : DatabaseSystemOf(DriverID());
+    return !IsSystem(info_.system, DatabaseSystem::kUnknown) ? info_.system : params_.System();
   }
 
   // --- lost connection. When a statement fails with kConnectionLost, OnLost runs, then

@@ -1078,8 +1078,24 @@ void TestServerState::CheckUniqueRows(const Table& table, const std::vector<std:
     };
     // Rows go into buckets by a hash that rows the comparison calls equal share; a row whose
     // value may compare across kinds (a text that reads as a number, NaN) is compared with all.
-    std::unordered_map<size_t, std::vector<size_t>> buckets;
-    std::vector<size_t> loose;
+    // An INSERT's rows are judged in the table: the buckets of the rows before them are kept.
+    UniqueIndex scratch;
+    UniqueIndex* kept = &scratch;
+    size_t start = 0;
+    if (&rows == &table.rows) {
+      auto it = std::find_if(unique_indexes.begin(), unique_indexes.end(), [&](const UniqueIndex& u) {
+        return u.table == table.name && u.name == name && u.at == at && u.padded == padded;
+      });
+      if (it == unique_indexes.end()) it = unique_indexes.emplace(unique_indexes.end());
+      kept = &*it;
+      if (kept->columns == table.columns.size() && kept->rows == first) {
+        start = first;
+      } else {
+        *kept = UniqueIndex{table.name, name, at, padded, table.columns.size(), 0, {}, {}};
+      }
+    }
+    auto& buckets = kept->buckets;
+    auto& loose = kept->loose;
     const auto hashed = [&](const std::vector<Value>& row) -> std::optional<size_t> {
       size_t h = 0;
       for (size_t k : at) {
@@ -1117,7 +1133,8 @@ void TestServerState::CheckUniqueRows(const Table& table, const std::vector<std:
       }
       return h;
     };
-    for (size_t j = 0; j < rows.size(); ++j) {
+    for (size_t j = start; j < rows.size(); ++j) {
+      kept->rows = j + 1;
       if (!indexed(rows[j])) continue;
       const std::optional<size_t> h = hashed(rows[j]);
       bool dup = false;
@@ -2470,6 +2487,7 @@ Value TestServerState::AddedDefault(const Table& table, const Column& col) {
 
 bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>& params) {
   std::vector<Token> tokens = Tokenize(sql);
+  ForgetUniqueIndexesBefore(tokens);
   Cursor c(tokens, oracle);
   if (!oracle) c.RefuseReservedWords(version);
   RowReader reader(*this, c, params);
@@ -2748,6 +2766,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       CheckCheckRows(*table, table->rows, inserted, "INSERT");
       CheckParentRows(*table, table->rows, "INSERT", nullptr, &inserted);
     } catch (...) {
+      ForgetUniqueIndexes();
       table->rows.erase(table->rows.begin() + static_cast<std::ptrdiff_t>(before), table->rows.end());
       throw;
     }

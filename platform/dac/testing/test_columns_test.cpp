@@ -544,6 +544,91 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// A key judges each INSERT by the rows the table holds by then: rows deleted, updated, taken
+// back by a refusal or a ROLLBACK, and keys dropped or made again count as they are now.
+TEST(TestServerRows, KeysJudgeEachInsertByTheRowsHeldThen) {
+  struct Step {
+    const char* sql;  // "BEGIN", "COMMIT", "ROLLBACK": the session's transaction calls
+    const char* answer = "accepted";
+  };
+  struct Row {
+    const char* driver;
+    std::vector<Step> steps;
+    const char* sql;
+    const char* answer;
+  };
+  const char* const pk1 =
+      "2627 Violation of PRIMARY KEY constraint 'PK_T'. Cannot insert duplicate key in object 'dbo.T'. The duplicate "
+      "key value is (1).";
+  const char* const ux_a =
+      "2601 Cannot insert duplicate key row in object 'dbo.T' with unique index 'UX_T'. The duplicate key value is (a).";
+  const char* const ora_pk = "1 ORA-00001: unique constraint (QS.PK_T) violated";
+  const char* const ora_ux = "1 ORA-00001: unique constraint (QS.UX_T) violated";
+  const Row rows[] = {
+      {"MSSQL", {}, "INSERT INTO T (ID, V) VALUES (1, 'c')", pk1},  // control
+      {"MSSQL", {{"DELETE FROM T WHERE ID = 1"}}, "INSERT INTO T (ID, V) VALUES (1, 'a')", "accepted"},
+      {"MSSQL", {{"UPDATE T SET ID = 3, V = 'c' WHERE ID = 1"}}, "INSERT INTO T (ID, V) VALUES (1, 'a')", "accepted"},
+      {"MSSQL", {{"UPDATE T SET ID = 3, V = 'c' WHERE ID = 1"}}, "INSERT INTO T (ID, V) VALUES (4, 'C')",
+       "2601 Cannot insert duplicate key row in object 'dbo.T' with unique index 'UX_T'. The duplicate key value is "
+       "(C)."},
+      {"MSSQL", {{"INSERT INTO T (ID, V) VALUES (3, 'a')", ux_a}}, "INSERT INTO T (ID, V) VALUES (3, 'c')", "accepted"},
+      {"MSSQL", {{"INSERT INTO T (ID, V) VALUES (3, 'c')"}}, "INSERT INTO T (ID, V) VALUES (4, 'c')",
+       "2601 Cannot insert duplicate key row in object 'dbo.T' with unique index 'UX_T'. The duplicate key value is "
+       "(c)."},
+      {"MSSQL", {{"BEGIN"}, {"INSERT INTO T (ID, V) VALUES (5, 'e')"}, {"ROLLBACK"}},
+       "INSERT INTO T (ID, V) VALUES (5, 'e')", "accepted"},
+      {"MSSQL", {{"BEGIN"}, {"INSERT INTO T (ID, V) VALUES (5, 'e')"}, {"COMMIT"}},
+       "INSERT INTO T (ID, V) VALUES (6, 'e')",
+       "2601 Cannot insert duplicate key row in object 'dbo.T' with unique index 'UX_T'. The duplicate key value is "
+       "(e)."},
+      {"MSSQL", {{"DROP INDEX UX_T ON T"}}, "INSERT INTO T (ID, V) VALUES (3, 'a')", "accepted"},
+      {"MSSQL", {{"DROP INDEX UX_T ON T"}, {"INSERT INTO T (ID, V) VALUES (3, 'c')"}},
+       "CREATE UNIQUE INDEX UX_T ON T (V)", "accepted"},
+      {"MSSQL", {{"DROP INDEX UX_T ON T"}, {"INSERT INTO T (ID, V) VALUES (3, 'a')"}},
+       "CREATE UNIQUE INDEX UX_T ON T (V)",
+       "1505 The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the object name "
+       "'dbo.T' and the index name 'UX_T'. The duplicate key value is (a)."},
+      {"MSSQL",
+       {{"DROP INDEX UX_T ON T"}, {"INSERT INTO T (ID, V) VALUES (3, 'c')"}, {"CREATE UNIQUE INDEX UX_T ON T (V)"}},
+       "INSERT INTO T (ID, V) VALUES (4, 'c')",
+       "2601 Cannot insert duplicate key row in object 'dbo.T' with unique index 'UX_T'. The duplicate key value is "
+       "(c)."},
+      {"MSSQL", {{"ALTER TABLE T DROP CONSTRAINT PK_T"}}, "INSERT INTO T (ID, V) VALUES (1, 'c')", "accepted"},
+      {"MSSQL", {{"DROP TABLE T"}, {"CREATE TABLE T (ID INT NOT NULL, V NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (ID))"}},
+       "INSERT INTO T (ID, V) VALUES (1, 'a')", "accepted"},
+      {"Ora", {}, "INSERT INTO T (ID, V) VALUES (1, 'c')", ora_pk},  // control
+      {"Ora", {}, "INSERT INTO T (ID, V) VALUES (3, 'b')", ora_ux},  // control
+      {"Ora", {{"DELETE FROM T WHERE ID = 1"}}, "INSERT INTO T (ID, V) VALUES (1, 'a')", "accepted"},
+      {"Ora", {{"UPDATE T SET V = 'c' WHERE ID = 2"}}, "INSERT INTO T (ID, V) VALUES (3, 'b')", "accepted"},
+      {"Ora", {{"INSERT INTO T (ID, V) VALUES (3, 'a')", ora_ux}}, "INSERT INTO T (ID, V) VALUES (3, 'c')", "accepted"},
+      {"Ora", {{"BEGIN"}, {"INSERT INTO T (ID, V) VALUES (5, 'e')"}, {"ROLLBACK"}},
+       "INSERT INTO T (ID, V) VALUES (5, 'e')", "accepted"},
+      {"Ora", {{"BEGIN"}, {"INSERT INTO T (ID, V) VALUES (5, 'e')"}, {"COMMIT"}},
+       "INSERT INTO T (ID, V) VALUES (5, 'f')", ora_pk},
+      {"Ora", {{"DROP INDEX UX_T"}, {"INSERT INTO T (ID, V) VALUES (3, 'a')"}}, "CREATE UNIQUE INDEX UX_T ON T (V)",
+       "1452 ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.driver) + ": " + r.sql);
+    const bool ora = std::string(r.driver) == "Ora";
+    TestServer server(r.driver, NewestVersion(r.driver));
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + r.driver));
+    Exec(*conn, ora ? "CREATE TABLE T (ID NUMBER(10) NOT NULL, V NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (ID))"
+                    : "CREATE TABLE T (ID INT NOT NULL, V NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (ID))");
+    Exec(*conn, "CREATE UNIQUE INDEX UX_T ON T (V)");
+    Exec(*conn, "INSERT INTO T (ID, V) VALUES (1, 'a')");
+    Exec(*conn, "INSERT INTO T (ID, V) VALUES (2, 'b')");
+    for (const Step& s : r.steps) {
+      const std::string sql = s.sql;
+      if (sql == "BEGIN") conn->StartTransaction();
+      else if (sql == "COMMIT") conn->Commit();
+      else if (sql == "ROLLBACK") conn->Rollback();
+      else ASSERT_EQ(Outcome(*conn, sql), s.answer) << sql;
+    }
+    EXPECT_EQ(Outcome(*conn, r.sql), r.answer);
+  }
+}
+
 // What the servers keep of the rows: dates written through TO_DATE, a DATE literal or CONVERT,
 // binary values through HEXTORAW or a 0x literal, and a column renamed in case only, which
 // Oracle's dictionary then names as written.

@@ -1194,6 +1194,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
   } scope{ddl_text};
   ddl_text = sql;
   std::vector<Token> tokens = Tokenize(sql);
+  ForgetUniqueIndexesBefore(tokens);
   Cursor c(tokens, oracle);
   if (!oracle) c.RefuseReservedWords(version);
   // Oracle before 12.2 refuses a name of more than 30 bytes, from 12.2 of more than 128; SQL

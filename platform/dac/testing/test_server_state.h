@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -422,6 +423,7 @@ struct TestServerState {
     tables = std::move(s.tables), sequences = std::move(s.sequences), sequence_values = std::move(s.sequence_values);
     routines = std::move(s.routines), triggers = std::move(s.triggers);
     transaction_start.reset();
+    ForgetUniqueIndexes();
   }
 
   // Names: Oracle tells a quoted "ss" from SS (unquoted names fold to upper case before
@@ -827,6 +829,25 @@ struct TestServerState {
   // The keys and unique indexes hold for rows about to replace the table's rows (insert: the rows
   // before `first` were there already and are not compared among themselves).
   void CheckUniqueRows(const Table& table, const std::vector<std::vector<Value>>& rows, size_t first) const;
+  // A unique key's rows by their hash, kept from one INSERT into its table to the next so that
+  // loading rows is not square in their number. Any statement but an INSERT forgets them all.
+  struct UniqueIndex {
+    std::string table;
+    std::string name;
+    std::vector<size_t> at;
+    std::vector<bool> padded;
+    size_t columns = 0;
+    size_t rows = 0;  // the rows indexed: table.rows[0, rows)
+    std::unordered_map<size_t, std::vector<size_t>> buckets;
+    std::vector<size_t> loose;  // rows no hash stands for, compared with all
+  };
+  mutable std::vector<UniqueIndex> unique_indexes;
+  void ForgetUniqueIndexes() const { unique_indexes.clear(); }
+  // Forgets them unless sql is an INSERT.
+  void ForgetUniqueIndexesBefore(const std::vector<Token>& tokens) const {
+    if (tokens.empty() || tokens[0].kind != Token::kWord || !os::EqualsNoCase(tokens[0].text, "INSERT"))
+      ForgetUniqueIndexes();
+  }
   // Every row of table whose foreign key columns are all given finds its key among the rows of the
   // table it references (rows: table's rows as the statement leaves them); statement names the
   // statement in SQL Server's answer ("INSERT", "UPDATE", "ALTER TABLE").
