@@ -141,7 +141,7 @@ struct TDBDialect {
   [[nodiscard]] std::string HeldNameWritten(std::string_view held) const {
     return BareNameReaches(held) ? std::string(held) : "\"" + std::string(held) + "\"";
   }
-  bool names_sharp_s_as_ss;        // the collation takes ß for ss in names ("MAßE" is MASSE)
+  bool names_expand_ligatures;  // the collation takes ß, æ, œ for ss, ae, oe in names ("CŒUR" is COEUR)
   // Locks `tables` (a comma list) for the rest of the transaction; null where the file is
   // opened exclusively instead (the file database) or nothing is locked.
   std::string (*lock_tables_sql)(std::string_view tables);

@@ -278,14 +278,10 @@ std::vector<std::string> EarlierColumnNames(std::string_view name) {
 
 std::vector<std::string> ColumnNamesInHeldTable(const std::vector<std::string>& source, const std::vector<std::string>& held,
                                                 TDBSystem system, uint64_t server_version) {
-  // Names pair as the server compares them: SQL Server's collations take ß for ss (MAßE is MASSE).
-  const bool sharpS = DialectOf(system).names_sharp_s_as_ss;
-  const auto fold = [sharpS](std::string_view name) {
-    std::string folded = os::FoldCase(name);
-    if (sharpS)
-      for (size_t at = folded.find("\xC3\x9F"); at != std::string::npos; at = folded.find("\xC3\x9F", at + 2))
-        folded.replace(at, 2, "ss");
-    return folded;
+  // Names pair as the server compares them: SQL Server's collations take ß for ss (MAßE is MASSE), œ for oe.
+  const bool ligatures = DialectOf(system).names_expand_ligatures;
+  const auto fold = [ligatures](std::string_view name) {
+    return ligatures ? os::FoldCaseExpandingLigatures(name) : os::FoldCase(name);
   };
   std::unordered_map<std::string, std::string> heldByFold;  // the first of each folded name wins
   for (const std::string& h : held) heldByFold.emplace(fold(h), h);

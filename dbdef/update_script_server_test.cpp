@@ -7851,6 +7851,10 @@ TEST(UpdateScriptServer, HeldColumnNameWithSharpSPairsAsTheServerCompares) {
       {"MASSE", "MA\xC3\x9F" "E"},
       {"MA\xC3\x9F" "E", "MASSE"},
       {"Ma\xC3\x9F" "e", "MASSE"},
+      {"C\xC5\x92UR", "COEUR"},
+      {"C\xC5\x93UR", "COEUR"},
+      {"\xC3\x86SIR", "AESIR"},
+      {"AESIR", "\xC3\xA6sir"},
   };
   for (const char* version : {"8.00.2039", "15.0.4153.1"})
     for (const auto& row : rows) {

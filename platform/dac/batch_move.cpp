@@ -36,7 +36,7 @@ std::vector<int> PairColumnsByName(const std::vector<std::string>& source, const
   pass([&](const std::string& s, const std::string& h) { return dest.CatalogNameOf(s) == h; });
   pass([](const std::string& s, const std::string& h) { return s == h; });
   pass([](const std::string& s, const std::string& h) { return os::EqualsFoldCase(s, h); });
-  // Last, a name the server takes for the held one by its own rule (SQL Server: ß for ss).
+  // Last, a name the server takes for the held one by its own rule (SQL Server: ß for ss, œ for oe).
   pass([&](const std::string& s, const std::string& h) { return dest.SameCatalogName(dest.CatalogNameOf(s), h); });
   return paired;
 }

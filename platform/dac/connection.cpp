@@ -513,8 +513,8 @@ bool Connection::SameCatalogName(std::string_view a, std::string_view b) const {
     case MetaNameRule::kCaseBlind:
       break;
   }
-  // system: the data-access layer lies below the dialect records; SQL Server's collations take ß for ss
-  return IsSystem(System(), DatabaseSystem::kMSSQL) ? os::EqualsFoldCaseSharpSAsSs(a, b) : os::EqualsFoldCase(a, b);
+  // system: the data-access layer lies below the dialect records; SQL Server's collations take ß, æ, œ for ss, ae, oe
+  return IsSystem(System(), DatabaseSystem::kMSSQL) ? os::EqualsFoldCaseExpandingLigatures(a, b) : os::EqualsFoldCase(a, b);
 }
 
 std::vector<std::string> Connection::GetTableNames(const std::string& pattern,

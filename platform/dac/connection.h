@@ -155,7 +155,7 @@ class Connection {
   std::string CatalogNameOf(const std::string& name) const;
   // True when the server takes two names as its catalog lists them for one: on Oracle only as
   // written (CatalogNameOf gives the held form), on the embedded engine by ASCII letters, elsewhere
-  // by the simple case folding of the case rule ("LÄNGE" is "länge"), on SQL Server with ß for ss.
+  // by the simple case folding of the case rule ("LÄNGE" is "länge"), on SQL Server with ß, æ, œ for ss, ae, oe.
   bool SameCatalogName(std::string_view a, std::string_view b) const;
   // Drops cached rows: all of them for an empty name; else those whose table, package or
   // procedure is the name's last part (compared as above). Call it after changing a structure

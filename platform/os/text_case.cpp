@@ -194,15 +194,28 @@ bool EqualsFolded(std::string_view text, std::string_view folded) {
 
 bool EqualsFoldCase(std::string_view a, std::string_view b) { return CompareFoldCase(a, b) == 0; }
 
-bool EqualsFoldCaseSharpSAsSs(std::string_view a, std::string_view b) {
-  if (EqualsFoldCase(a, b)) return true;
-  const auto written = [](std::string_view text) {
-    std::string folded = FoldCase(text);
-    for (size_t at = folded.find("\xC3\x9F"); at != std::string::npos; at = folded.find("\xC3\x9F", at + 2))
-      folded.replace(at, 2, "ss");
-    return folded;
-  };
-  return written(a) == written(b);
+std::string FoldCaseExpandingLigatures(std::string_view text) {
+  const std::string folded = FoldCase(text);
+  if (IsAscii(folded)) return folded;
+  std::string out;
+  out.reserve(folded.size() + 4);
+  // Lead bytes 0xC3 and 0xC5 never continue a sequence, so a match is always a whole letter.
+  for (size_t i = 0; i < folded.size(); ++i) {
+    const std::string_view two = std::string_view(folded).substr(i, 2);
+    if (two == "\xC3\x9F") out += "ss";
+    else if (two == "\xC3\xA6") out += "ae";
+    else if (two == "\xC5\x93") out += "oe";
+    else {
+      out.push_back(folded[i]);
+      continue;
+    }
+    ++i;
+  }
+  return out;
+}
+
+bool EqualsFoldCaseExpandingLigatures(std::string_view a, std::string_view b) {
+  return EqualsFoldCase(a, b) || FoldCaseExpandingLigatures(a) == FoldCaseExpandingLigatures(b);
 }
 
 int CompareFoldCase(std::string_view a, std::string_view b) {

@@ -105,9 +105,12 @@ size_t LetterLengthAt(std::string_view text, size_t i);
 // True when the texts are equal after simple case folding ("MÜLLER" and "müller", "MAẞE" and
 // "Maße"; never "STRASSE" and "straße").
 bool EqualsFoldCase(std::string_view a, std::string_view b);
-// The same, with "ß" taken for "ss" as SQL Server's case-blind collations compare names
-// ("STRAßE" and "strasse" are one; "STRASSEN" stays apart).
-bool EqualsFoldCaseSharpSAsSs(std::string_view a, std::string_view b);
+// The same, with "ß" taken for "ss", "æ" for "ae" and "œ" for "oe" (in either case), as SQL
+// Server's case-blind collations compare names ("STRAßE" and "strasse" are one, so are "CŒUR" and
+// "coeur"; "STRASSEN" stays apart).
+bool EqualsFoldCaseExpandingLigatures(std::string_view a, std::string_view b);
+// FoldCase(text) with those letters spelled out: equal keys are names such a collation takes for one.
+std::string FoldCaseExpandingLigatures(std::string_view text);
 // True when FoldCase(text) equals `folded`, without building it: a search folds the wanted text
 // once and compares every candidate so.
 bool EqualsFolded(std::string_view text, std::string_view folded);

@@ -18,8 +18,9 @@
 namespace lorvik::os {
 namespace {
 
-// SQL Server's names: ß is ss there, in any case; nothing else widens. Controls: names that stay apart.
-TEST(TextCase, SharpSTakenForSs) {
+// SQL Server's names: ß is ss, æ is ae, œ is oe there, in any case; nothing else widens. Controls:
+// names that stay apart.
+TEST(TextCase, LigaturesTakenAsSpelledOut) {
   const struct {
     const char *a, *b;
     bool equal;
@@ -27,10 +28,17 @@ TEST(TextCase, SharpSTakenForSs) {
       {"STRAßE", "STRASSE", true}, {"straße", "STRASSE", true}, {"MAẞE", "masse", true}, {"ßß", "SSss", true},
       {"STRAßE", "STRASSEN", false}, {"STRAßE", "STRASE", false}, {"ß", "s", false}, {"Müller", "Muller", false},
       {"MÜLLER", "müller", true}, {"M\xFCller", "M\xE4ller", false},
+      {"CŒUR", "COEUR", true}, {"cœur", "COEUR", true}, {"œ", "Œ", true}, {"CŒUR", "CEUR", false}, {"CŒUR", "COUR", false},
+      {"ÆSIR", "aesir", true}, {"æsir", "AESIR", true}, {"ÆSIR", "ASIR", false}, {"ÆSIR", "ESIR", false},
+      {"œ", "æ", false}, {"\xC3", "\xC3", true}, {"\xC5", "\xC5\x93", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(EqualsFoldCaseSharpSAsSs(c.a, c.b), c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(EqualsFoldCaseSharpSAsSs(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    const bool keys = FoldCaseExpandingLigatures(c.a) == FoldCaseExpandingLigatures(c.b);
+    EXPECT_EQ(keys, c.equal) << c.a << " / " << c.b;
+  }
+  for (const auto& c : cases) {
+    EXPECT_EQ(EqualsFoldCaseExpandingLigatures(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(EqualsFoldCaseExpandingLigatures(c.b, c.a), c.equal) << c.b << " / " << c.a;
   }
 }
 

@@ -1070,6 +1070,14 @@ TEST(TestServerRows, RefusesRowsWithoutTheirKeyAndNamesOracleTellsApart) {
           {"MSSQL", ss15, "CREATE TABLE Q ([STRAßE] INT, STRASSE INT)",
            "2705 Column names in each table must be unique. Column name 'STRASSE' in table 'Q' is specified more than once."},
           {"MSSQL", ss15, "CREATE TABLE Q ([STRAßE] INT, STRASSEN INT)", "accepted"},
+          // ... and œ for oe, æ for ae.
+          {"MSSQL", ss15, "ALTER TABLE P ADD [CŒUR] INT",
+           "2705 Column names in each table must be unique. Column name 'CŒUR' in table 'P' is specified more than once.",
+           "ALTER TABLE P ADD COEUR INT"},
+          {"MSSQL", ss15, "ALTER TABLE P ADD [CUR] INT", "accepted", "ALTER TABLE P ADD COEUR INT"},
+          {"MSSQL", ss8, "CREATE TABLE [ÆSIR] (ID INT)", "2714 There is already an object named 'ÆSIR' in the database.",
+           "CREATE TABLE AESIR (ID INT)"},
+          {"MSSQL", ss8, "CREATE TABLE [ÆSIRS] (ID INT)", "accepted", "CREATE TABLE AESIR (ID INT)"},
           // TO_CLOB of a BLOB, with a character set id, from 12.2.
           {"Ora", ora11, "UPDATE P SET C = TO_CLOB(B, 873)", "909 ORA-00909: invalid number of arguments"},
           {"Ora", ora19, "UPDATE P SET C = TO_CLOB(B)", "932 ORA-00932: inconsistent datatypes: expected CLOB got BLOB"},

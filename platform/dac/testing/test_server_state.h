@@ -428,9 +428,9 @@ struct TestServerState {
 
   // Names: Oracle tells a quoted "ss" from SS (unquoted names fold to upper case before
   // they come here); SQL Server's collation compares them without regard to case, in every letter,
-  // and takes ß for ss (STRAßE is STRASSE).
+  // and takes ß, æ, œ for ss, ae, oe (STRAßE is STRASSE, CŒUR is COEUR).
   bool SameName(const std::string& a, const std::string& b) const {
-    return oracle ? a == b : os::EqualsFoldCaseSharpSAsSs(a, b);
+    return oracle ? a == b : os::EqualsFoldCaseExpandingLigatures(a, b);
   }
   // SQL Server: the id of a schema (2000: of an owner, a database user) by its name, as
   // SCHEMA_ID() and USER_ID() give it and sysobjects.uid and sys.objects.schema_id hold it: dbo 1,
