@@ -15,6 +15,7 @@
 #include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
 #include "dbdef/diff_tree.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
